@@ -1,0 +1,12 @@
+#include <ostream>
+
+#include "app/cli/CliCommands.h"
+
+namespace varnel::cli {
+
+int RunM3u(Args, std::ostream&, std::ostream& err) {
+    err << "varnel-cli: not built yet\n";
+    return 2;
+}
+
+}  // namespace varnel::cli

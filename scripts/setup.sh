@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Varnel need,
+# then configures the build tree. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+VARNEL_PACKAGES=(
+  # build
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  libgtest-dev libgmock-dev
+  # playback of MP3 through Qt Multimedia's GStreamer back end
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # Simplified Chinese text on screen
+  fonts-noto-cjk
+  # tests: real files made and read by other programs, sanitizers, fuzzing
+  python3 python3-mutagen lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
+  clang libclang-rt-14-dev
+  xvfb xauth desktop-file-utils dpkg-dev file
+)
+
+varnel_missing_packages() {
+  local p missing=()
+  for p in "${VARNEL_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+varnel_install_packages() {
+  local missing
+  missing=$(varnel_missing_packages)
+  [ -z "$missing" ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  echo "Installing missing Debian packages: $missing"
+  # An empty or stale package index makes install fail; refresh it first.
+  $sudo apt-get update
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+}
+
+varnel_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}

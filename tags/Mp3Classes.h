@@ -1,0 +1,240 @@
+#pragma once
+
+// The tag record of one MP3 file: its audio facts and the values of its ID3v1
+// and ID3v2 tags, loaded in one pass and written back by the four write
+// operations. Standard library only; no GUI.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varnel::tags {
+
+// Any failure of the tag engine: a file that cannot be opened, read or
+// written, a file without an MPEG frame header, a tag too large to write.
+// what() names the file and the reason.
+class EMp3Error : public std::runtime_error {
+public:
+    EMp3Error(std::string fileName, const std::string& reason);
+    const std::string& FileName() const noexcept { return FileName_; }
+    const std::string& Reason() const noexcept { return Reason_; }
+
+private:
+    std::string FileName_;
+    std::string Reason_;
+};
+
+// The 81 ID3v1 genre names; the index of a name is its genre byte.
+extern const std::array<std::string_view, 81> GenreNames;
+
+// The six ID3v1 values, in the order in which editors fill and write them.
+enum class TId3v1Field : std::uint8_t { Title, Artist, Album, Year, Genre, Comment };
+inline constexpr std::size_t kId3v1FieldCount = 6;
+
+// The 25 ID3v2 values, in the order of their frames in a written tag.
+enum class TId3v2Field : std::uint8_t {
+    Title2, Artist2, Album2, Track2, Genre2, Year2, Publisher2, Copyright2,
+    Original2, OriginalLyricist2, Lyricist2, Composer2, Conductor2, Band2,
+    Encoder2, RadioStationName2, FileOwner2, ArtistWebpage2, FileWebpage2,
+    AudioSourceWebpage2, RadioStationWebpage2, CommercialInfo2,
+    CopyrightInfo2, Lyric2, Comment2
+};
+inline constexpr std::size_t kId3v2FieldCount = 25;
+
+enum class TFrameKind : std::uint8_t { Text, Url, CommentOrLyric };
+
+struct TId3v2FrameInfo {
+    TId3v2Field Field;
+    const char* Id;      // version 2.3/2.4 frame ID
+    const char* Id22;    // version 2.2 frame ID
+    TFrameKind Kind;
+    const char* Name;    // the member's name: "Title2", "Comment2" ...
+};
+// The 25 frames the program edits, in writing order (TIT2 first, COMM last).
+extern const std::array<TId3v2FrameInfo, kId3v2FieldCount> Id3v2KnownFrames;
+const TId3v2FrameInfo& FrameInfo(TId3v2Field field);
+
+// Names as `varnel-cli info` prints them ("Title", "Genre" ...).
+const char* FieldName(TId3v1Field field);
+
+// How an ID3v2 value stood in the file when it was loaded, so that a value the
+// user left alone is written back byte for byte.
+struct TReadFrame {
+    bool Present = false;      // the value came from a frame of the file
+    std::uint8_t Version = 0;  // major version of the tag it came from: 2, 3 or 4
+    std::uint16_t Flags = 0;   // the frame's two flag bytes as read (0 for 2.2)
+    std::string Content;       // the frame's whole content, unsynchronisation undone
+};
+
+// One text value of the record: what it shows (UTF-8) and how it was read.
+struct TTagValue {
+    std::string Text;          // UTF-8, as shown and edited
+    std::string ReadText;      // the text as decoded at load; Text != ReadText means changed
+    TReadFrame Read;           // ID3v2 only
+    bool Changed() const { return Text != ReadText; }
+};
+
+// Size and modification time of the file, as loaded or as last written by
+// this record, so that callers can tell when another program changed it.
+struct TFileStamp {
+    std::int64_t Size = -1;
+    std::filesystem::file_time_type ModifiedTime{};
+    bool operator==(const TFileStamp&) const = default;
+};
+
+enum class TVbrHeader : std::uint8_t { None, Xing, Info, Vbri };
+
+class TMp3 {
+public:
+    // An empty record: texts empty, numbers 0, flags false. Touches no file.
+    TMp3();
+    // Loads the file: ID3v2 tag, first MPEG frame header, ID3v1 tag, audio
+    // facts. Throws EMp3Error when the file cannot be opened or read, or holds
+    // no acceptable frame header. An empty path gives an empty record.
+    // The path is kept exactly as given (native bytes; UTF-8 on Linux).
+    explicit TMp3(std::string fileName);
+
+    TMp3(const TMp3&) = default;
+    TMp3& operator=(const TMp3&) = default;
+    TMp3(TMp3&&) noexcept = default;
+    TMp3& operator=(TMp3&&) noexcept = default;
+    ~TMp3() = default;
+
+    // --- file ---------------------------------------------------------------
+    const std::string& FileName() const { return FileName_; }
+    void SetFileName(std::string value) { FileName_ = std::move(value); }
+    std::int64_t FileSize() const { return FileSize_; }
+    bool HasID3v1() const { return HasID3v1_; }
+    bool HasID3v2() const { return HasID3v2_; }
+    const TFileStamp& FileStamp() const { return FileStamp_; }
+
+    // --- ID3v1 --------------------------------------------------------------
+    const std::string& Text(TId3v1Field field) const;
+    void SetText(TId3v1Field field, std::string value);
+    const TTagValue& Value(TId3v1Field field) const;
+
+    const std::string& Title() const { return Text(TId3v1Field::Title); }
+    const std::string& Artist() const { return Text(TId3v1Field::Artist); }
+    const std::string& Album() const { return Text(TId3v1Field::Album); }
+    const std::string& Year() const { return Text(TId3v1Field::Year); }
+    const std::string& Comment() const { return Text(TId3v1Field::Comment); }
+    const std::string& Genre() const { return Text(TId3v1Field::Genre); }
+    void SetTitle(std::string v) { SetText(TId3v1Field::Title, std::move(v)); }
+    void SetArtist(std::string v) { SetText(TId3v1Field::Artist, std::move(v)); }
+    void SetAlbum(std::string v) { SetText(TId3v1Field::Album, std::move(v)); }
+    void SetYear(std::string v) { SetText(TId3v1Field::Year, std::move(v)); }
+    void SetComment(std::string v) { SetText(TId3v1Field::Comment, std::move(v)); }
+    void SetGenre(std::string v) { SetText(TId3v1Field::Genre, std::move(v)); }
+
+    // The 128-byte block as read at load (all zero when the file had none).
+    const std::array<std::uint8_t, 128>& ID3v1Data() const { return ID3v1Data_; }
+
+    // --- ID3v2 --------------------------------------------------------------
+    const std::string& Text(TId3v2Field field) const;
+    void SetText(TId3v2Field field, std::string value);
+    const TTagValue& Value(TId3v2Field field) const;
+
+#define VARNEL_ID3V2_PROPERTY(Name)                                             \
+    const std::string& Name() const { return Text(TId3v2Field::Name); }          \
+    void Set##Name(std::string v) { SetText(TId3v2Field::Name, std::move(v)); }
+    VARNEL_ID3V2_PROPERTY(Title2)
+    VARNEL_ID3V2_PROPERTY(Artist2)
+    VARNEL_ID3V2_PROPERTY(Album2)
+    VARNEL_ID3V2_PROPERTY(Track2)
+    VARNEL_ID3V2_PROPERTY(Genre2)
+    VARNEL_ID3V2_PROPERTY(Year2)
+    VARNEL_ID3V2_PROPERTY(Publisher2)
+    VARNEL_ID3V2_PROPERTY(Copyright2)
+    VARNEL_ID3V2_PROPERTY(Original2)
+    VARNEL_ID3V2_PROPERTY(OriginalLyricist2)
+    VARNEL_ID3V2_PROPERTY(Lyricist2)
+    VARNEL_ID3V2_PROPERTY(Composer2)
+    VARNEL_ID3V2_PROPERTY(Conductor2)
+    VARNEL_ID3V2_PROPERTY(Band2)
+    VARNEL_ID3V2_PROPERTY(Encoder2)
+    VARNEL_ID3V2_PROPERTY(RadioStationName2)
+    VARNEL_ID3V2_PROPERTY(ArtistWebpage2)
+    VARNEL_ID3V2_PROPERTY(FileWebpage2)
+    VARNEL_ID3V2_PROPERTY(CommercialInfo2)
+    VARNEL_ID3V2_PROPERTY(CopyrightInfo2)
+    VARNEL_ID3V2_PROPERTY(Lyric2)
+    VARNEL_ID3V2_PROPERTY(Comment2)
+#undef VARNEL_ID3V2_PROPERTY
+    // FileOwner2, AudioSourceWebpage2 and RadioStationWebpage2 have no named
+    // property: no editor shows them; Text(field) reads them.
+
+    // Where the ID3v2 tag really ends (header, frames, padding, footer), as
+    // found at load; 0 without a tag.
+    std::uint64_t ID3v2End() const { return ID3v2End_; }
+
+    // --- audio facts ----------------------------------------------------------
+    std::int32_t Duration() const { return Duration_; }
+    std::int32_t BitRate() const { return BitRate_; }
+    std::int32_t SampleRate() const { return SampleRate_; }
+    std::int32_t Frames() const { return Frames_; }
+    const std::string& MpegVersion() const { return MpegVersion_; }
+    const std::string& Layer() const { return Layer_; }
+    const std::string& ChannelMode() const { return ChannelMode_; }
+    const std::string& Emphasis() const { return Emphasis_; }
+    bool IsVBR() const { return IsVBR_; }
+    bool HasCRC() const { return HasCRC_; }
+    bool IsCopyrighted() const { return IsCopyrighted_; }
+    bool IsOriginal() const { return IsOriginal_; }
+    const std::array<std::uint8_t, 4>& FrameHeader() const { return FrameHeader_; }
+    std::int64_t FirstFrameOffset() const { return FirstFrameOffset_; }
+    TVbrHeader VbrHeader() const { return VbrHeader_; }
+    std::uint32_t VbrFrameCount() const { return VbrFrameCount_; }  // 0 when none
+
+    // --- write operations -------------------------------------------------------
+    // Each reads the file's current length and tags from the file itself,
+    // rewrites the file safely, and afterwards sets FileSize, HasID3v1,
+    // HasID3v2 and FileStamp from what it wrote. Throws EMp3Error on failure,
+    // leaving the file and the record's bookkeeping as they were.
+    void SaveID3v1();
+    void RemoveID3v1();
+    void SaveID3v2();
+    void RemoveID3v2();
+
+private:
+    friend class TMp3Loader;  // the load steps (reading side)
+    friend class TMp3Writer;  // the write operations (writing side)
+
+    std::string FileName_;
+    std::int64_t FileSize_ = 0;
+    TFileStamp FileStamp_{};
+
+    std::array<TTagValue, kId3v2FieldCount> V2_{};
+    std::array<TTagValue, kId3v1FieldCount> V1_{};
+    std::array<std::uint8_t, 128> ID3v1Data_{};
+    std::uint8_t ID3v2Version_ = 0;
+    std::uint64_t ID3v2End_ = 0;
+
+    bool IsVBR_ = false;
+    TVbrHeader VbrHeader_ = TVbrHeader::None;
+    std::uint32_t VbrFrameCount_ = 0;
+    std::array<std::uint8_t, 4> FrameHeader_{};
+    std::int64_t FirstFrameOffset_ = -1;
+
+    std::int32_t Duration_ = 0;
+    bool HasID3v1_ = false;
+    bool HasID3v2_ = false;
+    std::string MpegVersion_;
+    std::string Layer_;
+    std::int32_t BitRate_ = 0;
+    std::int32_t Frames_ = 0;
+    std::int32_t SampleRate_ = 0;
+    std::string ChannelMode_;
+    bool HasCRC_ = false;
+    bool IsCopyrighted_ = false;
+    bool IsOriginal_ = false;
+    std::string Emphasis_;
+};
+
+// The path handed to the file system for a FileName (native bytes on POSIX,
+// UTF-8 on Windows).
+std::filesystem::path PathOf(const std::string& fileName);
+
+}  // namespace varnel::tags
