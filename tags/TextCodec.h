@@ -1,0 +1,33 @@
+#pragma once
+
+// Conversions between the encodings found in tags and the UTF-8 that the
+// record holds. The legacy single/double-byte code page is CP936 (GBK), the
+// code page of the program's Simplified-Chinese users.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace varnel::tags {
+
+// CP936 bytes to UTF-8. Bytes that are not valid CP936 become U+FFFD; nothing
+// is dropped silently.
+std::string DecodeCp936(std::string_view bytes);
+
+// UTF-8 to CP936. A character without a CP936 form becomes `replacement`.
+std::string EncodeCp936(std::string_view utf8, char replacement = '?');
+
+// UTF-16 to UTF-8. A leading byte-order mark decides the byte order and is not
+// part of the text; without one, `bigEndian` decides. An odd last byte and
+// unpaired surrogates become U+FFFD.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian);
+
+// UTF-8 to UTF-16 little-endian, preceded by the byte-order mark FF FE.
+std::string EncodeUtf16WithBom(std::string_view utf8);
+
+// UTF-8 that may hold invalid sequences to valid UTF-8 (invalid bytes become U+FFFD).
+std::string SanitizeUtf8(std::string_view bytes);
+
+bool IsAscii(std::string_view text);
+
+}  // namespace varnel::tags
