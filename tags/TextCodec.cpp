@@ -1,0 +1,233 @@
+#include "tags/TextCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace varnel::tags {
+
+namespace {
+
+#include "tags/Cp936Table.inc"
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one character at pos and moves pos past it. An ill-formed sequence
+// gives U+FFFD and pos moves past its longest valid-looking start, so that each
+// broken sequence costs one replacement character and the next good character
+// is kept.
+char32_t NextUtf8(std::string_view s, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
+    const std::uint8_t b0 = byte(pos++);
+    if (b0 < 0x80) return b0;
+    int need = 0;
+    char32_t cp = 0;
+    std::uint8_t lo = 0x80;
+    std::uint8_t hi = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        need = 1;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        need = 2;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;   // no overlong forms
+        if (b0 == 0xED) hi = 0x9F;   // no surrogates
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        need = 3;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
+    } else {
+        return kReplacement;
+    }
+    for (int i = 0; i < need; ++i) {
+        if (pos >= s.size()) return kReplacement;
+        const std::uint8_t b = byte(pos);
+        if (b < lo || b > hi) return kReplacement;
+        lo = 0x80;
+        hi = 0xBF;
+        cp = (cp << 6) | (b & 0x3F);
+        ++pos;
+    }
+    return cp;
+}
+
+std::uint16_t LookUpCp936(char32_t cp) {
+    const auto it = std::lower_bound(kCp936Encode.begin(), kCp936Encode.end(), cp,
+                                     [](const TCp936Pair& p, char32_t v) { return p.Unicode < v; });
+    if (it != kCp936Encode.end() && it->Unicode == cp) return it->Code;
+    return 0;
+}
+
+void AppendUtf16Le(std::string& out, char32_t cp) {
+    const auto unit = [&](std::uint32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    if (cp >= 0x10000) {
+        const std::uint32_t v = static_cast<std::uint32_t>(cp) - 0x10000;
+        unit(0xD800 | (v >> 10));
+        unit(0xDC00 | (v & 0x3FF));
+    } else {
+        unit(static_cast<std::uint32_t>(cp));
+    }
+}
+
+}  // namespace
+
+std::string DecodeCp936(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<std::uint8_t>(bytes[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        if (lead == 0x80) {
+            AppendUtf8(out, 0x20AC);
+            ++i;
+            continue;
+        }
+        if (lead == 0xFF || i + 1 >= bytes.size()) {
+            AppendUtf8(out, kReplacement);
+            ++i;
+            continue;
+        }
+        const auto trail = static_cast<std::uint8_t>(bytes[i + 1]);
+        char32_t cp = 0;
+        if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
+            const std::size_t index = static_cast<std::size_t>(lead - 0x81) * kCp936TrailCount +
+                                      (trail < 0x7F ? trail - 0x40u : trail - 0x41u);
+            cp = kCp936Decode[index];
+        }
+        if (cp != 0) {
+            AppendUtf8(out, cp);
+            i += 2;
+        } else {
+            AppendUtf8(out, kReplacement);
+            // An ASCII byte after a bad lead byte is a character of its own.
+            i += trail < 0x80 ? 1 : 2;
+        }
+    }
+    return out;
+}
+
+std::string EncodeCp936(std::string_view utf8, char replacement) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = NextUtf8(utf8, pos);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        const std::uint16_t code = cp <= 0xFFFF ? LookUpCp936(cp) : 0;
+        if (code == 0) {
+            out += replacement;
+        } else if (code < 0x100) {
+            out += static_cast<char>(code);
+        } else {
+            out += static_cast<char>(code >> 8);
+            out += static_cast<char>(code & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::size_t i = 0;
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<std::uint8_t>(bytes[0]);
+        const auto b1 = static_cast<std::uint8_t>(bytes[1]);
+        if (b0 == 0xFF && b1 == 0xFE) {
+            bigEndian = false;
+            i = 2;
+        } else if (b0 == 0xFE && b1 == 0xFF) {
+            bigEndian = true;
+            i = 2;
+        }
+    }
+    const auto unitAt = [&](std::size_t at) -> std::uint32_t {
+        const auto a = static_cast<std::uint8_t>(bytes[at]);
+        const auto b = static_cast<std::uint8_t>(bytes[at + 1]);
+        return bigEndian ? (std::uint32_t{a} << 8) | b : (std::uint32_t{b} << 8) | a;
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    while (i + 1 < bytes.size()) {
+        const std::uint32_t u = unitAt(i);
+        i += 2;
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 < bytes.size()) {
+                const std::uint32_t low = unitAt(i);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    i += 2;
+                    AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                    continue;
+                }
+            }
+            AppendUtf8(out, kReplacement);
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            AppendUtf8(out, kReplacement);
+        } else {
+            AppendUtf8(out, u);
+        }
+    }
+    if (i < bytes.size()) AppendUtf8(out, kReplacement);
+    return out;
+}
+
+std::string EncodeUtf16WithBom(std::string_view utf8) {
+    std::string out;
+    out.reserve(2 + 2 * utf8.size());
+    out += '\xFF';
+    out += '\xFE';
+    std::size_t pos = 0;
+    while (pos < utf8.size()) AppendUtf16Le(out, NextUtf8(utf8, pos));
+    return out;
+}
+
+std::string SanitizeUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        const char32_t cp = NextUtf8(bytes, pos);
+        if (cp == kReplacement && bytes.substr(start, pos - start) != "\xEF\xBF\xBD") {
+            AppendUtf8(out, kReplacement);
+        } else {
+            out.append(bytes.substr(start, pos - start));
+        }
+    }
+    return out;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
+}
+
+}  // namespace varnel::tags
