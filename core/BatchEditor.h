@@ -1,0 +1,66 @@
+#pragma once
+
+// The batch tag editor without its widgets: the ticked fields written into,
+// or a whole tag removed from, the file of every checked row.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/Mp3Cache.h"
+#include "core/Progress.h"
+#include "core/Report.h"
+#include "core/TagEditor.h"
+#include "core/TrackList.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::core {
+
+struct TBatchField {
+    bool Ticked = false;  // the field is written
+    std::string Text;     // the value written (empty clears the field)
+    bool operator==(const TBatchField&) const = default;
+};
+
+// What the batch does with one of the two tags.
+enum class TBatchTagAction {
+    Save,    // the ticked fields set, then the tag saved (also with none ticked)
+    Remove,  // the tag removed, the fields ignored ("删除ID3v1"/"删除ID3v2" ticked)
+    Keep,    // the tag left alone (the command-line tool's tags named by no option)
+};
+
+struct TBatchSettings {
+    TBatchTagAction ID3v1 = TBatchTagAction::Save;
+    TBatchTagAction ID3v2 = TBatchTagAction::Save;
+    // ID3v1 rows in the order of tags::TId3v1Field; ID3v2 rows in the order
+    // of kEditorId3v2Fields.
+    std::array<TBatchField, tags::kId3v1FieldCount> V1;
+    std::array<TBatchField, kEditorId3v2Count> V2;
+
+    TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
+    // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
+    TBatchField& Field(tags::TId3v2Field field);
+};
+// Read anew for every file, so that changes made while the batch runs count.
+using TBatchSettingsFn = std::function<TBatchSettings()>;
+
+// The information text when no row is checked.
+extern const std::string_view kNothingToEditText;
+
+// The batch step for one record: the ID3v1 step then the ID3v2 step. Returns
+// whether the ID3v1 tag was saved (the row's cells then follow the record).
+// Throws at the first failure; the values set before it stay in the record.
+bool ApplyBatch(tags::TMp3& record, const TBatchSettings& settings);
+
+// The batch command: for each checked row in list order, fetch its record,
+// ApplyBatch, and refresh the row's ID3v1 cells when that tag was saved.
+// Reports progress 0/N first and after each checked row. Failures are
+// gathered in the report; the run goes on. With no checked row the report's
+// Info holds kNothingToEditText. The list is busy meanwhile. The caller
+// refills the single-file editors afterwards (FillFromFocused).
+TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings,
+                     const TProgressFn& progress);
+
+}  // namespace varnel::core

@@ -1,0 +1,40 @@
+#pragma once
+
+// The commands that fill the track list. Each goes through the record cache,
+// passes over files that are already listed, and goes on past a file that
+// cannot be loaded: such files are gathered in the returned report, to be
+// shown once. While the list is busy (a batch or a rename runs) they add
+// nothing and return a report whose Info says so.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/Mp3Cache.h"
+#include "core/Report.h"
+#include "core/TrackList.h"
+
+namespace varnel::core {
+
+// The text of a refused command's report Info.
+extern const std::string_view kBusyText;
+
+// Adds the files of `paths` in order, whatever their extension; the loading
+// runs on worker threads ahead of the in-order adding. The shared step of the
+// add commands, the playlist commands of the command-line tool and the
+// benchmark.
+TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths);
+
+// Add files: the chosen files whose extension is ".mp3" in any letter case,
+// in the order given; others are passed over without a word.
+TReport AddFiles(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths);
+
+// Add folder: the ".mp3" files of `folder` (not of its subfolders), sorted by
+// name without regard to letter case.
+TReport AddFolder(TTrackList& list, TMp3Cache& cache, std::string_view folder);
+
+// Remove the focused row, clear the list: refused while busy.
+TReport RemoveFocusedRow(TTrackList& list);
+TReport ClearList(TTrackList& list);
+
+}  // namespace varnel::core

@@ -1,0 +1,56 @@
+#pragma once
+
+// Loads the records of a long list of paths on worker threads, a bounded
+// window ahead of the one thread that consumes them in order. The consumer
+// hands each result to TMp3Cache::GetMp3 as its loader, so rows, cache order
+// and reports come out exactly as loading the files one by one gives.
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tags/Mp3Classes.h"
+
+namespace varnel::core {
+
+class TMp3Preloader {
+public:
+    // Starts loading at once. `threads` 0 picks the machine's core count.
+    explicit TMp3Preloader(std::vector<std::string> paths, unsigned threads = 0, std::size_t window = 256);
+    ~TMp3Preloader();  // stops the workers and waits for them
+    TMp3Preloader(const TMp3Preloader&) = delete;
+    TMp3Preloader& operator=(const TMp3Preloader&) = delete;
+
+    std::size_t Size() const { return Paths_.size(); }
+    const std::string& Path(std::size_t index) const { return Paths_[index]; }
+    // Waits for the record of path `index` and hands it over, or rethrows the
+    // failure of its load. Indices must be taken in increasing order; each
+    // once. Moves the loading window on.
+    std::unique_ptr<tags::TMp3> Take(std::size_t index);
+
+private:
+    struct TSlot {
+        std::unique_ptr<tags::TMp3> Record;
+        std::exception_ptr Failure;
+        bool Ready = false;
+    };
+    void Work();
+
+    std::vector<std::string> Paths_;
+    std::vector<TSlot> Slots_;
+    std::size_t Window_;
+    std::mutex Mutex_;
+    std::condition_variable WorkAvailable_;
+    std::condition_variable SlotReady_;
+    std::size_t NextToLoad_ = 0;  // guarded by Mutex_
+    std::size_t Consumed_ = 0;    // guarded by Mutex_
+    bool Stopping_ = false;       // guarded by Mutex_
+    std::vector<std::jthread> Workers_;
+};
+
+}  // namespace varnel::core

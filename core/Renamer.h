@@ -1,0 +1,49 @@
+#pragma once
+
+// The batch rename: every checked file renamed, in its own folder, to the
+// name its tags give through the mask.
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "core/Mp3Cache.h"
+#include "core/Progress.h"
+#include "core/Report.h"
+#include "core/TrackList.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::core {
+
+struct TRenameSettings {
+    std::string Mask{"%1 - %2"};
+    int TrackWidth = 2;
+    std::string Replacement;
+};
+// Read anew for every file, so that changes made while the rename runs count.
+using TRenameSettingsFn = std::function<TRenameSettings()>;
+
+// The information text when no row is checked.
+extern const std::string_view kNothingToRenameText;
+
+// Renames the record's file to the built name followed by ".mp3" in the same
+// folder; when that name is taken by another file, name(1).mp3, name(2).mp3
+// ... are tried. Never replaces an existing file. A name that differs from
+// the current one at most in the case of ASCII letters is used as it is.
+// Sets the record's FileName on success and returns it. Throws
+// std::runtime_error (reason for the user) when the built name is not one
+// plain file name (it holds a separator or a control character, or is "."
+// or ".."), and std::system_error when the file system refuses.
+std::string RenameByMask(tags::TMp3& record, std::string_view mask, int trackWidth,
+                         std::string_view replacement);
+
+// The rename command: for each checked row in list order, fetch its record,
+// RenameByMask, and on success set the row's path. Reports progress 0/N
+// first and after each checked row. Failures (files that cannot be loaded or
+// renamed) are gathered in the report; the run goes on. With no checked row
+// the report's Info holds kNothingToRenameText. The list is busy meanwhile.
+TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
+                      const TProgressFn& progress);
+
+}  // namespace varnel::core

@@ -1,0 +1,43 @@
+#pragma once
+
+// What a command could not do, gathered while it runs and shown once when it
+// ends: the window puts `Text()` into its general error box and `Info` into an
+// information box; the command-line tool prints the items.
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace varnel::core {
+
+struct TReportItem {
+    std::string Path;    // the file concerned ("" when the failure is not about one file)
+    std::string Reason;  // why, in words for the user
+    bool operator==(const TReportItem&) const = default;
+};
+
+class TReport {
+public:
+    void Add(std::string path, std::string reason);
+    // Takes the reason from a failure: EMp3Error's own reason, else what().
+    void Add(std::string path, const std::exception& failure);
+    void Append(const TReport& other);
+
+    // No failure was recorded (an `Info` alone does not count).
+    bool Empty() const { return Items_.empty(); }
+    const std::vector<TReportItem>& Items() const { return Items_; }
+    // The reason recorded for `path`, or nullptr.
+    const std::string* ReasonFor(const std::string& path) const;
+
+    // One line per item: "PATH: REASON" (just the reason without a path).
+    std::string Text() const;
+
+    // A message for an information box instead of an error: nothing checked,
+    // or the command refused because another one is running.
+    std::string Info;
+
+private:
+    std::vector<TReportItem> Items_;
+};
+
+}  // namespace varnel::core

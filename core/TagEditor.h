@@ -1,0 +1,92 @@
+#pragma once
+
+// The single-file tag editor without its widgets: the state the editors
+// show (two tag boxes and 28 texts) and the operations that map a record and
+// that state onto each other.
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "core/Mp3Cache.h"
+#include "core/Report.h"
+#include "core/TrackList.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::core {
+
+// The 22 ID3v2 values the editors show, in the order they are filled and
+// written (track first, artist web page last).
+inline constexpr std::size_t kEditorId3v2Count = 22;
+inline constexpr std::array<tags::TId3v2Field, kEditorId3v2Count> kEditorId3v2Fields = {
+    tags::TId3v2Field::Track2,         tags::TId3v2Field::Title2,
+    tags::TId3v2Field::Artist2,        tags::TId3v2Field::Album2,
+    tags::TId3v2Field::Year2,          tags::TId3v2Field::Genre2,
+    tags::TId3v2Field::Comment2,       tags::TId3v2Field::Original2,
+    tags::TId3v2Field::OriginalLyricist2, tags::TId3v2Field::Lyricist2,
+    tags::TId3v2Field::Band2,          tags::TId3v2Field::Composer2,
+    tags::TId3v2Field::Conductor2,     tags::TId3v2Field::Lyric2,
+    tags::TId3v2Field::Publisher2,     tags::TId3v2Field::Encoder2,
+    tags::TId3v2Field::Copyright2,     tags::TId3v2Field::CopyrightInfo2,
+    tags::TId3v2Field::CommercialInfo2, tags::TId3v2Field::RadioStationName2,
+    tags::TId3v2Field::FileWebpage2,   tags::TId3v2Field::ArtistWebpage2,
+};
+// The index of an ID3v2 field in kEditorId3v2Fields, or nullopt when no editor shows it.
+std::optional<std::size_t> EditorIndex(tags::TId3v2Field field);
+
+// The six ID3v1 values use the order of tags::TId3v1Field (title, artist,
+// album, year, genre, comment).
+struct TTagEditorState {
+    bool ID3v1 = false;  // chkID3v1 ticked
+    bool ID3v2 = false;  // chkID3v2 ticked
+    std::array<std::string, tags::kId3v1FieldCount> V1;
+    std::array<std::string, kEditorId3v2Count> V2;
+
+    std::string& Text(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
+    // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
+    std::string& Text(tags::TId3v2Field field);
+    bool operator==(const TTagEditorState&) const = default;
+};
+
+// The MPEG information text: eleven lines, each ended by "\r".
+std::string FormatMp3Info(const tags::TMp3& record);
+
+// The state the editors show for a record: a box is ticked when the file has
+// that tag.
+TTagEditorState FillTagEditors(const tags::TMp3& record);
+
+// Copy from / to ID3v1: title, artist, album, year, genre and comment, whole
+// and unchanged; the boxes and the other ID3v2 texts stay.
+void CopyFromID3v1(TTagEditorState& state);
+void CopyToID3v1(TTagEditorState& state);
+
+// Writes the state into the record and the file: with the ID3v1 box, the six
+// setters and SaveID3v1, else RemoveID3v1; then with the ID3v2 box, the 22
+// setters and SaveID3v2, else RemoveID3v2. Returns whether the ID3v1 tag was
+// saved (the row's cells then follow the record). Throws at the first failure;
+// what ran before it stays done.
+bool UpdateRecord(tags::TMp3& record, const TTagEditorState& state);
+
+// What the page shows after the focused row changed (or after Reset).
+struct TFocusView {
+    // The information text; nullopt when no row is focused, or when the
+    // record could not be loaded (then the editors keep what they show too).
+    std::optional<std::string> Info;
+    // The editors' state; for no focused row, that of an empty record.
+    std::optional<TTagEditorState> State;
+    TReport Report;  // a load failure
+};
+// Mp3ListFocusedNodeChanged without widgets.
+TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache);
+// Reset (and the end of a batch): the editors from the focused row's record as
+// the cache holds it, or from an empty record. nullopt with a report when the
+// record cannot be loaded.
+std::optional<TTagEditorState> FillFromFocused(const TTrackList& list, TMp3Cache& cache, TReport& report);
+
+// Update: UpdateRecord on the focused row's record; on a saved ID3v1 tag the
+// row's six ID3v1 cells are refreshed. Nothing without a focused row. A load
+// or write failure is reported.
+TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state);
+
+}  // namespace varnel::core

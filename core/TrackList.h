@@ -1,0 +1,151 @@
+#pragma once
+
+// The rows of the track list: one row per MP3 file of the work set, in the
+// order they were added. A row holds a check value and display texts only; its
+// path text is its key into the record cache.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/TrackListListener.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::core {
+
+enum TColumn : int {
+    colSelected = 0,  // check value 1 or 0; no text
+    colTitle,
+    colArtist,
+    colTime,          // "hh:mm:ss"
+    colPath,
+    colAlbum,
+    colYear,
+    colGenre,
+    colComment,
+};
+inline constexpr int kColumnCount = 9;
+
+// Whole seconds as "hh:mm:ss"; hours go past 23 (90000 gives "25:00:00").
+// A negative duration shows as 00:00:00.
+std::string FormatDuration(std::int64_t seconds);
+// The inverse of FormatDuration for a cell text; 0 when it is not of that form.
+std::int64_t ParseDuration(std::string_view text);
+
+class TTrackList {
+public:
+    // Thrown by the commands that add or remove rows while a batch or a
+    // rename runs (see TBusyScope); check marks and cell texts may change.
+    class EBusy : public std::logic_error {
+    public:
+        EBusy();
+    };
+
+    // Marks the list busy for its lifetime (nestable). The long commands
+    // hold one while they walk the rows.
+    class TBusyScope {
+    public:
+        explicit TBusyScope(TTrackList& list);
+        ~TBusyScope();
+        TBusyScope(const TBusyScope&) = delete;
+        TBusyScope& operator=(const TBusyScope&) = delete;
+
+    private:
+        TTrackList& List_;
+    };
+
+    // Groups the rows appended during its lifetime into one insertion
+    // notification, sent when it ends. Until then the new rows are not yet
+    // visible through RowCount() and the cell accessors, but they count for
+    // the duplicate test.
+    class TAppendScope {
+    public:
+        explicit TAppendScope(TTrackList& list);
+        ~TAppendScope();
+        TAppendScope(const TAppendScope&) = delete;
+        TAppendScope& operator=(const TAppendScope&) = delete;
+
+    private:
+        TTrackList& List_;
+    };
+
+    TTrackList() = default;
+    TTrackList(const TTrackList&) = delete;
+    TTrackList& operator=(const TTrackList&) = delete;
+
+    // Not owned; nullptr for none. One listener at a time.
+    void SetListener(TTrackListListener* listener) { Listener_ = listener; }
+
+    std::size_t RowCount() const { return Rows_.size(); }
+    // 1 (checked) or 0.
+    int CheckValue(std::size_t row) const { return Rows_.at(row).Check; }
+    bool IsChecked(std::size_t row) const { return CheckValue(row) == 1; }
+    // The text of a cell; "" for colSelected.
+    const std::string& CellText(std::size_t row, int column) const;
+    const std::string& Path(std::size_t row) const { return CellText(row, colPath); }
+
+    // Changing colPath moves the row's key; colSelected is not a text cell.
+    void SetCellText(std::size_t row, int column, std::string text);
+    // Writes the record's six ID3v1 values into colTitle, colArtist, colAlbum,
+    // colYear, colGenre and colComment (one notification).
+    void SetID3v1Cells(std::size_t row, const tags::TMp3& record);
+    void SetCheckValue(std::size_t row, int value);
+
+    // Appends a row for the record unless a row with exactly its FileName is
+    // listed (a hash lookup). Returns true when a row was added. Throws EBusy.
+    bool AddMp3(const tags::TMp3& record);
+    bool Contains(const std::string& path) const;
+
+    // Remove the focused row (nothing without one); the row that takes its
+    // place, else the new last row, becomes focused. Throws EBusy.
+    void RemoveFocused();
+    // Remove all rows; no row stays focused. Throws EBusy.
+    void Clear();
+
+    void CheckAll();
+    void CheckCancel();
+    void CheckInvert();
+    // Inverts one row's check value, as Invert does for every row.
+    void ToggleCheck(std::size_t row);
+    // The mouse rule: a left press at x, where x is at most the width of the
+    // check column, on a row toggles that row's check value. Returns true when
+    // it did. Focusing the row is the view's own business.
+    bool MouseDown(bool leftButton, int x, int checkColumnWidth, std::optional<std::size_t> rowAt);
+
+    // Rows whose check value is 1.
+    int CheckedCount() const { return CheckedCount_; }
+
+    std::optional<std::size_t> FocusedRow() const { return Focused_; }
+    void SetFocusedRow(std::optional<std::size_t> row);
+
+    bool Busy() const { return BusyDepth_ > 0; }
+
+private:
+    struct TRow {
+        int Check = 0;
+        std::array<std::string, kColumnCount> Cells;
+    };
+    void RequireIdle() const;
+    void IndexAdd(const std::string& path);
+    void IndexRemove(const std::string& path);
+    void FlushPending();
+    template <class F>
+    void ChangeAllChecks(F&& change);
+
+    std::vector<TRow> Rows_;
+    std::vector<TRow> Pending_;  // appended inside a TAppendScope, not yet visible
+    std::unordered_map<std::string, int> Index_;  // path -> rows bearing it
+    std::optional<std::size_t> Focused_;
+    int CheckedCount_ = 0;
+    int BusyDepth_ = 0;
+    int AppendDepth_ = 0;
+    TTrackListListener* Listener_ = nullptr;
+};
+
+}  // namespace varnel::core

@@ -1,0 +1,33 @@
+#pragma once
+
+// Change notification of the track list, in ranges of rows, so that a view
+// model can forward each change as one signal. Rows are numbered from 0;
+// ranges are inclusive. Every method has an empty default.
+
+#include <cstddef>
+#include <optional>
+
+namespace varnel::core {
+
+class TTrackListListener {
+public:
+    virtual ~TTrackListListener() = default;
+
+    // Rows first..last are about to be appended / have been appended.
+    virtual void RowsAboutToBeInserted(std::size_t /*first*/, std::size_t /*last*/) {}
+    virtual void RowsInserted(std::size_t /*first*/, std::size_t /*last*/) {}
+    // Rows first..last are about to be removed / have been removed (the rows
+    // after them have moved up).
+    virtual void RowsAboutToBeRemoved(std::size_t /*first*/, std::size_t /*last*/) {}
+    virtual void RowsRemoved(std::size_t /*first*/, std::size_t /*last*/) {}
+    // Text cells firstColumn..lastColumn of rows first..last have new texts.
+    virtual void CellsChanged(std::size_t /*first*/, std::size_t /*last*/, int /*firstColumn*/,
+                              int /*lastColumn*/) {}
+    // The check values of rows first..last may have changed.
+    virtual void ChecksChanged(std::size_t /*first*/, std::size_t /*last*/) {}
+    // The focused row changed (either may be none). Also raised when the
+    // focused row was removed.
+    virtual void FocusChanged(std::optional<std::size_t> /*previous*/, std::optional<std::size_t> /*current*/) {}
+};
+
+}  // namespace varnel::core

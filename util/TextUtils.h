@@ -1,0 +1,53 @@
+#pragma once
+
+// Byte and UTF-8 text helpers shared by the playlist reader, the renamer and
+// the list. All texts are UTF-8; functions that cut or count work on whole
+// characters, so no byte of a multi-byte character is ever split off or taken
+// for an ASCII character.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace varnel::util {
+
+// TAB, LF, CR and space.
+bool IsBlankChar(char c);
+
+// `text` without its leading and trailing bytes of code 32 or below.
+std::string TrimControl(std::string_view text);
+
+// Cuts one block out of a tagged text. After the first `startTag` (and, when
+// not empty, the first `middleTag` after it), the block starts behind the next
+// `lineTag` and ends before the next `endTag` (or at the end of the text); it is
+// returned trimmed of bytes of code 32 or below. Without a `lineTag` the result
+// is empty and `source` stays as it was. When `consume` is set, `source` is
+// shortened to start at the block, so that the next call finds the next block.
+std::string ExtractTagBlock(std::string& source, std::string_view startTag, std::string_view middleTag,
+                            std::string_view endTag, std::string_view lineTag, bool consume);
+
+// Removes "&nbsp;", turns "&gt;" into ">", drops tags of the form <...>, the
+// blanks before the first visible byte and the blanks right after each tag.
+// With `stopAtTag`, the first "<" after visible text ends the result.
+std::string StripHtmlTags(std::string_view text, bool stopAtTag);
+
+// ASCII letters turned into capitals; every other byte as it is.
+std::string UpperAscii(std::string_view text);
+// Equal when the texts differ at most in the case of ASCII letters.
+bool SameTextIgnoreAsciiCase(std::string_view a, std::string_view b);
+// Orders like a folder listing that ignores letter case: ASCII letters compare
+// as capitals; ties are broken by the raw bytes so the order is total.
+bool LessIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+// The number of UTF-8 characters (an invalid byte counts as one character).
+std::size_t Utf8Length(std::string_view text);
+// `text` without its last `count` characters; empty when it has no more.
+std::string Utf8DropLast(std::string_view text, std::size_t count);
+// The longest prefix of `text` of at most `maxBytes` bytes that ends on a
+// character boundary.
+std::string Utf8Truncate(std::string_view text, std::size_t maxBytes);
+
+// Replaces every occurrence of `from` (not empty) by `to`, left to right, in one pass.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+}  // namespace varnel::util
