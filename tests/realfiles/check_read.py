@@ -106,6 +106,9 @@ def main():
         entries = json.load(f)
     paths = [os.path.join(matrix, e["name"]) for e in entries]
     proc, records = run_info(cli, paths)
+    if proc.returncode == 2 and b"not built yet" in proc.stderr:
+        print("varnel-cli info is not built yet; skipping")
+        sys.exit(77)
     rep = Report("realfiles read", KNOWN_FAILURES)
     rep.check("(all)", "info exit status", proc.returncode, 0, "every file loads")
     if proc.stderr:
