@@ -49,10 +49,12 @@ using TBatchSettingsFn = std::function<TBatchSettings()>;
 // The information text when no row is checked.
 extern const std::string_view kNothingToEditText;
 
-// The batch step for one record: the ID3v1 step then the ID3v2 step. Returns
-// whether the ID3v1 tag was saved (the row's cells then follow the record).
-// Throws at the first failure; the values set before it stay in the record.
-bool ApplyBatch(tags::TMp3& record, const TBatchSettings& settings);
+// The batch step for one record: the ID3v1 step then the ID3v2 step.
+// `afterID3v1Saved` runs right after a successful SaveID3v1 (the row's cells
+// then follow the record). Throws at the first failure; the values set before
+// it stay in the record, and what was written stays written.
+void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings,
+                const std::function<void()>& afterID3v1Saved = {});
 
 // The batch command: for each checked row in list order, fetch its record,
 // ApplyBatch, and refresh the row's ID3v1 cells when that tag was saved.

@@ -28,15 +28,20 @@ public:
 
     std::size_t Size() const { return Paths_.size(); }
     const std::string& Path(std::size_t index) const { return Paths_[index]; }
-    // Waits for the record of path `index` and hands it over, or rethrows the
-    // failure of its load. Indices must be taken in increasing order; each
-    // once. Moves the loading window on.
-    std::unique_ptr<tags::TMp3> Take(std::size_t index);
+    struct TLoaded {
+        std::unique_ptr<tags::TMp3> Record;  // null when the load failed
+        std::exception_ptr Failure;
+        // The record, or the load's failure rethrown.
+        std::unique_ptr<tags::TMp3> Get();
+    };
+    // Waits for the result of path `index` and hands it over. Every index must
+    // be taken, once, in increasing order, whether or not its record is used:
+    // taking moves the loading window on.
+    TLoaded Take(std::size_t index);
 
 private:
     struct TSlot {
-        std::unique_ptr<tags::TMp3> Record;
-        std::exception_ptr Failure;
+        TLoaded Loaded;
         bool Ready = false;
     };
     void Work();

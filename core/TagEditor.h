@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -63,15 +64,16 @@ void CopyToID3v1(TTagEditorState& state);
 
 // Writes the state into the record and the file: with the ID3v1 box, the six
 // setters and SaveID3v1, else RemoveID3v1; then with the ID3v2 box, the 22
-// setters and SaveID3v2, else RemoveID3v2. Returns whether the ID3v1 tag was
-// saved (the row's cells then follow the record). Throws at the first failure;
-// what ran before it stays done.
-bool UpdateRecord(tags::TMp3& record, const TTagEditorState& state);
+// setters and SaveID3v2, else RemoveID3v2. `afterID3v1Saved` runs right after
+// a successful SaveID3v1 (the row's cells then follow the record). Throws at
+// the first failure; what ran before it stays done.
+void UpdateRecord(tags::TMp3& record, const TTagEditorState& state,
+                  const std::function<void()>& afterID3v1Saved = {});
 
 // What the page shows after the focused row changed (or after Reset).
 struct TFocusView {
-    // The information text; nullopt when no row is focused, or when the
-    // record could not be loaded (then the editors keep what they show too).
+    // The information text; "" when no row is focused; nullopt when the
+    // record could not be loaded (the page then keeps what it shows).
     std::optional<std::string> Info;
     // The editors' state; for no focused row, that of an empty record.
     std::optional<TTagEditorState> State;

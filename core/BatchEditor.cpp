@@ -1,0 +1,73 @@
+#include "core/BatchEditor.h"
+
+#include <stdexcept>
+
+#include "core/ListCommands.h"
+
+namespace varnel::core {
+
+using tags::TId3v1Field;
+using tags::TMp3;
+
+const std::string_view kNothingToEditText = "请勾选您想要编辑的Mp3文件";
+
+TBatchField& TBatchSettings::Field(tags::TId3v2Field field) {
+    const auto index = EditorIndex(field);
+    if (!index) throw std::out_of_range("no batch row writes this ID3v2 field");
+    return V2[*index];
+}
+
+void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved) {
+    switch (settings.ID3v1) {
+        case TBatchTagAction::Save:
+            for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
+                if (settings.V1[i].Ticked) record.SetText(static_cast<TId3v1Field>(i), settings.V1[i].Text);
+            record.SaveID3v1();
+            if (afterID3v1Saved) afterID3v1Saved();
+            break;
+        case TBatchTagAction::Remove: record.RemoveID3v1(); break;
+        case TBatchTagAction::Keep: break;
+    }
+    switch (settings.ID3v2) {
+        case TBatchTagAction::Save:
+            for (std::size_t i = 0; i < kEditorId3v2Count; ++i)
+                if (settings.V2[i].Ticked) record.SetText(kEditorId3v2Fields[i], settings.V2[i].Text);
+            record.SaveID3v2();
+            break;
+        case TBatchTagAction::Remove: record.RemoveID3v2(); break;
+        case TBatchTagAction::Keep: break;
+    }
+}
+
+TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings,
+                     const TProgressFn& progress) {
+    TReport report;
+    if (list.Busy()) {
+        report.Info = std::string(kBusyText);
+        return report;
+    }
+    const int total = list.CheckedCount();
+    if (total == 0) {
+        report.Info = std::string(kNothingToEditText);
+        return report;
+    }
+    const TTrackList::TBusyScope busy(list);
+    if (progress) progress(MakeProgress(0, total));
+    int done = 0;
+    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+        if (!list.IsChecked(row)) continue;
+        ++done;
+        const std::string path = list.Path(row);
+        try {
+            TMp3& record = cache.GetMp3(path);
+            const TBatchSettings current = settings ? settings() : TBatchSettings{};
+            ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); });
+        } catch (const std::exception& failure) {
+            report.Add(path, failure);
+        }
+        if (progress) progress(MakeProgress(done, list.CheckedCount()));
+    }
+    return report;
+}
+
+}  // namespace varnel::core

@@ -1,0 +1,66 @@
+#include "core/ListCommands.h"
+
+#include <vector>
+
+#include "core/Mp3Preloader.h"
+#include "util/FileUtils.h"
+#include "util/TextUtils.h"
+
+namespace varnel::core {
+
+const std::string_view kBusyText = "正在批处理或重命名, 请稍候再试";
+
+namespace {
+
+TReport Refused() {
+    TReport report;
+    report.Info = std::string(kBusyText);
+    return report;
+}
+
+bool HasMp3Extension(const std::string& path) { return util::UpperAscii(util::ExtractFileExt(path)) == ".MP3"; }
+
+}  // namespace
+
+TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths) {
+    if (list.Busy()) return Refused();
+    TReport report;
+    TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()));
+    const TTrackList::TAppendScope batch(list);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        try {
+            TMp3Preloader::TLoaded ahead = preloader.Take(i);
+            tags::TMp3& record = cache.GetMp3(paths[i], [&] { return ahead.Get(); });
+            list.AddMp3(record);
+        } catch (const std::exception& failure) {
+            report.Add(paths[i], failure);
+        }
+    }
+    return report;
+}
+
+TReport AddFiles(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths) {
+    std::vector<std::string> mp3Files;
+    for (const std::string& path : paths)
+        if (HasMp3Extension(path)) mp3Files.push_back(path);
+    return AddPaths(list, cache, mp3Files);
+}
+
+TReport AddFolder(TTrackList& list, TMp3Cache& cache, std::string_view folder) {
+    if (list.Busy()) return Refused();
+    return AddPaths(list, cache, util::FindFilesByExt(folder, ".Mp3"));
+}
+
+TReport RemoveFocusedRow(TTrackList& list) {
+    if (list.Busy()) return Refused();
+    list.RemoveFocused();
+    return {};
+}
+
+TReport ClearList(TTrackList& list) {
+    if (list.Busy()) return Refused();
+    list.Clear();
+    return {};
+}
+
+}  // namespace varnel::core

@@ -1,0 +1,88 @@
+#include "core/Renamer.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/ListCommands.h"
+#include "core/NameMask.h"
+#include "util/FileUtils.h"
+#include "util/TextUtils.h"
+
+namespace varnel::core {
+
+using tags::TMp3;
+
+const std::string_view kNothingToRenameText = "请勾选您想要重命名的Mp3文件";
+
+namespace {
+
+bool IsPlainName(std::string_view name) {
+    if (name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == util::kPathSeparator || byte < 0x20 || byte == 0x7F;
+    });
+}
+
+std::string Numbered(const std::string& name, int n) { return name + "(" + std::to_string(n) + ").mp3"; }
+
+}  // namespace
+
+std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, std::string_view replacement) {
+    const std::string name = ReplaceInvalidChars(ExpandNameMask(mask, record, trackWidth), replacement);
+    if (!IsPlainName(name))
+        throw std::runtime_error("新文件名 \"" + name + "\" 含有路径分隔符或控制字符, 未重命名");
+    const std::string& oldPath = record.FileName();
+    const std::string folder = util::ExtractFilePath(oldPath);
+    std::string target = folder + name + ".mp3";
+    const bool ownName = util::SameTextIgnoreAsciiCase(target, oldPath);
+    int n = 0;
+    if (!ownName)
+        while (util::FileExists(target)) target = folder + Numbered(name, ++n);
+    while (true) {
+        try {
+            util::RenameNoReplace(oldPath, target);
+            break;
+        } catch (const std::system_error& failure) {
+            // Another program took the name between the look and the rename.
+            if (ownName || failure.code() != std::errc::file_exists) throw;
+            target = folder + Numbered(name, ++n);
+        }
+    }
+    record.SetFileName(target);
+    return target;
+}
+
+TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
+                      const TProgressFn& progress) {
+    TReport report;
+    if (list.Busy()) {
+        report.Info = std::string(kBusyText);
+        return report;
+    }
+    const int total = list.CheckedCount();
+    if (total == 0) {
+        report.Info = std::string(kNothingToRenameText);
+        return report;
+    }
+    const TTrackList::TBusyScope busy(list);
+    if (progress) progress(MakeProgress(0, total));
+    int done = 0;
+    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+        if (!list.IsChecked(row)) continue;
+        ++done;
+        const std::string path = list.Path(row);
+        try {
+            TMp3& record = cache.GetMp3(path);
+            const TRenameSettings current = settings ? settings() : TRenameSettings{};
+            std::string newPath = RenameByMask(record, current.Mask, current.TrackWidth, current.Replacement);
+            if (newPath != path) list.SetCellText(row, colPath, std::move(newPath));
+        } catch (const std::exception& failure) {
+            report.Add(path, failure);
+        }
+        if (progress) progress(MakeProgress(done, list.CheckedCount()));
+    }
+    return report;
+}
+
+}  // namespace varnel::core

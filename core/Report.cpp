@@ -1,0 +1,48 @@
+#include "core/Report.h"
+
+#include <system_error>
+
+#include "tags/Mp3Classes.h"
+
+namespace varnel::core {
+
+void TReport::Add(std::string path, std::string reason) {
+    Items_.push_back({std::move(path), std::move(reason)});
+}
+
+void TReport::Add(std::string path, const std::exception& failure) {
+    std::string reason;
+    if (const auto* tagError = dynamic_cast<const tags::EMp3Error*>(&failure)) {
+        reason = tagError->Reason();
+    } else if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
+        reason = systemError->code().message();
+    } else {
+        reason = failure.what();
+    }
+    if (reason.empty()) reason = failure.what();
+    if (reason.empty()) reason = "未知错误";
+    Add(std::move(path), std::move(reason));
+}
+
+void TReport::Append(const TReport& other) {
+    Items_.insert(Items_.end(), other.Items_.begin(), other.Items_.end());
+    if (Info.empty()) Info = other.Info;
+}
+
+const std::string* TReport::ReasonFor(const std::string& path) const {
+    for (const TReportItem& item : Items_)
+        if (item.Path == path) return &item.Reason;
+    return nullptr;
+}
+
+std::string TReport::Text() const {
+    std::string text;
+    for (const TReportItem& item : Items_) {
+        if (!text.empty()) text += '\n';
+        if (!item.Path.empty()) text += item.Path + ": ";
+        text += item.Reason;
+    }
+    return text;
+}
+
+}  // namespace varnel::core

@@ -1,0 +1,132 @@
+#include "core/TagEditor.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace varnel::core {
+
+using tags::TId3v1Field;
+using tags::TId3v2Field;
+using tags::TMp3;
+
+namespace {
+
+const char* YesNo(bool value) { return value ? "是" : "否"; }
+
+// The six pairs of the copy buttons: ID3v1 field, ID3v2 field.
+constexpr std::pair<TId3v1Field, TId3v2Field> kSharedFields[] = {
+    {TId3v1Field::Title, TId3v2Field::Title2},     {TId3v1Field::Artist, TId3v2Field::Artist2},
+    {TId3v1Field::Album, TId3v2Field::Album2},     {TId3v1Field::Year, TId3v2Field::Year2},
+    {TId3v1Field::Genre, TId3v2Field::Genre2},     {TId3v1Field::Comment, TId3v2Field::Comment2},
+};
+
+}  // namespace
+
+std::optional<std::size_t> EditorIndex(TId3v2Field field) {
+    const auto it = std::find(kEditorId3v2Fields.begin(), kEditorId3v2Fields.end(), field);
+    if (it == kEditorId3v2Fields.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - kEditorId3v2Fields.begin());
+}
+
+std::string& TTagEditorState::Text(TId3v2Field field) {
+    const auto index = EditorIndex(field);
+    if (!index) throw std::out_of_range("no editor shows this ID3v2 field");
+    return V2[*index];
+}
+
+std::string FormatMp3Info(const TMp3& record) {
+    std::string text;
+    text += "文件大小: " + std::to_string(record.FileSize()) + " 字节\r";
+    text += "时长: " + std::to_string(record.Duration()) + " 秒\r";
+    text += record.MpegVersion() + "  " + record.Layer() + "\r";
+    text += std::to_string(record.BitRate()) + " kbit" + (record.IsVBR() ? " (VBR)" : "") + "\r";
+    text += std::to_string(record.Frames()) + " 帧\r";
+    text += std::to_string(record.SampleRate()) + " Hz " + record.ChannelMode() + "\r";
+    text += "\r";
+    text += std::string("CRC: ") + YesNo(record.HasCRC()) + "\r";
+    text += std::string("版权: ") + YesNo(record.IsCopyrighted()) + "\r";
+    text += std::string("原创: ") + YesNo(record.IsOriginal()) + "\r";
+    text += "重点: " + record.Emphasis() + "\r";
+    return text;
+}
+
+TTagEditorState FillTagEditors(const TMp3& record) {
+    TTagEditorState state;
+    state.ID3v1 = record.HasID3v1();
+    for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) state.V1[i] = record.Text(static_cast<TId3v1Field>(i));
+    state.ID3v2 = record.HasID3v2();
+    for (std::size_t i = 0; i < kEditorId3v2Count; ++i) state.V2[i] = record.Text(kEditorId3v2Fields[i]);
+    return state;
+}
+
+void CopyFromID3v1(TTagEditorState& state) {
+    for (const auto& [v1, v2] : kSharedFields) state.Text(v2) = state.Text(v1);
+}
+
+void CopyToID3v1(TTagEditorState& state) {
+    for (const auto& [v1, v2] : kSharedFields) state.Text(v1) = state.Text(v2);
+}
+
+void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved) {
+    if (state.ID3v1) {
+        for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
+            record.SetText(static_cast<TId3v1Field>(i), state.V1[i]);
+        record.SaveID3v1();
+        if (afterID3v1Saved) afterID3v1Saved();
+    } else {
+        record.RemoveID3v1();
+    }
+    if (state.ID3v2) {
+        for (std::size_t i = 0; i < kEditorId3v2Count; ++i) record.SetText(kEditorId3v2Fields[i], state.V2[i]);
+        record.SaveID3v2();
+    } else {
+        record.RemoveID3v2();
+    }
+}
+
+TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache) {
+    TFocusView view;
+    const auto row = list.FocusedRow();
+    if (!row) {
+        view.Info = std::string();
+        view.State = FillTagEditors(TMp3());
+        return view;
+    }
+    const std::string& path = list.Path(*row);
+    try {
+        const TMp3& record = cache.GetMp3(path);
+        view.Info = FormatMp3Info(record);
+        view.State = FillTagEditors(record);
+    } catch (const std::exception& failure) {
+        view.Report.Add(path, failure);
+    }
+    return view;
+}
+
+std::optional<TTagEditorState> FillFromFocused(const TTrackList& list, TMp3Cache& cache, TReport& report) {
+    const auto row = list.FocusedRow();
+    if (!row) return FillTagEditors(TMp3());
+    const std::string& path = list.Path(*row);
+    try {
+        return FillTagEditors(cache.GetMp3(path));
+    } catch (const std::exception& failure) {
+        report.Add(path, failure);
+        return std::nullopt;
+    }
+}
+
+TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state) {
+    TReport report;
+    const auto row = list.FocusedRow();
+    if (!row) return report;
+    const std::string path = list.Path(*row);
+    try {
+        TMp3& record = cache.GetMp3(path);
+        UpdateRecord(record, state, [&] { list.SetID3v1Cells(*row, record); });
+    } catch (const std::exception& failure) {
+        report.Add(path, failure);
+    }
+    return report;
+}
+
+}  // namespace varnel::core

@@ -1,0 +1,150 @@
+#include "util/TextUtils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace varnel::util {
+
+namespace {
+
+bool IsControlOrSpace(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+char UpperAsciiChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte length of the UTF-8 character starting at text[pos]; an invalid
+// lead byte, or a sequence cut short, counts as one byte.
+std::size_t CharLength(std::string_view text, std::size_t pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    std::size_t length = 1;
+    if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    else if (lead >= 0xE0) length = lead <= 0xEF ? 3 : 1;
+    else if (lead >= 0xC2) length = 2;
+    if (pos + length > text.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if (!IsContinuationByte(text[pos + i])) return 1;
+    return length;
+}
+
+}  // namespace
+
+bool IsBlankChar(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+
+std::string TrimControl(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsControlOrSpace(text[first])) ++first;
+    while (last > first && IsControlOrSpace(text[last - 1])) --last;
+    return std::string(text.substr(first, last - first));
+}
+
+std::string ExtractTagBlock(std::string& source, std::string_view startTag, std::string_view middleTag,
+                            std::string_view endTag, std::string_view lineTag, bool consume) {
+    std::string_view rest(source);
+    const auto start = rest.find(startTag);
+    if (start == std::string_view::npos) return {};
+    rest.remove_prefix(start + startTag.size());
+    if (!middleTag.empty()) {
+        const auto middle = rest.find(middleTag);
+        if (middle == std::string_view::npos) return {};
+        rest.remove_prefix(middle + middleTag.size());
+    }
+    const auto line = rest.find(lineTag);
+    if (line == std::string_view::npos) return {};
+    rest.remove_prefix(line + lineTag.size());
+    const auto end = rest.find(endTag);
+    std::string block = TrimControl(end == std::string_view::npos ? rest : rest.substr(0, end));
+    if (consume) source = std::string(rest);
+    return block;
+}
+
+std::string StripHtmlTags(std::string_view text, bool stopAtTag) {
+    const std::string cleaned = ReplaceAll(ReplaceAll(text, "&nbsp;", ""), "&gt;", ">");
+    std::string result;
+    result.reserve(cleaned.size());
+    bool started = false;
+    bool inTag = false;
+    for (const char c : cleaned) {
+        if (started) {
+            if (c == '<') {
+                if (stopAtTag) break;
+                inTag = true;
+                started = false;
+            } else {
+                result += c;
+            }
+        } else if (!inTag) {
+            if (c == '<') {
+                inTag = true;
+            } else if (!IsBlankChar(c)) {
+                result += c;
+                started = true;
+            }
+        } else if (c == '>') {
+            inTag = false;
+        }
+    }
+    return result;
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), UpperAsciiChar);
+    return result;
+}
+
+bool SameTextIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return UpperAsciiChar(x) == UpperAsciiChar(y); });
+}
+
+bool LessIgnoreAsciiCase(std::string_view a, std::string_view b) {
+    const auto folded = [](char x, char y) {
+        return static_cast<unsigned char>(UpperAsciiChar(x)) < static_cast<unsigned char>(UpperAsciiChar(y));
+    };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded)) return true;
+    if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded)) return false;
+    return a < b;
+}
+
+std::size_t Utf8Length(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) ++count;
+    return count;
+}
+
+std::string Utf8DropLast(std::string_view text, std::size_t count) {
+    std::vector<std::size_t> starts;
+    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) starts.push_back(pos);
+    if (starts.size() <= count) return {};
+    return std::string(text.substr(0, starts[starts.size() - count]));
+}
+
+std::string Utf8Truncate(std::string_view text, std::size_t maxBytes) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + CharLength(text, end);
+        if (next > maxBytes) break;
+        end = next;
+    }
+    return std::string(text.substr(0, end));
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t pos = 0;
+    while (true) {
+        const auto hit = from.empty() ? std::string_view::npos : text.find(from, pos);
+        if (hit == std::string_view::npos) break;
+        result.append(text.substr(pos, hit - pos));
+        result.append(to);
+        pos = hit + from.size();
+    }
+    result.append(text.substr(pos));
+    return result;
+}
+
+}  // namespace varnel::util
