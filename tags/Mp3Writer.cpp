@@ -1,10 +1,136 @@
-#include "tags/Mp3Classes.h"
+#include "tags/Mp3Writer.h"
+
+#include <chrono>
+
+#include "tags/FileReader.h"
+#include "tags/Id3v1Writer.h"
+#include "tags/Id3v2Reader.h"
+#include "tags/Id3v2Writer.h"
+#include "tags/PosixRewriteIo.h"
 
 namespace varnel::tags {
 
-void TMp3::SaveID3v1() { throw EMp3Error(FileName_, "writing is not built yet"); }
-void TMp3::RemoveID3v1() { throw EMp3Error(FileName_, "writing is not built yet"); }
-void TMp3::SaveID3v2() { throw EMp3Error(FileName_, "writing is not built yet"); }
-void TMp3::RemoveID3v2() { throw EMp3Error(FileName_, "writing is not built yet"); }
+namespace {
+
+constexpr std::int64_t kId3v1Size = 128;
+
+TFileStamp StampOf(const struct stat& st) {
+    using namespace std::chrono;
+    TFileStamp stamp;
+    stamp.Size = static_cast<std::int64_t>(st.st_size);
+    const sys_time<nanoseconds> modified{seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)};
+    stamp.ModifiedTime =
+        time_point_cast<std::filesystem::file_time_type::duration>(std::chrono::file_clock::from_sys(modified));
+    return stamp;
+}
+
+void RequireFile(const TMp3& mp3) {
+    if (mp3.FileName().empty()) throw EMp3Error("", "the record has no file");
+}
+
+}  // namespace
+
+// Where the tags stand in the file now, read from the file itself: another
+// program may have changed it since the record was loaded.
+struct TMp3Writer::TLayout {
+    std::int64_t Length = 0;
+    bool HasId3v1 = false;
+    TId3v2Tag Id3v2;  // Info.End: where the audio begins
+    std::int64_t AudioStart() const { return static_cast<std::int64_t>(std::min<std::uint64_t>(Id3v2.Info.End, static_cast<std::uint64_t>(Length))); }
+    std::int64_t AudioEnd() const { return HasId3v1 && Length - kId3v1Size >= AudioStart() ? Length - kId3v1Size : Length; }
+};
+
+TMp3Writer::TMp3Writer(TMp3& mp3, TRewriteIo& io, std::size_t chunkSize) : Mp3_(mp3), Io_(io), ChunkSize_(chunkSize) {}
+
+TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file) const {
+    TLayout layout;
+    layout.Length = file.Length();
+    if (layout.Length >= kId3v1Size) layout.HasId3v1 = file.ReadString(layout.Length - kId3v1Size, 3) == "TAG";
+    TFileReader reader(Mp3_.FileName());
+    const auto audioEnd = static_cast<std::uint64_t>(layout.HasId3v1 ? layout.Length - kId3v1Size : layout.Length);
+    TId3v2Reader id3v2(reader, audioEnd);
+    layout.Id3v2.Info = id3v2.Info();
+    if (layout.Id3v2.Info.Present) layout.Id3v2.Frames = id3v2.ReadAllFrames();
+    // An ID3v1 marker inside the ID3v2 tag is not a tag of its own.
+    if (layout.HasId3v1 && layout.Length - kId3v1Size < layout.AudioStart()) layout.HasId3v1 = false;
+    return layout;
+}
+
+void TMp3Writer::Commit(TFileRewrite& file, const TRewritePlan& plan, bool hasId3v1, bool hasId3v2) {
+    LastMethod_ = file.Commit(plan);
+    Mp3_.FileSize_ = plan.NewLength();
+    Mp3_.HasID3v1_ = hasId3v1;
+    Mp3_.HasID3v2_ = hasId3v2;
+    Mp3_.FileStamp_ = StampOf(file.NewStatus());
+    Mp3_.FileStamp_.Size = plan.NewLength();
+}
+
+void TMp3Writer::SaveID3v1() {
+    RequireFile(Mp3_);
+    LastMethod_.reset();
+    TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
+    const TLayout layout = ReadLayout(file);
+    const TId3v1Block block = BuildId3v1Block(Mp3_.V1_, Mp3_.ID3v1Data_);
+    TRewritePlan plan;
+    plan.AddRange(0, layout.AudioEnd());
+    plan.AddBytes(std::string(block.begin(), block.end()));
+    Commit(file, plan, true, layout.Id3v2.Info.Present);
+}
+
+void TMp3Writer::RemoveID3v1() {
+    RequireFile(Mp3_);
+    LastMethod_.reset();
+    TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
+    const TLayout layout = ReadLayout(file);
+    TRewritePlan plan;
+    plan.AddRange(0, layout.AudioEnd());
+    Commit(file, plan, false, layout.Id3v2.Info.Present);
+}
+
+void TMp3Writer::SaveID3v2() {
+    RequireFile(Mp3_);
+    LastMethod_.reset();
+    TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
+    const TLayout layout = ReadLayout(file);
+    std::string tag = BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0,
+                                    layout.Id3v2.Frames);
+    if (tag.size() > kMaxId3v2TagSize)
+        throw EMp3Error(Mp3_.FileName(), "the new ID3v2 tag would be " + std::to_string(tag.size()) +
+                                             " bytes long, more than its size field can describe (256 MiB)");
+    TRewritePlan plan;
+    plan.AddBytes(std::move(tag));
+    plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
+    Commit(file, plan, layout.HasId3v1, true);
+}
+
+void TMp3Writer::RemoveID3v2() {
+    RequireFile(Mp3_);
+    LastMethod_.reset();
+    TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
+    const TLayout layout = ReadLayout(file);
+    TRewritePlan plan;
+    plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
+    Commit(file, plan, layout.HasId3v1, false);
+}
+
+void TMp3::SaveID3v1() {
+    TPosixRewriteIo io;
+    TMp3Writer(*this, io).SaveID3v1();
+}
+
+void TMp3::RemoveID3v1() {
+    TPosixRewriteIo io;
+    TMp3Writer(*this, io).RemoveID3v1();
+}
+
+void TMp3::SaveID3v2() {
+    TPosixRewriteIo io;
+    TMp3Writer(*this, io).SaveID3v2();
+}
+
+void TMp3::RemoveID3v2() {
+    TPosixRewriteIo io;
+    TMp3Writer(*this, io).RemoveID3v2();
+}
 
 }  // namespace varnel::tags

@@ -1,0 +1,301 @@
+#include "tags/FileRewrite.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "tags/Mp3Classes.h"
+
+namespace varnel::tags {
+
+void TRewritePlan::AddBytes(std::string bytes) {
+    if (bytes.empty()) return;
+    NewLength_ += static_cast<std::int64_t>(bytes.size());
+    TRewritePiece piece;
+    piece.Length = static_cast<std::int64_t>(bytes.size());
+    piece.Bytes = std::move(bytes);
+    Pieces_.push_back(std::move(piece));
+}
+
+void TRewritePlan::AddRange(std::int64_t sourceOffset, std::int64_t length) {
+    if (length <= 0) return;
+    NewLength_ += length;
+    Pieces_.push_back(TRewritePiece{{}, sourceOffset, length});
+}
+
+namespace {
+
+std::string ReasonOf(const std::system_error& e) { return e.what(); }
+
+bool IsRange(const TRewritePiece& p) { return p.SourceOffset >= 0; }
+
+// Closes a descriptor of the temporary file and removes the file unless
+// it has been renamed over the original.
+class TTemporaryFile {
+public:
+    TTemporaryFile(TRewriteIo& io, int fd, std::filesystem::path path) : Io_(io), Fd_(fd), Path_(std::move(path)) {}
+    ~TTemporaryFile() {
+        CloseNow();
+        if (!Kept_) Io_.Remove(Path_);
+    }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    void CloseNow() noexcept {
+        if (Fd_ >= 0) Io_.Close(Fd_);
+        Fd_ = -1;
+    }
+    void Keep() { Kept_ = true; }
+
+private:
+    TRewriteIo& Io_;
+    int Fd_;
+    std::filesystem::path Path_;
+    bool Kept_ = false;
+};
+
+}  // namespace
+
+TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chunkSize)
+    : FileName_(std::move(fileName)), Io_(io), ChunkSize_(std::max<std::size_t>(chunkSize, 1)) {
+    std::error_code ec;
+    Target_ = std::filesystem::canonical(PathOf(FileName_), ec);
+    if (ec) Fail("cannot find the file: " + ec.message());
+    try {
+        Fd_ = Io_.OpenForUpdate(Target_);
+        Status_ = Io_.Status(Fd_);
+    } catch (const std::system_error& e) {
+        Fail(ReasonOf(e));
+    }
+    if (!S_ISREG(Status_.st_mode)) Fail("not a regular file");
+    Length_ = static_cast<std::int64_t>(Status_.st_size);
+}
+
+TFileRewrite::~TFileRewrite() {
+    if (Fd_ >= 0) Io_.Close(Fd_);
+}
+
+void TFileRewrite::Fail(const std::string& what) const { throw EMp3Error(FileName_, what); }
+
+std::size_t TFileRewrite::ReadAt(void* buffer, std::size_t size, std::int64_t offset) {
+    try {
+        return Io_.ReadAt(Fd_, buffer, size, offset);
+    } catch (const std::system_error& e) {
+        Fail(ReasonOf(e));
+    }
+}
+
+std::string TFileRewrite::ReadString(std::int64_t offset, std::size_t size) {
+    std::string out(size, '\0');
+    out.resize(ReadAt(out.data(), size, offset));
+    return out;
+}
+
+struct stat TFileRewrite::StatusAfterWrite(int fd) {
+    try {
+        return Io_.Status(fd);
+    } catch (const std::system_error&) {
+        // The write is done; only the stamp is unknown.
+        struct stat st = Status_;
+        st.st_mtim = {};
+        return st;
+    }
+}
+
+void TFileRewrite::CheckPlan(const TRewritePlan& plan) const {
+    std::int64_t nextSource = 0;
+    for (const TRewritePiece& p : plan.Pieces()) {
+        if (!IsRange(p)) continue;
+        // Sources in rising order, apart from one another, are what the
+        // rewrite in place relies on; every plan of the tag writer has them.
+        if (p.SourceOffset < nextSource || p.Length < 0 || p.SourceOffset + p.Length > Length_)
+            throw std::logic_error("rewrite plan reaches outside the file or out of order");
+        nextSource = p.SourceOffset + p.Length;
+    }
+}
+
+bool TFileRewrite::RangesStayInPlace(const TRewritePlan& plan) const {
+    std::int64_t position = 0;
+    for (const TRewritePiece& p : plan.Pieces()) {
+        if (IsRange(p) && p.SourceOffset != position) return false;
+        position += p.Length;
+    }
+    return true;
+}
+
+TRewriteMethod TFileRewrite::Commit(const TRewritePlan& plan) {
+    CheckPlan(plan);
+    if (RangesStayInPlace(plan)) {
+        WriteInPlace(plan);
+        NewStatus_ = StatusAfterWrite(Fd_);
+        return TRewriteMethod::InPlace;
+    }
+    int tempFd = -1;
+    std::filesystem::path tempPath;
+    try {
+        tempFd = Io_.CreateTemporary(Target_.parent_path(), Target_.filename().native(), tempPath);
+    } catch (const std::system_error& e) {
+        const int code = e.code().value();
+        if (code == EACCES || code == EPERM) {
+            RewriteInPlace(plan);
+            NewStatus_ = StatusAfterWrite(Fd_);
+            return TRewriteMethod::RewrittenInPlace;
+        }
+        Fail(ReasonOf(e));
+    }
+    ReplaceThroughTemporary(plan, tempFd, tempPath);
+    return TRewriteMethod::Replaced;
+}
+
+void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
+    const std::int64_t newLength = plan.NewLength();
+    // Only the bytes that really change are written; what they replace is
+    // kept, to be put back should a later write fail.
+    struct TChange {
+        std::int64_t Position;
+        std::string_view New;
+        std::string Old;
+    };
+    std::vector<TChange> changes;
+    std::int64_t position = 0;
+    for (const TRewritePiece& p : plan.Pieces()) {
+        if (!IsRange(p)) {
+            std::string old;
+            if (position < Length_)
+                old = ReadString(position, static_cast<std::size_t>(std::min<std::int64_t>(p.Length, Length_ - position)));
+            const std::string& now = p.Bytes;
+            std::size_t first = 0;
+            while (first < old.size() && old[first] == now[first]) ++first;
+            std::size_t last = now.size();
+            if (last == old.size())
+                while (last > first && old[last - 1] == now[last - 1]) --last;
+            if (first < last)
+                changes.push_back({position + static_cast<std::int64_t>(first),
+                                   std::string_view(now).substr(first, last - first),
+                                   old.substr(first, std::min(last, old.size()) - first)});
+        }
+        position += p.Length;
+    }
+    try {
+        for (const TChange& c : changes) Io_.WriteAt(Fd_, c.New.data(), c.New.size(), c.Position);
+        if (newLength < Length_) Io_.Truncate(Fd_, newLength);
+    } catch (const std::system_error& e) {
+        try {
+            for (const TChange& c : changes)
+                if (!c.Old.empty()) Io_.WriteAt(Fd_, c.Old.data(), c.Old.size(), c.Position);
+            if (newLength > Length_) Io_.Truncate(Fd_, Length_);
+        } catch (const std::system_error&) {
+            Fail(ReasonOf(e) + "; the file could not be restored");
+        }
+        Fail(ReasonOf(e));
+    }
+}
+
+void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination, std::int64_t length) {
+    bool throughMemory = false;
+    while (length > 0) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(length, static_cast<std::int64_t>(ChunkSize_)));
+        std::size_t done = 0;
+        if (!throughMemory) {
+            done = Io_.CopyRange(Fd_, from, to, destination, want);
+            if (done == 0) throughMemory = true;
+        }
+        if (throughMemory) {
+            if (Buffer_.size() < ChunkSize_) Buffer_.resize(ChunkSize_);
+            done = Io_.ReadAt(Fd_, Buffer_.data(), want, from);
+            if (done == 0) throw std::system_error(EIO, std::generic_category(), "the file got shorter during the write");
+            Io_.WriteAt(to, Buffer_.data(), done, destination);
+        }
+        from += static_cast<std::int64_t>(done);
+        destination += static_cast<std::int64_t>(done);
+        length -= static_cast<std::int64_t>(done);
+    }
+}
+
+void TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd, const std::filesystem::path& tempPath) {
+    TTemporaryFile temp(Io_, tempFd, tempPath);
+    try {
+        std::int64_t position = 0;
+        for (const TRewritePiece& p : plan.Pieces()) {
+            if (IsRange(p))
+                CopyRange(tempFd, p.SourceOffset, position, p.Length);
+            else
+                Io_.WriteAt(tempFd, p.Bytes.data(), p.Bytes.size(), position);
+            position += p.Length;
+        }
+        Io_.CopyOwnerAndMode(tempFd, Status_);
+        Io_.Sync(tempFd);
+        // Renaming changes neither length nor modification time.
+        NewStatus_ = Io_.Status(tempFd);
+        temp.CloseNow();
+        Io_.Rename(tempPath, Target_);
+        temp.Keep();
+    } catch (const std::system_error& e) {
+        Fail(ReasonOf(e));
+    }
+    try {
+        Io_.SyncFolder(Target_.parent_path());
+    } catch (const std::system_error&) {
+        // The new file is in place; only its durability across a power cut
+        // is in doubt, which is no reason to report the save as failed.
+    }
+}
+
+void TFileRewrite::MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length) {
+    if (Buffer_.size() < ChunkSize_) Buffer_.resize(ChunkSize_);
+    const auto chunk = static_cast<std::int64_t>(ChunkSize_);
+    auto step = [&](std::int64_t offset, std::int64_t size) {
+        auto n = static_cast<std::size_t>(size);
+        if (Io_.ReadAt(Fd_, Buffer_.data(), n, from + offset) != n)
+            throw std::system_error(EIO, std::generic_category(), "the file got shorter during the write");
+        Io_.WriteAt(Fd_, Buffer_.data(), n, destination + offset);
+    };
+    if (from > destination) {
+        for (std::int64_t offset = 0; offset < length; offset += chunk) step(offset, std::min(chunk, length - offset));
+    } else {
+        for (std::int64_t end = length; end > 0; end -= chunk) {
+            std::int64_t size = std::min(chunk, end);
+            step(end - size, size);
+        }
+    }
+}
+
+void TFileRewrite::RewriteInPlace(const TRewritePlan& plan) {
+    const std::int64_t newLength = plan.NewLength();
+    if (newLength > Length_) {
+        try {
+            Io_.Reserve(Fd_, newLength);
+        } catch (const std::system_error& e) {
+            try {
+                Io_.Truncate(Fd_, Length_);
+            } catch (const std::system_error&) {
+            }
+            Fail(ReasonOf(e));
+        }
+    }
+    try {
+        const auto& pieces = plan.Pieces();
+        std::vector<std::int64_t> at(pieces.size());
+        std::int64_t position = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            at[i] = position;
+            position += pieces[i].Length;
+        }
+        // Ranges that move towards the start go first, front to back; those
+        // that move towards the end then go back to front; so no range is
+        // overwritten before it has been moved.
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (IsRange(pieces[i]) && pieces[i].SourceOffset > at[i]) MoveRange(pieces[i].SourceOffset, at[i], pieces[i].Length);
+        for (std::size_t i = pieces.size(); i-- > 0;)
+            if (IsRange(pieces[i]) && pieces[i].SourceOffset < at[i]) MoveRange(pieces[i].SourceOffset, at[i], pieces[i].Length);
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (!IsRange(pieces[i])) Io_.WriteAt(Fd_, pieces[i].Bytes.data(), pieces[i].Bytes.size(), at[i]);
+        if (newLength < Length_) Io_.Truncate(Fd_, newLength);
+        Io_.Sync(Fd_);
+    } catch (const std::system_error& e) {
+        Fail(ReasonOf(e) + " (the folder allows no temporary file, so the file was being rewritten in place and may be damaged)");
+    }
+}
+
+}  // namespace varnel::tags

@@ -1,0 +1,99 @@
+#pragma once
+
+// Changes a file into new content described as pieces: bytes held in memory
+// (a tag) and ranges of the file as it stands (the audio). The audio is copied
+// in chunks, so a file of any size is written with a small, fixed buffer.
+//
+// How the change reaches the disk:
+//   - when every range stays where it is (a tag of the same length replaced,
+//     an ID3v1 tag appended or cut off), only the new bytes are written, or
+//     the file is cut, in place;
+//   - otherwise the new content goes to a hidden file in the same folder,
+//     which is flushed, given the original's owner and permissions, and
+//     renamed over the original. On any failure the hidden file is removed
+//     and the original is left as it was;
+//   - when the folder refuses a new file, the file is rewritten in place,
+//     after making sure the disk has room for it.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "tags/RewriteIo.h"
+
+namespace varnel::tags {
+
+struct TRewritePiece {
+    std::string Bytes;               // used when SourceOffset < 0
+    std::int64_t SourceOffset = -1;  // else: copy Length bytes of the old file from here
+    std::int64_t Length = 0;
+};
+
+class TRewritePlan {
+public:
+    void AddBytes(std::string bytes);
+    void AddRange(std::int64_t sourceOffset, std::int64_t length);
+    const std::vector<TRewritePiece>& Pieces() const { return Pieces_; }
+    std::int64_t NewLength() const { return NewLength_; }
+
+private:
+    std::vector<TRewritePiece> Pieces_;
+    std::int64_t NewLength_ = 0;
+};
+
+enum class TRewriteMethod : std::uint8_t { InPlace, Replaced, RewrittenInPlace };
+
+class TFileRewrite {
+public:
+    static constexpr std::size_t kDefaultChunkSize = 1 << 20;
+
+    // Opens the file for reading and writing; throws EMp3Error naming
+    // `fileName` when that is not allowed. A symbolic link is followed: the
+    // file it points to is the one rewritten.
+    TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chunkSize = kDefaultChunkSize);
+    ~TFileRewrite();
+    TFileRewrite(const TFileRewrite&) = delete;
+    TFileRewrite& operator=(const TFileRewrite&) = delete;
+
+    std::int64_t Length() const { return Length_; }
+    // Reads from the file as it stands before Commit; fewer bytes only at its end.
+    std::size_t ReadAt(void* buffer, std::size_t size, std::int64_t offset);
+    std::string ReadString(std::int64_t offset, std::size_t size);
+
+    // Makes the file hold the plan's content. Throws EMp3Error on failure; the
+    // file is then as it was, except after a failure in the middle of the
+    // rewrite in place that a folder refusing new files forces.
+    TRewriteMethod Commit(const TRewritePlan& plan);
+
+    // The file's status after Commit (its new length and modification time).
+    const struct stat& NewStatus() const { return NewStatus_; }
+
+    // The path that was rewritten (the link's target for a symbolic link).
+    const std::filesystem::path& TargetPath() const { return Target_; }
+
+private:
+    void CheckPlan(const TRewritePlan& plan) const;
+    bool RangesStayInPlace(const TRewritePlan& plan) const;
+    void WriteInPlace(const TRewritePlan& plan);
+    void ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd, const std::filesystem::path& tempPath);
+    void RewriteInPlace(const TRewritePlan& plan);
+    void CopyRange(int to, std::int64_t from, std::int64_t destination, std::int64_t length);
+    void MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length);
+    struct stat StatusAfterWrite(int fd);
+    [[noreturn]] void Fail(const std::string& what) const;
+
+    std::string FileName_;
+    TRewriteIo& Io_;
+    std::size_t ChunkSize_;
+    std::filesystem::path Target_;
+    int Fd_ = -1;
+    struct stat Status_ {};
+    struct stat NewStatus_ {};
+    std::int64_t Length_ = 0;
+    std::vector<char> Buffer_;
+};
+
+}  // namespace varnel::tags

@@ -1,0 +1,154 @@
+#include "tags/PosixRewriteIo.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace varnel::tags {
+
+namespace {
+
+[[noreturn]] void ThrowErrno(const char* what, int error = errno) {
+    throw std::system_error(error, std::generic_category(), what);
+}
+
+// Names longer than this would, with the hidden prefix and the random suffix,
+// pass the 255-byte limit of a file name.
+constexpr std::size_t kMaxStemBytes = 200;
+
+}  // namespace
+
+int TPosixRewriteIo::OpenForUpdate(const std::filesystem::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) ThrowErrno("cannot open the file for writing");
+    return fd;
+}
+
+int TPosixRewriteIo::CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
+                                     std::filesystem::path& created) {
+    std::string name = "." + stem.substr(0, kMaxStemBytes) + ".varnel-XXXXXX";
+    std::string full = (folder / name).native();
+    std::vector<char> pattern(full.begin(), full.end());
+    pattern.push_back('\0');
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) ThrowErrno("cannot create a temporary file in the folder");
+    created = std::filesystem::path(pattern.data());
+    return fd;
+}
+
+void TPosixRewriteIo::Close(int fd) noexcept { ::close(fd); }
+
+std::size_t TPosixRewriteIo::ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset) {
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno("cannot read the file");
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void TPosixRewriteIo::WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) {
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pwrite(fd, in + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno("cannot write the file");
+        }
+        if (n == 0) ThrowErrno("cannot write the file", ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+std::size_t TPosixRewriteIo::CopyRange(int from, std::int64_t fromOffset, int to, std::int64_t toOffset,
+                                       std::size_t size) {
+#ifdef __linux__
+    off_t in = static_cast<off_t>(fromOffset);
+    off_t out = static_cast<off_t>(toOffset);
+    for (;;) {
+        ssize_t n = ::copy_file_range(from, &in, to, &out, size, 0);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno == EINTR) continue;
+        // Not offered between these two files: the caller copies through memory.
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)
+            return 0;
+        ThrowErrno("cannot copy the audio");
+    }
+#else
+    (void)from; (void)fromOffset; (void)to; (void)toOffset; (void)size;
+    return 0;
+#endif
+}
+
+void TPosixRewriteIo::Sync(int fd) {
+    if (::fsync(fd) != 0) ThrowErrno("cannot flush the file to disk");
+}
+
+void TPosixRewriteIo::Truncate(int fd, std::int64_t length) {
+    int rc;
+    do {
+        rc = ::ftruncate(fd, static_cast<off_t>(length));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) ThrowErrno("cannot set the length of the file");
+}
+
+void TPosixRewriteIo::Reserve(int fd, std::int64_t length) {
+    int rc = ::posix_fallocate(fd, 0, static_cast<off_t>(length));
+    if (rc == EOPNOTSUPP || rc == EINVAL) {
+        // Without allocation support, only extending the length is possible;
+        // a full disk then shows up at the write itself.
+        struct stat st = Status(fd);
+        if (st.st_size < length) Truncate(fd, length);
+        return;
+    }
+    if (rc != 0) ThrowErrno("cannot make room for the new tag", rc);
+}
+
+struct stat TPosixRewriteIo::Status(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) ThrowErrno("cannot read the file's status");
+    return st;
+}
+
+void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
+    struct stat now = Status(fd);
+    if (now.st_uid != like.st_uid || now.st_gid != like.st_gid) {
+        // Only a privileged process may give a file away; a plain user keeps
+        // the new file as their own, which they are anyway.
+        if (::fchown(fd, like.st_uid, like.st_gid) != 0 && errno != EPERM)
+            ThrowErrno("cannot give the new file the original's owner");
+    }
+    if (::fchmod(fd, like.st_mode & 07777) != 0) ThrowErrno("cannot give the new file the original's permissions");
+}
+
+void TPosixRewriteIo::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno("cannot replace the file");
+}
+
+void TPosixRewriteIo::Remove(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
+
+void TPosixRewriteIo::SyncFolder(const std::filesystem::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) ThrowErrno("cannot open the folder");
+    int rc = ::fsync(fd);
+    int error = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder; the rename is done all the same.
+    if (rc != 0 && error != EINVAL && error != EROFS) ThrowErrno("cannot flush the folder to disk", error);
+}
+
+}  // namespace varnel::tags

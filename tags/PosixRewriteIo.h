@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tags/RewriteIo.h"
+
+namespace varnel::tags {
+
+// The real file system, through the POSIX calls.
+class TPosixRewriteIo : public TRewriteIo {
+public:
+    int OpenForUpdate(const std::filesystem::path& path) override;
+    int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
+                        std::filesystem::path& created) override;
+    void Close(int fd) noexcept override;
+    std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset) override;
+    void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) override;
+    std::size_t CopyRange(int from, std::int64_t fromOffset, int to, std::int64_t toOffset,
+                          std::size_t size) override;
+    void Sync(int fd) override;
+    void Truncate(int fd, std::int64_t length) override;
+    void Reserve(int fd, std::int64_t length) override;
+    struct stat Status(int fd) override;
+    void CopyOwnerAndMode(int fd, const struct stat& like) override;
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void Remove(const std::filesystem::path& path) noexcept override;
+    void SyncFolder(const std::filesystem::path& folder) override;
+};
+
+}  // namespace varnel::tags

@@ -1,0 +1,54 @@
+#pragma once
+
+// The file-system calls by which a tag write changes a file. The write path
+// goes through this interface only, so that tests can make any single call
+// fail (a full disk on the n-th write, a refused rename, a failing flush)
+// without needing a real broken disk.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace varnel::tags {
+
+// Every call reports failure by throwing std::system_error carrying errno.
+class TRewriteIo {
+public:
+    virtual ~TRewriteIo() = default;
+
+    // Opens an existing file for reading and writing; returns its descriptor.
+    virtual int OpenForUpdate(const std::filesystem::path& path) = 0;
+    // Creates a new, empty file with a hidden unique name in `folder`, derived
+    // from `stem`, readable and writable by the owner only. Returns its
+    // descriptor; `created` receives its path.
+    virtual int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
+                                std::filesystem::path& created) = 0;
+    virtual void Close(int fd) noexcept = 0;
+
+    // Reads up to `size` bytes; fewer only at the end of the file.
+    virtual std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset) = 0;
+    // Writes all `size` bytes or throws.
+    virtual void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) = 0;
+    // Copies up to `size` bytes inside the kernel; returns how many it copied,
+    // 0 when the file system cannot do that, so the caller reads and writes.
+    virtual std::size_t CopyRange(int from, std::int64_t fromOffset, int to, std::int64_t toOffset,
+                                  std::size_t size) = 0;
+    virtual void Sync(int fd) = 0;
+    virtual void Truncate(int fd, std::int64_t length) = 0;
+    // Makes sure the blocks up to `length` are allocated, so that a later
+    // write there cannot fail for want of space.
+    virtual void Reserve(int fd, std::int64_t length) = 0;
+    virtual struct stat Status(int fd) = 0;
+    // Gives `fd` the owner (when the process may) and permission bits of `like`.
+    virtual void CopyOwnerAndMode(int fd, const struct stat& like) = 0;
+
+    virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual void Remove(const std::filesystem::path& path) noexcept = 0;
+    // Makes a rename inside `folder` durable.
+    virtual void SyncFolder(const std::filesystem::path& folder) = 0;
+};
+
+}  // namespace varnel::tags
