@@ -67,6 +67,7 @@ struct TReadFrame {
     std::uint8_t Version = 0;  // major version of the tag it came from: 2, 3 or 4
     std::uint16_t Flags = 0;   // the frame's two flag bytes as read (0 for 2.2)
     std::string Content;       // the frame's whole content, unsynchronisation undone
+    std::string Id;            // the frame's ID as found: "TIT2", "TT2", "TDRC" (Year2 from a 2.4 date) ...
 };
 
 // One text value of the record: what it shows (UTF-8) and how it was read.

@@ -1,9 +1,296 @@
+// The load steps of a TMp3 record: ID3v1 block, ID3v2 tag, first MPEG frame
+// and the audio facts derived from it.
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "tags/FileReader.h"
+#include "tags/Id3v2Reader.h"
 #include "tags/Mp3Classes.h"
+#include "tags/MpegHeader.h"
+#include "tags/TextCodec.h"
 
 namespace varnel::tags {
 
+namespace {
+
+constexpr std::size_t kId3v1Size = 128;
+
+// ---- text decoding ------------------------------------------------------------
+
+bool IsWide(std::uint8_t encoding) { return encoding == 1 || encoding == 2; }
+
+// Length of the value at the start of bytes, up to its terminator (a zero
+// byte, or a zero 16-bit unit for UTF-16), and the length with the terminator.
+std::pair<std::size_t, std::size_t> ValueExtent(std::uint8_t encoding, std::string_view bytes) {
+    if (IsWide(encoding)) {
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            if (bytes[i] == 0 && bytes[i + 1] == 0) return {i, i + 2};
+        }
+        return {bytes.size(), bytes.size()};
+    }
+    const std::size_t zero = bytes.find('\0');
+    if (zero == std::string_view::npos) return {bytes.size(), bytes.size()};
+    return {zero, zero + 1};
+}
+
+// Decodes one value. For UTF-16 with a byte-order mark, bigEndian carries the
+// byte order on to later values of the same frame that lack one.
+std::string DecodeValue(std::uint8_t encoding, std::string_view bytes, bool& bigEndian) {
+    switch (encoding) {
+        case 1:
+        case 2:
+            if (bytes.size() >= 2) {
+                const auto b0 = static_cast<std::uint8_t>(bytes[0]);
+                const auto b1 = static_cast<std::uint8_t>(bytes[1]);
+                if (b0 == 0xFF && b1 == 0xFE) bigEndian = false;
+                if (b0 == 0xFE && b1 == 0xFF) bigEndian = true;
+            }
+            return DecodeUtf16(bytes, bigEndian);
+        case 3:
+            if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+            return SanitizeUtf8(bytes);
+        default:
+            return DecodeCp936(bytes);
+    }
+}
+
+// The first value of bytes, and what follows its terminator.
+std::string FirstValue(std::uint8_t encoding, std::string_view bytes, std::string_view* rest = nullptr) {
+    const auto [length, withTerminator] = ValueExtent(encoding, bytes);
+    bool bigEndian = encoding == 2;
+    if (rest != nullptr) *rest = bytes.substr(withTerminator);
+    return DecodeValue(encoding, bytes.substr(0, length), bigEndian);
+}
+
+// All values of a 2.4 text frame, joined with "/". A terminator after the
+// last value does not add an empty one.
+std::string JoinedValues(std::uint8_t encoding, std::string_view bytes) {
+    std::string joined;
+    bool bigEndian = encoding == 2;
+    bool first = true;
+    while (!bytes.empty()) {
+        const auto [length, withTerminator] = ValueExtent(encoding, bytes);
+        if (!first) joined += '/';
+        joined += DecodeValue(encoding, bytes.substr(0, length), bigEndian);
+        first = false;
+        bytes.remove_prefix(withTerminator);
+    }
+    return joined;
+}
+
+// ---- the record's fixed texts ---------------------------------------------------
+
+const char* VersionText(TMpegVersion v) {
+    switch (v) {
+        case TMpegVersion::Mpeg1: return "MPEG 1.0";
+        case TMpegVersion::Mpeg2: return "MPEG 2.0";
+        case TMpegVersion::Mpeg25: return "MPEG 2.5";
+        default: return "";
+    }
+}
+
+const char* LayerText(int layer) {
+    static constexpr const char* texts[] = {"", "Layer I", "Layer II", "Layer III"};
+    return texts[layer];
+}
+
+const char* ChannelModeText(int mode) {
+    static constexpr const char* texts[] = {"立体声", "联合立体声", "双通道", "单通道"};
+    return texts[mode];
+}
+
+const char* EmphasisText(int emphasis) {
+    static constexpr const char* texts[] = {"无", "50/15 ms", "保留", "CCITT J.17"};
+    return texts[emphasis];
+}
+
+std::int32_t ClampToInt32(std::uint64_t v) {
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(v, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string TrimmedField(const std::array<std::uint8_t, kId3v1Size>& block, std::size_t offset, std::size_t width) {
+    std::string_view field(reinterpret_cast<const char*>(block.data()) + offset, width);
+    field = field.substr(0, field.find('\0'));
+    const auto isBlank = [](char c) { return static_cast<std::uint8_t>(c) <= 32; };
+    while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
+    while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
+    return DecodeCp936(field);
+}
+
+}  // namespace
+
+class TMp3Loader {
+public:
+    static void Load(TMp3& mp3);
+
+private:
+    static void ReadId3v1(TMp3& mp3, TFileReader& file);
+    static void ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
+    static void TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, TId3v2Frame& frame);
+    static void ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
+};
+
+void TMp3Loader::Load(TMp3& mp3) {
+    TFileReader file(mp3.FileName_);
+    mp3.FileSize_ = static_cast<std::int64_t>(file.Size());
+    mp3.FileStamp_ = file.Stamp();
+    ReadId3v1(mp3, file);
+    const std::uint64_t audioEnd = file.Size() - (mp3.HasID3v1_ ? kId3v1Size : 0);
+    ReadId3v2(mp3, file, audioEnd);
+    ReadAudio(mp3, file, audioEnd);
+}
+
+void TMp3Loader::ReadId3v1(TMp3& mp3, TFileReader& file) {
+    if (file.Size() < kId3v1Size) return;
+    const std::string_view block = file.View(file.Size() - kId3v1Size, kId3v1Size);
+    if (block.size() < kId3v1Size || block.substr(0, 3) != "TAG") return;
+    mp3.HasID3v1_ = true;
+    std::copy(block.begin(), block.end(), reinterpret_cast<char*>(mp3.ID3v1Data_.data()));
+    const auto set = [&](TId3v1Field field, std::string text) {
+        TTagValue& value = mp3.V1_[static_cast<std::size_t>(field)];
+        value.Text = std::move(text);
+        value.ReadText = value.Text;
+    };
+    set(TId3v1Field::Title, TrimmedField(mp3.ID3v1Data_, 3, 30));
+    set(TId3v1Field::Artist, TrimmedField(mp3.ID3v1Data_, 33, 30));
+    set(TId3v1Field::Album, TrimmedField(mp3.ID3v1Data_, 63, 30));
+    set(TId3v1Field::Year, TrimmedField(mp3.ID3v1Data_, 93, 4));
+    set(TId3v1Field::Comment, TrimmedField(mp3.ID3v1Data_, 97, 30));
+    const std::uint8_t genre = mp3.ID3v1Data_[127];
+    set(TId3v1Field::Genre, genre < GenreNames.size() ? std::string(GenreNames[genre]) : std::string());
+}
+
+void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
+    TId3v2Reader reader(file, audioEnd);
+    const TId3v2TagInfo& info = reader.Info();
+    if (!info.Present) return;
+    mp3.HasID3v2_ = true;
+    mp3.ID3v2Version_ = info.Version;
+    mp3.ID3v2End_ = info.End;
+
+    const std::uint8_t version = info.Version;
+    const auto fieldOf = [version](std::string_view id) -> std::optional<TId3v2Field> {
+        for (const TId3v2FrameInfo& known : Id3v2KnownFrames) {
+            const std::string_view knownId = version == 2 ? known.Id22 : known.Id;
+            if (!knownId.empty() && knownId == id) return known.Field;
+        }
+        return std::nullopt;
+    };
+    const auto wanted = [&](std::string_view id) { return id == "TDRC" || fieldOf(id).has_value(); };
+    std::vector<TId3v2Frame> frames = reader.ReadFrames(wanted);
+
+    // COMM and USLT: the first frame with an empty description, else the first.
+    std::array<TId3v2Frame*, 2> firstOfKind{};
+    std::array<TId3v2Frame*, 2> firstUndescribed{};
+    TId3v2Frame* recordingTime = nullptr;
+    for (TId3v2Frame& frame : frames) {
+        if (frame.Id == "TDRC") {
+            if (recordingTime == nullptr) recordingTime = &frame;
+            continue;
+        }
+        const TId3v2Field field = *fieldOf(frame.Id);
+        if (FrameInfo(field).Kind == TFrameKind::CommentOrLyric) {
+            const std::size_t k = field == TId3v2Field::Comment2 ? 0 : 1;
+            if (firstOfKind[k] == nullptr) firstOfKind[k] = &frame;
+            if (firstUndescribed[k] == nullptr && !frame.Compressed && !frame.Encrypted) {
+                const std::string_view data = frame.Data();
+                std::string_view rest;
+                if (data.size() >= 4 && FirstValue(static_cast<std::uint8_t>(data[0]), data.substr(4), &rest).empty()) {
+                    firstUndescribed[k] = &frame;
+                }
+            }
+            continue;
+        }
+        if (!mp3.V2_[static_cast<std::size_t>(field)].Read.Present) TakeFrame(mp3, version, field, frame);
+    }
+    for (std::size_t k = 0; k < 2; ++k) {
+        TId3v2Frame* chosen = firstUndescribed[k] != nullptr ? firstUndescribed[k] : firstOfKind[k];
+        if (chosen != nullptr) TakeFrame(mp3, version, k == 0 ? TId3v2Field::Comment2 : TId3v2Field::Lyric2, *chosen);
+    }
+    if (recordingTime != nullptr && !mp3.V2_[static_cast<std::size_t>(TId3v2Field::Year2)].Read.Present) {
+        TakeFrame(mp3, version, TId3v2Field::Year2, *recordingTime);
+    }
+}
+
+void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, TId3v2Frame& frame) {
+    TTagValue& value = mp3.V2_[static_cast<std::size_t>(field)];
+    std::string text;
+    if (!frame.Compressed && !frame.Encrypted) {
+        const std::string_view data = frame.Data();
+        switch (FrameInfo(field).Kind) {
+            case TFrameKind::Url:
+                text = FirstValue(0, data);
+                break;
+            case TFrameKind::CommentOrLyric:
+                if (data.size() >= 4) {
+                    const auto encoding = static_cast<std::uint8_t>(data[0]);
+                    std::string_view rest;
+                    FirstValue(encoding, data.substr(4), &rest);
+                    text = FirstValue(encoding, rest);
+                }
+                break;
+            case TFrameKind::Text:
+                if (!data.empty()) {
+                    const auto encoding = static_cast<std::uint8_t>(data[0]);
+                    text = version == 4 ? JoinedValues(encoding, data.substr(1)) : FirstValue(encoding, data.substr(1));
+                }
+                if (frame.Id == "TDRC") text = text.substr(0, 4);
+                break;
+        }
+    }
+    value.Text = std::move(text);
+    value.ReadText = value.Text;
+    value.Read.Present = true;
+    value.Read.Version = version;
+    value.Read.Flags = frame.Flags;
+    value.Read.Id = std::move(frame.Id);
+    value.Read.Content = std::move(frame.Content);
+}
+
+void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
+    const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
+    const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
+    if (!first) throw EMp3Error(mp3.FileName_, "no MPEG audio frame found; not an MP3 file");
+    const TMpegHeader header = *TMpegHeader::Parse(file.View(*first, 4));
+    mp3.FirstFrameOffset_ = static_cast<std::int64_t>(*first);
+    mp3.FrameHeader_ = header.Bytes();
+
+    const TVbrInfo vbr = ReadVbrHeader(file, *first, header);
+    mp3.VbrHeader_ = vbr.Kind;
+    mp3.IsVBR_ = vbr.Kind == TVbrHeader::Xing || vbr.Kind == TVbrHeader::Vbri;
+    // A count of 0 says nothing about the length; the audio bytes say more.
+    const std::optional<std::uint32_t> count =
+        vbr.FrameCount && *vbr.FrameCount > 0 ? vbr.FrameCount : std::nullopt;
+    mp3.VbrFrameCount_ = count.value_or(0);
+
+    const std::uint64_t audioBytes = audioEnd - *first;
+    const auto sampleRate = static_cast<std::uint64_t>(header.SampleRate());
+    const auto samplesPerFrame = static_cast<std::uint64_t>(header.SamplesPerFrame());
+    std::uint64_t duration = 0;
+    if (count) {
+        duration = std::uint64_t{*count} * samplesPerFrame / sampleRate;
+    } else if (header.BitRateKbps() > 0) {
+        duration = audioBytes * 8 / (static_cast<std::uint64_t>(header.BitRateKbps()) * 1000);
+    }
+    mp3.Duration_ = ClampToInt32(duration);
+    mp3.BitRate_ = duration == 0 ? 0 : ClampToInt32(audioBytes / duration / 125);
+    mp3.SampleRate_ = static_cast<std::int32_t>(sampleRate);
+    mp3.Frames_ = count ? ClampToInt32(*count) : ClampToInt32(duration * sampleRate / samplesPerFrame);
+
+    mp3.MpegVersion_ = VersionText(header.Version());
+    mp3.Layer_ = LayerText(header.LayerNumber());
+    mp3.ChannelMode_ = ChannelModeText(header.ChannelModeBits());
+    mp3.HasCRC_ = header.HasCrc();
+    mp3.IsCopyrighted_ = header.IsCopyrighted();
+    mp3.IsOriginal_ = header.IsOriginal();
+    mp3.Emphasis_ = EmphasisText(header.EmphasisBits());
+}
+
 TMp3::TMp3(std::string fileName) : FileName_(std::move(fileName)) {
-    if (!FileName_.empty()) throw EMp3Error(FileName_, "loading is not built yet");
+    if (!FileName_.empty()) TMp3Loader::Load(*this);
 }
 
 }  // namespace varnel::tags

@@ -1,12 +1,152 @@
+// `varnel-cli info FILE...`: one JSON object per line per file.
+
+#include <cstdio>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "app/cli/CliCommands.h"
+#include "tags/Mp3Classes.h"
+#include "tags/TextCodec.h"
 
 namespace varnel::cli {
 
-int RunInfo(Args, std::ostream&, std::ostream& err) {
-    err << "varnel-cli: not built yet\n";
-    return 2;
+namespace {
+
+using tags::TId3v1Field;
+using tags::TId3v2Field;
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    // Texts are UTF-8 already; a file name may hold any bytes, and JSON must not.
+    const std::string valid = tags::SanitizeUtf8(text);
+    out += '"';
+    for (const char c : valid) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+class TJsonLine {
+public:
+    void Key(const char* name) {
+        Line_ += First_ ? "{" : ", ";
+        First_ = false;
+        AppendJsonString(Line_, name);
+        Line_ += ": ";
+    }
+    void String(const char* name, std::string_view value) {
+        Key(name);
+        AppendJsonString(Line_, value);
+    }
+    void Number(const char* name, std::int64_t value) {
+        Key(name);
+        Line_ += std::to_string(value);
+    }
+    void Flag(const char* name, bool value) {
+        Key(name);
+        Line_ += value ? "true" : "false";
+    }
+    const std::string& Finish() {
+        Line_ += "}\n";
+        return Line_;
+    }
+
+private:
+    std::string Line_;
+    bool First_ = true;
+};
+
+std::string InfoLine(const tags::TMp3& mp3) {
+    TJsonLine json;
+    json.String("FileName", mp3.FileName());
+    json.Number("FileSize", mp3.FileSize());
+    json.Number("Duration", mp3.Duration());
+    json.Number("BitRate", mp3.BitRate());
+    json.Number("SampleRate", mp3.SampleRate());
+    json.Number("Frames", mp3.Frames());
+    json.String("MpegVersion", mp3.MpegVersion());
+    json.String("Layer", mp3.Layer());
+    json.String("ChannelMode", mp3.ChannelMode());
+    json.Flag("IsVBR", mp3.IsVBR());
+    json.Flag("HasCRC", mp3.HasCRC());
+    json.Flag("IsCopyrighted", mp3.IsCopyrighted());
+    json.Flag("IsOriginal", mp3.IsOriginal());
+    json.String("Emphasis", mp3.Emphasis());
+    json.Flag("HasID3v1", mp3.HasID3v1());
+    json.Flag("HasID3v2", mp3.HasID3v2());
+    for (const TId3v1Field field : {TId3v1Field::Title, TId3v1Field::Artist, TId3v1Field::Album, TId3v1Field::Year,
+                                    TId3v1Field::Comment, TId3v1Field::Genre}) {
+        json.String(tags::FieldName(field), mp3.Text(field));
+    }
+    for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) json.String(frame.Name, mp3.Text(frame.Field));
+    return json.Finish();
+}
+
+std::string ErrorLine(const std::string& fileName, const std::string& reason) {
+    TJsonLine json;
+    json.String("FileName", fileName);
+    json.String("error", reason.empty() ? "unknown error" : reason);
+    return json.Finish();
+}
+
+}  // namespace
+
+int RunInfo(Args args, std::ostream& out, std::ostream& err) {
+    std::vector<const std::string*> files;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && arg == "--help") {
+            PrintUsage(out);
+            return 0;
+        }
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            err << "varnel-cli info: unknown option '" << arg << "'\n";
+            PrintUsage(err);
+            return 2;
+        } else {
+            files.push_back(&arg);
+        }
+    }
+    if (files.empty()) {
+        err << "varnel-cli info: no file named\n";
+        PrintUsage(err);
+        return 2;
+    }
+    int status = 0;
+    for (const std::string* file : files) {
+        std::string line;
+        try {
+            if (file->empty()) throw tags::EMp3Error(*file, "empty file name");
+            line = InfoLine(tags::TMp3(*file));
+        } catch (const tags::EMp3Error& e) {
+            line = ErrorLine(*file, e.Reason());
+            status = 1;
+        } catch (const std::exception& e) {
+            line = ErrorLine(*file, e.what());
+            status = 1;
+        }
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    out.flush();
+    return status;
 }
 
 }  // namespace varnel::cli

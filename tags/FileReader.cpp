@@ -1,0 +1,95 @@
+#include "tags/FileReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+namespace varnel::tags {
+
+namespace {
+
+std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+}  // namespace
+
+TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
+    const std::filesystem::path path = PathOf(fileName);
+    do {
+        Fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (Fd_ < 0 && errno == EINTR);
+    if (Fd_ < 0) throw EMp3Error(FileName_, SystemReason(errno));
+    struct stat st {};
+    if (::fstat(Fd_, &st) != 0) {
+        const int error = errno;
+        ::close(Fd_);
+        throw EMp3Error(FileName_, SystemReason(error));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(Fd_);
+        throw EMp3Error(FileName_, SystemReason(EISDIR));
+    }
+    Size_ = static_cast<std::uint64_t>(st.st_size);
+    Stamp_.Size = static_cast<std::int64_t>(st.st_size);
+    using namespace std::chrono;
+    const sys_time<nanoseconds> modified{seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)};
+    Stamp_.ModifiedTime = time_point_cast<std::filesystem::file_time_type::duration>(file_clock::from_sys(modified));
+}
+
+TFileReader::~TFileReader() {
+    if (Fd_ >= 0) ::close(Fd_);
+}
+
+std::size_t TFileReader::ReadInto(char* dest, std::uint64_t offset, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(Fd_, dest + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw EMp3Error(FileName_, SystemReason(errno));
+        }
+        if (got == 0) break;  // the file shrank since it was opened
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void TFileReader::Fill(std::uint64_t offset, std::size_t n) {
+    BufferOffset_ = offset;
+    BufferLength_ = 0;
+    if (offset >= Size_) return;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, kBlockSize), Size_ - offset));
+    if (Buffer_.size() < want) Buffer_.resize(want);
+    BufferLength_ = ReadInto(Buffer_.data(), offset, want);
+}
+
+std::string_view TFileReader::View(std::uint64_t offset, std::size_t n) {
+    const std::uint64_t bufferEnd = BufferOffset_ + BufferLength_;
+    const bool starts = offset >= BufferOffset_ && offset <= bufferEnd;
+    // The range is served when the buffer holds all of it, or all that the file has of it.
+    if (!starts || (offset + n > bufferEnd && bufferEnd < Size_)) Fill(offset, n);
+    if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) return {};
+    const std::size_t at = static_cast<std::size_t>(offset - BufferOffset_);
+    return std::string_view(Buffer_.data() + at, std::min(n, BufferLength_ - at));
+}
+
+std::string_view TFileReader::ViewFrom(std::uint64_t offset) {
+    if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) Fill(offset, kBlockSize);
+    if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) return {};
+    const std::size_t at = static_cast<std::size_t>(offset - BufferOffset_);
+    return std::string_view(Buffer_.data() + at, BufferLength_ - at);
+}
+
+std::string TFileReader::Read(std::uint64_t offset, std::size_t n) {
+    if (n <= kBlockSize) return std::string(View(offset, n));
+    if (offset >= Size_) return {};
+    std::string out(static_cast<std::size_t>(std::min<std::uint64_t>(n, Size_ - offset)), '\0');
+    out.resize(ReadInto(out.data(), offset, out.size()));
+    return out;
+}
+
+}  // namespace varnel::tags

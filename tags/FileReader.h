@@ -1,0 +1,56 @@
+#pragma once
+
+// Reading a file at offsets through one buffer, for the tag readers: a few
+// system calls per file, never one per byte, never the whole file unless asked.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "tags/Mp3Classes.h"
+
+namespace varnel::tags {
+
+class TFileReader {
+public:
+    // Opens the file read-only. Throws EMp3Error naming the file and the
+    // system's reason ("No such file or directory" ...) when it cannot, or
+    // when it is a directory.
+    explicit TFileReader(const std::string& fileName);
+    ~TFileReader();
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+
+    const std::string& FileName() const { return FileName_; }
+    // Length and modification time when the file was opened.
+    std::uint64_t Size() const { return Size_; }
+    const TFileStamp& Stamp() const { return Stamp_; }
+
+    // Up to n bytes at offset: fewer only where the file ends. The view stays
+    // valid until the next call on this reader. Served from the buffer when it
+    // holds the range; otherwise the buffer is refilled from offset with at
+    // least kBlockSize bytes.
+    std::string_view View(std::uint64_t offset, std::size_t n);
+    // The buffered bytes from offset on (at least one unless offset is at or
+    // past the end): for scans that walk forward through the file.
+    std::string_view ViewFrom(std::uint64_t offset);
+    // A copy of up to n bytes at offset; large reads bypass the buffer.
+    std::string Read(std::uint64_t offset, std::size_t n);
+
+    static constexpr std::size_t kBlockSize = 64 * 1024;
+
+private:
+    void Fill(std::uint64_t offset, std::size_t n);
+    std::size_t ReadInto(char* dest, std::uint64_t offset, std::size_t n);
+
+    std::string FileName_;
+    int Fd_ = -1;
+    std::uint64_t Size_ = 0;
+    TFileStamp Stamp_{};
+    std::string Buffer_;
+    std::uint64_t BufferOffset_ = 0;
+    std::size_t BufferLength_ = 0;
+};
+
+}  // namespace varnel::tags

@@ -1,0 +1,252 @@
+#include "tags/Id3v2Reader.h"
+
+#include <algorithm>
+
+#include "tags/FileReader.h"
+#include "tags/Mp3Classes.h"
+#include "tags/MpegHeader.h"
+
+namespace varnel::tags {
+
+namespace {
+
+constexpr std::uint64_t kHeaderSize = 10;
+
+std::uint8_t At(std::string_view b, std::size_t i) { return static_cast<std::uint8_t>(b[i]); }
+
+std::uint32_t Synchsafe32(std::string_view b, std::size_t at) {
+    return (std::uint32_t{At(b, at) & 0x7Fu} << 21) | (std::uint32_t{At(b, at + 1) & 0x7Fu} << 14) |
+           (std::uint32_t{At(b, at + 2) & 0x7Fu} << 7) | std::uint32_t{At(b, at + 3) & 0x7Fu};
+}
+
+std::uint32_t Plain32(std::string_view b, std::size_t at) {
+    return (std::uint32_t{At(b, at)} << 24) | (std::uint32_t{At(b, at + 1)} << 16) |
+           (std::uint32_t{At(b, at + 2)} << 8) | std::uint32_t{At(b, at + 3)};
+}
+
+bool IsFrameId(std::string_view id) {
+    return std::all_of(id.begin(), id.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
+// The tag's bytes after its 10-byte header: read from the file as needed, or,
+// for a 2.2/2.3 tag unsynchronised as a whole, resynchronised in memory.
+class TBody {
+public:
+    TBody(TFileReader& file, std::uint64_t length, bool resynchronise) : File_(file) {
+        Length_ = std::min(length, file.Size() > kHeaderSize ? file.Size() - kHeaderSize : 0);
+        if (resynchronise) {
+            Raw_ = file.Read(kHeaderSize, static_cast<std::size_t>(Length_));
+            Memory_ = Resynchronise(Raw_);
+            Length_ = Memory_.size();
+            InMemory_ = true;
+        }
+    }
+
+    std::uint64_t Length() const { return Length_; }
+
+    std::string_view View(std::uint64_t pos, std::size_t n) {
+        if (pos >= Length_) return {};
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, Length_ - pos));
+        if (InMemory_) return std::string_view(Memory_).substr(static_cast<std::size_t>(pos), n);
+        return File_.View(kHeaderSize + pos, n);
+    }
+
+    std::string Read(std::uint64_t pos, std::uint64_t n) {
+        if (pos >= Length_) return {};
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(n, Length_ - pos));
+        if (InMemory_) return Memory_.substr(static_cast<std::size_t>(pos), count);
+        return File_.Read(kHeaderSize + pos, count);
+    }
+
+    // The file offset of a position in the body.
+    std::uint64_t FileOffset(std::uint64_t pos) const {
+        if (!InMemory_) return kHeaderSize + pos;
+        std::uint64_t out = 0;
+        std::size_t i = 0;
+        while (i < Raw_.size() && out < pos) {
+            ++out;
+            i += (At(Raw_, i) == 0xFF && i + 1 < Raw_.size() && At(Raw_, i + 1) == 0) ? 2 : 1;
+        }
+        return kHeaderSize + i;
+    }
+
+private:
+    TFileReader& File_;
+    std::uint64_t Length_ = 0;
+    bool InMemory_ = false;
+    std::string Raw_;
+    std::string Memory_;
+};
+
+TId3v2Frame MakeFrame(const TId3v2TagInfo& info, std::string_view id, std::uint16_t flags, std::string raw) {
+    TId3v2Frame frame;
+    frame.Id = std::string(id);
+    frame.Flags = flags;
+    std::size_t extra = 0;
+    if (info.Version == 3) {
+        if ((flags & 0x0080) != 0) {
+            frame.Compressed = true;
+            if (raw.size() >= 4) frame.DataLength = Plain32(raw, 0);
+            extra += 4;
+        }
+        if ((flags & 0x0040) != 0) {
+            frame.Encrypted = true;
+            extra += 1;
+        }
+        if ((flags & 0x0020) != 0) extra += 1;
+    } else if (info.Version == 4) {
+        if ((flags & 0x0002) != 0 || info.Unsynchronised()) raw = Resynchronise(raw);
+        if ((flags & 0x0040) != 0) extra += 1;
+        if ((flags & 0x0004) != 0) {
+            frame.Encrypted = true;
+            extra += 1;
+        }
+        frame.Compressed = (flags & 0x0008) != 0;
+        if ((flags & 0x0001) != 0 && raw.size() >= extra + 4) {
+            frame.DataLength = Synchsafe32(raw, extra);
+            raw.erase(extra, 4);
+        }
+    }
+    frame.DataOffset = std::min(extra, raw.size());
+    frame.Content = std::move(raw);
+    return frame;
+}
+
+}  // namespace
+
+std::string Resynchronise(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out += bytes[i];
+        if (At(bytes, i) == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == 0) ++i;
+    }
+    return out;
+}
+
+struct TId3v2Reader::TWalk {
+    std::vector<TId3v2Frame> Frames;
+    std::uint64_t LastFrameEnd = 0;  // file offset after the last frame held whole
+};
+
+TId3v2Reader::TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audioEnd) : File_(file) {
+    const std::string_view head = file.View(0, kHeaderSize);
+    if (head.size() < kHeaderSize || head.substr(0, 3) != "ID3") return;
+    Info_.Present = true;
+    Info_.Version = At(head, 3);
+    Info_.Revision = At(head, 4);
+    Info_.Flags = At(head, 5);
+    Info_.SizeField = Synchsafe32(head, 6);
+    Info_.HasFooter = Info_.Version == 4 && (Info_.Flags & 0x10) != 0;
+    const std::uint64_t declaredEnd = kHeaderSize + Info_.SizeField + (Info_.HasFooter ? kHeaderSize : 0);
+    Info_.End = declaredEnd;
+    if (Info_.Version < 2 || Info_.Version > 4) return;
+
+    if (kHeaderSize + Info_.SizeField > file.Size()) {
+        Info_.SizePastEnd = true;
+        Info_.End = Walk(nullptr, file.Size() - kHeaderSize).LastFrameEnd;
+        return;
+    }
+    if (Info_.HasFooter || Info_.SizeField < kHeaderSize) return;
+    if (!audioEnd) {
+        const std::uint64_t size = file.Size();
+        audioEnd = size >= 128 && file.View(size - 128, 3) == "TAG" ? size - 128 : size;
+    }
+    if (!IsPlausibleFrameAt(file, declaredEnd, *audioEnd) && IsPlausibleFrameAt(file, Info_.SizeField, *audioEnd)) {
+        Info_.LegacySize = true;
+        Info_.End = Info_.SizeField;
+    }
+}
+
+TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength) {
+    TWalk walk;
+    const std::uint8_t version = Info_.Version;
+    TBody body(File_, bodyLength, version < 4 && Info_.Unsynchronised());
+    const std::size_t headerSize = version == 2 ? 6 : 10;
+    const std::size_t idSize = version == 2 ? 3 : 4;
+
+    std::uint64_t pos = 0;
+    if (version == 2 && (Info_.Flags & 0x40) != 0) {
+        pos = body.Length();  // a compressed 2.2 tag: no frame can be read
+    } else if (Info_.HasExtendedHeader()) {
+        const std::string_view ext = body.View(0, 4);
+        if (ext.size() == 4) {
+            pos = version == 3 ? 4 + std::uint64_t{Plain32(ext, 0)} : std::max<std::uint64_t>(Synchsafe32(ext, 0), 4);
+        }
+        pos = std::min(pos, body.Length());
+    }
+    walk.LastFrameEnd = body.FileOffset(pos);
+
+    const auto startsFrameOrPadding = [&](std::uint64_t at) {
+        if (at == body.Length()) return true;
+        if (at > body.Length()) return false;
+        const std::string_view next = body.View(at, idSize);
+        return next.empty() || next[0] == 0 || IsFrameId(next);
+    };
+
+    while (pos + headerSize <= body.Length()) {
+        const std::string_view header = body.View(pos, headerSize);
+        if (header.size() < headerSize) break;
+        const std::string id(header.substr(0, idSize));
+        if (!IsFrameId(id)) break;
+        std::uint64_t size = 0;
+        std::uint16_t flags = 0;
+        if (version == 2) {
+            size = (std::uint64_t{At(header, 3)} << 16) | (std::uint64_t{At(header, 4)} << 8) | At(header, 5);
+        } else {
+            flags = static_cast<std::uint16_t>((At(header, 8) << 8) | At(header, 9));
+            const std::uint32_t plain = Plain32(header, 4);
+            size = plain;
+            if (version == 4) {
+                // Some writers put plain sizes in 2.4 tags; take the reading
+                // after which the walk lands on a frame, padding or the end.
+                const std::uint32_t safe = Synchsafe32(header, 4);
+                const bool notSynchsafe = (plain & 0x80808080u) != 0;
+                if (!notSynchsafe && safe != plain &&
+                    (startsFrameOrPadding(pos + headerSize + safe) || !startsFrameOrPadding(pos + headerSize + plain))) {
+                    size = safe;
+                }
+            }
+        }
+        const std::uint64_t dataStart = pos + headerSize;
+        const std::uint64_t available = body.Length() - dataStart;
+        const bool truncated = size > available;
+        if (wanted != nullptr && (*wanted)(id)) {
+            TId3v2Frame frame = MakeFrame(Info_, id, flags, body.Read(dataStart, truncated ? available : size));
+            frame.Truncated = truncated;
+            walk.Frames.push_back(std::move(frame));
+        }
+        if (truncated) break;
+        pos = dataStart + size;
+        walk.LastFrameEnd = body.FileOffset(pos);
+    }
+    return walk;
+}
+
+std::vector<TId3v2Frame> TId3v2Reader::ReadFrames(const std::function<bool(std::string_view id)>& wanted) {
+    if (!Info_.Present || Info_.Version < 2 || Info_.Version > 4) return {};
+    const std::uint64_t bodyLength = Info_.SizePastEnd
+                                         ? File_.Size() - kHeaderSize
+                                         : Info_.End - kHeaderSize - (Info_.HasFooter ? kHeaderSize : 0);
+    return Walk(&wanted, bodyLength).Frames;
+}
+
+std::vector<TId3v2Frame> TId3v2Reader::ReadAllFrames() {
+    return ReadFrames([](std::string_view) { return true; });
+}
+
+TId3v2TagInfo FindId3v2Tag(const std::string& fileName) {
+    TFileReader file(fileName);
+    return TId3v2Reader(file).Info();
+}
+
+TId3v2Tag ReadId3v2Tag(const std::string& fileName) {
+    TFileReader file(fileName);
+    TId3v2Reader reader(file);
+    TId3v2Tag tag;
+    tag.Frames = reader.ReadAllFrames();
+    tag.Info = reader.Info();
+    return tag;
+}
+
+}  // namespace varnel::tags

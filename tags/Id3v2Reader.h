@@ -1,0 +1,103 @@
+#pragma once
+
+// Reading an ID3v2 tag (versions 2.2, 2.3 and 2.4) at the start of a file:
+// where it really ends, and its frames. The loader and the writer both read
+// tags through this unit.
+//
+// Where the tag ends (TId3v2TagInfo::End):
+//  - normally at 10 + size field, plus 10 for a 2.4 footer;
+//  - for a tag written with a size field that counts the 10-byte header (older
+//    versions of this program did so): when a frame header (IsPlausibleFrameAt)
+//    starts exactly at the size field's value and none starts at 10 + size,
+//    at the size field's value;
+//  - when 10 + size reaches past the end of the file: where the last frame
+//    that the file holds whole ends (10 when none does).
+//
+// Frame contents (TId3v2Frame::Content) are the bytes after the frame header
+// with every unsynchronisation undone (the 2.2/2.3 tag flag; the 2.4 tag flag
+// and frame flag) and the 2.4 data-length indicator taken out. The extra bytes
+// that other flags put before the data (2.3: decompressed size, encryption
+// method, group ID; 2.4: group ID, encryption method) stay at the start of
+// Content; DataOffset counts them. Flags are the two flag bytes as they stand
+// in the file, so for 2.4 they may still announce the unsynchronisation and
+// the data-length indicator that Content no longer has.
+//
+// The frame walk goes by the declared sizes, skipping the content of frames
+// nobody asked for. It ends at the end of the tag, at a frame ID that is not
+// made of A-Z and 0-9 (padding), or at a frame that reaches past the tag or
+// the file (that frame gives what is there, marked Truncated). Nothing in a
+// tag throws; only a failing read of the file does (EMp3Error).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel::tags {
+
+class TFileReader;
+
+struct TId3v2TagInfo {
+    bool Present = false;        // the file starts with "ID3"
+    std::uint8_t Version = 0;    // major version: 2, 3 or 4 (others: no frames are read)
+    std::uint8_t Revision = 0;
+    std::uint8_t Flags = 0;      // header flags as read
+    std::uint32_t SizeField = 0; // the header's size field, decoded (synchsafe)
+    std::uint64_t End = 0;       // where the tag really ends; 0 without a tag
+    bool HasFooter = false;      // 2.4 footer flag
+    bool LegacySize = false;     // the size field counted the header
+    bool SizePastEnd = false;    // 10 + size reached past the end of the file
+    bool Unsynchronised() const { return (Flags & 0x80) != 0; }
+    bool HasExtendedHeader() const { return Version >= 3 && (Flags & 0x40) != 0; }
+};
+
+struct TId3v2Frame {
+    std::string Id;              // as found: three letters for 2.2, four otherwise
+    std::uint16_t Flags = 0;     // the two flag bytes, first byte high; 0 for 2.2
+    std::string Content;         // see the top of this header
+    std::size_t DataOffset = 0;  // extra flag bytes at the start of Content
+    std::optional<std::uint32_t> DataLength;  // 2.4 data-length indicator, 2.3 decompressed size
+    bool Compressed = false;
+    bool Encrypted = false;
+    bool Truncated = false;      // reached past the tag or the file: Content holds what was there
+    std::string_view Data() const { return std::string_view(Content).substr(DataOffset); }
+};
+
+struct TId3v2Tag {
+    TId3v2TagInfo Info;
+    std::vector<TId3v2Frame> Frames;
+};
+
+class TId3v2Reader {
+public:
+    // Reads the tag header and finds where the tag ends. audioEnd is where the
+    // audio ends (before an ID3v1 tag); without it the reader looks at the
+    // file's last 128 bytes itself.
+    explicit TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audioEnd = std::nullopt);
+
+    const TId3v2TagInfo& Info() const { return Info_; }
+
+    // The frames whose ID `wanted` accepts, in file order, with their
+    // content; the others are passed over by their size, unread.
+    std::vector<TId3v2Frame> ReadFrames(const std::function<bool(std::string_view id)>& wanted);
+    std::vector<TId3v2Frame> ReadAllFrames();
+
+private:
+    struct TWalk;
+    TWalk Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength);
+
+    TFileReader& File_;
+    TId3v2TagInfo Info_;
+};
+
+// The same for a path, opening and closing the file; throws EMp3Error when it
+// cannot be read.
+TId3v2TagInfo FindId3v2Tag(const std::string& fileName);
+TId3v2Tag ReadId3v2Tag(const std::string& fileName);
+
+// Undoes ID3v2 unsynchronisation: every FF 00 becomes FF.
+std::string Resynchronise(std::string_view bytes);
+
+}  // namespace varnel::tags

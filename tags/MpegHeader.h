@@ -1,0 +1,74 @@
+#pragma once
+
+// MPEG audio frame headers (MPEG 1, 2 and 2.5; Layers I to III), the scan for
+// the first real frame of a file, and the Xing/Info/VBRI headers inside it.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "tags/Mp3Classes.h"
+
+namespace varnel::tags {
+
+class TFileReader;
+
+enum class TMpegVersion : std::uint8_t { Mpeg25 = 0, Reserved = 1, Mpeg2 = 2, Mpeg1 = 3 };
+
+// The fields of one four-byte frame header.
+class TMpegHeader {
+public:
+    // The header at the start of bytes, or nothing when fewer than four bytes
+    // are there or they fail the tests: 11 sync bits, no reserved version
+    // (01), no reserved layer (00), bit-rate index not 15, sampling index not
+    // 3, emphasis not 10.
+    static std::optional<TMpegHeader> Parse(std::string_view bytes);
+
+    TMpegVersion Version() const { return static_cast<TMpegVersion>((B1_ >> 3) & 3); }
+    int LayerNumber() const { return 4 - ((B1_ >> 1) & 3); }  // 1, 2 or 3
+    bool HasCrc() const { return (B1_ & 1) == 0; }
+    int BitRateIndex() const { return B2_ >> 4; }
+    int SampleRateIndex() const { return (B2_ >> 2) & 3; }
+    bool Padding() const { return (B2_ & 2) != 0; }
+    int ChannelModeBits() const { return B3_ >> 6; }  // 3 = single channel
+    bool IsCopyrighted() const { return (B3_ & 8) != 0; }
+    bool IsOriginal() const { return (B3_ & 4) != 0; }
+    int EmphasisBits() const { return B3_ & 3; }
+
+    bool IsFreeFormat() const { return BitRateIndex() == 0; }
+    int BitRateKbps() const;   // 0 for free format
+    int SampleRate() const;    // Hz
+    int SamplesPerFrame() const;
+    // Bytes from this header to the next one; 0 for free format.
+    std::uint32_t FrameLength() const;
+    // Where a Xing or Info header stands, from the first byte of the frame.
+    std::uint32_t XingOffset() const;
+    // Same version, layer and sampling rate: a header that may follow this one.
+    bool SameStream(const TMpegHeader& other) const;
+
+    std::array<std::uint8_t, 4> Bytes() const { return {0xFF, B1_, B2_, B3_}; }
+
+private:
+    TMpegHeader(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) : B1_(b1), B2_(b2), B3_(b3) {}
+    std::uint8_t B1_;
+    std::uint8_t B2_;
+    std::uint8_t B3_;
+};
+
+// True when a frame header starts at offset and either the next header of
+// the same stream stands where this frame's length puts it, or the audio ends
+// (at audioEnd) before that. A free-format header passes on its own.
+bool IsPlausibleFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd);
+
+// The first offset in [from, audioEnd) at which IsPlausibleFrameAt holds.
+std::optional<std::uint64_t> FindFirstFrame(TFileReader& file, std::uint64_t from, std::uint64_t audioEnd);
+
+struct TVbrInfo {
+    TVbrHeader Kind = TVbrHeader::None;
+    std::optional<std::uint32_t> FrameCount;  // when the header's flags say it is there
+};
+
+// The Xing, Info or VBRI header inside the frame at frameOffset, if any.
+TVbrInfo ReadVbrHeader(TFileReader& file, std::uint64_t frameOffset, const TMpegHeader& header);
+
+}  // namespace varnel::tags
