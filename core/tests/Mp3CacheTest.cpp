@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Mp3Cache.h"
+#include "core/tests/TestFiles.h"
+
+namespace varnel::core {
+namespace {
+
+using testing::TTempDir;
+using testing::WriteMp3;
+using testing::WriteTagged;
+
+class Mp3CacheTest : public ::testing::Test {
+protected:
+    // Files f0.mp3 ... f(n-1).mp3.
+    std::vector<std::string> MakeFiles(int count) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
+            WriteMp3(paths.back());
+        }
+        return paths;
+    }
+    std::vector<std::string> Order() const {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < TMp3Cache::kSlotCount; ++i) names.push_back(Cache.Slot(i).FileName());
+        return names;
+    }
+    TTempDir Dir;
+    TMp3Cache Cache;
+};
+
+TEST_F(Mp3CacheTest, StartsWithFiftyEmptyRecordsThatGoFirst) {
+    for (std::size_t i = 0; i < TMp3Cache::kSlotCount; ++i) EXPECT_EQ(Cache.Slot(i).FileName(), "");
+    const tags::TMp3& empty = Cache.GetMp3("");
+    EXPECT_EQ(empty.FileName(), "");
+    EXPECT_FALSE(empty.HasID3v1());
+    EXPECT_EQ(Cache.LoadCount(), 0u);
+
+    const auto paths = MakeFiles(51);
+    for (int i = 0; i < 50; ++i) Cache.GetMp3(paths[i]);
+    for (std::size_t i = 0; i < 50; ++i) EXPECT_EQ(Cache.Slot(i).FileName(), paths[49 - i]);
+    Cache.GetMp3(paths[50]);  // pushes out the first file
+    EXPECT_EQ(Cache.Slot(0).FileName(), paths[50]);
+    EXPECT_EQ(Cache.Slot(49).FileName(), paths[1]);
+    EXPECT_EQ(Cache.LoadCount(), 51u);
+}
+
+TEST_F(Mp3CacheTest, HitsLastFortyNineMissesAndMoveToFront) {
+    const auto paths = MakeFiles(51);
+    tags::TMp3* first = &Cache.GetMp3(paths[0]);
+    for (int i = 1; i <= 49; ++i) Cache.GetMp3(paths[i]);
+    EXPECT_EQ(Cache.Slot(49).FileName(), paths[0]);
+    EXPECT_EQ(&Cache.GetMp3(paths[0]), first);  // from slot 49, no disk read
+    EXPECT_EQ(Cache.LoadCount(), 50u);
+    EXPECT_EQ(Cache.Slot(0).FileName(), paths[0]);
+    EXPECT_EQ(Cache.Slot(1).FileName(), paths[49]);
+
+    const auto before = Order();
+    Cache.GetMp3(paths[0]);  // a hit in slot 0 changes nothing
+    EXPECT_EQ(Order(), before);
+
+}
+
+TEST_F(Mp3CacheTest, FiftyMissesPushARecordOut) {
+    const auto paths = MakeFiles(51);
+    Cache.GetMp3(paths[0]);
+    for (int i = 1; i <= 50; ++i) Cache.GetMp3(paths[i]);
+    const std::size_t loads = Cache.LoadCount();
+    Cache.GetMp3(paths[0]);
+    EXPECT_EQ(Cache.LoadCount(), loads + 1);
+}
+
+TEST_F(Mp3CacheTest, FailedLoadLeavesEverySlotAsItWas) {
+    const auto paths = MakeFiles(3);
+    for (const auto& path : paths) Cache.GetMp3(path);
+    testing::WriteBytes(Dir / "noaudio.mp3", std::string(4000, 'x'));
+    const auto before = Order();
+    EXPECT_THROW(Cache.GetMp3(Dir / "missing.mp3"), tags::EMp3Error);
+    EXPECT_THROW(Cache.GetMp3(Dir / "noaudio.mp3"), tags::EMp3Error);
+    EXPECT_EQ(Order(), before);
+}
+
+TEST_F(Mp3CacheTest, KeysAreExactBytes) {
+    WriteMp3(Dir / "a.mp3");
+    WriteMp3(Dir / "A.mp3");
+    tags::TMp3& lower = Cache.GetMp3(Dir / "a.mp3");
+    tags::TMp3& upper = Cache.GetMp3(Dir / "A.mp3");
+    EXPECT_NE(&lower, &upper);
+    EXPECT_NE(&Cache.GetMp3(Dir.Path() + "//a.mp3"), &lower);  // the same file, yet another key
+    EXPECT_EQ(Cache.LoadCount(), 3u);
+}
+
+TEST_F(Mp3CacheTest, RenamedRecordIsFoundUnderItsNewPath) {
+    WriteMp3(Dir / "old.mp3");
+    tags::TMp3& record = Cache.GetMp3(Dir / "old.mp3");
+    std::filesystem::rename(Dir / "old.mp3", Dir / "new.mp3");
+    record.SetFileName(Dir / "new.mp3");
+    EXPECT_EQ(&Cache.GetMp3(Dir / "new.mp3"), &record);
+    EXPECT_EQ(Cache.LoadCount(), 1u);
+    EXPECT_THROW(Cache.GetMp3(Dir / "old.mp3"), tags::EMp3Error);
+}
+
+TEST_F(Mp3CacheTest, FileChangedOnDiskIsLoadedAfresh) {
+    WriteTagged(Dir / "a.mp3", "Old", "Song");
+    tags::TMp3& record = Cache.GetMp3(Dir / "a.mp3");
+    record.SetTitle("unsaved edit");
+    EXPECT_EQ(Cache.GetMp3(Dir / "a.mp3").Title(), "unsaved edit");  // unchanged file: same record
+
+    testing::TMp3Spec spec;
+    spec.Frames = 20;  // another size
+    spec.HasV1 = true;
+    spec.V1.Artist = "New";
+    WriteMp3(Dir / "a.mp3", spec);
+    const tags::TMp3& fresh = Cache.GetMp3(Dir / "a.mp3");
+    EXPECT_EQ(fresh.Artist(), "New");
+    EXPECT_EQ(Cache.LoadCount(), 2u);
+
+    // Changed and now unreadable: the failure reaches the caller, the old
+    // record stays where it was.
+    testing::WriteBytes(Dir / "a.mp3", "garbage");
+    const auto before = Order();
+    EXPECT_THROW(Cache.GetMp3(Dir / "a.mp3"), tags::EMp3Error);
+    EXPECT_EQ(Order(), before);
+}
+
+}  // namespace
+}  // namespace varnel::core
