@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tags/FileRewrite.h"
+#include "tags/Mp3Classes.h"
+#include "tags/tests/WriteTestSupport.h"
+
+namespace varnel::tags {
+namespace {
+
+using testing::ReadAll;
+using testing::SameBytes;
+using testing::TFaultyIo;
+using testing::TScratchFolder;
+using testing::WriteAll;
+using TStep = TFaultyIo::TStep;
+
+// A file of a "tag", then "audio" that a new tag must not disturb.
+class FileRewrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Audio = testing::MakeAudio(40);
+        Original = std::string(100, 'T') + Audio;
+        Path = Folder.File("song.mp3");
+        WriteAll(Path, Original);
+    }
+    TRewritePlan NewTagPlan(std::size_t tagLength) const {
+        TRewritePlan plan;
+        plan.AddBytes(std::string(tagLength, 'N'));
+        plan.AddRange(100, static_cast<std::int64_t>(Audio.size()));
+        return plan;
+    }
+    TScratchFolder Folder;
+    std::string Audio, Original, Path;
+};
+
+TEST_F(FileRewrite, SameLengthWritesOnlyTheChangedBytesInPlace) {
+    struct stat before {};
+    ::stat(Path.c_str(), &before);
+    TFaultyIo io;
+    TFileRewrite file(Path, io);
+    TRewritePlan plan;
+    std::string tag(100, 'T');
+    tag[10] = 'x';
+    tag[20] = 'y';
+    plan.AddBytes(tag);
+    plan.AddRange(100, static_cast<std::int64_t>(Audio.size()));
+    EXPECT_EQ(file.Commit(plan), TRewriteMethod::InPlace);
+    EXPECT_EQ(io.WriteSizes, std::vector<std::size_t>{11});
+    EXPECT_TRUE(SameBytes(ReadAll(Path), tag + Audio));
+    struct stat after {};
+    ::stat(Path.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(FileRewrite, AppendingAndCuttingTheEndStayInPlace) {
+    TFaultyIo io;
+    {
+        TFileRewrite file(Path, io);
+        TRewritePlan plan;
+        plan.AddRange(0, static_cast<std::int64_t>(Original.size()));
+        plan.AddBytes("TAIL");
+        EXPECT_EQ(file.Commit(plan), TRewriteMethod::InPlace);
+        EXPECT_EQ(file.NewStatus().st_size, static_cast<off_t>(Original.size() + 4));
+    }
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Original + "TAIL"));
+    {
+        TFileRewrite file(Path, io);
+        TRewritePlan plan;
+        plan.AddRange(0, static_cast<std::int64_t>(Original.size()));
+        EXPECT_EQ(file.Commit(plan), TRewriteMethod::InPlace);
+    }
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+}
+
+TEST_F(FileRewrite, MovedAudioGoesThroughAHiddenFileWithTheOriginalsPermissions) {
+    ::chmod(Path.c_str(), 0640);
+    struct stat before {};
+    ::stat(Path.c_str(), &before);
+    TFaultyIo io;
+    TFileRewrite file(Path, io, 1000);  // several chunks
+    EXPECT_EQ(file.Commit(NewTagPlan(250)), TRewriteMethod::Replaced);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(250, 'N') + Audio));
+    struct stat after {};
+    ::stat(Path.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(file.NewStatus().st_size, after.st_size);
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
+}
+
+TEST_F(FileRewrite, ASymbolicLinkStaysALinkToTheRewrittenFile) {
+    const std::string link = Folder.File("link.mp3");
+    ASSERT_EQ(::symlink("song.mp3", link.c_str()), 0);
+    TFaultyIo io;
+    TFileRewrite file(link, io);
+    file.Commit(NewTagPlan(20));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(20, 'N') + Audio));
+}
+
+struct TFailureCase {
+    const char* Name;
+    TStep Step;
+    int WriteNumber;
+};
+
+class FileRewriteFailure : public FileRewrite, public ::testing::WithParamInterface<TFailureCase> {};
+
+// Whatever step fails, the original stays byte for byte and nothing is left
+// behind in the folder.
+TEST_P(FileRewriteFailure, LeavesTheOriginalAndNoTemporaryFile) {
+    TFaultyIo io;
+    io.Fail(GetParam().Step, ENOSPC);
+    io.FailWriteNumber = GetParam().WriteNumber;
+    try {
+        TFileRewrite file(Path, io, 1024);
+        file.Commit(NewTagPlan(300));
+        FAIL() << "no error";
+    } catch (const EMp3Error& e) {
+        EXPECT_EQ(e.FileName(), Path);
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
+}
+
+// 40 frames of 417 bytes copied in chunks of 1 KiB: the tag is write 1, the
+// audio writes 2 to 18.
+INSTANTIATE_TEST_SUITE_P(Steps, FileRewriteFailure,
+                         ::testing::Values(TFailureCase{"OpeningTheFile", TStep::Open, 0},
+                                           TFailureCase{"CreatingTheTemporaryFile", TStep::CreateTemporary, 0},
+                                           TFailureCase{"WritingTheTag", TStep::Write, 1},
+                                           TFailureCase{"HalfTheAudioCopied", TStep::Write, 9},
+                                           TFailureCase{"LastAudioChunk", TStep::Write, 18},
+                                           TFailureCase{"GivingOwnerAndMode", TStep::OwnerAndMode, 0},
+                                           TFailureCase{"FlushingToDisk", TStep::Sync, 0},
+                                           TFailureCase{"RenamingOverTheOriginal", TStep::Rename, 0}),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(FileRewrite, AFailedWriteInPlaceIsUndone) {
+    TFaultyIo io;
+    io.Fail(TStep::Write, EIO);
+    io.FailWriteNumber = 2;
+    TFileRewrite file(Path, io);
+    TRewritePlan plan;
+    plan.AddBytes(std::string(100, 'N'));
+    plan.AddRange(100, static_cast<std::int64_t>(Audio.size()) - 128);
+    plan.AddBytes(std::string(128, 'V'));
+    EXPECT_THROW(file.Commit(plan), EMp3Error);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+}
+
+TEST_F(FileRewrite, AFailedAppendCutsTheFileBack) {
+    TFaultyIo io;
+    io.Fail(TStep::Write, EIO);
+    TFileRewrite file(Path, io);
+    TRewritePlan plan;
+    plan.AddRange(0, static_cast<std::int64_t>(Original.size()));
+    plan.AddBytes(std::string(128, 'V'));
+    EXPECT_THROW(file.Commit(plan), EMp3Error);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+}
+
+// A folder that refuses new files: the file is rewritten in place, moving the
+// audio in small chunks in both directions.
+class FileRewriteInPlace : public FileRewrite, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(FileRewriteInPlace, MovesTheAudioWhenTheFolderRefusesNewFiles) {
+    for (std::size_t tagLength : {std::size_t{1000}, std::size_t{3}, std::size_t{100}, std::size_t{0}}) {
+        WriteAll(Path, Original);
+        TFaultyIo io;
+        io.Fail(TStep::CreateTemporary, EACCES);
+        TFileRewrite file(Path, io, GetParam());
+        TRewritePlan plan = NewTagPlan(tagLength);
+        plan.AddBytes("END");
+        EXPECT_EQ(file.Commit(plan), tagLength == 100 ? TRewriteMethod::InPlace : TRewriteMethod::RewrittenInPlace);
+        EXPECT_EQ(ReadAll(Path), std::string(tagLength, 'N') + Audio + "END") << "tag of " << tagLength;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChunkSizes, FileRewriteInPlace, ::testing::Values(7, 4096, 1 << 20));
+
+TEST_F(FileRewrite, InPlaceWithoutRoomLeavesTheOriginal) {
+    TFaultyIo io;
+    io.Fail(TStep::CreateTemporary, EPERM);
+    io.Fail(TStep::Reserve, ENOSPC);
+    TFileRewrite file(Path, io);
+    EXPECT_THROW(file.Commit(NewTagPlan(5000)), EMp3Error);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+}
+
+TEST_F(FileRewrite, RealReadOnlyFolderFallsBackToInPlace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits; the seam covers this";
+    ::chmod(Folder.Path().c_str(), 0555);
+    TFaultyIo io;
+    TFileRewrite file(Path, io);
+    EXPECT_EQ(file.Commit(NewTagPlan(300)), TRewriteMethod::RewrittenInPlace);
+    ::chmod(Folder.Path().c_str(), 0755);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(300, 'N') + Audio));
+}
+
+TEST_F(FileRewrite, RealReadOnlyFileIsRefusedWithAClearError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits; the seam covers this";
+    ::chmod(Path.c_str(), 0444);
+    TFaultyIo io;
+    try {
+        TFileRewrite file(Path, io);
+        FAIL() << "opened a read-only file for writing";
+    } catch (const EMp3Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+}
+
+TEST_F(FileRewrite, ReadOnlyFileThroughTheSeam) {
+    TFaultyIo io;
+    io.Fail(TStep::Open, EACCES);
+    try {
+        TFileRewrite file(Path, io);
+        FAIL() << "no error";
+    } catch (const EMp3Error& e) {
+        EXPECT_NE(std::string(e.what()).find("song.mp3: injected failure: Permission denied"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST_F(FileRewrite, MissingFileNamesTheFile) {
+    TFaultyIo io;
+    EXPECT_THROW(TFileRewrite(Folder.File("gone.mp3"), io), EMp3Error);
+}
+
+// Offsets past 2 GiB: a sparse file whose tags are changed in place.
+TEST_F(FileRewrite, FilesBeyondTwoGibibytes) {
+    const std::int64_t length = (std::int64_t{1} << 31) + 4096;
+    ASSERT_EQ(::truncate(Path.c_str(), static_cast<off_t>(length)), 0);
+    TFaultyIo io;
+    TFileRewrite file(Path, io);
+    ASSERT_EQ(file.Length(), length);
+    TRewritePlan plan;
+    plan.AddBytes(std::string(100, 'N'));
+    plan.AddRange(100, length - 100);
+    plan.AddBytes(std::string(128, 'V'));
+    EXPECT_EQ(file.Commit(plan), TRewriteMethod::InPlace);
+    EXPECT_EQ(file.NewStatus().st_size, length + 128);
+    EXPECT_EQ(file.ReadString(length, 128), std::string(128, 'V'));
+    EXPECT_EQ(file.ReadString(0, 3), "NNN");
+}
+
+}  // namespace
+}  // namespace varnel::tags
