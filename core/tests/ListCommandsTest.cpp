@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ListCommands.h"
+#include "core/Mp3Preloader.h"
+#include "core/tests/TestFiles.h"
+
+namespace varnel::core {
+namespace {
+
+using testing::TTempDir;
+using testing::WriteMp3;
+
+std::vector<std::string> Paths(const TTrackList& list) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < list.RowCount(); ++i) paths.push_back(list.Path(i));
+    return paths;
+}
+
+std::vector<std::string> CacheOrder(const TMp3Cache& cache) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < TMp3Cache::kSlotCount; ++i) names.push_back(cache.Slot(i).FileName());
+    return names;
+}
+
+class ListCommandsTest : public ::testing::Test {
+protected:
+    TTempDir Dir;
+    TTrackList List;
+    TMp3Cache Cache;
+};
+
+TEST_F(ListCommandsTest, AddFolderTakesTheMp3FilesOfThatFolderOnly) {
+    for (const char* name : {"c.mp3", "a.mp3", "B.MP3", ".e.mp3"}) WriteMp3(Dir / name);
+    for (const char* name : {"c.mp3x", "d.wav"}) WriteMp3(Dir / name);
+    std::filesystem::create_directory(Dir / "sub");
+    std::filesystem::create_directory(Dir / "folder.mp3");
+    WriteMp3(Dir / "sub/inner.mp3");
+    testing::WriteBytes(Dir / "broken.mp3", "not audio");
+
+    const TReport report = AddFolder(List, Cache, Dir.Path());
+    EXPECT_EQ(Paths(List), (std::vector<std::string>{Dir / ".e.mp3", Dir / "a.mp3", Dir / "B.MP3", Dir / "c.mp3"}));
+    ASSERT_EQ(report.Items().size(), 1u);
+    EXPECT_EQ(report.Items()[0].Path, Dir / "broken.mp3");
+
+    EXPECT_TRUE(AddFolder(List, Cache, Dir.Path() + "/").Items().size() == 1);  // again: duplicates passed over
+    EXPECT_EQ(List.RowCount(), 4u);
+    EXPECT_TRUE(AddFolder(List, Cache, Dir / "nonexistent").Empty());
+}
+
+TEST_F(ListCommandsTest, AddFilesGoesOnPastAnUnloadableFile) {
+    std::vector<std::string> chosen;
+    for (int i = 0; i < 5; ++i) {
+        chosen.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
+        if (i != 2) WriteMp3(chosen.back());
+    }
+    chosen.push_back(Dir / "notes.txt");
+    WriteMp3(chosen.back());
+    const TReport report = AddFiles(List, Cache, chosen);
+    EXPECT_EQ(Paths(List), (std::vector<std::string>{chosen[0], chosen[1], chosen[3], chosen[4]}));
+    ASSERT_EQ(report.Items().size(), 1u);
+    EXPECT_EQ(report.Items()[0].Path, chosen[2]);
+    EXPECT_FALSE(report.Text().empty());
+}
+
+// Loading ahead on worker threads must give what loading one by one gives:
+// rows, cache order and report, also with hits, duplicates and failures.
+TEST_F(ListCommandsTest, ParallelAddEqualsOneByOne) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 140; ++i) {
+        paths.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
+        if (i % 17 == 5)
+            testing::WriteBytes(paths.back(), "bad");
+        else
+            WriteMp3(paths.back());
+    }
+    paths.push_back(paths[3]);
+    paths.push_back(paths[120]);
+    paths.push_back(paths[5]);  // a failed one again
+
+    TTrackList sequentialList;
+    TMp3Cache sequentialCache;
+    TReport sequentialReport;
+    // Start both caches with the same hits.
+    for (int i = 100; i < 110; ++i) {
+        if (i % 17 == 5) continue;
+        Cache.GetMp3(paths[i]);
+        sequentialCache.GetMp3(paths[i]);
+    }
+    for (const std::string& path : paths) {
+        try {
+            sequentialList.AddMp3(sequentialCache.GetMp3(path));
+        } catch (const std::exception& failure) {
+            sequentialReport.Add(path, failure);
+        }
+    }
+
+    const TReport report = AddPaths(List, Cache, paths);
+    EXPECT_EQ(Paths(List), Paths(sequentialList));
+    EXPECT_EQ(CacheOrder(Cache), CacheOrder(sequentialCache));
+    EXPECT_EQ(report.Items(), sequentialReport.Items());
+    EXPECT_EQ(Cache.LoadCount(), sequentialCache.LoadCount());
+}
+
+TEST_F(ListCommandsTest, PreloaderHandsOverEveryResultInOrderWithASmallWindow) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 30; ++i) {
+        paths.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
+        if (i != 7) WriteMp3(paths.back());
+    }
+    TMp3Preloader preloader(paths, 4, 3);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        TMp3Preloader::TLoaded loaded = preloader.Take(i);
+        if (i == 7) {
+            EXPECT_THROW(loaded.Get(), tags::EMp3Error);
+        } else {
+            EXPECT_EQ(loaded.Get()->FileName(), paths[i]);
+        }
+    }
+    TMp3Preloader abandoned(paths, 2, 4);  // destroyed with loads pending: must not hang
+}
+
+TEST_F(ListCommandsTest, RowCommandsAreRefusedWhileBusy) {
+    WriteMp3(Dir / "a.mp3");
+    AddFolder(List, Cache, Dir.Path());
+    List.SetFocusedRow(0);
+    WriteMp3(Dir / "b.mp3");
+    const TTrackList::TBusyScope busy(List);
+    const std::string file = Dir / "b.mp3";
+    EXPECT_EQ(AddFiles(List, Cache, {&file, 1}).Info, kBusyText);
+    EXPECT_EQ(AddFolder(List, Cache, Dir.Path()).Info, kBusyText);
+    EXPECT_EQ(RemoveFocusedRow(List).Info, kBusyText);
+    EXPECT_EQ(ClearList(List).Info, kBusyText);
+    EXPECT_EQ(List.RowCount(), 1u);
+}
+
+}  // namespace
+}  // namespace varnel::core

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/NameMask.h"
+
+namespace varnel::core {
+namespace {
+
+tags::TMp3 Record() {
+    tags::TMp3 record;
+    record.SetFileName("/music/老歌 Old Song.mp3");
+    record.SetArtist("Singer");
+    record.SetTitle("Song");
+    record.SetAlbum("专辑");
+    record.SetYear("1999");
+    record.SetComment("c");
+    record.SetGenre("Pop");
+    record.SetTrack2("7");
+    return record;
+}
+
+struct TMaskCase {
+    const char* Name;
+    std::string Mask;
+    std::string ForRecord;
+    std::string Preview;  // for the empty record, with ".mp3"
+};
+
+class NameMaskTest : public ::testing::TestWithParam<TMaskCase> {};
+
+TEST_P(NameMaskTest, Expands) {
+    EXPECT_EQ(ExpandNameMask(GetParam().Mask, Record(), 2), GetParam().ForRecord);
+    EXPECT_EQ(PreviewFileName(GetParam().Mask), GetParam().Preview);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NameMaskTest,
+    ::testing::Values(
+        TMaskCase{"ArtistTitle", "%1 - %2", "Singer - Song", "<歌手> - <歌名>.mp3"},
+        TMaskCase{"TitleArtist", "%2 - %1", "Song - Singer", "<歌名> - <歌手>.mp3"},
+        TMaskCase{"EveryPlaceholder", "%1|%2|%3|%4|%5|%6|%7|%8|%F|%T", "Singer|Song|专辑|1999|c|Pop|07|0|老歌 Old Song|0",
+                  "<歌手>|<歌名>|<专辑>|<年代>|<备注>|<流派>|<音轨>|<比特率>|<原文件名>|<时长>.mp3"},
+        TMaskCase{"Empty", "", "", ".mp3"},
+        TMaskCase{"TwoPercents", "%%", "%%", "%%.mp3"},
+        TMaskCase{"TrailingPercent", "abc%", "abc%", "abc%.mp3"},
+        TMaskCase{"NotPlaceholders", "%f%t%9%0", "%f%t%9%0", "%f%t%9%0.mp3"},
+        TMaskCase{"PercentBeforeMultiByte", "%歌%1", "%歌Singer", "%歌<歌手>.mp3"},
+        TMaskCase{"Utf8Literal", "【%2】", "【Song】", "【<歌名>】.mp3"}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(NameMask, TrackFormatsTable) {
+    struct TCase {
+        std::string Track;
+        std::string X, XX, XXX;
+    };
+    const TCase cases[] = {{"7", "7", "07", "007"},   {"12", "2", "12", "012"}, {"123", "3", "23", "123"},
+                           {"", "0", "00", "000"},    {"5/12", "2", "12", "/12"}, {"第3", "3", "第3", "0第3"}};
+    for (const TCase& c : cases) {
+        EXPECT_EQ(FormatTrack(c.Track, TrackWidth("X")), c.X) << c.Track;
+        EXPECT_EQ(FormatTrack(c.Track, TrackWidth("XX")), c.XX) << c.Track;
+        EXPECT_EQ(FormatTrack(c.Track, TrackWidth("XXX")), c.XXX) << c.Track;
+    }
+    EXPECT_EQ(FormatTrack("7", 0), "");
+    EXPECT_EQ(TrackWidth(""), 0);
+}
+
+TEST(NameMask, BaseFileNameDropsFourCharacters) {
+    EXPECT_EQ(BaseFileName("/music/Old Song.mp3"), "Old Song");
+    EXPECT_EQ(BaseFileName("/a.mp3"), "a");
+    EXPECT_EQ(BaseFileName("/a.mp"), "");
+    EXPECT_EQ(BaseFileName("/歌曲名称.mp3"), "歌曲名称");
+    EXPECT_EQ(BaseFileName("/歌曲名称"), "");
+    EXPECT_EQ(BaseFileName("/dir.x/歌曲五个字"), "歌");
+}
+
+TEST(NameMask, ReplaceInvalidChars) {
+    EXPECT_EQ(ReplaceInvalidChars("AC/DC: Live?", ""), "ACDC Live");
+    EXPECT_EQ(ReplaceInvalidChars("AC/DC: Live?", "_"), "AC_DC_ Live_");
+    EXPECT_EQ(ReplaceInvalidChars("a/b", "?"), "a?b");  // the replacement is not checked
+    EXPECT_EQ(ReplaceInvalidChars(R"(\:*?<>"|/)", "-"), "---------");
+    EXPECT_EQ(ReplaceInvalidChars("歌|曲", ""), "歌曲");
+    EXPECT_EQ(ReplaceInvalidChars("徐\xE5\xBE\x90", "x"), "徐\xE5\xBE\x90");  // bytes ≥ 0x80 never match
+    EXPECT_EQ(PlaceholderWord('x'), "%x");
+}
+
+}  // namespace
+}  // namespace varnel::core
