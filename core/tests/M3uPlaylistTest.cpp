@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ListCommands.h"
+#include "core/M3uPlaylist.h"
+#include "core/tests/TestFiles.h"
+
+namespace varnel::core {
+namespace {
+
+using testing::ReadBytes;
+using testing::TTempDir;
+using testing::WriteBytes;
+using testing::WriteTagged;
+
+struct TParseCase {
+    const char* Name;
+    std::string Text;
+    std::vector<std::string> Paths;
+};
+
+class ParsePlaylistTest : public ::testing::TestWithParam<TParseCase> {};
+
+TEST_P(ParsePlaylistTest, Reads) { EXPECT_EQ(ParsePlaylist(GetParam().Text), GetParam().Paths); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParsePlaylistTest,
+    ::testing::Values(
+        TParseCase{"CrLf", "#EXTM3U\r\n#EXTINF:1,a\r\n/m/a.mp3\r\n#EXTINF:2,b\r\n/m/b.mp3\r\n", {"/m/a.mp3", "/m/b.mp3"}},
+        TParseCase{"LfOnly", "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n#EXTINF:2,b\n/m/b.mp3", {"/m/a.mp3", "/m/b.mp3"}},
+        TParseCase{"LoneCr", "#EXTM3U\r#EXTINF:1,a\r/m/a.mp3\r", {"/m/a.mp3"}},
+        TParseCase{"BlankLinesAfterAPath", "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n\n \n#EXTINF:2,b\n/m/b.mp3\n\n",
+                   {"/m/a.mp3", "/m/b.mp3"}},
+        TParseCase{"LowerCaseHeader", "#extm3u\n#EXTINF:1,a\n/m/a.mp3\n", {}},
+        TParseCase{"HeaderWithBlank", "#EXTM3U \n#EXTINF:1,a\n/m/a.mp3\n", {}},
+        TParseCase{"ByteOrderMark", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n", {}},
+        TParseCase{"Empty", "", {}},
+        TParseCase{"PlainPathsOnly", "#EXTM3U\n/m/a.mp3\n/m/b.mp3\n", {}},
+        TParseCase{"RelativePathStopsTheReading",
+                   "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n#EXTINF:2,b\nb.mp3\n#EXTINF:3,c\n/m/c.mp3\n", {"/m/a.mp3"}},
+        TParseCase{"CommentLinesBeforeTheFirstEntry", "#EXTM3U\n# made by hand\n#EXTINF:1,a\n/m/歌.mp3\n", {"/m/歌.mp3"}},
+        TParseCase{"ExtraLineJoinsThePath", "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\nnoise\n", {"/m/a.mp3\r\nnoise"}},
+        TParseCase{"HtmlCleaned", "#EXTM3U\n#EXTINF:1,a\n<b>/m/a&gt;b.mp3</b>\n", {"/m/a>b.mp3"}}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(PlaylistInfoLine, Forms) {
+    EXPECT_EQ(PlaylistInfoLine(245, "Singer", "Song", "/m/x.mp3"), "#EXTINF:245,Singer - Song");
+    EXPECT_EQ(PlaylistInfoLine(245, "", "Song", "/m/x.mp3"), "#EXTINF:245, - Song");
+    EXPECT_EQ(PlaylistInfoLine(245, "Singer", "", "/m/x.mp3"), "#EXTINF:245,Singer - ");
+    EXPECT_EQ(PlaylistInfoLine(0, "", "", "/m/short.mp3"), "#EXTINF:0,short.mp3");
+    EXPECT_EQ(PlaylistInfoLine(3, "", "", "/m/abcdefghijklmnopqrstuvwxyz0123456789.mp3"),
+              "#EXTINF:3,abcdefghijklmnopqrstuvwxyz0123");
+    // 10 three-byte characters = 30 bytes fit; the 11th is not split.
+    EXPECT_EQ(PlaylistInfoLine(3, "", "", "/m/一二三四五六七八九十百.mp3"), "#EXTINF:3,一二三四五六七八九十");
+    EXPECT_EQ(PlaylistInfoLine(3, "", "", "/m/a一二三四五六七八九十.mp3"), "#EXTINF:3,a一二三四五六七八九");
+}
+
+class M3uFilesTest : public ::testing::Test {
+protected:
+    std::vector<std::string> Paths(const TTrackList& list) const {
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < list.RowCount(); ++i) paths.push_back(list.Path(i));
+        return paths;
+    }
+    TTempDir Dir;
+    TTrackList List;
+    TMp3Cache Cache;
+};
+
+TEST_F(M3uFilesTest, ExportThenImportGivesTheSameRows) {
+    const std::vector<std::string> files = {Dir / "b 歌.mp3", Dir / "a.mp3", Dir / "c.mp3"};
+    WriteTagged(files[0], "歌手", "歌名");
+    WriteTagged(files[1], "", "Only title");
+    testing::WriteMp3(files[2]);
+    AddPaths(List, Cache, files);
+    ASSERT_TRUE(ExportList(List, Cache, Dir / "out.m3u").Empty());
+
+    const std::string duration = std::to_string(Cache.GetMp3(files[2]).Duration());
+    EXPECT_EQ(ReadBytes(Dir / "out.m3u"), "#EXTM3U\r\n#EXTINF:" + duration + ",歌手 - 歌名\r\n" + files[0] +
+                                              "\r\n#EXTINF:" + duration + ", - Only title\r\n" + files[1] +
+                                              "\r\n#EXTINF:" + duration + ",c.mp3\r\n" + files[2] + "\r\n");
+
+    TTrackList imported;
+    EXPECT_TRUE(ImportList(imported, Cache, Dir / "out.m3u").Empty());
+    EXPECT_EQ(Paths(imported), files);
+    for (std::size_t row = 0; row < imported.RowCount(); ++row)
+        for (int column = colTitle; column < kColumnCount; ++column)
+            EXPECT_EQ(imported.CellText(row, column), List.CellText(row, column));
+}
+
+TEST_F(M3uFilesTest, ExportOfAnEmptyListAndOfAnUnloadableRow) {
+    EXPECT_TRUE(ExportList(List, Cache, Dir / "empty.m3u").Empty());
+    EXPECT_EQ(ReadBytes(Dir / "empty.m3u"), "#EXTM3U\r\n");
+
+    const std::string gone = Dir / "gone.mp3";
+    WriteTagged(gone, "Singer", "Song");
+    AddPaths(List, Cache, {&gone, 1});
+    std::filesystem::remove(gone);  // the stale record is loaded afresh, and that fails
+    const TReport report = ExportList(List, Cache, Dir / "out.m3u");
+    ASSERT_EQ(report.Items().size(), 1u);
+    EXPECT_EQ(report.Items()[0].Path, gone);
+    EXPECT_EQ(ReadBytes(Dir / "out.m3u"), "#EXTM3U\r\n#EXTINF:0,Singer - Song\r\n" + gone + "\r\n");
+
+    EXPECT_EQ(ExportList(List, Cache, Dir / "no/such/folder.m3u").Items().size(), 2u);
+}
+
+TEST_F(M3uFilesTest, ImportPassesOverMissingFilesAndDuplicates) {
+    const std::string a = Dir / "a.mp3";
+    const std::string c = Dir / "c.mp3";
+    WriteTagged(a, "A", "a");
+    WriteTagged(c, "C", "c");
+    WriteBytes(Dir / "list.m3u", "#EXTM3U\r\n#EXTINF:1,x\r\n" + a + "\r\n#EXTINF:1,x\r\n" + Dir / "missing.mp3" +
+                                     "\r\n#EXTINF:1,x\r\n" + c + "\r\n#EXTINF:1,x\r\n" + a + "\r\n");
+    WriteBytes(Dir / "second.M3U", "#EXTM3U\n#EXTINF:1,x\n" + c + "\n");
+    WriteBytes(Dir / "other.txt", "#EXTM3U\n#EXTINF:1,x\n" + Dir / "other.mp3" + "\n");
+
+    const std::vector<std::string> chosen = {Dir / "list.m3u", Dir / "other.txt", Dir / "second.M3U",
+                                             Dir / "absent.m3u"};
+    const TReport report = ImportLists(List, Cache, chosen);
+    EXPECT_EQ(Paths(List), (std::vector<std::string>{a, c}));
+    ASSERT_EQ(report.Items().size(), 2u);
+    EXPECT_EQ(report.Items()[0].Path, Dir / "missing.mp3");
+    EXPECT_EQ(report.Items()[1].Path, Dir / "absent.m3u");
+}
+
+}  // namespace
+}  // namespace varnel::core
