@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TagFixtures.h"
+#include "tags/Id3v2Reader.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::tags {
+namespace {
+
+using namespace testing;
+using namespace std::string_literals;
+using F = TId3v2Field;
+
+const TFrameSpec kSpec{};
+const Bytes kAudio = Frames(kSpec, 4);
+
+Bytes F3(const std::string& id, const Bytes& content, std::uint16_t flags = 0) { return V2Frame(3, {id, content, flags}); }
+Bytes F4(const std::string& id, const Bytes& content, std::uint16_t flags = 0) { return V2Frame(4, {id, content, flags}); }
+Bytes Comm(std::uint8_t enc, const Bytes& description, const Bytes& text) {
+    const Bytes terminator = enc == 1 || enc == 2 ? "\0\0"s : "\0"s;
+    return Bytes(1, static_cast<char>(enc)) + "eng" + description + terminator + text;
+}
+
+struct TTagCase {
+    const char* Name;
+    std::function<Bytes()> Tag;  // everything before the audio
+    std::vector<std::pair<F, std::string>> Values;  // the others must be empty
+    std::int64_t End = -1;       // -1: where the audio starts
+};
+
+class Id3v2Values : public ::testing::TestWithParam<TTagCase> {};
+
+TEST_P(Id3v2Values, AreReadFromTheirFrames) {
+    const TTagCase& c = GetParam();
+    TTempDir dir;
+    const Bytes tag = c.Tag();
+    const TMp3 mp3(dir.Write("t.mp3", tag + kAudio));
+    EXPECT_TRUE(mp3.HasID3v2());
+    EXPECT_EQ(static_cast<std::int64_t>(mp3.ID3v2End()), c.End < 0 ? static_cast<std::int64_t>(tag.size()) : c.End);
+    EXPECT_EQ(mp3.FirstFrameOffset(), static_cast<std::int64_t>(tag.size()));
+    for (const TId3v2FrameInfo& frame : Id3v2KnownFrames) {
+        std::string expected;
+        for (const auto& [field, text] : c.Values) {
+            if (field == frame.Field) expected = text;
+        }
+        EXPECT_EQ(mp3.Text(frame.Field), expected) << frame.Name;
+        EXPECT_FALSE(mp3.Value(frame.Field).Changed()) << frame.Name;
+    }
+}
+
+const Bytes kUtf16Zh = Utf16Le(u"中文");  // with its byte-order mark
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Id3v2Values,
+    ::testing::Values(
+        TTagCase{"V23Cp936AndAllKinds",
+                 [] {
+                     return Id3v2(3, F3("TIT2", Text(0, "\xD6\xD0\xCE\xC4")) + F3("TPE1", Text(0, "Artist")) +
+                                         F3("TALB", Text(0, "Album")) + F3("TRCK", Text(0, "3/12")) +
+                                         F3("TCON", Text(0, "(17)")) + F3("TYER", Text(0, "1999")) +
+                                         F3("TENC", Text(0, "enc"), 0x4000) + F3("TOWN", Text(0, "me")) +
+                                         F3("WOAR", "http://a.example/") + F3("WORS", "http://r.example/\0junk"s) +
+                                         F3("COMM", Comm(0, "", "note")) + F3("USLT", Comm(0, "", "la la")));
+                 },
+                 {{F::Title2, "中文"}, {F::Artist2, "Artist"}, {F::Album2, "Album"}, {F::Track2, "3/12"},
+                  {F::Genre2, "(17)"}, {F::Year2, "1999"}, {F::Encoder2, "enc"}, {F::FileOwner2, "me"},
+                  {F::ArtistWebpage2, "http://a.example/"}, {F::RadioStationWebpage2, "http://r.example/"},
+                  {F::Comment2, "note"}, {F::Lyric2, "la la"}}},
+        TTagCase{"Encodings",
+                 [] {
+                     return Id3v2(3, F3("TIT2", Text(1, kUtf16Zh + "\0\0"s)) + F3("TPE1", Text(1, Utf16Be(u"BE", true))) +
+                                         F3("TALB", Text(3, "\xEF\xBB\xBFUTF-8 中")) + F3("TPUB", Text(2, Utf16Be(u"pub"))) +
+                                         F3("TCOP", Text(0, "a\xFF" "b")) + F3("TCOM", Text(3, "bad \xC3")) +
+                                         F3("TOPE", Text(0, "cut\0after"s)) + F3("TEXT", Text(1, Utf16Le(u"x", false))));
+                 },
+                 {{F::Title2, "中文"}, {F::Artist2, "BE"}, {F::Album2, "UTF-8 中"}, {F::Publisher2, "pub"},
+                  {F::Copyright2, "a\xEF\xBF\xBD" "b"}, {F::Composer2, "bad \xEF\xBF\xBD"}, {F::Original2, "cut"},
+                  {F::Lyricist2, "x"}}},
+        TTagCase{"V24MultipleValuesAndDate",
+                 [] {
+                     return Id3v2(4, F4("TPE1", Text(3, "A\0B\0"s)) + F4("TIT2", Text(1, Utf16Le(u"x") + "\0\0"s + Utf16Le(u"y"))) +
+                                         F4("TCOM", Text(2, Utf16Be(u"p") + "\0\0"s + Utf16Be(u"q"))) +
+                                         F4("TDRC", Text(0, "2024-05-01")));
+                 },
+                 {{F::Artist2, "A/B"}, {F::Title2, "x/y"}, {F::Composer2, "p/q"}, {F::Year2, "2024"}}},
+        // Before 2.4 a terminator ends the value.
+        TTagCase{"V23FirstValueOnly", [] { return Id3v2(3, F3("TPE1", Text(0, "A\0B"s))); }, {{F::Artist2, "A"}}},
+        TTagCase{"TyerBeatsTdrc",
+                 [] { return Id3v2(4, F4("TDRC", Text(0, "2001")) + F4("TYER", Text(0, "1999"))); },
+                 {{F::Year2, "1999"}}},
+        TTagCase{"V22",
+                 [] {
+                     return Id3v2(2, V22Frame("TT2", Text(0, "t")) + V22Frame("TP1", Text(1, Utf16Le(u"艺术家"))) +
+                                         V22Frame("TAL", Text(0, "al")) + V22Frame("TRK", Text(0, "1")) +
+                                         V22Frame("TYE", Text(0, "1990")) + V22Frame("PIC", "\0JPG\3\0data"s) +
+                                         V22Frame("WAR", "http://w/") + V22Frame("COM", Comm(0, "", "c")) +
+                                         V22Frame("ULT", Comm(0, "", "l")));
+                 },
+                 {{F::Title2, "t"}, {F::Artist2, "艺术家"}, {F::Album2, "al"}, {F::Track2, "1"}, {F::Year2, "1990"},
+                  {F::ArtistWebpage2, "http://w/"}, {F::Comment2, "c"}, {F::Lyric2, "l"}}},
+        // COMM: the first with an empty description, else the first.
+        TTagCase{"CommentWithoutDescriptionWins",
+                 [] {
+                     return Id3v2(3, F3("COMM", Comm(0, "iTunNORM", "0000")) + F3("COMM", Comm(1, Utf16Le(u""), Utf16Le(u"评论"))) +
+                                         F3("COMM", Comm(0, "", "later")) + F3("USLT", Comm(0, "desc", "words")));
+                 },
+                 {{F::Comment2, "评论"}, {F::Lyric2, "words"}}},
+        TTagCase{"DuplicatesFirstWins",
+                 [] { return Id3v2(3, F3("TALB", Text(0, "one")) + F3("TALB", Text(0, "two"))); },
+                 {{F::Album2, "one"}}},
+        // Frames go by their sizes: a picture that holds a frame's bytes is skipped whole.
+        TTagCase{"PictureSkippedBySize",
+                 [] {
+                     return Id3v2(3, F3("APIC", "\0image/png\0\3\0"s + F3("TIT2", Text(0, "inside"))) +
+                                         F3("TXXX", Text(0, "d\0v"s)) + F3("TIT2", Text(0, "outside")));
+                 },
+                 {{F::Title2, "outside"}}},
+        TTagCase{"EmptyAndShortFrames",
+                 [] {
+                     return Id3v2(3, F3("TIT2", "") + F3("TPE1", Text(0, "")) + F3("COMM", "\0en"s) +
+                                         F3("USLT", Comm(0, "", "")) + F3("TALB", Text(0, "after")));
+                 },
+                 {{F::Album2, "after"}}},
+        TTagCase{"PaddingEndsTheWalk",
+                 [] { return Id3v2(3, F3("TIT2", Text(0, "t")), 1000); }, {{F::Title2, "t"}}},
+        TTagCase{"BadFrameIdEndsTheWalk",
+                 [] { return Id3v2(3, F3("TIT2", Text(0, "t")) + F3("tpe1", Text(0, "x")) + F3("TALB", Text(0, "a"))); },
+                 {{F::Title2, "t"}}},
+        // A frame that reaches past the tag gives what the tag holds of it.
+        TTagCase{"FramePastTheTag",
+                 [] {
+                     const Bytes body = F3("TIT2", Text(0, "abcdefghijklmnopqrst"));
+                     return Id3v2Header(3, 0, 20) + body.substr(0, 20) + Bytes(10, 'z');
+                 },
+                 {{F::Title2, "abcdefghi"}}, 30},
+        TTagCase{"V23Unsynchronised",
+                 [] {
+                     const Bytes frames = F3("TIT2", Text(1, Utf16Le(u"\u00FF\u4E2D"))) + F3("PRIV", "\xFF\xE0\xFF"s) +
+                                          F3("TPE1", Text(0, "a"));
+                     const Bytes body = Unsynchronise(frames);
+                     return Id3v2Header(3, 0x80, static_cast<std::uint32_t>(body.size())) + body;
+                 },
+                 {{F::Title2, "\u00FF中"}, {F::Artist2, "a"}}},
+        TTagCase{"V24UnsynchronisedByTagFlag",
+                 [] {
+                     const Bytes frames = F4("TIT2", Unsynchronise(Text(1, Utf16Le(u"\u00FF\u00FF")))) + F4("TPE1", Text(0, "a"));
+                     return Id3v2(4, frames, 0, 0x80);
+                 },
+                 {{F::Title2, "\u00FF\u00FF"}, {F::Artist2, "a"}}},
+        TTagCase{"V24FrameFlagsUnsyncLengthGroup",
+                 [] {
+                     return Id3v2(4, F4("TIT2", Synchsafe(7) + Unsynchronise(Text(1, Utf16Le(u"\u00FF\u00FF"))), 0x0003) +
+                                         F4("TPE1", "\x05"s + Text(0, "grouped"), 0x0040) +
+                                         F4("TALB", Synchsafe(99) + "zlib data"s, 0x0009));
+                 },
+                 {{F::Title2, "\u00FF\u00FF"}, {F::Artist2, "grouped"}}},
+        TTagCase{"V23CompressedAndEncryptedStayEmpty",
+                 [] {
+                     return Id3v2(3, F3("TIT2", "\0\0\0\x10zlibdata"s, 0x0080) + F3("TPE1", "\x80secret"s, 0x0040) +
+                                         F3("TALB", "\x07" + Text(0, "grouped"), 0x0020));
+                 },
+                 {{F::Album2, "grouped"}}},
+        TTagCase{"V23ExtendedHeader",
+                 [] {
+                     const Bytes body = "\0\0\0\x06\0\0\0\0\0\0"s + F3("TIT2", Text(0, "t"));
+                     return Id3v2Header(3, 0x40, static_cast<std::uint32_t>(body.size())) + body;
+                 },
+                 {{F::Title2, "t"}}},
+        TTagCase{"V24ExtendedHeaderAndFooter",
+                 [] {
+                     const Bytes body = "\0\0\0\x06\x01\0"s + F4("TIT2", Text(0, "t")) + Bytes(20, '\0');
+                     const auto size = static_cast<std::uint32_t>(body.size());
+                     return Id3v2Header(4, 0x50, size) + body + "3DI\x04\0\x50"s + Synchsafe(size);
+                 },
+                 {{F::Title2, "t"}}},
+        // Some writers put plain sizes into 2.4 tags.
+        TTagCase{"V24PlainSizes",
+                 [] {
+                     return Id3v2(4, V2Frame(4, {"TIT2", Text(0, Bytes(199, 't'))}, true) +
+                                         V2Frame(4, {"TPE1", Text(0, Bytes(299, 'a'))}, true) + F4("TALB", Text(0, "al")));
+                 },
+                 {{F::Title2, Bytes(199, 't')}, {F::Artist2, Bytes(299, 'a')}, {F::Album2, "al"}}},
+        TTagCase{"V24SynchsafeSizes",
+                 [] { return Id3v2(4, F4("TIT2", Text(0, Bytes(299, 't'))) + F4("TPE1", Text(0, "a"))); },
+                 {{F::Title2, Bytes(299, 't')}, {F::Artist2, "a"}}},
+        // Older versions of this program counted the header in the size field.
+        TTagCase{"LegacySizeField",
+                 [] {
+                     const Bytes frames = F3("TIT2", Text(0, "old")) + F3("TPE1", Text(0, "me"));
+                     return Id3v2Header(3, 0, static_cast<std::uint32_t>(frames.size() + 10)) + frames;
+                 },
+                 {{F::Title2, "old"}, {F::Artist2, "me"}}},
+        // A size field past the end of the file: the tag ends after its last whole frame.
+        TTagCase{"SizeFieldPastTheFile",
+                 [] { return Id3v2Header(3, 0, 0x0FFFFFFF) + F3("TIT2", Text(0, "t")) + F3("TPE1", Text(0, "a")); },
+                 {{F::Title2, "t"}, {F::Artist2, "a"}}},
+        TTagCase{"SizeFieldPastTheFileWithPadding",
+                 [] { return Id3v2Header(3, 0, 0x0FFFFFFF) + F3("TIT2", Text(0, "t")) + Bytes(50, '\0'); },
+                 {{F::Title2, "t"}}, 10 + 12},
+        TTagCase{"UnknownVersionReadsNoFrames",
+                 [] { return Id3v2(5, F3("TIT2", Text(0, "t"))); }, {}}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(Id3v2Record, KeepsWhatTheWriterNeeds) {
+    TTempDir dir;
+    const Bytes title = Text(1, kUtf16Zh);
+    const Bytes tag = Id3v2(4, F4("TIT2", Synchsafe(static_cast<std::uint32_t>(title.size())) + title, 0x0001) +
+                                   F4("TDRC", Text(0, "2020-01-02")) + F4("WOAF", "http://f/") +
+                                   F4("COMM", Comm(0, "", "c")));
+    TMp3 mp3(dir.Write("r.mp3", tag + kAudio));
+    EXPECT_EQ(mp3.ID3v2End(), tag.size());
+    const TTagValue& t = mp3.Value(F::Title2);
+    EXPECT_TRUE(t.Read.Present);
+    EXPECT_EQ(t.Read.Version, 4);
+    EXPECT_EQ(t.Read.Flags, 0x0001);
+    EXPECT_EQ(t.Read.Id, "TIT2");
+    EXPECT_EQ(t.Read.Content, title);  // the data-length indicator taken out
+    EXPECT_EQ(t.ReadText, "中文");
+    EXPECT_EQ(mp3.Value(F::Year2).Read.Id, "TDRC");
+    EXPECT_EQ(mp3.Value(F::Year2).Read.Content, Text(0, "2020-01-02"));
+    EXPECT_EQ(mp3.Value(F::FileWebpage2).Read.Content, "http://f/");
+    EXPECT_EQ(mp3.Value(F::Comment2).Read.Content, Comm(0, "", "c"));
+    EXPECT_FALSE(mp3.Value(F::Album2).Read.Present);
+
+    mp3.SetTitle2("新");
+    EXPECT_TRUE(mp3.Value(F::Title2).Changed());
+    mp3.SetTitle2("中文");
+    EXPECT_FALSE(mp3.Value(F::Title2).Changed());
+}
+
+TEST(Id3v2Reader, GivesEveryFrameToTheWriter) {
+    TTempDir dir;
+    const Bytes picture = "\0image/png\0\3\0PNGDATA\xFF\x00"s;
+    const Bytes frames = F4("APIC", Unsynchronise(picture), 0x0002) + F4("TXXX", Text(0, "k\0v"s)) +
+                         F4("TIT2", Synchsafe(5) + "\x01" "zzzz"s, 0x0009) + F4("TPE1", Text(0, "a"));
+    const Bytes tag = Id3v2(4, frames, 100);
+    const std::string path = dir.Write("w.mp3", tag + kAudio);
+    const TId3v2Tag read = ReadId3v2Tag(path);
+    EXPECT_TRUE(read.Info.Present);
+    EXPECT_EQ(read.Info.Version, 4);
+    EXPECT_EQ(read.Info.End, tag.size());
+    ASSERT_EQ(read.Frames.size(), 4u);
+    EXPECT_EQ(read.Frames[0].Id, "APIC");
+    EXPECT_EQ(read.Frames[0].Content, picture);
+    EXPECT_EQ(read.Frames[0].Flags, 0x0002);
+    EXPECT_EQ(read.Frames[1].Content, Text(0, "k\0v"s));
+    EXPECT_TRUE(read.Frames[2].Compressed);
+    EXPECT_EQ(read.Frames[2].DataLength, 5u);
+    EXPECT_EQ(read.Frames[2].Content, "\x01" "zzzz");
+    EXPECT_EQ(read.Frames[3].Data(), Text(0, "a"));
+    for (const TId3v2Frame& f : read.Frames) EXPECT_FALSE(f.Truncated);
+    EXPECT_EQ(FindId3v2Tag(path).End, tag.size());
+
+    // A file that ends inside a frame: that frame holds what is there.
+    const std::string cut = dir.Write("cut.mp3", tag.substr(0, 10 + frames.size() - 1));
+    const TId3v2Tag partial = ReadId3v2Tag(cut);
+    EXPECT_TRUE(partial.Info.SizePastEnd);
+    ASSERT_EQ(partial.Frames.size(), 4u);
+    EXPECT_TRUE(partial.Frames[3].Truncated);
+    EXPECT_EQ(partial.Frames[3].Content, "\0"s);
+    EXPECT_EQ(partial.Info.End, 10 + frames.size() - 12);
+}
+
+TEST(Id3v2Reader, LegacyRuleNeedsAFrameAtTheSizeField) {
+    TTempDir dir;
+    const Bytes frames = F3("TIT2", Text(0, "t"));
+    // A standard tag with padding: a frame at 10 + size, none at size.
+    const Bytes standard = Id3v2(3, frames, 30);
+    EXPECT_FALSE(FindId3v2Tag(dir.Write("s.mp3", standard + kAudio)).LegacySize);
+    EXPECT_EQ(FindId3v2Tag(dir.Write("s2.mp3", standard + kAudio)).End, standard.size());
+    // Neither: the size field stands.
+    const Bytes neither = Id3v2(3, frames, 30) + "junk";
+    const TId3v2TagInfo info = FindId3v2Tag(dir.Write("n.mp3", neither + kAudio));
+    EXPECT_FALSE(info.LegacySize);
+    EXPECT_EQ(info.End, neither.size() - 4);
+    const Bytes legacy = Id3v2Header(3, 0, static_cast<std::uint32_t>(frames.size() + 10)) + frames;
+    const TId3v2TagInfo old = FindId3v2Tag(dir.Write("l.mp3", legacy + kAudio + Id3v1("t")));
+    EXPECT_TRUE(old.LegacySize);
+    EXPECT_EQ(old.End, legacy.size());
+}
+
+}  // namespace
+}  // namespace varnel::tags

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "TagFixtures.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::tags {
+namespace {
+
+using namespace testing;
+using namespace std::string_literals;
+
+// Repeats the frame of spec until the audio is `bytes` long (the last frame cut short).
+Bytes Audio(const TFrameSpec& spec, std::size_t bytes, const Bytes& first = "") {
+    Bytes out = first;
+    const Bytes frame = Frame(spec);
+    while (out.size() < bytes) out += frame;
+    out.resize(bytes);
+    return out;
+}
+
+struct TStreamCase {
+    const char* Name;
+    TFrameSpec Spec;
+    std::size_t AudioBytes;
+    const char* Version;
+    const char* Layer;
+    const char* ChannelMode;
+    int SampleRate;
+    int Duration;
+    int BitRate;
+    int Frames;
+};
+
+class StreamFacts : public ::testing::TestWithParam<TStreamCase> {};
+
+TEST_P(StreamFacts, ComeFromTheFirstHeaderAndTheAudioBytes) {
+    const TStreamCase& c = GetParam();
+    TTempDir dir;
+    const TMp3 mp3(dir.Write("a.mp3", Audio(c.Spec, c.AudioBytes)));
+    EXPECT_EQ(mp3.MpegVersion(), c.Version);
+    EXPECT_EQ(mp3.Layer(), c.Layer);
+    EXPECT_EQ(mp3.ChannelMode(), c.ChannelMode);
+    EXPECT_EQ(mp3.SampleRate(), c.SampleRate);
+    EXPECT_EQ(mp3.Duration(), c.Duration);
+    EXPECT_EQ(mp3.BitRate(), c.BitRate);
+    EXPECT_EQ(mp3.Frames(), c.Frames);
+    EXPECT_FALSE(mp3.IsVBR());
+    EXPECT_EQ(mp3.FirstFrameOffset(), 0);
+    EXPECT_EQ(mp3.FileSize(), static_cast<std::int64_t>(c.AudioBytes));
+}
+
+// Durations: bytes * 8 / bit rate; frames: duration * rate / samples per frame.
+INSTANTIATE_TEST_SUITE_P(
+    Table, StreamFacts,
+    ::testing::Values(
+        // 250 s at 128 kbit/s; 9570 frames of 1152 samples.
+        TStreamCase{"Mpeg1Layer3JointStereo", {3, 3, 9, 0, 1}, 4000000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 250, 128, 9570},
+        TStreamCase{"Mpeg1Layer1Stereo", {3, 1, 4, 0, 0}, 160000, "MPEG 1.0", "Layer I", "立体声", 44100, 10, 128, 1148},
+        TStreamCase{"Mpeg1Layer2At48k", {3, 2, 8, 1, 0}, 160000, "MPEG 1.0", "Layer II", "立体声", 48000, 10, 128, 416},
+        TStreamCase{"Mpeg1Layer3At32kDual", {3, 3, 9, 2, 2}, 160000, "MPEG 1.0", "Layer III", "双通道", 32000, 10, 128, 277},
+        TStreamCase{"Mpeg2Layer3", {2, 3, 8, 0, 2}, 80000, "MPEG 2.0", "Layer III", "双通道", 22050, 10, 64, 382},
+        TStreamCase{"Mpeg2Layer1", {2, 1, 4, 1, 1}, 80000, "MPEG 2.0", "Layer I", "联合立体声", 24000, 10, 64, 625},
+        TStreamCase{"Mpeg2Layer2", {2, 2, 8, 2, 0}, 80000, "MPEG 2.0", "Layer II", "立体声", 16000, 10, 64, 138},
+        TStreamCase{"Mpeg25Layer3Mono", {0, 3, 4, 2, 3}, 40000, "MPEG 2.5", "Layer III", "单通道", 8000, 10, 32, 138},
+        TStreamCase{"Mpeg25Layer3At11k", {0, 3, 8, 0, 1}, 80000, "MPEG 2.5", "Layer III", "联合立体声", 11025, 10, 64, 191},
+        // Nothing wraps at 32 bits: 300,000,000 bytes.
+        TStreamCase{"LongFile", {3, 3, 9, 0, 1}, 300000000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 18750, 128, 717773}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(HeaderFlags, CrcCopyrightOriginalAndEmphasis) {
+    TTempDir dir;
+    TFrameSpec spec;
+    spec.Crc = true;
+    spec.Copyright = true;
+    spec.Original = true;
+    spec.Emphasis = 1;
+    const TMp3 a(dir.Write("a.mp3", Frames(spec, 3)));
+    EXPECT_TRUE(a.HasCRC());
+    EXPECT_TRUE(a.IsCopyrighted());
+    EXPECT_TRUE(a.IsOriginal());
+    EXPECT_EQ(a.Emphasis(), "50/15 ms");
+    EXPECT_EQ(a.FrameHeader()[0], 0xFF);
+    EXPECT_EQ(a.FrameHeader()[1], 0xFA);
+
+    const TMp3 b(dir.Write("b.mp3", Frames(TFrameSpec{.Emphasis = 3}, 3)));
+    EXPECT_FALSE(b.HasCRC());
+    EXPECT_FALSE(b.IsCopyrighted());
+    EXPECT_FALSE(b.IsOriginal());
+    EXPECT_EQ(b.Emphasis(), "CCITT J.17");
+    const TMp3 c(dir.Write("c.mp3", Frames(TFrameSpec{}, 3)));
+    EXPECT_EQ(c.Emphasis(), "无");
+}
+
+struct TVbrCase {
+    const char* Name;
+    std::function<Bytes()> First;   // the first frame
+    TFrameSpec Spec;                // of the frames after it
+    std::size_t AudioBytes;
+    TVbrHeader Kind;
+    bool IsVBR;
+    std::uint32_t Count;
+    int Duration;
+    int BitRate;
+    int Frames;
+};
+
+class VbrHeaders : public ::testing::TestWithParam<TVbrCase> {};
+
+TEST_P(VbrHeaders, GiveTheFrameCount) {
+    const TVbrCase& c = GetParam();
+    TTempDir dir;
+    const TMp3 mp3(dir.Write("v.mp3", Audio(c.Spec, c.AudioBytes, c.First())));
+    EXPECT_EQ(mp3.VbrHeader(), c.Kind);
+    EXPECT_EQ(mp3.IsVBR(), c.IsVBR);
+    EXPECT_EQ(mp3.VbrFrameCount(), c.Count);
+    EXPECT_EQ(mp3.Duration(), c.Duration);
+    EXPECT_EQ(mp3.BitRate(), c.BitRate);
+    EXPECT_EQ(mp3.Frames(), c.Frames);
+}
+
+const TFrameSpec kStereo{};
+const TFrameSpec kMono{.ChannelMode = 3};
+const TFrameSpec kMpeg2{.Version = 2, .BitRateIndex = 8};
+const TFrameSpec kMpeg2Mono{.Version = 2, .BitRateIndex = 8, .ChannelMode = 3};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VbrHeaders,
+    ::testing::Values(
+        // 8000 frames * 1152 / 44100 = 208 s; 5,000,000 bytes / 208 / 125 = 192.
+        TVbrCase{"XingStereo", [] { return XingFrame(kStereo, 36, "Xing", 8000, 0xE); }, kStereo, 5000000,
+                 TVbrHeader::Xing, true, 8000, 208, 192, 8000},
+        // All 32 bits of the count.
+        TVbrCase{"XingLargeCount", [] { return XingFrame(kStereo, 36, "Xing", 70000); }, kStereo, 5000000,
+                 TVbrHeader::Xing, true, 70000, 1828, 21, 70000},
+        TVbrCase{"XingMono", [] { return XingFrame(kMono, 21, "Xing", 1000); }, kMono, 500000, TVbrHeader::Xing,
+                 true, 1000, 26, 153, 1000},
+        // MPEG 2: 576 samples per frame; 1000 * 576 / 22050 = 26 s.
+        TVbrCase{"XingMpeg2", [] { return XingFrame(kMpeg2, 21, "Xing", 1000); }, kMpeg2, 200000,
+                 TVbrHeader::Xing, true, 1000, 26, 61, 1000},
+        TVbrCase{"XingMpeg2Mono", [] { return XingFrame(kMpeg2Mono, 13, "Xing", 1000); }, kMpeg2Mono, 200000,
+                 TVbrHeader::Xing, true, 1000, 26, 61, 1000},
+        // A mono frame has no header at the stereo offset.
+        TVbrCase{"XingAtWrongOffset", [] { return XingFrame(kMono, 36, "Xing", 1000); }, kMono, 160000,
+                 TVbrHeader::None, false, 0, 10, 128, 382},
+        // Info: constant bit rate with an exact count.
+        TVbrCase{"Info", [] { return XingFrame(kStereo, 36, "Info", 383); }, kStereo, 160000, TVbrHeader::Info,
+                 false, 383, 10, 128, 383},
+        // Xing without a count: VBR, the duration from the audio bytes.
+        TVbrCase{"XingWithoutCount", [] { return XingFrame(kStereo, 36, "Xing", -1, 0x6); }, kStereo, 160000,
+                 TVbrHeader::Xing, true, 0, 10, 128, 382},
+        TVbrCase{"XingCountZero", [] { return XingFrame(kStereo, 36, "Xing", 0); }, kStereo, 160000,
+                 TVbrHeader::Xing, true, 0, 10, 128, 382},
+        TVbrCase{"Vbri", [] { return VbriFrame(kStereo, 1000); }, kStereo, 500000, TVbrHeader::Vbri, true, 1000,
+                 26, 153, 1000}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+struct TScanCase {
+    const char* Name;
+    std::function<Bytes()> File;
+    std::int64_t FirstFrame;  // -1: loading fails
+};
+
+class FrameScan : public ::testing::TestWithParam<TScanCase> {};
+
+TEST_P(FrameScan, FindsTheFirstRealFrame) {
+    const TScanCase& c = GetParam();
+    TTempDir dir;
+    const std::string path = dir.Write("s.mp3", c.File());
+    if (c.FirstFrame < 0) {
+        try {
+            TMp3 mp3(path);
+            FAIL() << "loaded a file without audio";
+        } catch (const EMp3Error& e) {
+            EXPECT_EQ(e.FileName(), path);
+            EXPECT_NE(e.Reason().find("MPEG"), std::string::npos) << e.Reason();
+        }
+        return;
+    }
+    const TMp3 mp3(path);
+    EXPECT_EQ(mp3.FirstFrameOffset(), c.FirstFrame);
+}
+
+// A header that passes on its own but is followed by nothing like a frame.
+const Bytes kLoneHeader = FrameHeader(TFrameSpec{}) + Bytes(500, '\x11');
+const TFrameSpec kFree{.BitRateIndex = 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrameScan,
+    ::testing::Values(
+        TScanCase{"AtStart", [] { return Frames(kStereo, 3); }, 0},
+        TScanCase{"JunkWithFalseSync", [] { return "junk\xFF\xFF\xFF" + kLoneHeader + Frames(kStereo, 3); }, 511},
+        // Reserved version, reserved layer, bit-rate index 15, sampling index 3, emphasis 10.
+        TScanCase{"RefusedHeaders",
+                  [] { return ("\xFF\xEB\x90\x00\xFF\xF9\x90\x00\xFF\xFB\xF0\x00\xFF\xFB\x9C\x00\xFF\xFB\x90\x02"s) +
+                              Frames(kStereo, 3); },
+                  20},
+        TScanCase{"Mpeg25Accepted", [] { return "xx" + Frames(TFrameSpec{.Version = 0, .BitRateIndex = 4}, 3); }, 2},
+        // The next header must be of the same stream.
+        TScanCase{"NextFrameOtherStream",
+                  [] { return Frame(kStereo) + Frames(TFrameSpec{.SampleRateIndex = 1}, 3); }, 417},
+        // A single frame that the audio ends after: nothing to compare with.
+        TScanCase{"SingleFrame", [] { return Frame(kStereo); }, 0},
+        TScanCase{"SingleFrameBeforeId3v1", [] { return Frame(kStereo) + Id3v1("t"); }, 0},
+        TScanCase{"FreeFormat", [] { return "ab" + Frame(kFree, 600) + Frame(kFree, 600); }, 2},
+        // The scan starts where the ID3v2 tag ends, not inside it.
+        TScanCase{"FramesInsideTag",
+                  [] { return Id3v2(3, V2Frame(3, {"PRIV", "x" + Frames(kStereo, 3)})) + "zz" + Frames(kMono, 3); },
+                  10 + 10 + 1 + 3 * 417 + 2},
+        TScanCase{"EmptyFile", [] { return Bytes(); }, -1},
+        TScanCase{"TextFile", [] { return Bytes(5000, 'a'); }, -1},
+        TScanCase{"OnlyTags", [] { return Id3v2(3, V2Frame(3, {"TIT2", Text(0, "x")}), 100) + Id3v1("t"); }, -1},
+        // An ID3v1 block is not audio, whatever it holds.
+        TScanCase{"HeaderOnlyInId3v1", [] { return Bytes(10, 'a') + Id3v1("\xFF\xFB\x90\x00"); }, -1}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(FreeFormat, HasNoDurationOrBitRate) {
+    TTempDir dir;
+    const TMp3 mp3(dir.Write("f.mp3", Frame(kFree, 600) + Frame(kFree, 600)));
+    EXPECT_EQ(mp3.Duration(), 0);
+    EXPECT_EQ(mp3.BitRate(), 0);
+    EXPECT_EQ(mp3.Frames(), 0);
+    EXPECT_EQ(mp3.SampleRate(), 44100);
+}
+
+TEST(TagsAroundAudio, AreNotCountedAsAudio) {
+    TTempDir dir;
+    // A cover whose bytes look like frames, before the audio; ID3v1 after it.
+    const Bytes picture = "\0image/jpeg\0\3\0"s + Frames(kStereo, 200);
+    const Bytes tag = Id3v2(3, V2Frame(3, {"APIC", picture}) + V2Frame(3, {"TIT2", Text(0, "t")}), 1000);
+    const TMp3 mp3(dir.Write("t.mp3", tag + Audio(kStereo, 160000) + Id3v1("t")));
+    EXPECT_EQ(mp3.FirstFrameOffset(), static_cast<std::int64_t>(tag.size()));
+    EXPECT_EQ(mp3.Duration(), 10);
+    EXPECT_EQ(mp3.BitRate(), 128);
+    EXPECT_EQ(mp3.Frames(), 382);
+    EXPECT_EQ(mp3.Title2(), "t");
+}
+
+}  // namespace
+}  // namespace varnel::tags
