@@ -474,16 +474,17 @@ def build_entries(b):
               + frame23(b"TALB", text_payload(0, "Album")))
     b.raw("hand_legacy_size.mp3", "cbr128_plain",
           before=tag_header(3, 0, synchsafe(10 + len(legacy))) + legacy,
-          after=id3v1_block(b"legacy", genre=12), v2end=10 + len(legacy))
+          after=id3v1_block(b"legacy", genre=12), misread_by_others=True, v2end=10 + len(legacy))
     # The same, in front of Xing audio.
     b.raw("hand_legacy_size_vbr.mp3", "vbr_v2",
-          before=tag_header(3, 0, synchsafe(10 + len(legacy))) + legacy, v2end=10 + len(legacy))
+          before=tag_header(3, 0, synchsafe(10 + len(legacy))) + legacy,
+          misread_by_others=True, v2end=10 + len(legacy))
 
     # A size field far past the end of the file: the tag ends where its last
     # readable frame ends, and everything after it is audio.
     past = frame23(b"TIT2", text_payload(1, "past the end")) + frame23(b"TALB", text_payload(0, "Album"))
     b.raw("hand_size_past_eof.mp3", "cbr128_info",
-          before=tag_header(3, 0, synchsafe(50_000_000)) + past, v2end=10 + len(past),
+          before=tag_header(3, 0, synchsafe(50_000_000)) + past, misread_by_others=True, v2end=10 + len(past),
           expect={"HasID3v2": True, "Title2": "past the end", "Album2": "Album"})
 
     # Chinese file names.
