@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "TagFixtures.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::tags {
+namespace {
+
+using namespace testing;
+using namespace std::string_literals;
+
+const Bytes kAudio = Frames(TFrameSpec{}, 4);
+
+struct TV1Case {
+    const char* Name;
+    Bytes Block;
+    std::string Title, Artist, Album, Year, Comment, Genre;
+};
+
+class Id3v1Values : public ::testing::TestWithParam<TV1Case> {};
+
+TEST_P(Id3v1Values, AreTrimmedAndDecoded) {
+    const TV1Case& c = GetParam();
+    TTempDir dir;
+    const TMp3 mp3(dir.Write("a.mp3", kAudio + c.Block));
+    ASSERT_TRUE(mp3.HasID3v1());
+    EXPECT_EQ(mp3.Title(), c.Title);
+    EXPECT_EQ(mp3.Artist(), c.Artist);
+    EXPECT_EQ(mp3.Album(), c.Album);
+    EXPECT_EQ(mp3.Year(), c.Year);
+    EXPECT_EQ(mp3.Comment(), c.Comment);
+    EXPECT_EQ(mp3.Genre(), c.Genre);
+    EXPECT_EQ(Bytes(mp3.ID3v1Data().begin(), mp3.ID3v1Data().end()), c.Block);
+    for (const auto field : {TId3v1Field::Title, TId3v1Field::Artist, TId3v1Field::Album, TId3v1Field::Year,
+                             TId3v1Field::Comment, TId3v1Field::Genre}) {
+        EXPECT_FALSE(mp3.Value(field).Changed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Id3v1Values,
+    ::testing::Values(
+        TV1Case{"Plain", Id3v1("Title", "Artist", "Album", "1999", "Comment", 17), "Title", "Artist", "Album", "1999",
+                "Comment", "Rock"},
+        TV1Case{"TrimmedBothEnds", Id3v1("  Title  ", "\tA\x01", "   ", "99  ", " c ", 0), "Title", "A", "", "99",
+                "c", "Blues"},
+        // A full field does not run into the next one.
+        TV1Case{"FullWidthFields", Id3v1(Bytes(30, 'T'), Bytes(30, 'A'), Bytes(30, 'L'), "2000", Bytes(30, 'C'), 80),
+                Bytes(30, 'T'), Bytes(30, 'A'), Bytes(30, 'L'), "2000", Bytes(30, 'C'), "Unknown"},
+        // ID3v1.1: a zero byte and a track number at the end of the comment.
+        TV1Case{"TrackInComment", Id3v1("t", "", "", "", Bytes(28, 'c') + "\0\x07"s, 255), "t", "", "", "",
+                Bytes(28, 'c'), ""},
+        TV1Case{"Cp936", Id3v1("\xB8\xE8\xC7\xFA", "\xB8\xE8\xCA\xD6 ", "", "", "\xAA\xA1", 81), "歌曲", "歌手", "",
+                "", "\xEF\xBF\xBD", ""},
+        // A double-byte character cut by the field's end shows as U+FFFD.
+        TV1Case{"CutCharacter", Id3v1(Bytes(29, 'x') + "\xD6"), Bytes(29, 'x') + "\xEF\xBF\xBD", "", "", "", "", ""}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(Id3v1, AbsentOrTooShort) {
+    TTempDir dir;
+    const TMp3 none(dir.Write("n.mp3", kAudio));
+    EXPECT_FALSE(none.HasID3v1());
+    EXPECT_EQ(none.ID3v1Data(), (std::array<std::uint8_t, 128>{}));
+    // "TAG" less than 128 bytes from the end is no tag.
+    const TMp3 shortFile(dir.Write("s.mp3", kAudio.substr(0, 417 * 2) + "TAGxx"));
+    EXPECT_FALSE(shortFile.HasID3v1());
+}
+
+TEST(Loading, EmptyPathGivesTheEmptyRecord) {
+    const TMp3 mp3("");
+    EXPECT_EQ(mp3.FileSize(), 0);
+    EXPECT_FALSE(mp3.HasID3v1());
+    EXPECT_FALSE(mp3.HasID3v2());
+    EXPECT_EQ(mp3.Duration(), 0);
+    EXPECT_EQ(mp3.MpegVersion(), "");
+    EXPECT_EQ(mp3.Title2(), "");
+    EXPECT_EQ(mp3.FirstFrameOffset(), -1);
+}
+
+TEST(Loading, FailuresNameTheFileAndTheReason) {
+    TTempDir dir;
+    const std::string missing = (dir.Path() / "missing.mp3").string();
+    try {
+        TMp3 mp3(missing);
+        FAIL();
+    } catch (const EMp3Error& e) {
+        EXPECT_EQ(e.FileName(), missing);
+        EXPECT_EQ(e.Reason(), "No such file or directory");
+        EXPECT_EQ(std::string(e.what()), missing + ": No such file or directory");
+    }
+    try {
+        TMp3 mp3(dir.Path().string());
+        FAIL();
+    } catch (const EMp3Error& e) {
+        EXPECT_EQ(e.Reason(), "Is a directory");
+    }
+    const std::string locked = dir.Write("locked.mp3", kAudio);
+    ::chmod(locked.c_str(), 0);
+    if (::access(locked.c_str(), R_OK) != 0) {  // root reads anything
+        try {
+            TMp3 mp3(locked);
+            FAIL();
+        } catch (const EMp3Error& e) {
+            EXPECT_EQ(e.Reason(), "Permission denied");
+        }
+    }
+}
+
+TEST(Loading, StampAndSizeMatchTheFile) {
+    TTempDir dir;
+    const std::string path = dir.Write("a.mp3", Id3v2(3, V2Frame(3, {"TIT2", Text(0, "t")}), 64) + kAudio + Id3v1("t"));
+    const TMp3 mp3(path);
+    EXPECT_EQ(mp3.FileName(), path);
+    EXPECT_EQ(mp3.FileSize(), static_cast<std::int64_t>(std::filesystem::file_size(path)));
+    EXPECT_EQ(mp3.FileStamp().Size, mp3.FileSize());
+    EXPECT_EQ(mp3.FileStamp().ModifiedTime, std::filesystem::last_write_time(path));
+}
+
+// A sparse file beyond 4 GiB: sizes and offsets are 64-bit.
+TEST(Loading, FilesOf4GiBAndMore) {
+    TTempDir dir;
+    const std::string path = (dir.Path() / "big.mp3").string();
+    const std::uint64_t size = (std::uint64_t{1} << 32) + 5000;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(kAudio.data(), static_cast<std::streamsize>(kAudio.size()));
+    }
+    std::filesystem::resize_file(path, size - 128);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        const Bytes v1 = Id3v1("big");
+        out.write(v1.data(), 128);
+    }
+    const TMp3 mp3(path);
+    EXPECT_EQ(mp3.FileSize(), static_cast<std::int64_t>(size));
+    EXPECT_TRUE(mp3.HasID3v1());
+    EXPECT_EQ(mp3.Title(), "big");
+    // (size - 128) * 8 / 128000 seconds.
+    EXPECT_EQ(mp3.Duration(), 268435);
+    EXPECT_EQ(mp3.BitRate(), 128);
+}
+
+// Truncated and randomly damaged copies of a rich file never crash or read
+// out of bounds (the sanitizer build runs this too): they load or throw EMp3Error.
+TEST(BadInput, DamagedCopiesLoadOrThrow) {
+    const Bytes frames = V2Frame(3, {"TIT2", Text(1, Utf16Le(u"标题"))}) + V2Frame(3, {"APIC", "\0image/png\0\3\0"s + Bytes(300, '\x89')}) +
+                         V2Frame(3, {"COMM", "\1eng\xFF\xFE\0\0\xFF\xFEx\0"s}) + V2Frame(3, {"TPE1", Text(0, "a")});
+    const Bytes v24 = Id3v2(4, V2Frame(4, {"TIT2", Synchsafe(3) + Text(3, "ab"), 0x0003}) + V2Frame(4, {"TDRC", Text(0, "2020")}), 40, 0x80);
+    const Bytes vbr = XingFrame(TFrameSpec{}, 36, "Xing", 100) + Frames(TFrameSpec{}, 3);
+    const std::vector<Bytes> originals = {
+        Id3v2(3, frames, 50) + vbr + Id3v1("t", "a", "b", "1", "c", 3),
+        v24 + VbriFrame(TFrameSpec{}, 7) + Frames(TFrameSpec{}, 2),
+        Id3v2(2, V22Frame("TT2", Text(0, "x")) + V22Frame("COM", "\0eng\0c"s)) + Frames(TFrameSpec{.Version = 2, .BitRateIndex = 8}, 3),
+        Id3v2Header(3, 0xC0, 0x0FFFFFFF) + "\0\0\0\x06\0\0\0\0\0\0"s + frames + vbr,
+    };
+    TTempDir dir;
+    std::mt19937 random(20240501);
+    int loaded = 0;
+    int failed = 0;
+    const auto attempt = [&](const Bytes& bytes) {
+        const std::string path = dir.Write("bad.mp3", bytes);
+        try {
+            const TMp3 mp3(path);
+            EXPECT_GE(mp3.FirstFrameOffset(), 0);
+            EXPECT_LE(static_cast<std::size_t>(mp3.FirstFrameOffset()) + 4, bytes.size());
+            EXPECT_GE(mp3.Duration(), 0);
+            ++loaded;
+        } catch (const EMp3Error&) {
+            ++failed;
+        }
+    };
+    for (const Bytes& original : originals) {
+        for (std::size_t cut = 0; cut <= original.size(); cut += 7) attempt(original.substr(0, cut));
+        for (int round = 0; round < 300; ++round) {
+            Bytes damaged = original;
+            const int changes = 1 + static_cast<int>(random() % 8);
+            for (int i = 0; i < changes; ++i) {
+                const std::size_t at = random() % damaged.size();
+                // Favour the bytes that steer the reader: sizes and flags.
+                damaged[at] = static_cast<char>(random() % 4 == 0 ? 0xFF : random() % 256);
+            }
+            attempt(damaged);
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(failed, 0);
+}
+
+}  // namespace
+}  // namespace varnel::tags
