@@ -1,0 +1,75 @@
+#include "ui/AboutFrm.h"
+
+#include "Version.h"
+#include "ui/MakerInfo.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+namespace varnel::ui {
+namespace {
+
+constexpr int kClientWidth = 292;
+constexpr int kClientHeight = 282;
+constexpr int kLogoSize = 129;
+
+void SetTextColour(QLabel& label, const QColor& colour) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label.setPalette(palette);
+    QFont font = label.font();
+    font.setBold(true);
+    label.setFont(font);
+}
+
+}  // namespace
+
+TAboutForm::TAboutForm(QWidget* parent)
+    : QDialog(parent),
+      imgLogo(new QLabel(this)),
+      lblVersionInfo(new QLabel(this)),
+      lblCopyrightInfo(new QLabel(this)),
+      btnOK(new QPushButton(this)) {
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("关于"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setFixedSize(kClientWidth, kClientHeight);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setGeometry(0, 0, kLogoSize, kLogoSize);
+    imgLogo->setAlignment(Qt::AlignCenter);
+    const qreal ratio = devicePixelRatioF();
+    imgLogo->setPixmap(QIcon(QStringLiteral(":/icons/varnel.svg"))
+                           .pixmap(QSize(kLogoSize - 8, kLogoSize - 8), ratio));
+
+    lblVersionInfo->setObjectName(QStringLiteral("lblVersionInfo"));
+    lblVersionInfo->setText(QString::fromUtf8(varnel::kApplicationTitle));
+    lblVersionInfo->setGeometry(142, 16, 137, 24);
+    SetTextColour(*lblVersionInfo, Qt::red);
+
+    lblCopyrightInfo->setObjectName(QStringLiteral("lblCopyrightInfo"));
+    lblCopyrightInfo->setText(QString::fromUtf8(kMakerLine));
+    lblCopyrightInfo->setGeometry(30, 128, 233, 44);
+    lblCopyrightInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblCopyrightInfo->setWordWrap(true);
+    SetTextColour(*lblCopyrightInfo, Qt::blue);
+
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setText(QStringLiteral("关闭"));
+    btnOK->setGeometry(109, 224, 75, 23);
+    btnOK->setDefault(true);
+    btnOK->setAutoDefault(true);
+    btnOK->setFocus();
+    // QDialog closes on Esc by itself; the button is its cancel button too.
+    connect(btnOK, &QPushButton::clicked, this, &TAboutForm::btnOKClick);
+}
+
+void TAboutForm::btnOKClick() { accept(); }
+
+}  // namespace varnel::ui

@@ -1,0 +1,108 @@
+#include "ui/Mp3ListModel.h"
+
+#include "util/ConfigManagerClasses.h"
+
+#include <array>
+
+namespace varnel::ui {
+namespace {
+
+struct TColumnInfo {
+    const char* Name;     // the name its width is stored under
+    const char* Caption;  // the header text
+};
+
+constexpr std::array<TColumnInfo, core::kColumnCount> kColumns = {{
+    {"colSelected", ""},
+    {"colTitle", "歌名"},
+    {"colArtist", "歌手"},
+    {"colTime", "时长"},
+    {"colPath", "文件路径"},
+    {"colAlbum", "专辑"},
+    {"colYear", "年代"},
+    {"colGenre", "流派"},
+    {"colComment", "备注"},
+}};
+
+int ToInt(std::size_t value) { return static_cast<int>(value); }
+
+}  // namespace
+
+TMp3ListModel::TMp3ListModel(core::TTrackList& list, QObject* parent)
+    : QAbstractTableModel(parent), List_(list) {
+    List_.SetListener(this);
+}
+
+TMp3ListModel::~TMp3ListModel() { List_.SetListener(nullptr); }
+
+int TMp3ListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ToInt(List_.RowCount());
+}
+
+int TMp3ListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : core::kColumnCount;
+}
+
+QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    const int column = index.column();
+    if (column == core::colSelected) {
+        if (role == Qt::CheckStateRole) return List_.IsChecked(row) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    if (role == Qt::DisplayRole) return QString::fromStdString(List_.CellText(row, column));
+    return {};
+}
+
+QVariant TMp3ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= core::kColumnCount) return {};
+    const TColumnInfo& info = kColumns[static_cast<std::size_t>(section)];
+    if (role == Qt::DisplayRole) return QString::fromUtf8(info.Caption);
+    if (role == util::kColumnNameRole) return QString::fromLatin1(info.Name);
+    return {};
+}
+
+Qt::ItemFlags TMp3ListModel::flags(const QModelIndex& index) const {
+    // Neither editable in place nor checkable by the view's own rules: the
+    // check value changes only through the list's commands and mouse rule.
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void TMp3ListModel::RowsAboutToBeInserted(std::size_t first, std::size_t last) {
+    ++Notifying_;
+    beginInsertRows({}, ToInt(first), ToInt(last));
+}
+
+void TMp3ListModel::RowsInserted(std::size_t, std::size_t) {
+    endInsertRows();
+    --Notifying_;
+}
+
+void TMp3ListModel::RowsAboutToBeRemoved(std::size_t first, std::size_t last) {
+    ++Notifying_;
+    beginRemoveRows({}, ToInt(first), ToInt(last));
+}
+
+void TMp3ListModel::RowsRemoved(std::size_t, std::size_t) {
+    endRemoveRows();
+    --Notifying_;
+}
+
+void TMp3ListModel::CellsChanged(std::size_t first, std::size_t last, int firstColumn, int lastColumn) {
+    emit dataChanged(index(ToInt(first), firstColumn), index(ToInt(last), lastColumn), {Qt::DisplayRole});
+}
+
+void TMp3ListModel::ChecksChanged(std::size_t first, std::size_t last) {
+    emit dataChanged(index(ToInt(first), core::colSelected), index(ToInt(last), core::colSelected),
+                     {Qt::CheckStateRole});
+}
+
+void TMp3ListModel::FocusChanged(std::optional<std::size_t>, std::optional<std::size_t> current) {
+    ++Notifying_;
+    emit FocusedRowChanged(current ? ToInt(*current) : -1);
+    --Notifying_;
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+// The Qt item model over core's track list: nine columns, the first holding
+// the check value, the others the row's texts. It forwards every change the
+// list reports as the matching model signal, so the view never goes stale.
+
+#include <QAbstractTableModel>
+
+#include <cstddef>
+#include <optional>
+
+#include "core/TrackList.h"
+#include "core/TrackListListener.h"
+
+namespace varnel::ui {
+
+class TMp3ListModel : public QAbstractTableModel, private core::TTrackListListener {
+    Q_OBJECT
+
+public:
+    // Listens to `list` until destroyed; the list must outlive the model.
+    explicit TMp3ListModel(core::TTrackList& list, QObject* parent = nullptr);
+    ~TMp3ListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // True while the list is in the middle of a change it is reporting; the
+    // view's own reactions to it must not be fed back into the list then.
+    bool Notifying() const { return Notifying_ > 0; }
+
+signals:
+    // The list's focused row changed (-1 for none).
+    void FocusedRowChanged(int row);
+
+private:
+    void RowsAboutToBeInserted(std::size_t first, std::size_t last) override;
+    void RowsInserted(std::size_t first, std::size_t last) override;
+    void RowsAboutToBeRemoved(std::size_t first, std::size_t last) override;
+    void RowsRemoved(std::size_t first, std::size_t last) override;
+    void CellsChanged(std::size_t first, std::size_t last, int firstColumn, int lastColumn) override;
+    void ChecksChanged(std::size_t first, std::size_t last) override;
+    void FocusChanged(std::optional<std::size_t> previous, std::optional<std::size_t> current) override;
+
+    core::TTrackList& List_;
+    int Notifying_ = 0;
+};
+
+}  // namespace varnel::ui

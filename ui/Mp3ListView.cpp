@@ -1,0 +1,99 @@
+#include "ui/Mp3ListView.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStyle>
+#include <QToolTip>
+
+namespace varnel::ui {
+namespace {
+
+const QColor kEvenRowColour(255, 255, 255);
+const QColor kOddRowColour(242, 242, 242);
+const QColor kSelectedRowColour(215, 215, 255);
+
+}  // namespace
+
+TMp3ListView::TMp3ListView(QWidget* parent) : QTreeView(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(true);
+    setSortingEnabled(false);
+    setTextElideMode(Qt::ElideRight);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setHighlightSections(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setMinimumSectionSize(0);
+
+    QPalette colours = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Base, kEvenRowColour);
+        colours.setColor(group, QPalette::AlternateBase, kOddRowColour);
+        colours.setColor(group, QPalette::Highlight, kSelectedRowColour);
+        colours.setColor(group, QPalette::HighlightedText, colours.color(group, QPalette::WindowText));
+    }
+    setPalette(colours);
+}
+
+int TMp3ListView::RowAt(const QPoint& point) const {
+    const QModelIndex index = indexAt(point);
+    return index.isValid() ? index.row() : -1;
+}
+
+bool TMp3ListView::IsCutOff(const QModelIndex& index) const {
+    if (!index.isValid()) return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return false;
+    // The room the delegate leaves for the text: the cell less its margins.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int room = visualRect(index).width() - 2 * margin;
+    return fontMetrics().horizontalAdvance(text) > room;
+}
+
+void TMp3ListView::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    emit MouseDown(event->button() == Qt::LeftButton, point.x(), RowAt(point));
+    QTreeView::mousePressEvent(event);
+}
+
+void TMp3ListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is a press like the first one, so a
+    // quick double click on the check strip toggles twice, as two clicks do.
+    mousePressEvent(event);
+}
+
+bool TMp3ListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (IsCutOff(index)) {
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(),
+                               visualRect(index));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags TMp3ListView::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    // The selected row is the focused row: a Ctrl-click must not leave the
+    // focused row unselected.
+    if (index.isValid()) return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeView::selectionCommand(index, event);
+}
+
+}  // namespace varnel::ui

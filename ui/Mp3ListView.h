@@ -1,0 +1,36 @@
+#pragma once
+
+// The track list's view: a flat list of whole rows, one selected at a time,
+// white and light grey rows, the selected row light lavender blue whether or
+// not the list has the focus, and the whole text of a cut-off cell as a
+// tooltip. A mouse press is reported before the view focuses the row, so that
+// the list's mouse rule for its check strip can run.
+
+#include <QTreeView>
+
+namespace varnel::ui {
+
+class TMp3ListView : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit TMp3ListView(QWidget* parent = nullptr);
+
+    // The row at a point of the viewport, or -1 below the last row.
+    int RowAt(const QPoint& point) const;
+    // Whether a cell's text does not fit its column.
+    bool IsCutOff(const QModelIndex& index) const;
+
+signals:
+    // A mouse button went down at x (viewport coordinates) over `row` (-1: none).
+    void MouseDown(bool leftButton, int x, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+};
+
+}  // namespace varnel::ui

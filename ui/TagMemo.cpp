@@ -1,0 +1,50 @@
+#include "ui/TagMemo.h"
+
+namespace varnel::ui {
+namespace {
+
+// The editor knows only LF; CR LF and a lone CR become LF for the screen.
+QString ForScreen(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+std::string LineEndOf(const std::string& text) {
+    const auto at = text.find_first_of("\r\n");
+    if (at == std::string::npos || text[at] == '\n') return "\n";
+    return (at + 1 < text.size() && text[at + 1] == '\n') ? "\r\n" : "\r";
+}
+
+}  // namespace
+
+TTagMemo::TTagMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+}
+
+void TTagMemo::SetTagText(const std::string& text) {
+    Given_ = text;
+    LineEnd_ = LineEndOf(text);
+    setPlainText(ForScreen(text));
+    document()->setModified(false);
+}
+
+std::string TTagMemo::TagText() const {
+    if (!document()->isModified()) return Given_;
+    std::string edited = toPlainText().toStdString();
+    if (LineEnd_ == "\n") return edited;
+    std::string result;
+    result.reserve(edited.size() + edited.size() / 16);
+    for (const char c : edited) {
+        if (c == '\n') {
+            result += LineEnd_;
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+}  // namespace varnel::ui

@@ -1,0 +1,109 @@
+// The window at its start size: every caption fits its control, and each page
+// can be saved as a picture (set VARNEL_SCREENSHOT_DIR) to be looked at.
+
+#include "UiTestSupport.h"
+#include "ui/AboutFrm.h"
+#include "ui/MainFrm.h"
+#include "util/FormUtils.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QtTest>
+
+using namespace varnel::ui;
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void Save(QWidget& widget, const QString& name) {
+        const QString folder = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QVERIFY(widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    }
+
+    static QString Shown(QString text) {
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        return text;
+    }
+
+    // Every caption that is shown has the room its text needs.
+    static void VerifyNothingClipped(QWidget& root) {
+        for (QWidget* widget : root.findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(&root) || widget->objectName().isEmpty()) continue;
+            const QFontMetrics metrics(widget->font());
+            const QString name = widget->objectName();
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                if (label->text().isEmpty() || label->pixmap().isNull() == false) continue;
+                if (label->wordWrap()) {
+                    QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->contentsRect().height(),
+                             qPrintable(name + QStringLiteral(" is too low for its text")));
+                } else {
+                    QVERIFY2(metrics.horizontalAdvance(Shown(label->text())) <= label->contentsRect().width(),
+                             qPrintable(name + QStringLiteral(" is too narrow")));
+                    QVERIFY2(metrics.height() <= label->contentsRect().height(),
+                             qPrintable(name + QStringLiteral(" is too low")));
+                }
+            } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+                QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(name + QStringLiteral(" is too narrow")));
+                QVERIFY2(box->sizeHint().height() <= box->height(), qPrintable(name + QStringLiteral(" is too low")));
+            } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                QVERIFY2(metrics.horizontalAdvance(Shown(button->text())) + 8 <= button->width(),
+                         qPrintable(name + QStringLiteral(" is too narrow")));
+                QVERIFY2(metrics.height() + 4 <= button->height(), qPrintable(name + QStringLiteral(" is too low")));
+            } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+                QVERIFY2(metrics.horizontalAdvance(group->title()) + 8 <= group->width(),
+                         qPrintable(name + QStringLiteral(" is too narrow")));
+            } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+                QVERIFY2(tabs->tabBar()->sizeHint().width() <= tabs->width(), qPrintable(name + QStringLiteral(" cannot show all its tabs")));
+            }
+        }
+    }
+
+private slots:
+    void initTestCase() { varnel::ui::test::IsolateSettings(); }
+
+    void everyPageFitsAtTheStartSize() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), QSize(785, 534));
+        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("MainPages"));
+        QVERIFY(pages != nullptr);
+        const char* names[] = {"renamer", "single", "batch"};
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            QApplication::processEvents();
+            VerifyNothingClipped(*pages->currentWidget());
+            Save(form, QStringLiteral("page-%1-%2").arg(page).arg(QString::fromLatin1(names[page])));
+            for (auto* notebook : pages->currentWidget()->findChildren<QTabWidget*>()) {
+                for (int sub = 0; sub < notebook->count(); ++sub) {
+                    notebook->setCurrentIndex(sub);
+                    QApplication::processEvents();
+                    VerifyNothingClipped(*notebook->currentWidget());
+                    Save(form, QStringLiteral("page-%1-%2-sub%3").arg(page).arg(QString::fromLatin1(names[page])).arg(sub));
+                }
+                notebook->setCurrentIndex(0);
+            }
+        }
+    }
+
+    void aboutBoxFits() {
+        TAboutForm about;
+        varnel::util::SetFormFont(about);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.size(), QSize(292, 282));
+        VerifyNothingClipped(about);
+        Save(about, QStringLiteral("about"));
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"

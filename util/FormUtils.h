@@ -1,0 +1,24 @@
+#pragma once
+
+// The font rule of the program's windows: "宋体" at 9 points where the system
+// has it, otherwise a font that shows Simplified Chinese at 9 points.
+
+#include <QFont>
+
+class QWidget;
+
+namespace varnel::util {
+
+inline constexpr int kFormFontPointSize = 9;
+
+// Sets the window's font; its controls inherit it.
+void SetFormFont(QWidget& form);
+
+// The font that SetFormFont gives.
+QFont FormFont();
+
+// The same rule for texts laid out in columns with blanks: a font whose
+// Latin letters and blanks are half as wide as Chinese characters.
+QFont FixedPitchFormFont();
+
+}  // namespace varnel::util
