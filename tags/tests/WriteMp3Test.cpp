@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tags/Id3v2Reader.h"
+#include "tags/Mp3Classes.h"
+#include "tags/Mp3Writer.h"
+#include "tags/tests/WriteTestSupport.h"
+
+namespace varnel::tags {
+namespace {
+
+using namespace std::string_literals;
+using testing::Frame22;
+using testing::Frame23;
+using testing::Frame24;
+using testing::ReadAll;
+using testing::SameBytes;
+using testing::Tag;
+using testing::TFaultyIo;
+using testing::WriteAll;
+using F = TId3v2Field;
+using TStep = TFaultyIo::TStep;
+
+std::string V1Block(const std::string& title, std::uint8_t genre = 17) {
+    std::string b = "TAG" + title;
+    b.resize(127, '\0');
+    return b + static_cast<char>(genre);
+}
+
+class Mp3Write : public ::testing::Test {
+protected:
+    std::string Make(const std::string& id3v2, const std::string& id3v1 = "") {
+        WriteAll(Path, id3v2 + Audio + id3v1);
+        return Path;
+    }
+    // The file holds the audio exactly once, right after its ID3v2 tag (as the
+    // reader finds its end) and right before its ID3v1 block, if any.
+    ::testing::AssertionResult AudioIntact() const {
+        const std::string bytes = ReadAll(Path);
+        const std::uint64_t start = FindId3v2Tag(Path).End;
+        if (bytes.size() < start + Audio.size()) return ::testing::AssertionFailure() << "file too short";
+        const std::size_t rest = bytes.size() - start - Audio.size();
+        if (rest != 0 && !(rest == 128 && bytes.compare(bytes.size() - 128, 3, "TAG") == 0))
+            return ::testing::AssertionFailure() << rest << " stray bytes after the audio";
+        return SameBytes(bytes.substr(start, Audio.size()), Audio);
+    }
+    ::testing::AssertionResult BookkeepingMatches(const TMp3& mp3) const {
+        struct stat st {};
+        ::stat(Path.c_str(), &st);
+        const std::string bytes = ReadAll(Path);
+        const bool v1 = bytes.size() >= 128 && bytes.compare(bytes.size() - 128, 3, "TAG") == 0;
+        const bool v2 = bytes.compare(0, 3, "ID3") == 0;
+        if (mp3.FileSize() != st.st_size || mp3.FileStamp().Size != st.st_size || mp3.HasID3v1() != v1 ||
+            mp3.HasID3v2() != v2 || mp3.FileStamp() != TMp3(Path).FileStamp())
+            return ::testing::AssertionFailure() << "record: size " << mp3.FileSize() << " v1 " << mp3.HasID3v1()
+                                                 << " v2 " << mp3.HasID3v2() << "; file: size " << st.st_size
+                                                 << " v1 " << v1 << " v2 " << v2;
+        return ::testing::AssertionSuccess();
+    }
+    std::vector<TId3v2Frame> FramesNow() const { return ReadId3v2Tag(Path).Frames; }
+    const TId3v2Frame* FrameNow(const std::vector<TId3v2Frame>& frames, std::string_view id, std::size_t nth = 0) const {
+        for (const auto& f : frames)
+            if (f.Id == id && nth-- == 0) return &f;
+        return nullptr;
+    }
+
+    testing::TScratchFolder Folder;
+    std::string Path = Folder.File("歌曲.mp3");
+    std::string Audio = testing::MakeAudio(60);
+};
+
+TEST_F(Mp3Write, EveryValueRoundTrips) {
+    Make("");
+    TMp3 mp3(Path);
+    const std::vector<std::pair<F, std::string>> values = {
+        {F::Title2, "中文标题"}, {F::Artist2, "Ascii Artist"}, {F::Album2, "专辑 😀 emoji"}, {F::Track2, "3/12"},
+        {F::Genre2, "(17)Rock"}, {F::Year2, "2024"}, {F::Publisher2, "出版"}, {F::Copyright2, "© 2024"},
+        {F::Original2, "원래"}, {F::OriginalLyricist2, ""}, {F::Lyricist2, "词"}, {F::Composer2, "曲"},
+        {F::Conductor2, "指挥"}, {F::Band2, "乐队"}, {F::Encoder2, "lame"}, {F::RadioStationName2, "电台"},
+        {F::FileOwner2, "主人"}, {F::ArtistWebpage2, "http://a.example/"}, {F::FileWebpage2, ""},
+        {F::AudioSourceWebpage2, "http://s.example/x?y=1"}, {F::RadioStationWebpage2, "http://r.example/"},
+        {F::CommercialInfo2, "http://c.example/"}, {F::CopyrightInfo2, "http://cp.example/"},
+        {F::Lyric2, "第一行\n第二行"}, {F::Comment2, "评论"}};
+    for (const auto& [field, text] : values) mp3.SetText(field, text);
+    mp3.SetTitle("中文歌名而且很长很长很长很长很长很长");  // 18 hanzi: 36 bytes
+    mp3.SetArtist("Künstler 😀");
+    mp3.SetAlbum(std::string(40, 'x'));
+    mp3.SetYear("20245");
+    mp3.SetComment("");
+    mp3.SetGenre("Pop");
+    mp3.SaveID3v1();
+    mp3.SaveID3v2();
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_TRUE(BookkeepingMatches(mp3));
+
+    TMp3 back(Path);
+    for (const auto& [field, text] : values) EXPECT_EQ(back.Text(field), text) << FrameInfo(field).Name;
+    EXPECT_EQ(back.Title(), "中文歌名而且很长很长很长很长很");  // 15 hanzi, 30 bytes
+    EXPECT_EQ(back.Artist(), "Künstler ?");
+    EXPECT_EQ(back.Album(), std::string(30, 'x'));
+    EXPECT_EQ(back.Year(), "2024");
+    EXPECT_EQ(back.Comment(), "");
+    EXPECT_EQ(back.Genre(), "Pop");
+}
+
+TEST_F(Mp3Write, AUrlWithHanziIsStoredPercentEscaped) {
+    Make("");
+    TMp3 mp3(Path);
+    mp3.SetArtistWebpage2("http://例.cn/");
+    mp3.SaveID3v2();
+    EXPECT_EQ(TMp3(Path).ArtistWebpage2(), "http://%E4%BE%8B.cn/");
+}
+
+TEST_F(Mp3Write, EveryWriteAndRemovalKeepsTheAudioAndTheBookkeeping) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 300));
+    TMp3 mp3(Path);
+    TFaultyIo io;
+    TMp3Writer writer(mp3, io);
+    auto step = [&](const char* what, auto&& op, std::optional<TRewriteMethod> method) {
+        op();
+        EXPECT_TRUE(AudioIntact()) << what;
+        EXPECT_TRUE(BookkeepingMatches(mp3)) << what;
+        if (method) {
+            EXPECT_EQ(writer.LastMethod(), method) << what;
+        }
+    };
+    mp3.SetTitle("One");
+    step("append ID3v1", [&] { writer.SaveID3v1(); }, TRewriteMethod::InPlace);
+    mp3.SetTitle("Two");
+    step("replace ID3v1", [&] { writer.SaveID3v1(); }, TRewriteMethod::InPlace);
+    mp3.SetTitle2("New");
+    step("drop the padding", [&] { writer.SaveID3v2(); }, TRewriteMethod::Replaced);
+    mp3.SetTitle2("Now");
+    step("same length", [&] { writer.SaveID3v2(); }, TRewriteMethod::InPlace);
+    step("remove ID3v1", [&] { writer.RemoveID3v1(); }, TRewriteMethod::InPlace);
+    step("remove ID3v1 again", [&] { writer.RemoveID3v1(); }, std::nullopt);
+    step("remove ID3v2", [&] { writer.RemoveID3v2(); }, TRewriteMethod::Replaced);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Audio));
+    step("remove ID3v2 again", [&] { writer.RemoveID3v2(); }, std::nullopt);
+    step("new ID3v2", [&] { writer.SaveID3v2(); }, TRewriteMethod::Replaced);
+    step("new ID3v1", [&] { writer.SaveID3v1(); }, TRewriteMethod::InPlace);
+    EXPECT_EQ(TMp3(Path).Title2(), "Now");
+    EXPECT_EQ(TMp3(Path).Title(), "Two");
+}
+
+// The user's other tag data survives a save byte for byte.
+TEST_F(Mp3Write, FramesTheProgramDoesNotEditAreKept) {
+    const std::string cover = "\x00image/jpeg\x00\x03\x00"s + std::string(20000, '\xD8');
+    const std::string txxx = "\x01\xFF\xFEk\x00\x00\x00\xFF\xFEv\x00"s;
+    const std::string described = "\x00" "engnote\x00" "kept"s;
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s) + Frame23("APIC", cover) + Frame23("TXXX", txxx) +
+                    Frame23("COMM", described) + Frame23("COMM", "\x00" "eng\x00" "plain"s) +
+                    Frame23("PRIV", "me\x00" "secret"s, 0x4000),
+             1000),
+         V1Block("v1"));
+    TMp3 mp3(Path);
+    ASSERT_EQ(mp3.Comment2(), "plain");
+    mp3.SetTitle2("新");
+    mp3.SetComment2("changed");
+    mp3.SaveID3v2();
+    EXPECT_TRUE(AudioIntact());
+    const auto frames = FramesNow();
+    std::vector<std::string> ids;
+    for (const auto& f : frames) ids.push_back(f.Id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "COMM", "APIC", "TXXX", "COMM", "PRIV"}));
+    EXPECT_TRUE(SameBytes(FrameNow(frames, "APIC")->Content, cover));
+    EXPECT_EQ(FrameNow(frames, "TXXX")->Content, txxx);
+    EXPECT_EQ(FrameNow(frames, "COMM", 1)->Content, described);
+    EXPECT_EQ(FrameNow(frames, "PRIV")->Flags, 0x4000);
+    TMp3 back(Path);
+    EXPECT_EQ(back.Title2(), "新");
+    EXPECT_EQ(back.Comment2(), "changed");
+    EXPECT_EQ(back.Title(), "v1");
+}
+
+// Nothing the user left alone changes: not even a UTF-16 value's bytes or a
+// legacy CP936 value in a frame that declares ISO-8859-1.
+TEST_F(Mp3Write, UnchangedValuesKeepTheirBytes) {
+    const std::string utf16 = "\x01\xFF\xFE" "a\x00" "b\x00\x00\x00"s;
+    const std::string legacy = "\x00\xD6\xD0\xCE\xC4"s;
+    Make(Tag(3, Frame23("TPE1", utf16) + Frame23("TALB", legacy)));
+    TMp3 mp3(Path);
+    ASSERT_EQ(mp3.Album2(), "中文");
+    mp3.SetTitle2("x");
+    mp3.SaveID3v2();
+    const auto frames = FramesNow();
+    EXPECT_EQ(FrameNow(frames, "TPE1")->Content, utf16);
+    EXPECT_EQ(FrameNow(frames, "TALB")->Content, legacy);
+}
+
+TEST_F(Mp3Write, Version24TagIsWrittenAs23) {
+    const std::string picture = "\x03image/png\x00\x03" "封面\x00"s + std::string(500, '\x89');
+    Make(Tag(4, Frame24("TIT2", "\x03标题"s) + Frame24("TPE1", "\x03" "A\x00" "B"s) +
+                    Frame24("TDRC", "\x00" "2019-07-04T21:05"s) + Frame24("APIC", picture) +
+                    Frame24("TXXX", "\x03" "键\x00值"s) + Frame24("PRIV", "z", 0x0008 | 0x0001),
+             200));
+    TMp3 mp3(Path);
+    ASSERT_EQ(mp3.Year2(), "2019");
+    mp3.SaveID3v2();
+    EXPECT_TRUE(AudioIntact());
+    const TId3v2Tag tag = ReadId3v2Tag(Path);
+    EXPECT_EQ(tag.Info.Version, 3);
+    std::vector<std::string> ids;
+    for (const auto& f : tag.Frames) ids.push_back(f.Id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "TPE1", "TYER", "TDAT", "TIME", "APIC", "TXXX"}));
+    EXPECT_EQ(FrameNow(tag.Frames, "TIT2")->Content, "\x01\xFF\xFE\x07\x68\x98\x98"s);
+    EXPECT_EQ(FrameNow(tag.Frames, "TDAT")->Content, "\x00" "0407"s);
+    EXPECT_EQ(FrameNow(tag.Frames, "TIME")->Content, "\x00" "2105"s);
+    EXPECT_EQ(FrameNow(tag.Frames, "APIC")->Content,
+              "\x01image/png\x00\x03\xFF\xFE\x01\x5C\x62\x97\x00\x00"s + std::string(500, '\x89'));
+    TMp3 back(Path);
+    EXPECT_EQ(back.Title2(), "标题");
+    EXPECT_EQ(back.Artist2(), "A/B");
+    EXPECT_EQ(back.Year2(), "2019");
+}
+
+TEST_F(Mp3Write, Version22TagIsWrittenAs23) {
+    Make(Tag(2, Frame22("TT2", "\x00Title"s) + Frame22("PIC", "\x00JPG\x03\x00\xFF\xD8\xFF"s) +
+                    Frame22("TXX", "\x00k\x00v"s) + Frame22("XYZ", "junk") + Frame22("COM", "\x00" "eng\x00" "c"s)));
+    TMp3 mp3(Path);
+    ASSERT_EQ(mp3.Title2(), "Title");
+    mp3.SaveID3v2();
+    const TId3v2Tag tag = ReadId3v2Tag(Path);
+    EXPECT_EQ(tag.Info.Version, 3);
+    std::vector<std::string> ids;
+    for (const auto& f : tag.Frames) ids.push_back(f.Id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "COMM", "APIC", "TXXX"}));
+    EXPECT_EQ(FrameNow(tag.Frames, "APIC")->Content, "\x00image/jpeg\x00\x03\x00\xFF\xD8\xFF"s);
+    EXPECT_EQ(TMp3(Path).Comment2(), "c");
+}
+
+// The old tag goes up to its real end: no padding, and no tail of a tag whose
+// size field counted its header, is left between the new tag and the audio.
+struct TOldTagCase {
+    const char* Name;
+    std::string Tag;
+};
+
+class Mp3WriteOldTag : public Mp3Write, public ::testing::WithParamInterface<TOldTagCase> {};
+
+TEST_P(Mp3WriteOldTag, IsReplacedUpToTheAudio) {
+    Make(GetParam().Tag, V1Block("x"));
+    TMp3 mp3(Path);
+    mp3.SetTitle2("abc");
+    mp3.SaveID3v2();
+    const std::string bytes = ReadAll(Path);
+    const std::string expectedTag = "ID3\x03\x00\x00\x00\x00\x00\x0E" "TIT2\x00\x00\x00\x04\x00\x00\x00" "abc"s;
+    EXPECT_TRUE(SameBytes(bytes, expectedTag + Audio + V1Block("x")));
+    EXPECT_EQ(mp3.FileSize(), static_cast<std::int64_t>(bytes.size()));
+    mp3.RemoveID3v2();
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Audio + V1Block("x")));
+}
+
+std::string LegacySizeTag() {
+    // The size field counts the 10-byte header too, as earlier versions of this program wrote.
+    const std::string frames = Frame23("TIT2", "\x00Old"s) + std::string(40, '\0');
+    return "ID3\x03\x00\x00"s + testing::Synchsafe(static_cast<std::uint32_t>(frames.size() + 10)) + frames;
+}
+
+std::string SizePastTheEnd() {
+    return "ID3\x03\x00\x00\x7F\x7F\x7F\x7F"s + Frame23("TIT2", "\x00Old"s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Mp3WriteOldTag,
+                         ::testing::Values(TOldTagCase{"Padded", Tag(3, Frame23("TIT2", "\x00Old"s), 2048)},
+                                           TOldTagCase{"LegacySizeField", LegacySizeTag()},
+                                           TOldTagCase{"SizeFieldPastTheEndOfTheFile", SizePastTheEnd()},
+                                           TOldTagCase{"Version24WithFooter",
+                                                       "ID3\x04\x00\x10"s + testing::Synchsafe(14) +
+                                                           Frame24("TIT2", "\x00Old"s) + "3DI\x04\x00\x10"s +
+                                                           testing::Synchsafe(14)},
+                                           TOldTagCase{"NoTag", ""}),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+// Another program changed the file after it was loaded: the write works
+// from the file as it is now.
+TEST_F(Mp3Write, UsesTheFileAsItIsNotAsItWasLoaded) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s)));
+    TMp3 mp3(Path);
+    ASSERT_FALSE(mp3.HasID3v1());
+    // Meanwhile: a bigger tag with padding and an ID3v1 block.
+    Make(Tag(3, Frame23("TIT2", "\x00Other"s) + Frame23("TXXX", "\x00k\x00v"s), 4000), V1Block("theirs"));
+    mp3.SetTitle2("Mine");
+    mp3.SaveID3v2();
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_TRUE(BookkeepingMatches(mp3));
+    TMp3 back(Path);
+    EXPECT_EQ(back.Title2(), "Mine");
+    EXPECT_EQ(back.Title(), "theirs");
+    EXPECT_NE(FrameNow(FramesNow(), "TXXX"), nullptr);
+    // And the ID3v1 block they appended is replaced, not appended to.
+    mp3.SetTitle("mine");
+    mp3.SaveID3v1();
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_EQ(TMp3(Path).Title(), "mine");
+}
+
+struct TWriteFailureCase {
+    const char* Name;
+    TStep Step;
+    int WriteNumber;
+    bool Id3v2;
+};
+
+class Mp3WriteFailure : public Mp3Write, public ::testing::WithParamInterface<TWriteFailureCase> {};
+
+// A failed write leaves the file byte for byte, no temporary file, and the
+// record's bookkeeping as it was.
+TEST_P(Mp3WriteFailure, ChangesNothing) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
+    const std::string before = ReadAll(Path);
+    TMp3 mp3(Path);
+    const TMp3 loaded = mp3;
+    mp3.SetTitle2("A longer title");
+    mp3.SetTitle("v1");
+    TFaultyIo io;
+    io.Fail(GetParam().Step, ENOSPC);
+    io.FailWriteNumber = GetParam().WriteNumber;
+    TMp3Writer writer(mp3, io, 4096);
+    if (GetParam().Id3v2)
+        EXPECT_THROW(writer.SaveID3v2(), EMp3Error);
+    else
+        EXPECT_THROW(writer.SaveID3v1(), EMp3Error);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), before));
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"歌曲.mp3"});
+    EXPECT_EQ(mp3.FileSize(), loaded.FileSize());
+    EXPECT_EQ(mp3.HasID3v1(), loaded.HasID3v1());
+    EXPECT_EQ(mp3.HasID3v2(), loaded.HasID3v2());
+    EXPECT_EQ(mp3.FileStamp(), loaded.FileStamp());
+}
+
+// 60 frames of audio in chunks of 4 KiB: the tag is write 1, the audio 2 to 8.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Mp3WriteFailure,
+    ::testing::Values(TWriteFailureCase{"OpenForWriting", TStep::Open, 0, true},
+                      TWriteFailureCase{"TemporaryFile", TStep::CreateTemporary, 0, true},
+                      TWriteFailureCase{"TagWrite", TStep::Write, 1, true},
+                      TWriteFailureCase{"HalfTheAudio", TStep::Write, 5, true},
+                      TWriteFailureCase{"Flush", TStep::Sync, 0, true},
+                      TWriteFailureCase{"Rename", TStep::Rename, 0, true},
+                      TWriteFailureCase{"AppendingId3v1", TStep::Write, 1, false}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(Mp3Write, AFolderRefusingNewFilesFallsBackToRewritingInPlace) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100), V1Block("keep"));
+    TMp3 mp3(Path);
+    TFaultyIo io;
+    io.Fail(TStep::CreateTemporary, EACCES);
+    TMp3Writer writer(mp3, io, 1000);
+    mp3.SetTitle2(std::string(3000, 'L'));  // the audio moves towards the end
+    writer.SaveID3v2();
+    EXPECT_EQ(writer.LastMethod(), TRewriteMethod::RewrittenInPlace);
+    EXPECT_TRUE(AudioIntact());
+    mp3.SetTitle2("s");  // and back towards the start
+    writer.SaveID3v2();
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_TRUE(BookkeepingMatches(mp3));
+    writer.RemoveID3v2();
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Audio + V1Block("keep")));
+}
+
+TEST_F(Mp3Write, ARealReadOnlyFolderFallsBackToRewritingInPlace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits; the seam covers this";
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s)));
+    TMp3 mp3(Path);
+    ::chmod(Folder.Path().c_str(), 0555);
+    mp3.SetTitle2("Longer title");
+    mp3.SaveID3v2();
+    ::chmod(Folder.Path().c_str(), 0755);
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_EQ(TMp3(Path).Title2(), "Longer title");
+}
+
+TEST_F(Mp3Write, AReadOnlyFileIsRefusedAndLeftAlone) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s)));
+    const std::string before = ReadAll(Path);
+    TMp3 mp3(Path);
+    mp3.SetTitle2("x");
+    TFaultyIo io;
+    if (::geteuid() == 0)
+        io.Fail(TStep::Open, EACCES);
+    else
+        ::chmod(Path.c_str(), 0444);
+    TMp3Writer writer(mp3, io);
+    for (auto op : {&TMp3Writer::SaveID3v1, &TMp3Writer::RemoveID3v1, &TMp3Writer::SaveID3v2, &TMp3Writer::RemoveID3v2}) {
+        try {
+            (writer.*op)();
+            ADD_FAILURE() << "wrote a read-only file";
+        } catch (const EMp3Error& e) {
+            EXPECT_EQ(e.FileName(), Path);
+            EXPECT_NE(e.Reason().find("Permission denied"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(SameBytes(ReadAll(Path), before));
+}
+
+TEST_F(Mp3Write, ARecordWithoutAFileCannotBeWritten) {
+    TMp3 empty;
+    EXPECT_THROW(empty.SaveID3v1(), EMp3Error);
+    EXPECT_THROW(empty.RemoveID3v2(), EMp3Error);
+}
+
+}  // namespace
+}  // namespace varnel::tags
