@@ -63,8 +63,11 @@ void TFileReader::Fill(std::uint64_t offset, std::size_t n) {
     BufferLength_ = 0;
     if (offset >= Size_) return;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, kBlockSize), Size_ - offset));
-    if (Buffer_.size() < want) Buffer_.resize(want);
-    BufferLength_ = ReadInto(Buffer_.data(), offset, want);
+    if (BufferCapacity_ < want) {
+        Buffer_ = std::make_unique_for_overwrite<char[]>(want);
+        BufferCapacity_ = want;
+    }
+    BufferLength_ = ReadInto(Buffer_.get(), offset, want);
 }
 
 std::string_view TFileReader::View(std::uint64_t offset, std::size_t n) {
@@ -74,14 +77,14 @@ std::string_view TFileReader::View(std::uint64_t offset, std::size_t n) {
     if (!starts || (offset + n > bufferEnd && bufferEnd < Size_)) Fill(offset, n);
     if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) return {};
     const std::size_t at = static_cast<std::size_t>(offset - BufferOffset_);
-    return std::string_view(Buffer_.data() + at, std::min(n, BufferLength_ - at));
+    return std::string_view(Buffer_.get() + at, std::min(n, BufferLength_ - at));
 }
 
 std::string_view TFileReader::ViewFrom(std::uint64_t offset) {
     if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) Fill(offset, kBlockSize);
     if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) return {};
     const std::size_t at = static_cast<std::size_t>(offset - BufferOffset_);
-    return std::string_view(Buffer_.data() + at, BufferLength_ - at);
+    return std::string_view(Buffer_.get() + at, BufferLength_ - at);
 }
 
 std::string TFileReader::Read(std::uint64_t offset, std::size_t n) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,8 @@ public:
     // A copy of up to n bytes at offset; large reads bypass the buffer.
     std::string Read(std::uint64_t offset, std::size_t n);
 
-    static constexpr std::size_t kBlockSize = 64 * 1024;
+    // Enough for a typical tag without pictures and the first frames after it.
+    static constexpr std::size_t kBlockSize = 16 * 1024;
 
 private:
     void Fill(std::uint64_t offset, std::size_t n);
@@ -48,7 +50,8 @@ private:
     int Fd_ = -1;
     std::uint64_t Size_ = 0;
     TFileStamp Stamp_{};
-    std::string Buffer_;
+    std::unique_ptr<char[]> Buffer_;
+    std::size_t BufferCapacity_ = 0;
     std::uint64_t BufferOffset_ = 0;
     std::size_t BufferLength_ = 0;
 };

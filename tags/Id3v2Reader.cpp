@@ -147,15 +147,22 @@ TId3v2Reader::TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audio
         Info_.End = Walk(nullptr, file.Size() - kHeaderSize).LastFrameEnd;
         return;
     }
-    if (Info_.HasFooter || Info_.SizeField < kHeaderSize) return;
-    if (!audioEnd) {
-        const std::uint64_t size = file.Size();
-        audioEnd = size >= 128 && file.View(size - 128, 3) == "TAG" ? size - 128 : size;
+    EndSettled_ = Info_.HasFooter || Info_.SizeField < kHeaderSize;
+    AudioEnd_ = audioEnd;
+}
+
+const TId3v2TagInfo& TId3v2Reader::Info() {
+    if (EndSettled_) return Info_;
+    EndSettled_ = true;
+    if (!AudioEnd_) {
+        const std::uint64_t size = File_.Size();
+        AudioEnd_ = size >= 128 && File_.View(size - 128, 3) == "TAG" ? size - 128 : size;
     }
-    if (!IsPlausibleFrameAt(file, declaredEnd, *audioEnd) && IsPlausibleFrameAt(file, Info_.SizeField, *audioEnd)) {
+    if (!IsPlausibleFrameAt(File_, Info_.End, *AudioEnd_) && IsPlausibleFrameAt(File_, Info_.SizeField, *AudioEnd_)) {
         Info_.LegacySize = true;
         Info_.End = Info_.SizeField;
     }
+    return Info_;
 }
 
 TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength) {
@@ -225,9 +232,12 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
 
 std::vector<TId3v2Frame> TId3v2Reader::ReadFrames(const std::function<bool(std::string_view id)>& wanted) {
     if (!Info_.Present || Info_.Version < 2 || Info_.Version > 4) return {};
-    const std::uint64_t bodyLength = Info_.SizePastEnd
-                                         ? File_.Size() - kHeaderSize
-                                         : Info_.End - kHeaderSize - (Info_.HasFooter ? kHeaderSize : 0);
+    // Before the legacy rule is settled the walk takes the size field as the
+    // standard counts it; a tag of the legacy kind reads the same either way,
+    // because its frames end where the audio's first frame header begins.
+    const std::uint64_t bodyLength = Info_.SizePastEnd ? File_.Size() - kHeaderSize
+                                     : !EndSettled_    ? Info_.SizeField
+                                                       : Info_.End - kHeaderSize - (Info_.HasFooter ? kHeaderSize : 0);
     return Walk(&wanted, bodyLength).Frames;
 }
 

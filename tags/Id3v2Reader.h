@@ -77,7 +77,13 @@ public:
     // file's last 128 bytes itself.
     explicit TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audioEnd = std::nullopt);
 
-    const TId3v2TagInfo& Info() const { return Info_; }
+    // Settles the legacy size rule on first use: after ReadFrames that costs no
+    // further read for a typical file, since the walk has already brought the
+    // bytes after the tag into the buffer.
+    const TId3v2TagInfo& Info();
+    // The header's facts, which need no settling.
+    bool Present() const { return Info_.Present; }
+    std::uint8_t Version() const { return Info_.Version; }
 
     // The frames whose ID `wanted` accepts, in file order, with their
     // content; the others are passed over by their size, unread.
@@ -90,6 +96,8 @@ private:
 
     TFileReader& File_;
     TId3v2TagInfo Info_;
+    std::optional<std::uint64_t> AudioEnd_;
+    bool EndSettled_ = true;
 };
 
 // The same for a path, opening and closing the file; throws EMp3Error when it

@@ -165,13 +165,8 @@ void TMp3Loader::ReadId3v1(TMp3& mp3, TFileReader& file) {
 
 void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
     TId3v2Reader reader(file, audioEnd);
-    const TId3v2TagInfo& info = reader.Info();
-    if (!info.Present) return;
-    mp3.HasID3v2_ = true;
-    mp3.ID3v2Version_ = info.Version;
-    mp3.ID3v2End_ = info.End;
-
-    const std::uint8_t version = info.Version;
+    if (!reader.Present()) return;
+    const std::uint8_t version = reader.Version();
     const auto fieldOf = [version](std::string_view id) -> std::optional<TId3v2Field> {
         for (const TId3v2FrameInfo& known : Id3v2KnownFrames) {
             const std::string_view knownId = version == 2 ? known.Id22 : known.Id;
@@ -181,6 +176,9 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     };
     const auto wanted = [&](std::string_view id) { return id == "TDRC" || fieldOf(id).has_value(); };
     std::vector<TId3v2Frame> frames = reader.ReadFrames(wanted);
+    mp3.HasID3v2_ = true;
+    mp3.ID3v2Version_ = version;
+    mp3.ID3v2End_ = reader.Info().End;
 
     // COMM and USLT: the first frame with an empty description, else the first.
     std::array<TId3v2Frame*, 2> firstOfKind{};

@@ -210,6 +210,7 @@ std::string EncodeUtf16WithBom(std::string_view utf8) {
 }
 
 std::string SanitizeUtf8(std::string_view bytes) {
+    if (IsAscii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     std::size_t pos = 0;

@@ -18,9 +18,18 @@ using tags::TId3v2Field;
 
 void AppendJsonString(std::string& out, std::string_view text) {
     // Texts are UTF-8 already; a file name may hold any bytes, and JSON must not.
-    const std::string valid = tags::SanitizeUtf8(text);
+    std::string valid;
+    if (!tags::IsAscii(text)) {
+        valid = tags::SanitizeUtf8(text);
+        text = valid;
+    }
     out += '"';
-    for (const char c : valid) {
+    std::size_t plainFrom = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(text, plainFrom, i - plainFrom);
+        plainFrom = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -29,16 +38,14 @@ void AppendJsonString(std::string& out, std::string_view text) {
             case '\t': out += "\\t"; break;
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                    out += escaped;
-                } else {
-                    out += c;
-                }
+            default: {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                out += escaped;
+            }
         }
     }
+    out.append(text, plainFrom, text.size() - plainFrom);
     out += '"';
 }
 
