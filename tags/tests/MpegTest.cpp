@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -39,7 +40,15 @@ class StreamFacts : public ::testing::TestWithParam<TStreamCase> {};
 TEST_P(StreamFacts, ComeFromTheFirstHeaderAndTheAudioBytes) {
     const TStreamCase& c = GetParam();
     TTempDir dir;
-    const TMp3 mp3(dir.Write("a.mp3", Audio(c.Spec, c.AudioBytes)));
+    std::string path;
+    if (c.AudioBytes > 10'000'000) {
+        // Two frames, then zero bytes up to the length, without writing them.
+        path = dir.Write("a.mp3", Frames(c.Spec, 2));
+        std::filesystem::resize_file(path, c.AudioBytes);
+    } else {
+        path = dir.Write("a.mp3", Audio(c.Spec, c.AudioBytes));
+    }
+    const TMp3 mp3(path);
     EXPECT_EQ(mp3.MpegVersion(), c.Version);
     EXPECT_EQ(mp3.Layer(), c.Layer);
     EXPECT_EQ(mp3.ChannelMode(), c.ChannelMode);
