@@ -5,11 +5,10 @@
 // hands each result to TMp3Cache::GetMp3 as its loader, so rows, cache order
 // and reports come out exactly as loading the files one by one gives.
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,20 +40,19 @@ public:
 
 private:
     struct TSlot {
-        TLoaded Loaded;
-        bool Ready = false;
+        TLoaded Loaded;  // written by one worker before Ready, read by the consumer after
+        std::atomic<bool> Ready{false};
     };
     void Work();
 
     std::vector<std::string> Paths_;
     std::vector<TSlot> Slots_;
     std::size_t Window_;
-    std::mutex Mutex_;
-    std::condition_variable WorkAvailable_;
-    std::condition_variable SlotReady_;
-    std::size_t NextToLoad_ = 0;  // guarded by Mutex_
-    std::size_t Consumed_ = 0;    // guarded by Mutex_
-    bool Stopping_ = false;       // guarded by Mutex_
+    // Workers claim a few consecutive indices at a time and wait (without a
+    // lock) while an index is a window or more ahead of the consumer.
+    std::atomic<std::size_t> NextToLoad_{0};
+    std::atomic<std::size_t> Consumed_{0};
+    std::atomic<bool> Stopping_{false};
     std::vector<std::jthread> Workers_;
 };
 

@@ -63,9 +63,9 @@ std::vector<std::string> FindFilesByExt(std::string_view folder, std::string_vie
         std::string name = entry.path().filename().string();
         if (UpperAscii(ExtractFileExt(name)) != wanted) continue;
         std::error_code statError;
-        // status() follows links: a link to a regular file counts, a link to
+        // The test follows links: a link to a regular file counts, a link to
         // a folder or a dangling link does not.
-        if (!fs::is_regular_file(entry.status(statError)) || statError) continue;
+        if (!entry.is_regular_file(statError) || statError) continue;
         names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
