@@ -20,7 +20,8 @@ std::string SystemReason(int error) { return std::error_code(error, std::generic
 TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
     const std::filesystem::path path = PathOf(fileName);
     do {
-        Fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that a named pipe fails below instead of waiting for a writer.
+        Fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (Fd_ < 0 && errno == EINTR);
     if (Fd_ < 0) throw EMp3Error(FileName_, SystemReason(errno));
     struct stat st {};
@@ -29,9 +30,9 @@ TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
         ::close(Fd_);
         throw EMp3Error(FileName_, SystemReason(error));
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) {
         ::close(Fd_);
-        throw EMp3Error(FileName_, SystemReason(EISDIR));
+        throw EMp3Error(FileName_, S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : "not a regular file");
     }
     Size_ = static_cast<std::uint64_t>(st.st_size);
     Stamp_.Size = static_cast<std::int64_t>(st.st_size);

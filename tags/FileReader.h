@@ -16,8 +16,8 @@ namespace varnel::tags {
 class TFileReader {
 public:
     // Opens the file read-only. Throws EMp3Error naming the file and the
-    // system's reason ("No such file or directory" ...) when it cannot, or
-    // when it is a directory.
+    // system's reason ("No such file or directory" ...) when it cannot, and
+    // refuses directories, pipes and devices.
     explicit TFileReader(const std::string& fileName);
     ~TFileReader();
     TFileReader(const TFileReader&) = delete;

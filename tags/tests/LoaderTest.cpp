@@ -102,6 +102,14 @@ TEST(Loading, FailuresNameTheFileAndTheReason) {
     } catch (const EMp3Error& e) {
         EXPECT_EQ(e.Reason(), "Is a directory");
     }
+    const std::string fifo = (dir.Path() / "pipe.mp3").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        TMp3 mp3(fifo);
+        FAIL();
+    } catch (const EMp3Error& e) {
+        EXPECT_EQ(e.Reason(), "not a regular file");
+    }
     const std::string locked = dir.Write("locked.mp3", kAudio);
     ::chmod(locked.c_str(), 0);
     if (::access(locked.c_str(), R_OK) != 0) {  // root reads anything
