@@ -95,9 +95,10 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
         ThrowErrno(EEXIST, to);
     }
     if (error != EINVAL && error != ENOSYS && error != ENOTSUP && error != EOPNOTSUPP) ThrowErrno(error, from);
+    RenameByLink(from, to);
+}
 
-    // The file system cannot rename without replacing: a hard link fails
-    // rather than replace, and then the old name goes.
+void RenameByLink(const std::string& from, const std::string& to) {
     if (::link(from.c_str(), to.c_str()) == 0) {
         if (::unlink(from.c_str()) == 0) return;
         const int unlinkError = errno;
@@ -107,7 +108,7 @@ void RenameNoReplace(const std::string& from, const std::string& to) {
     const int linkError = errno;
     if (linkError == EEXIST) ThrowErrno(EEXIST, to);
     if (linkError != EPERM && linkError != ENOTSUP && linkError != EOPNOTSUPP) ThrowErrno(linkError, from);
-    // Neither (a file system without hard links): look, then rename. The gap
+    // No hard links here either: look, then rename. The gap
     // between the two is the best such a file system allows.
     if (FileExists(to)) ThrowErrno(EEXIST, to);
     if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, from);

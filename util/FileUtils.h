@@ -37,5 +37,9 @@ bool FileExists(const std::string& path);
 // case-insensitive file system goes through. Throws std::system_error
 // (errc::file_exists when `to` is taken).
 void RenameNoReplace(const std::string& from, const std::string& to);
+// The way RenameNoReplace takes where the file system cannot rename without
+// replacing: a hard link (which fails rather than replace), then the old
+// name removed; without hard links, a look and a rename.
+void RenameByLink(const std::string& from, const std::string& to);
 
 }  // namespace varnel::util

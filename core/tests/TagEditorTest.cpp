@@ -117,12 +117,15 @@ TEST_P(TagEditorUpdateTest, BoxesDecideWhatTheFileKeeps) {
     }
     EXPECT_EQ(List.CellText(0, colTitle), GetParam().V1 ? longTitle : "Title");
 
-    // Reset shows the record as the cache holds it after the update.
+    // Reset shows the record as the cache holds it after the update: the
+    // program's own writes do not count as a change on disk.
+    const std::size_t loads = Cache.LoadCount();
     TReport report;
     const auto reset = FillFromFocused(List, Cache, report);
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->ID3v1, GetParam().V1);
     EXPECT_EQ(reset->ID3v2, GetParam().V2);
+    EXPECT_EQ(Cache.LoadCount(), loads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, TagEditorUpdateTest,

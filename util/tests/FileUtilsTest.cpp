@@ -81,6 +81,19 @@ TEST_F(FileUtilsTest, RenameNoReplaceNeverReplaces) {
     EXPECT_THROW(RenameNoReplace(At("gone"), At("x")), std::system_error);
 }
 
+TEST_F(FileUtilsTest, RenameByLinkNeverReplacesEither) {
+    Touch("a", "A");
+    Touch("b", "B");
+    EXPECT_THROW(RenameByLink(At("a"), At("b")), std::system_error);
+    EXPECT_EQ(Content(At("a")), "A");
+    EXPECT_EQ(Content(At("b")), "B");
+    RenameByLink(At("a"), At("c"));
+    EXPECT_FALSE(FileExists(At("a")));
+    EXPECT_EQ(Content(At("c")), "A");
+    EXPECT_THROW(RenameByLink(At("gone"), At("d")), std::system_error);
+    EXPECT_FALSE(FileExists(At("d")));
+}
+
 TEST_F(FileUtilsTest, FileExistsSeesDanglingLinks) {
     fs::create_symlink(At("missing"), At("dangling"));
     EXPECT_TRUE(FileExists(At("dangling")));
