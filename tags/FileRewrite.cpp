@@ -234,12 +234,9 @@ void TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd,
     } catch (const std::system_error& e) {
         Fail(ReasonOf(e));
     }
-    try {
-        Io_.SyncFolder(Target_.parent_path());
-    } catch (const std::system_error&) {
-        // The new file is in place; only its durability across a power cut
-        // is in doubt, which is no reason to report the save as failed.
-    }
+    // The folder is not flushed: a power cut before the file system commits
+    // the rename brings back the old file whole, never a damaged one, and
+    // flushing the folder would cost a second disk commit on every save.
 }
 
 void TFileRewrite::MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length) {

@@ -141,14 +141,4 @@ void TPosixRewriteIo::Rename(const std::filesystem::path& from, const std::files
 
 void TPosixRewriteIo::Remove(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }
 
-void TPosixRewriteIo::SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) ThrowErrno("cannot open the folder");
-    int rc = ::fsync(fd);
-    int error = errno;
-    ::close(fd);
-    // Some file systems cannot flush a folder; the rename is done all the same.
-    if (rc != 0 && error != EINVAL && error != EROFS) ThrowErrno("cannot flush the folder to disk", error);
-}
-
 }  // namespace varnel::tags

@@ -22,7 +22,6 @@ public:
     void CopyOwnerAndMode(int fd, const struct stat& like) override;
     void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     void Remove(const std::filesystem::path& path) noexcept override;
-    void SyncFolder(const std::filesystem::path& folder) override;
 };
 
 }  // namespace varnel::tags

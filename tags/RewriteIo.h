@@ -47,8 +47,6 @@ public:
 
     virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual void Remove(const std::filesystem::path& path) noexcept = 0;
-    // Makes a rename inside `folder` durable.
-    virtual void SyncFolder(const std::filesystem::path& folder) = 0;
 };
 
 }  // namespace varnel::tags
