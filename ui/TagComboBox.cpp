@@ -7,8 +7,6 @@ namespace varnel::ui {
 TTagComboBox::TTagComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
     setMaxVisibleItems(20);
-    // Only the user's own choice counts as a change of the value.
-    connect(this, &QComboBox::activated, this, [this](int) { Picked_ = true; });
 }
 
 void TTagComboBox::SetEntries(const QStringList& entries) {
@@ -27,7 +25,6 @@ void TTagComboBox::RemoveExtraEntry() {
 void TTagComboBox::SetTagText(const std::string& text) {
     RemoveExtraEntry();
     Given_ = text;
-    Picked_ = false;
     const QString shown = QString::fromStdString(text);
     int index = findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
@@ -39,10 +36,12 @@ void TTagComboBox::SetTagText(const std::string& text) {
         setItemData(index, font, Qt::FontRole);
     }
     setCurrentIndex(index);
+    Shown_ = currentText();
 }
 
 std::string TTagComboBox::TagText() const {
-    return Picked_ ? currentText().toStdString() : Given_;
+    const QString shown = currentText();
+    return shown == Shown_ ? Given_ : shown.toStdString();
 }
 
 }  // namespace varnel::ui

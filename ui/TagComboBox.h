@@ -2,8 +2,8 @@
 
 // A pick-only selector of one tag value (genre, track number). A value that is
 // none of its entries, such as the ID3v2 genre "(17)" or the track "3/12", is
-// shown as an extra entry and handed back unchanged; until the user picks an
-// entry, the selector hands back exactly the text it was given.
+// shown as an extra entry and handed back unchanged; as long as the selector
+// shows what it was given, it hands back exactly that text.
 
 #include <QComboBox>
 #include <QStringList>
@@ -34,7 +34,7 @@ private:
     void RemoveExtraEntry();
 
     std::string Given_;
-    bool Picked_ = false;
+    QString Shown_;  // the entry shown right after it was given Given_
     int ExtraIndex_ = -1;
 };
 

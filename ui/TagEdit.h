@@ -1,8 +1,8 @@
 #pragma once
 
-// A single-line editor of one tag value. It hands back exactly the text it was
-// given until the user types into it, so that writing the tag again leaves a
-// value the user did not touch byte for byte as it was.
+// A single-line editor of one tag value. As long as it shows what it was
+// given, it hands back exactly that text, so that writing the tag again leaves
+// a value the user did not touch byte for byte as it was.
 
 #include <QLineEdit>
 
@@ -24,6 +24,7 @@ public:
 
 private:
     std::string Given_;
+    QString Shown_;  // what the editor showed right after it was given Given_
 };
 
 }  // namespace varnel::ui

@@ -28,12 +28,13 @@ void TTagMemo::SetTagText(const std::string& text) {
     Given_ = text;
     LineEnd_ = LineEndOf(text);
     setPlainText(ForScreen(text));
-    document()->setModified(false);
+    Shown_ = toPlainText();
 }
 
 std::string TTagMemo::TagText() const {
-    if (!document()->isModified()) return Given_;
-    std::string edited = toPlainText().toStdString();
+    const QString shown = toPlainText();
+    if (shown == Shown_) return Given_;
+    std::string edited = shown.toStdString();
     if (LineEnd_ == "\n") return edited;
     std::string result;
     result.reserve(edited.size() + edited.size() / 16);

@@ -1,7 +1,7 @@
 #pragma once
 
-// A multi-line editor of one tag value (comment, lyric). It hands back exactly
-// the text it was given, line ends included, until the user changes it; an
+// A multi-line editor of one tag value (comment, lyric). As long as it shows
+// what it was given, it hands back exactly that text, line ends included; an
 // edited text keeps the kind of line end the given text used.
 
 #include <QPlainTextEdit>
@@ -24,6 +24,7 @@ public:
 
 private:
     std::string Given_;
+    QString Shown_;  // what the editor showed right after it was given Given_
     std::string LineEnd_ = "\n";
 };
 

@@ -1,0 +1,236 @@
+// The batch editor and the batch rename: the progress panel counts the
+// checked rows, only checked files change, the rows follow, and the commands
+// that add or remove rows are off while a run lasts.
+
+#include "UiTestSupport.h"
+#include "tags/Mp3Classes.h"
+#include "ui/MainFrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace varnel::ui;
+using varnel::tags::TMp3;
+using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::TV1;
+using varnel::ui::test::WriteMp3;
+
+class LongCommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> Folder_;
+    std::unique_ptr<TMainForm> Form_;
+    QStringList Paths_;
+
+    template <class T>
+    T* Child(const char* name) {
+        T* child = Form_->findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr) qFatal("no control named %s", name);
+        return child;
+    }
+    QTreeView* List() { return Child<QTreeView>("Mp3List"); }
+    QString Cell(int row, int column) { return List()->model()->index(row, column).data().toString(); }
+
+    // Checks a row the way the user does: a left click on the check strip.
+    void ClickCheckStrip(int row) {
+        const QRect cell = List()->visualRect(List()->model()->index(row, 0));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
+    }
+
+    // What the progress panel showed, each time the window painted during a run.
+    struct TWatch {
+        QStringList Texts;
+        bool AddEnabledDuringRun = false;
+        bool RemoveEnabledDuringRun = false;
+        QTimer Timer;
+    };
+    void Watch(TWatch& watch) {
+        watch.Timer.setInterval(0);
+        connect(&watch.Timer, &QTimer::timeout, this, [this, &watch] {
+            auto* panel = Child<QWidget>("WaitingPanel");
+            if (!panel->isVisible()) return;
+            const QString text = Child<QLabel>("lblWaitingInfo")->text();
+            if (watch.Texts.isEmpty() || watch.Texts.back() != text) watch.Texts << text;
+            watch.AddEnabledDuringRun |= Child<QAction>("AddFileAction")->isEnabled();
+            watch.RemoveEnabledDuringRun |= Child<QAction>("RemoveFileAction")->isEnabled();
+        });
+        watch.Timer.start();
+    }
+
+private slots:
+    void initTestCase() { varnel::ui::test::IsolateSettings(); }
+
+    void init() {
+        Folder_ = std::make_unique<QTemporaryDir>();
+        QDir folder(Folder_->path());
+        Paths_.clear();
+        for (int i = 0; i < 5; ++i) {
+            const std::string n = std::to_string(i);
+            Paths_ << WriteMp3(folder, QStringLiteral("file%1.mp3").arg(i), 30,
+                               TV1{"Title " + n, "Artist " + n, "Album", "2001", "", 0});
+        }
+        Form_ = std::make_unique<TMainForm>();
+        Form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
+        Form_->AddFiles(Paths_);
+        QCOMPARE(List()->model()->rowCount(), 5);
+    }
+
+    void cleanup() {
+        Form_.reset();
+        Folder_.reset();
+    }
+
+    void checkStripTogglesOnlyWithTheLeftButton() {
+        ClickCheckStrip(1);
+        QCOMPARE(Form_->CheckedCount(), 1);
+        QCOMPARE(List()->currentIndex().row(), 1);
+        QCOMPARE(List()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        const QRect cell = List()->visualRect(List()->model()->index(2, 0));
+        QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, QPoint(4, cell.center().y()));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(List()->columnWidth(0) + 5, cell.center().y()));
+        QCOMPARE(Form_->CheckedCount(), 1);
+        QCOMPARE(List()->currentIndex().row(), 2);
+        ClickCheckStrip(1);
+        QCOMPARE(Form_->CheckedCount(), 0);
+        Child<QAction>("CheckInvertAction")->trigger();
+        QCOMPARE(Form_->CheckedCount(), 5);
+        Child<QAction>("CheckCancelAction")->trigger();
+        QCOMPARE(Form_->CheckedCount(), 0);
+    }
+
+    void batchCountsAndTouchesOnlyCheckedFiles() {
+        for (const int row : {0, 2, 4}) ClickCheckStrip(row);
+        QCOMPARE(Form_->CheckedCount(), 3);
+        std::vector<std::string> before;
+        for (const QString& path : Paths_) before.push_back(varnel::ui::test::ReadBytes(path));
+
+        Child<QTabWidget>("MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>("chkArtist")->setChecked(true);
+        QVERIFY(Child<QWidget>("edtBArtist")->isEnabled());
+        Child<QLineEdit>("edtBArtist")->setText(QStringLiteral("歌手甲"));
+        Child<QCheckBox>("chkTrack2")->setChecked(true);
+        Child<QComboBox>("cbbBTrack")->setCurrentIndex(5);
+        QApplication::processEvents();
+
+        TWatch watch;
+        Watch(watch);
+        Child<QPushButton>("btnBatch")->click();
+        watch.Timer.stop();
+        QCOMPARE(watch.Texts, (QStringList{QStringLiteral("正在更新 0/3, 请稍候..."), QStringLiteral("正在更新 1/3, 请稍候..."),
+                                           QStringLiteral("正在更新 2/3, 请稍候..."), QStringLiteral("正在更新 3/3, 请稍候...")}));
+        QVERIFY(!watch.AddEnabledDuringRun);
+        QVERIFY(!watch.RemoveEnabledDuringRun);
+        QVERIFY(!Child<QWidget>("WaitingPanel")->isVisible());
+        QVERIFY(Child<QAction>("AddFileAction")->isEnabled());
+        QVERIFY(Child<QAction>("ClearListAction")->isEnabled());
+
+        for (int row = 0; row < 5; ++row) {
+            const bool checked = row % 2 == 0;
+            if (checked) {
+                const TMp3 written(Paths_[row].toStdString());
+                QCOMPARE(QString::fromStdString(written.Artist()), QStringLiteral("歌手甲"));
+                QCOMPARE(written.Title(), "Title " + std::to_string(row));
+                QCOMPARE(written.Track2(), std::string("5"));
+                QCOMPARE(Cell(row, 2), QStringLiteral("歌手甲"));
+            } else {
+                QVERIFY(varnel::ui::test::ReadBytes(Paths_[row]) == before[static_cast<std::size_t>(row)]);
+                QCOMPARE(Cell(row, 2), QStringLiteral("Artist %1").arg(row));
+            }
+        }
+    }
+
+    void batchRemovesAWholeTag() {
+        ClickCheckStrip(3);
+        Child<QTabWidget>("MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>("chkTitle")->setChecked(true);
+        Child<QCheckBox>("chkBID3v1")->setChecked(true);
+        QVERIFY(!Child<QWidget>("chkTitle")->isEnabled());
+        QVERIFY(!Child<QWidget>("edtBTitle")->isEnabled());
+        Child<QPushButton>("btnBatch")->click();
+        const TMp3 written(Paths_[3].toStdString());
+        QVERIFY(!written.HasID3v1());
+        QVERIFY(written.HasID3v2());
+        QCOMPARE(Cell(3, 1), QStringLiteral("Title 3"));
+        Child<QCheckBox>("chkBID3v1")->setChecked(false);
+        QVERIFY(Child<QWidget>("edtBTitle")->isEnabled());
+    }
+
+    void nothingCheckedShowsTheInformationBox() {
+        for (const auto& [button, text] :
+             {std::pair{"btnBatch", "请勾选您想要编辑的Mp3文件"}, std::pair{"btnRename", "请勾选您想要重命名的Mp3文件"}}) {
+            TWatch watch;
+            Watch(watch);
+            TBoxAnswerer answerer;
+            Child<QPushButton>(button)->click();
+            QCOMPARE(answerer.Seen().size(), 1u);
+            QCOMPARE(answerer.Seen()[0].Text, QString::fromUtf8(text));
+            QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Information);
+            QCOMPARE(answerer.Seen()[0].Title, QStringLiteral("Varnel 3.2"));
+            QVERIFY(watch.Texts.isEmpty());
+        }
+    }
+
+    void renameRenamesCheckedFilesAndTheirRows() {
+        ClickCheckStrip(1);
+        ClickCheckStrip(3);
+        Child<QTabWidget>("MainPages")->setCurrentIndex(0);
+        auto* mask = Child<QComboBox>("cbbFileNameMask");
+        mask->setCurrentIndex(1);
+        QCOMPARE(Child<QLineEdit>("edtPreview")->text(), QStringLiteral("<歌名> - <歌手>.mp3"));
+        mask->setEditText(QStringLiteral("%7 %2"));
+        QCOMPARE(Child<QLineEdit>("edtPreview")->text(), QStringLiteral("<音轨> <歌名>.mp3"));
+        mask->setEditText(QStringLiteral("%1: %2"));
+        Child<QLineEdit>("edtReplace")->setText(QStringLiteral("_"));
+
+        TWatch watch;
+        Watch(watch);
+        Child<QPushButton>("btnRename")->click();
+        watch.Timer.stop();
+        QCOMPARE(watch.Texts.size(), 3);
+        QCOMPARE(watch.Texts.back(), QStringLiteral("正在更新 2/2, 请稍候..."));
+
+        const QDir folder(Folder_->path());
+        for (const int row : {1, 3}) {
+            const QString renamed = folder.filePath(QStringLiteral("Artist %1_ Title %1.mp3").arg(row));
+            QCOMPARE(Cell(row, 4), renamed);
+            QVERIFY(QFileInfo::exists(renamed));
+            QVERIFY(!QFileInfo::exists(Paths_[row]));
+            QCOMPARE(Cell(row, 1), QStringLiteral("Title %1").arg(row));
+        }
+        QCOMPARE(Cell(0, 4), Paths_[0]);
+        QVERIFY(QFileInfo::exists(Paths_[0]));
+    }
+
+    void unreadableFilesAreReportedOnceAtTheEnd() {
+        const QDir folder(Folder_->path());
+        const QString missing = folder.filePath(QStringLiteral("gone.mp3"));
+        const QString junk = folder.filePath(QStringLiteral("junk.mp3"));
+        {
+            QFile file(junk);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(600, 'x'));
+        }
+        const QString fresh = WriteMp3(folder, QStringLiteral("fresh.mp3"), 30);
+        TBoxAnswerer answerer;
+        Form_->AddFiles({missing, junk, fresh});
+        QCOMPARE(List()->model()->rowCount(), 6);
+        QCOMPARE(Cell(5, 4), fresh);
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Critical);
+        QCOMPARE(answerer.Seen()[0].Title, QStringLiteral("Varnel 3.2"));
+        QVERIFY(answerer.Seen()[0].Text.contains(missing));
+        QVERIFY(answerer.Seen()[0].Text.contains(junk));
+    }
+};
+
+QTEST_MAIN(LongCommandsTest)
+#include "LongCommandsTest.moc"

@@ -1,0 +1,283 @@
+// The window as it starts, its page switch, the stored column widths, the
+// question before closing, and the help commands.
+
+#include "UiTestSupport.h"
+#include "ui/MainFrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace varnel::ui;
+using varnel::ui::test::TBoxAnswerer;
+
+// Catches the addresses the help commands ask the desktop to open.
+class TUrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> Opened;
+
+public slots:
+    void Open(const QUrl& url) { Opened << url; }
+};
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    template <class T>
+    static T* Child(QObject& form, const char* name) {
+        T* child = form.findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr) qFatal("no control named %s", name);
+        return child;
+    }
+
+    // The names of the 28 single-file editors and the 28 batch editors.
+    static QStringList SingleEditors() {
+        return {"edtTitle", "edtArtist", "edtAlbum", "edtYear", "cbbGenre", "edtComment",
+                "cbbTrack2", "edtTitle2", "edtArtist2", "edtAlbum2", "edtYear2", "cbbGenre2",
+                "memComment2", "edtOriginal2", "edtOriginalLyricist2", "edtLyricist2", "edtBand2",
+                "edtComposer2", "edtConductor2", "memLyric2", "edtPublisher2", "edtEncoder2",
+                "edtCopyright2", "edtCopyrightInfo2", "edtCommercialInfo2", "edtRadioStationName2",
+                "edtFileWebpage2", "edtArtistWebpage2"};
+    }
+
+private slots:
+    void initTestCase() { varnel::ui::test::IsolateSettings(); }
+
+    void startsAsTheUserExpects() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Varnel 3.2"));
+        QCOMPARE(form.size(), QSize(785, 534));
+
+        auto* pages = Child<QTabWidget>(form, "MainPages");
+        QCOMPARE(pages->count(), 3);
+        QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("FileRenamerPage"));
+        QCOMPARE(pages->widget(2)->objectName(), QStringLiteral("UltraTagEditorPage"));
+        QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("Mp3TagEditorPage"));
+        QCOMPARE(pages->tabText(pages->currentIndex()), QStringLiteral("单首歌曲信息(&M)"));
+        QVERIFY(Child<QTabWidget>(form, "SinglePages")->isEnabled());
+        QVERIFY(!Child<QTabWidget>(form, "BatchPages")->isEnabled());
+
+        QVERIFY(!Child<QCheckBox>(form, "chkID3v1")->isChecked());
+        QVERIFY(!Child<QCheckBox>(form, "chkID3v2")->isChecked());
+        for (const QString& name : SingleEditors()) {
+            QWidget* editor = form.findChild<QWidget*>(name);
+            QVERIFY2(editor != nullptr, qPrintable(name));
+            QVERIFY2(!editor->isEnabled(), qPrintable(name + QStringLiteral(" is enabled")));
+        }
+        // Batch: 28 tick boxes unticked and enabled (once the notebook is),
+        // every editor disabled.
+        auto* batchPage = Child<QWidget>(form, "UltraTagEditorPage");
+        int ticks = 0;
+        for (QCheckBox* tick : batchPage->findChildren<QCheckBox*>()) {
+            if (tick->objectName().startsWith(QStringLiteral("chkBID3v"))) continue;
+            ++ticks;
+            QVERIFY2(!tick->isChecked(), qPrintable(tick->objectName()));
+            QVERIFY2(!tick->testAttribute(Qt::WA_ForceDisabled), qPrintable(tick->objectName()));
+        }
+        QCOMPARE(ticks, 28);
+        QVERIFY(Child<QWidget>(form, "edtBTitle")->testAttribute(Qt::WA_ForceDisabled));
+        QVERIFY(Child<QWidget>(form, "edtBArtistWebpage2")->testAttribute(Qt::WA_ForceDisabled));
+
+        for (const char* name : {"cbbGenre", "cbbGenre2", "cbbBGenre", "cbbBGenre2"}) {
+            auto* genres = Child<QComboBox>(form, name);
+            QCOMPARE(genres->count(), 82);
+            QCOMPARE(genres->itemText(0), QString());
+            QVERIFY(!genres->isEditable());
+            for (int i = 2; i < genres->count(); ++i) {
+                QVERIFY(genres->itemText(i - 1).compare(genres->itemText(i), Qt::CaseInsensitive) <= 0);
+            }
+            QVERIFY(genres->findText(QStringLiteral("Blues")) > 0);
+            QVERIFY(genres->findText(QStringLiteral("Rock")) > 0);
+        }
+        for (const char* name : {"cbbTrack2", "cbbBTrack"}) {
+            auto* tracks = Child<QComboBox>(form, name);
+            QCOMPARE(tracks->count(), 256);
+            QCOMPARE(tracks->itemText(0), QString());
+            QCOMPARE(tracks->itemText(1), QStringLiteral("1"));
+            QCOMPARE(tracks->itemText(255), QStringLiteral("255"));
+        }
+
+        QCOMPARE(Child<QComboBox>(form, "cbbFileNameMask")->currentText(), QStringLiteral("%1 - %2"));
+        QCOMPARE(Child<QComboBox>(form, "cbbFileNameMask")->itemText(1), QStringLiteral("%2 - %1"));
+        QCOMPARE(Child<QComboBox>(form, "cbbTrackFormat")->currentText(), QStringLiteral("XX"));
+        QCOMPARE(Child<QComboBox>(form, "cbbTrackFormat")->count(), 3);
+        QCOMPARE(Child<QLineEdit>(form, "edtPreview")->text(), QStringLiteral("<歌手> - <歌名>.mp3"));
+        QVERIFY(Child<QLineEdit>(form, "edtPreview")->isReadOnly());
+        QCOMPARE(Child<QLineEdit>(form, "edtReplace")->text(), QString());
+
+        QVERIFY(!Child<QWidget>(form, "WaitingPanel")->isVisible());
+        QCOMPARE(Child<QWidget>(form, "WaitingPanel")->geometry(), QRect(231, 165, 316, 89));
+        QVERIFY(Child<QLabel>(form, "lblWaitingInfo")->font().bold());
+        QVERIFY(form.statusBar()->currentMessage().isEmpty());
+        QCOMPARE(form.statusBar()->height(), 24);
+
+        // The list: nine columns of 64 at the first start, the captions.
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        QCOMPARE(list->model()->columnCount(), 9);
+        for (int column = 0; column < 9; ++column) QCOMPARE(list->columnWidth(column), 64);
+        QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("歌名"));
+        QCOMPARE(list->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("文件路径"));
+        QCOMPARE(list->height(), 129);
+        QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(215, 215, 255));
+        QCOMPARE(list->palette().color(QPalette::Active, QPalette::AlternateBase), QColor(242, 242, 242));
+        QCOMPARE(list->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
+        QVERIFY(list->alternatingRowColors());
+    }
+
+    void barsAreFixedAndCaptioned() {
+        TMainForm form;
+        auto* tools = form.findChild<QToolBar*>();
+        QVERIFY(tools != nullptr);
+        QVERIFY(!tools->isMovable());
+        QVERIFY(!tools->isFloatable());
+        QCOMPARE(tools->iconSize(), QSize(32, 32));
+        QCOMPARE(tools->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        auto* add = Child<QToolButton>(form, "AddFileButton");
+        QCOMPARE(add->popupMode(), QToolButton::MenuButtonPopup);
+        QCOMPARE(add->defaultAction(), Child<QAction>(form, "AddFileAction"));
+        QCOMPARE(add->menu()->actions(),
+                 (QList<QAction*>{Child<QAction>(form, "AddDirAction"), Child<QAction>(form, "AddListAction")}));
+
+        const QList<std::pair<const char*, const char*>> captions = {
+            {"AddFileAction", "添加文件(&F)"},     {"AddListAction", "添加Mp3列表文件&m3u"},
+            {"ExportListAction", "导出成Mp3列表文件m3u (&E)"}, {"AboutAction", "关于(&A)..."},
+            {"PlayAction", "试听(&P)"},            {"CheckCancelAction", "全不选(&C)"}};
+        for (const auto& [name, text] : captions) {
+            QCOMPARE(Child<QAction>(form, name)->text(), QString::fromUtf8(text));
+        }
+        QVERIFY(Child<QAction>(form, "ExitAction")->icon().isNull());
+        QVERIFY(!Child<QAction>(form, "ClearListAction")->icon().isNull());
+        QCOMPARE(Child<QAction>(form, "HomePageAction")->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(Child<QLabel>(form, "lblReplace")->text(),
+                 QStringLiteral("不可用字符（如： / \\ : * ? < > \" |）替换为(&B)"));
+        QCOMPARE(Child<QCheckBox>(form, "chkBID3v2")->text(), QStringLiteral("删除ID3v&2"));
+        QCOMPARE(Child<QCheckBox>(form, "chkCommericialInfo2")->text(), QStringLiteral("商业信息"));
+        const QString hint = Child<QLabel>(form, "lblHint")->text();
+        QVERIFY(hint.contains(QStringLiteral("%1 - 歌手") + QString(27, QLatin1Char(' ')) + QStringLiteral("%6 - 流派")));
+        QVERIFY(hint.contains(QStringLiteral("%5 - 备注") + QString(27, QLatin1Char(' ')) + QStringLiteral("%T - 时长")));
+        QVERIFY(hint.contains(QStringLiteral("还可设置替换字符或字符串")));
+    }
+
+    void pageSwitchEnablesOneNotebook() {
+        TMainForm form;
+        auto* pages = Child<QTabWidget>(form, "MainPages");
+        auto* single = Child<QTabWidget>(form, "SinglePages");
+        auto* batch = Child<QTabWidget>(form, "BatchPages");
+        pages->setCurrentIndex(0);
+        QVERIFY(!single->isEnabled());
+        QVERIFY(!batch->isEnabled());
+        pages->setCurrentIndex(2);
+        QVERIFY(!single->isEnabled());
+        QVERIFY(batch->isEnabled());
+        pages->setCurrentIndex(1);
+        QVERIFY(single->isEnabled());
+        QVERIFY(!batch->isEnabled());
+    }
+
+    void columnWidthsSurviveASecondWindow() {
+        {
+            TMainForm form;
+            auto* list = Child<QTreeView>(form, "Mp3List");
+            list->setColumnWidth(0, 24);
+            list->setColumnWidth(4, 300);
+        }
+        {
+            QSettings stored = varnel::ui::test::StoredSettings();
+            stored.beginGroup(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Mp3List"));
+            QCOMPARE(stored.childKeys().size(), 9);
+            QCOMPARE(stored.value(QStringLiteral("colPath")).toInt(), 300);
+            QCOMPARE(stored.value(QStringLiteral("colTitle")).toInt(), 64);
+            stored.remove(QStringLiteral("colTitle"));
+        }
+        TMainForm second;
+        auto* list = Child<QTreeView>(second, "Mp3List");
+        QCOMPARE(list->columnWidth(0), 24);
+        QCOMPARE(list->columnWidth(4), 300);
+        QCOMPARE(list->columnWidth(1), 64);
+    }
+
+    void closingAsksWithNoAsDefault() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        {
+            TBoxAnswerer answerer(QMessageBox::No);
+            QVERIFY(!form.close());
+            QCOMPARE(answerer.Seen().size(), 1u);
+            QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("您确认要退出吗？"));
+            QCOMPARE(answerer.Seen()[0].Title, QStringLiteral("Varnel 3.2"));
+            QCOMPARE(answerer.Seen()[0].Default, QMessageBox::No);
+            QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Question);
+            QVERIFY(form.isVisible());
+        }
+        {
+            TBoxAnswerer answerer(QMessageBox::No);
+            Child<QAction>(form, "ExitAction")->trigger();
+            QCOMPARE(answerer.Seen().size(), 1u);
+            QVERIFY(form.isVisible());
+        }
+        TBoxAnswerer answerer(QMessageBox::Yes);
+        QVERIFY(form.close());
+        QVERIFY(!form.isVisible());
+    }
+
+    void helpCommandsOpenTheMakersAddresses() {
+        TUrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Child<QWidget>(form, "edtReplace")->setFocus();
+        QTest::keyClick(&form, Qt::Key_F1);
+        Child<QAction>(form, "SupportAction")->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QCOMPARE(catcher.Opened.size(), 2);
+        QVERIFY(catcher.Opened[0].path().endsWith(QStringLiteral("/howto.htm")));
+        QCOMPARE(catcher.Opened[1].scheme(), QStringLiteral("mailto"));
+    }
+
+    void aboutBoxClosesByEscAndEnter() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+            bool seen = false;
+            QTimer::singleShot(50, [&] {
+                auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(about != nullptr);
+                seen = true;
+                QCOMPARE(about->windowTitle(), QStringLiteral("关于"));
+                QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersionInfo"))->text(),
+                         QStringLiteral("Varnel 3.2"));
+                QCOMPARE(about->findChild<QPushButton*>(QStringLiteral("btnOK"))->text(), QStringLiteral("关闭"));
+                QTest::keyClick(about, key);
+            });
+            Child<QAction>(form, "AboutAction")->trigger();
+            QVERIFY(seen);
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+        }
+    }
+};
+
+QTEST_MAIN(MainFormTest)
+#include "MainFormTest.moc"
