@@ -81,8 +81,8 @@ std::string_view TFileReader::View(std::uint64_t offset, std::size_t n) {
     return std::string_view(Buffer_.get() + at, std::min(n, BufferLength_ - at));
 }
 
-std::string_view TFileReader::ViewFrom(std::uint64_t offset) {
-    if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) Fill(offset, kBlockSize);
+std::string_view TFileReader::ViewFrom(std::uint64_t offset, std::size_t fillSize) {
+    if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) Fill(offset, fillSize);
     if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) return {};
     const std::size_t at = static_cast<std::size_t>(offset - BufferOffset_);
     return std::string_view(Buffer_.get() + at, BufferLength_ - at);

@@ -34,8 +34,9 @@ public:
     // least kBlockSize bytes.
     std::string_view View(std::uint64_t offset, std::size_t n);
     // The buffered bytes from offset on (at least one unless offset is at or
-    // past the end): for scans that walk forward through the file.
-    std::string_view ViewFrom(std::uint64_t offset);
+    // past the end): for scans that walk forward through the file. A refill
+    // reads fillSize bytes.
+    std::string_view ViewFrom(std::uint64_t offset, std::size_t fillSize = kBlockSize);
     // A copy of up to n bytes at offset; large reads bypass the buffer.
     std::string Read(std::uint64_t offset, std::size_t n);
 

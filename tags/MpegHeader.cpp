@@ -99,7 +99,8 @@ bool IsPlausibleFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t a
 std::optional<std::uint64_t> FindFirstFrame(TFileReader& file, std::uint64_t from, std::uint64_t audioEnd) {
     std::uint64_t pos = from;
     while (pos + 4 <= audioEnd) {
-        const std::string_view chunk = file.ViewFrom(pos);
+        // The first frame is nearly always close; a long search reads in larger pieces.
+        const std::string_view chunk = file.ViewFrom(pos, pos - from < 65536 ? TFileReader::kBlockSize : 1u << 20);
         if (chunk.empty()) break;
         const auto* hit = static_cast<const char*>(std::memchr(chunk.data(), 0xFF, chunk.size()));
         if (hit == nullptr) {
