@@ -1,5 +1,6 @@
 #include "tags/Mp3Writer.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "tags/FileReader.h"
@@ -36,13 +37,15 @@ struct TMp3Writer::TLayout {
     std::int64_t Length = 0;
     bool HasId3v1 = false;
     TId3v2Tag Id3v2;  // Info.End: where the audio begins
-    std::int64_t AudioStart() const { return static_cast<std::int64_t>(std::min<std::uint64_t>(Id3v2.Info.End, static_cast<std::uint64_t>(Length))); }
-    std::int64_t AudioEnd() const { return HasId3v1 && Length - kId3v1Size >= AudioStart() ? Length - kId3v1Size : Length; }
+    std::int64_t AudioStart() const {
+        return static_cast<std::int64_t>(std::min<std::uint64_t>(Id3v2.Info.End, static_cast<std::uint64_t>(Length)));
+    }
+    std::int64_t AudioEnd() const { return HasId3v1 ? Length - kId3v1Size : Length; }
 };
 
 TMp3Writer::TMp3Writer(TMp3& mp3, TRewriteIo& io, std::size_t chunkSize) : Mp3_(mp3), Io_(io), ChunkSize_(chunkSize) {}
 
-TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file) const {
+TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) const {
     TLayout layout;
     layout.Length = file.Length();
     if (layout.Length >= kId3v1Size) layout.HasId3v1 = file.ReadString(layout.Length - kId3v1Size, 3) == "TAG";
@@ -50,7 +53,7 @@ TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file) const {
     const auto audioEnd = static_cast<std::uint64_t>(layout.HasId3v1 ? layout.Length - kId3v1Size : layout.Length);
     TId3v2Reader id3v2(reader, audioEnd);
     layout.Id3v2.Info = id3v2.Info();
-    if (layout.Id3v2.Info.Present) layout.Id3v2.Frames = id3v2.ReadAllFrames();
+    if (withFrames && layout.Id3v2.Info.Present) layout.Id3v2.Frames = id3v2.ReadAllFrames();
     // An ID3v1 marker inside the ID3v2 tag is not a tag of its own.
     if (layout.HasId3v1 && layout.Length - kId3v1Size < layout.AudioStart()) layout.HasId3v1 = false;
     return layout;
@@ -69,7 +72,7 @@ void TMp3Writer::SaveID3v1() {
     RequireFile(Mp3_);
     LastMethod_.reset();
     TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
-    const TLayout layout = ReadLayout(file);
+    const TLayout layout = ReadLayout(file, false);
     const TId3v1Block block = BuildId3v1Block(Mp3_.V1_, Mp3_.ID3v1Data_);
     TRewritePlan plan;
     plan.AddRange(0, layout.AudioEnd());
@@ -81,7 +84,7 @@ void TMp3Writer::RemoveID3v1() {
     RequireFile(Mp3_);
     LastMethod_.reset();
     TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
-    const TLayout layout = ReadLayout(file);
+    const TLayout layout = ReadLayout(file, false);
     TRewritePlan plan;
     plan.AddRange(0, layout.AudioEnd());
     Commit(file, plan, false, layout.Id3v2.Info.Present);
@@ -91,7 +94,7 @@ void TMp3Writer::SaveID3v2() {
     RequireFile(Mp3_);
     LastMethod_.reset();
     TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
-    const TLayout layout = ReadLayout(file);
+    const TLayout layout = ReadLayout(file, true);
     std::string tag = BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0,
                                     layout.Id3v2.Frames);
     if (tag.size() > kMaxId3v2TagSize)
@@ -107,7 +110,7 @@ void TMp3Writer::RemoveID3v2() {
     RequireFile(Mp3_);
     LastMethod_.reset();
     TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
-    const TLayout layout = ReadLayout(file);
+    const TLayout layout = ReadLayout(file, false);
     TRewritePlan plan;
     plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
     Commit(file, plan, layout.HasId3v1, false);

@@ -27,7 +27,7 @@ public:
 
 private:
     struct TLayout;
-    TLayout ReadLayout(TFileRewrite& file) const;
+    TLayout ReadLayout(TFileRewrite& file, bool withFrames) const;
     void Commit(TFileRewrite& file, const TRewritePlan& plan, bool hasId3v1, bool hasId3v2);
 
     TMp3& Mp3_;
