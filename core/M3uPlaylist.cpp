@@ -40,21 +40,22 @@ std::string ErrnoText() { return std::strerror(errno); }
 std::vector<std::string> ParsePlaylist(std::string_view text) {
     const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.empty() || lines.front() != kHeader) return {};
-    std::string rest;
-    rest.reserve(text.size() + lines.size());
+    std::string joined;
+    joined.reserve(text.size() + lines.size());
     for (const std::string_view line : lines) {
-        rest += line;
-        rest += kLineEnd;
+        joined += line;
+        joined += kLineEnd;
     }
     const std::string endTag = std::string(kLineEnd) + std::string(kEntryTag);
     std::vector<std::string> paths;
-    while (rest.find(kEntryTag) != std::string::npos) {
-        const std::size_t before = rest.size();
-        const std::string block = util::ExtractTagBlock(rest, kEntryTag, "", endTag, kLineEnd, true);
+    std::string_view unread(joined);
+    while (unread.find(kEntryTag) != std::string_view::npos) {
+        const std::size_t before = unread.size();
+        const std::string block = util::ExtractTagBlock(unread, kEntryTag, "", endTag, kLineEnd, true);
         std::string path = util::StripHtmlTags(block, false);
         if (!IsAbsolutePath(path)) break;
         paths.push_back(std::move(path));
-        if (rest.size() >= before) break;  // nothing consumed: no further entry can be read
+        if (unread.size() >= before) break;  // nothing consumed: no further entry can be read
     }
     return paths;
 }

@@ -41,6 +41,14 @@ std::string TrimControl(std::string_view text) {
 
 std::string ExtractTagBlock(std::string& source, std::string_view startTag, std::string_view middleTag,
                             std::string_view endTag, std::string_view lineTag, bool consume) {
+    std::string_view view(source);
+    std::string block = ExtractTagBlock(view, startTag, middleTag, endTag, lineTag, consume);
+    if (consume) source = std::string(view);
+    return block;
+}
+
+std::string ExtractTagBlock(std::string_view& source, std::string_view startTag, std::string_view middleTag,
+                            std::string_view endTag, std::string_view lineTag, bool consume) {
     std::string_view rest(source);
     const auto start = rest.find(startTag);
     if (start == std::string_view::npos) return {};
@@ -55,7 +63,7 @@ std::string ExtractTagBlock(std::string& source, std::string_view startTag, std:
     rest.remove_prefix(line + lineTag.size());
     const auto end = rest.find(endTag);
     std::string block = TrimControl(end == std::string_view::npos ? rest : rest.substr(0, end));
-    if (consume) source = std::string(rest);
+    if (consume) source = rest;
     return block;
 }
 

@@ -25,6 +25,10 @@ std::string TrimControl(std::string_view text);
 // shortened to start at the block, so that the next call finds the next block.
 std::string ExtractTagBlock(std::string& source, std::string_view startTag, std::string_view middleTag,
                             std::string_view endTag, std::string_view lineTag, bool consume);
+// The same on a view, which consuming moves on without copying the text: a
+// long playlist is read in linear time.
+std::string ExtractTagBlock(std::string_view& source, std::string_view startTag, std::string_view middleTag,
+                            std::string_view endTag, std::string_view lineTag, bool consume);
 
 // Removes "&nbsp;", turns "&gt;" into ">", drops tags of the form <...>, the
 // blanks before the first visible byte and the blanks right after each tag.
