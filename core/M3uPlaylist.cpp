@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/ListCommands.h"
+#include "core/Mp3Preloader.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -97,12 +98,16 @@ std::string PlaylistInfoLine(std::int64_t duration, const std::string& artist, c
 
 std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& report) {
     std::string text = std::string(kHeader) + std::string(kLineEnd);
+    std::vector<std::string> paths;
+    for (std::size_t row = 0; row < list.RowCount(); ++row) paths.push_back(list.Path(row));
+    TMp3Preloader preloader(paths);
     for (std::size_t row = 0; row < list.RowCount(); ++row) {
         const std::string& path = list.Path(row);
         std::string info;
         std::string fileName;
         try {
-            const tags::TMp3& record = cache.GetMp3(path);
+            TMp3Preloader::TLoaded ahead = preloader.Take(row);
+            const tags::TMp3& record = cache.GetMp3(path, [&] { return ahead.Get(); });
             info = PlaylistInfoLine(record.Duration(), record.Artist(), record.Title(), record.FileName());
             fileName = record.FileName();
         } catch (const std::exception& failure) {
