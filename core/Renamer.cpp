@@ -16,12 +16,18 @@ const std::string_view kNothingToRenameText = "请勾选您想要重命名的Mp3
 
 namespace {
 
+// One name in the file's own folder, without control characters (C0, DEL,
+// and C1, which UTF-8 writes as C2 80 to C2 9F).
 bool IsPlainName(std::string_view name) {
     if (name == "." || name == "..") return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return c == util::kPathSeparator || byte < 0x20 || byte == 0x7F;
-    });
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (name[i] == util::kPathSeparator || byte < 0x20 || byte == 0x7F) return false;
+        if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(name[i + 1]) <= 0x9F)
+            return false;
+    }
+    return true;
 }
 
 std::string Numbered(const std::string& name, int n) { return name + "(" + std::to_string(n) + ").mp3"; }

@@ -85,6 +85,7 @@ TEST_F(RenamerTest, UnsafeNamesAreRefusedAndReported) {
     const TCase cases[] = {{"SlashAsReplacement", "AC/DC", "%2", "/"},
                            {"DotDotThroughReplacement", "..", "%2", ""},
                            {"ControlCharacter", "a\tb", "%2", ""},
+                           {"C1ControlCharacterInTheMask", "x", "%2\u0085", ""},
                            {"Dot", "x", ".", ""},
                            {"DotDot", "x", "..", ""}};
     for (const TCase& c : cases) {
