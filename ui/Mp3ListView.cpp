@@ -1,5 +1,7 @@
 #include "ui/Mp3ListView.h"
 
+#include "ui/Mp3ListDelegate.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -43,6 +45,7 @@ TMp3ListView::TMp3ListView(QWidget* parent) : QTreeView(parent) {
         colours.setColor(group, QPalette::HighlightedText, colours.color(group, QPalette::WindowText));
     }
     setPalette(colours);
+    setItemDelegate(new TMp3ListDelegate(kSelectedRowColour, this));
 }
 
 int TMp3ListView::RowAt(const QPoint& point) const {
