@@ -19,7 +19,7 @@ namespace varnel::core {
 
 class TMp3Preloader {
 public:
-    // Starts loading at once. `threads` 0 picks the machine's core count.
+    // Starts loading at once. `threads` 0 picks the core count, at most 8.
     explicit TMp3Preloader(std::vector<std::string> paths, unsigned threads = 0, std::size_t window = 256);
     ~TMp3Preloader();  // stops the workers and waits for them
     TMp3Preloader(const TMp3Preloader&) = delete;
