@@ -31,14 +31,14 @@ std::string ReasonOf(const std::system_error& e) { return e.what(); }
 
 bool IsRange(const TRewritePiece& p) { return p.SourceOffset >= 0; }
 
-// Closes a descriptor of the temporary file and removes the file unless
-// it has been renamed over the original.
+// Closes the temporary file and, unless it has replaced the original,
+// removes it (an unnamed one goes with its descriptor).
 class TTemporaryFile {
 public:
     TTemporaryFile(TRewriteIo& io, int fd, std::filesystem::path path) : Io_(io), Fd_(fd), Path_(std::move(path)) {}
     ~TTemporaryFile() {
         CloseNow();
-        if (!Kept_) Io_.Remove(Path_);
+        if (!Kept_ && !Path_.empty()) Io_.Remove(Path_);
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
@@ -228,8 +228,7 @@ void TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd,
         Io_.Sync(tempFd);
         // Renaming changes neither length nor modification time.
         NewStatus_ = Io_.Status(tempFd);
-        temp.CloseNow();
-        Io_.Rename(tempPath, Target_);
+        Io_.ReplaceWith(tempFd, tempPath, Target_);
         temp.Keep();
     } catch (const std::system_error& e) {
         Fail(ReasonOf(e));

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +22,10 @@ namespace {
 // pass the 255-byte limit of a file name.
 constexpr std::size_t kMaxStemBytes = 200;
 
+std::string HiddenName(const std::string& stem, const char* suffix) {
+    return "." + stem.substr(0, kMaxStemBytes) + ".varnel-" + suffix;
+}
+
 }  // namespace
 
 int TPosixRewriteIo::OpenForUpdate(const std::filesystem::path& path) {
@@ -33,8 +39,19 @@ int TPosixRewriteIo::OpenForUpdate(const std::filesystem::path& path) {
 
 int TPosixRewriteIo::CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
                                      std::filesystem::path& created) {
-    std::string name = "." + stem.substr(0, kMaxStemBytes) + ".varnel-XXXXXX";
-    std::string full = (folder / name).native();
+#ifdef O_TMPFILE
+    // An unnamed file can later be linked in through /proc only.
+    if (UnnamedTemporaries_ && ::access("/proc/self/fd", X_OK) == 0) {
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            created.clear();
+            return fd;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+            ThrowErrno("cannot create a temporary file in the folder");
+    }
+#endif
+    std::string full = (folder / HiddenName(stem, "XXXXXX")).native();
     std::vector<char> pattern(full.begin(), full.end());
     pattern.push_back('\0');
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -135,8 +152,30 @@ void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
     if (::fchmod(fd, like.st_mode & 07777) != 0) ThrowErrno("cannot give the new file the original's permissions");
 }
 
-void TPosixRewriteIo::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno("cannot replace the file");
+void TPosixRewriteIo::ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) {
+    if (!created.empty()) {
+        if (::rename(created.c_str(), target.c_str()) != 0) ThrowErrno("cannot replace the file");
+        return;
+    }
+    // Give the unnamed file a hidden name next to the target, then rename
+    // that over the target: the name exists only for this moment.
+    const std::string source = "/proc/self/fd/" + std::to_string(fd);
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        const std::filesystem::path name = target.parent_path() / HiddenName(target.filename().native(), suffix);
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST && attempt < 100) continue;
+            ThrowErrno("cannot give the new file a name");
+        }
+        if (::rename(name.c_str(), target.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(name.c_str());
+            ThrowErrno("cannot replace the file", error);
+        }
+        return;
+    }
 }
 
 void TPosixRewriteIo::Remove(const std::filesystem::path& path) noexcept { ::unlink(path.c_str()); }

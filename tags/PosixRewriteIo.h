@@ -7,6 +7,10 @@ namespace varnel::tags {
 // The real file system, through the POSIX calls.
 class TPosixRewriteIo : public TRewriteIo {
 public:
+    // Without unnamed temporaries every temporary file has a hidden name from
+    // the start, as on file systems that cannot create unnamed files.
+    explicit TPosixRewriteIo(bool unnamedTemporaries = true) : UnnamedTemporaries_(unnamedTemporaries) {}
+
     int OpenForUpdate(const std::filesystem::path& path) override;
     int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
                         std::filesystem::path& created) override;
@@ -20,8 +24,11 @@ public:
     void Reserve(int fd, std::int64_t length) override;
     struct stat Status(int fd) override;
     void CopyOwnerAndMode(int fd, const struct stat& like) override;
-    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+    void ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) override;
     void Remove(const std::filesystem::path& path) noexcept override;
+
+private:
+    bool UnnamedTemporaries_;
 };
 
 }  // namespace varnel::tags

@@ -21,9 +21,12 @@ public:
 
     // Opens an existing file for reading and writing; returns its descriptor.
     virtual int OpenForUpdate(const std::filesystem::path& path) = 0;
-    // Creates a new, empty file with a hidden unique name in `folder`, derived
-    // from `stem`, readable and writable by the owner only. Returns its
-    // descriptor; `created` receives its path.
+    // Creates a new, empty file in `folder`, readable and writable by the
+    // owner only, and returns its descriptor. The file has no name until
+    // ReplaceWith gives it one, where the file system allows that (so that a
+    // process killed half-way leaves nothing behind); otherwise it has a
+    // hidden unique name derived from `stem`, which `created` receives
+    // (empty for a file without a name).
     virtual int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
                                 std::filesystem::path& created) = 0;
     virtual void Close(int fd) noexcept = 0;
@@ -45,7 +48,9 @@ public:
     // Gives `fd` the owner (when the process may) and permission bits of `like`.
     virtual void CopyOwnerAndMode(int fd, const struct stat& like) = 0;
 
-    virtual void Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Puts the temporary file `fd` (named `created`, or unnamed) in the place
+    // of `target` in one step.
+    virtual void ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) = 0;
     virtual void Remove(const std::filesystem::path& path) noexcept = 0;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -78,11 +79,13 @@ TEST_F(FileRewrite, AppendingAndCuttingTheEndStayInPlace) {
     EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
 }
 
-TEST_F(FileRewrite, MovedAudioGoesThroughAHiddenFileWithTheOriginalsPermissions) {
+class FileRewriteTemporary : public FileRewrite, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FileRewriteTemporary, MovedAudioGoesThroughANewFileWithTheOriginalsPermissions) {
     ::chmod(Path.c_str(), 0640);
     struct stat before {};
     ::stat(Path.c_str(), &before);
-    TFaultyIo io;
+    TFaultyIo io(GetParam());
     TFileRewrite file(Path, io, 1000);  // several chunks
     EXPECT_EQ(file.Commit(NewTagPlan(250)), TRewriteMethod::Replaced);
     EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(250, 'N') + Audio));
@@ -94,6 +97,9 @@ TEST_F(FileRewrite, MovedAudioGoesThroughAHiddenFileWithTheOriginalsPermissions)
     EXPECT_EQ(file.NewStatus().st_size, after.st_size);
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
 }
+
+INSTANTIATE_TEST_SUITE_P(NamedOrNot, FileRewriteTemporary, ::testing::Bool(),
+                         [](const auto& param) { return std::string(param.param ? "Unnamed" : "Named"); });
 
 TEST_F(FileRewrite, ASymbolicLinkStaysALinkToTheRewrittenFile) {
     const std::string link = Folder.File("link.mp3");
@@ -111,14 +117,16 @@ struct TFailureCase {
     int WriteNumber;
 };
 
-class FileRewriteFailure : public FileRewrite, public ::testing::WithParamInterface<TFailureCase> {};
+class FileRewriteFailure : public FileRewrite,
+                           public ::testing::WithParamInterface<std::tuple<TFailureCase, bool>> {};
 
 // Whatever step fails, the original stays byte for byte and nothing is left
-// behind in the folder.
+// behind in the folder, whether the temporary file had a name or not.
 TEST_P(FileRewriteFailure, LeavesTheOriginalAndNoTemporaryFile) {
-    TFaultyIo io;
-    io.Fail(GetParam().Step, ENOSPC);
-    io.FailWriteNumber = GetParam().WriteNumber;
+    const TFailureCase& c = std::get<0>(GetParam());
+    TFaultyIo io(std::get<1>(GetParam()));
+    io.Fail(c.Step, ENOSPC);
+    io.FailWriteNumber = c.WriteNumber;
     try {
         TFileRewrite file(Path, io, 1024);
         file.Commit(NewTagPlan(300));
@@ -134,7 +142,7 @@ TEST_P(FileRewriteFailure, LeavesTheOriginalAndNoTemporaryFile) {
 // 40 frames of 417 bytes copied in chunks of 1 KiB: the tag is write 1, the
 // audio writes 2 to 18.
 INSTANTIATE_TEST_SUITE_P(Steps, FileRewriteFailure,
-                         ::testing::Values(TFailureCase{"OpeningTheFile", TStep::Open, 0},
+                         ::testing::Combine(::testing::Values(TFailureCase{"OpeningTheFile", TStep::Open, 0},
                                            TFailureCase{"CreatingTheTemporaryFile", TStep::CreateTemporary, 0},
                                            TFailureCase{"WritingTheTag", TStep::Write, 1},
                                            TFailureCase{"HalfTheAudioCopied", TStep::Write, 9},
@@ -142,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, FileRewriteFailure,
                                            TFailureCase{"GivingOwnerAndMode", TStep::OwnerAndMode, 0},
                                            TFailureCase{"FlushingToDisk", TStep::Sync, 0},
                                            TFailureCase{"RenamingOverTheOriginal", TStep::Rename, 0}),
-                         [](const auto& param) { return std::string(param.param.Name); });
+                                            ::testing::Bool()),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param).Name) +
+                                    (std::get<1>(param.param) ? "Unnamed" : "Named");
+                         });
 
 TEST_F(FileRewrite, AFailedWriteInPlaceIsUndone) {
     TFaultyIo io;

@@ -114,6 +114,8 @@ class TFaultyIo : public TPosixRewriteIo {
 public:
     enum class TStep { None, Open, CreateTemporary, Write, OwnerAndMode, Sync, Rename, Reserve, Truncate };
 
+    explicit TFaultyIo(bool unnamedTemporaries = true) : TPosixRewriteIo(unnamedTemporaries) {}
+
     // The steps that fail, each with its errno.
     std::map<TStep, int> Failures;
     void Fail(TStep step, int error) { Failures[step] = error; }
@@ -146,9 +148,9 @@ public:
         Maybe(TStep::Sync);
         TPosixRewriteIo::Sync(fd);
     }
-    void Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    void ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) override {
         Maybe(TStep::Rename);
-        TPosixRewriteIo::Rename(from, to);
+        TPosixRewriteIo::ReplaceWith(fd, created, target);
     }
     void Reserve(int fd, std::int64_t length) override {
         Maybe(TStep::Reserve);
