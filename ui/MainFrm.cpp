@@ -720,6 +720,7 @@ void TMainForm::CreateWaitingPanel(QWidget* area) {
     WaitingPanel = Named(new QFrame(area), "WaitingPanel");
     WaitingPanel->setFrameShape(QFrame::Panel);
     WaitingPanel->setFrameShadow(QFrame::Raised);
+    WaitingPanel->setLineWidth(2);
     WaitingPanel->setAutoFillBackground(true);
     WaitingPanel->setGeometry(QRect(kWaitingPanelPos, kWaitingPanelSize));
     auto* group = Named(new QGroupBox(WaitingPanel), "grpWaiting");

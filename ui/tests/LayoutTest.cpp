@@ -7,6 +7,8 @@
 #include "util/FormUtils.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -92,6 +94,45 @@ private slots:
                 notebook->setCurrentIndex(0);
             }
         }
+    }
+
+    void aFilledWindowStillFits() {
+        QTemporaryDir folder;
+        QStringList paths;
+        for (int i = 0; i < 6; ++i) {
+            paths << varnel::ui::test::WriteMp3(
+                QDir(folder.path()), QStringLiteral("第%1首.mp3").arg(i), 200,
+                varnel::ui::test::TV1{"歌名 " + std::to_string(i), "歌手", "专辑", "2024", "备注", 8},
+                {{"TIT2", "Title"}, {"TRCK", std::to_string(i + 1)}});
+        }
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(paths);
+        auto* list = form.findChild<QTreeView*>(QStringLiteral("Mp3List"));
+        list->setCurrentIndex(list->model()->index(1, 1));
+        QApplication::processEvents();
+        auto* pages = form.findChild<QTabWidget*>(QStringLiteral("MainPages"));
+        VerifyNothingClipped(*pages->currentWidget());
+        Save(form, QStringLiteral("filled-single"));
+
+        // The progress panel, caught while a batch runs over checked rows.
+        form.findChild<QAction*>(QStringLiteral("CheckAllAction"))->trigger();
+        pages->setCurrentIndex(2);
+        bool caught = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto* panel = form.findChild<QWidget*>(QStringLiteral("WaitingPanel"));
+            if (caught || !panel->isVisible()) return;
+            caught = true;
+            VerifyNothingClipped(*panel);
+            Save(form, QStringLiteral("waiting"));
+        });
+        watch.start();
+        form.findChild<QPushButton*>(QStringLiteral("btnBatch"))->click();
+        watch.stop();
+        QVERIFY(caught);
     }
 
     void aboutBoxFits() {

@@ -210,6 +210,44 @@ private slots:
         QVERIFY(QFileInfo::exists(Paths_[0]));
     }
 
+    void closingDuringARunWaitsForItsEnd() {
+        Child<QAction>("CheckAllAction")->trigger();
+        TBoxAnswerer answerer(QMessageBox::Yes);
+        bool asked = false;
+        bool stillOpen = false;
+        QTimer closer;
+        closer.setInterval(0);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (asked || !Child<QWidget>("WaitingPanel")->isVisible()) return;
+            asked = true;
+            Form_->close();
+            stillOpen = Form_->isVisible();
+        });
+        closer.start();
+        Child<QPushButton>("btnBatch")->click();
+        closer.stop();
+        QVERIFY(asked);
+        QVERIFY(stillOpen);
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QVERIFY(!Form_->isVisible());
+        // Every checked file was still written.
+        for (const QString& path : Paths_) QVERIFY(TMp3(path.toStdString()).HasID3v2());
+    }
+
+    void aFileGoneFromDiskIsReportedWhenFocused() {
+        QVERIFY(QFile::remove(Paths_[2]));
+        TBoxAnswerer answerer;
+        List()->setCurrentIndex(List()->model()->index(2, 1));
+        QApplication::processEvents();
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Critical);
+        QVERIFY(answerer.Seen()[0].Text.contains(Paths_[2]));
+        // The window goes on: another row still fills the page.
+        List()->setCurrentIndex(List()->model()->index(1, 1));
+        QApplication::processEvents();
+        QCOMPARE(Child<QLineEdit>("edtTitle")->text(), QStringLiteral("Title 1"));
+    }
+
     void unreadableFilesAreReportedOnceAtTheEnd() {
         const QDir folder(Folder_->path());
         const QString missing = folder.filePath(QStringLiteral("gone.mp3"));

@@ -3,6 +3,8 @@
 // What the window's tests share: settings kept in a temporary folder, small
 // valid MP3 files made on the spot, and an answerer for the modal boxes.
 
+#include "tags/TextCodec.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -38,7 +40,7 @@ inline QSettings StoredSettings() {
                      QStringLiteral("Varnel"));
 }
 
-// The ID3v1 values of a made file; nullopt for none.
+// The ID3v1 values of a made file (UTF-8, stored as CP936); nullopt for none.
 struct TV1 {
     std::string Title, Artist, Album, Year, Comment;
     std::uint8_t Genre = 255;
@@ -83,7 +85,7 @@ inline std::string MakeMp3Bytes(int frames, const std::optional<TV1>& v1 = std::
     }
     if (v1) {
         auto field = [](const std::string& text, std::size_t width) {
-            std::string out = text.substr(0, width);
+            std::string out = varnel::tags::EncodeCp936(text).substr(0, width);
             out.resize(width, '\0');
             return out;
         };
