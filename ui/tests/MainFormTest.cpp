@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,6 +65,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Varnel 3.2"));
         QCOMPARE(form.size(), QSize(785, 534));
+        QCOMPARE(form.font().pointSize(), 9);
+        const QString family = QFontInfo(form.font()).family();
+        QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese), qPrintable(family));
 
         auto* pages = Child<QTabWidget>(form, "MainPages");
         QCOMPARE(pages->count(), 3);
@@ -206,12 +211,14 @@ private slots:
             QCOMPARE(stored.value(QStringLiteral("colPath")).toInt(), 300);
             QCOMPARE(stored.value(QStringLiteral("colTitle")).toInt(), 64);
             stored.remove(QStringLiteral("colTitle"));
+            stored.setValue(QStringLiteral("colArtist"), QStringLiteral("wide"));
         }
         TMainForm second;
         auto* list = Child<QTreeView>(second, "Mp3List");
         QCOMPARE(list->columnWidth(0), 24);
         QCOMPARE(list->columnWidth(4), 300);
         QCOMPARE(list->columnWidth(1), 64);
+        QCOMPARE(list->columnWidth(2), 64);
     }
 
     void closingAsksWithNoAsDefault() {
