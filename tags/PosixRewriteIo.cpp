@@ -146,8 +146,12 @@ void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
     if (now.st_uid != like.st_uid || now.st_gid != like.st_gid) {
         // Only a privileged process may give a file away; a plain user keeps
         // the new file as their own, which they are anyway.
-        if (::fchown(fd, like.st_uid, like.st_gid) != 0 && errno != EPERM)
-            ThrowErrno("cannot give the new file the original's owner");
+        if (::fchown(fd, like.st_uid, like.st_gid) != 0) {
+            if (errno != EPERM) ThrowErrno("cannot give the new file the original's owner");
+            // The group alone is allowed when the user belongs to it.
+            if (::fchown(fd, static_cast<uid_t>(-1), like.st_gid) != 0 && errno != EPERM)
+                ThrowErrno("cannot give the new file the original's group");
+        }
     }
     if (::fchmod(fd, like.st_mode & 07777) != 0) ThrowErrno("cannot give the new file the original's permissions");
 }

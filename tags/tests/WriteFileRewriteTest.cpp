@@ -98,6 +98,18 @@ TEST_P(FileRewriteTemporary, MovedAudioGoesThroughANewFileWithTheOriginalsPermis
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
 }
 
+TEST_P(FileRewriteTemporary, KeepsAnotherUsersOwnershipWhenAllowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only a privileged process may give a file away";
+    ASSERT_EQ(::chown(Path.c_str(), 65534, 65534), 0);
+    TFaultyIo io(GetParam());
+    TFileRewrite file(Path, io);
+    EXPECT_EQ(file.Commit(NewTagPlan(7)), TRewriteMethod::Replaced);
+    struct stat after {};
+    ::stat(Path.c_str(), &after);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+}
+
 INSTANTIATE_TEST_SUITE_P(NamedOrNot, FileRewriteTemporary, ::testing::Bool(),
                          [](const auto& param) { return std::string(param.param ? "Unnamed" : "Named"); });
 
