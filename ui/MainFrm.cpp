@@ -229,10 +229,12 @@ TTagValueEditor* MakeEditor(TEditorKind kind, const char* name, QWidget* parent)
     return Named(new TTagEdit(parent), name);
 }
 
-// A freedesktop icon of the desktop's theme, else the program's own.
+// The icon of the desktop's theme under its freedesktop name, else the
+// program's own (always the own one for commands the naming scheme lacks).
 QIcon ThemedIcon(const char* themeName, const char* ownName) {
-    return QIcon::fromTheme(QString::fromLatin1(themeName),
-                            QIcon(QStringLiteral(":/icons/") + QString::fromLatin1(ownName)));
+    const QIcon own(QStringLiteral(":/icons/") + QString::fromLatin1(ownName));
+    if (themeName == nullptr) return own;
+    return QIcon::fromTheme(QString::fromLatin1(themeName), own);
 }
 
 void SetCaption(QObject* object, const QString& text) {
@@ -340,6 +342,7 @@ QString ForScreen(const std::string& text) {
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     InitVarnelResources();
     setObjectName(QStringLiteral("MainForm"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/varnel.svg")));
     util::SetFormFont(*this);
 
     CreateActions();
@@ -403,6 +406,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 // FormDestroy
 TMainForm::~TMainForm() {
+    // Nothing of the window may react any more while it is taken apart.
+    Mp3List->selectionModel()->disconnect(this);
+    Mp3ListModel->disconnect(this);
+    if (MediaPlayer != nullptr) MediaPlayer->disconnect(this);
+
     Mp3Cache_.reset();  // FreeMp3Cache
     if (ConfigManager_) ConfigManager_->SaveColumnWidths(Q(kLayoutName), *Mp3List);
     if (MediaPlayer != nullptr) {
@@ -425,14 +433,14 @@ void TMainForm::CreateActions() {
         return action;
     };
     AddFileAction = make("AddFileAction", "list-add", "add-file.svg");
-    AddDirAction = make("AddDirAction", "folder-new", "add-dir.svg");
+    AddDirAction = make("AddDirAction", nullptr, "add-dir.svg");
     AddListAction = make("AddListAction", "document-open", "add-list.svg");
     RemoveFileAction = make("RemoveFileAction", "list-remove", "remove-file.svg");
     ClearListAction = make("ClearListAction", "edit-clear", "clear-list.svg");
     ExitAction = make("ExitAction", nullptr, nullptr);
     CheckAllAction = make("CheckAllAction", "edit-select-all", "check-all.svg");
-    CheckInvertAction = make("CheckInvertAction", "edit-select-invert", "check-invert.svg");
-    CheckCancelAction = make("CheckCancelAction", "edit-select-none", "check-cancel.svg");
+    CheckInvertAction = make("CheckInvertAction", nullptr, "check-invert.svg");
+    CheckCancelAction = make("CheckCancelAction", nullptr, "check-cancel.svg");
     PlayAction = make("PlayAction", "media-playback-start", "play.svg");
     ExportListAction = make("ExportListAction", "document-save-as", "export-list.svg");
     HomePageAction = make("HomePageAction", nullptr, nullptr);
@@ -846,6 +854,7 @@ void TMainForm::BindCommands() {
             if (Mp3List->currentIndex().row() != row) {
                 Mp3List->selectionModel()->setCurrentIndex(
                     target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                Mp3List->scrollTo(target);
             }
         } else {
             Mp3List->selectionModel()->clear();
