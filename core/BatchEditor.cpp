@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/CheckedRowLoader.h"
 #include "core/ListCommands.h"
 
 namespace varnel::core {
@@ -52,6 +53,7 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
         return report;
     }
     const TTrackList::TBusyScope busy(list);
+    TCheckedRowLoader records(list, cache);
     if (progress) progress(MakeProgress(0, total));
     int done = 0;
     for (std::size_t row = 0; row < list.RowCount(); ++row) {
@@ -59,7 +61,7 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
         ++done;
         const std::string path = list.Path(row);
         try {
-            TMp3& record = cache.GetMp3(path);
+            TMp3& record = records.GetMp3(row);
             const TBatchSettings current = settings ? settings() : TBatchSettings{};
             ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); });
         } catch (const std::exception& failure) {

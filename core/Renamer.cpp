@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/CheckedRowLoader.h"
 #include "core/ListCommands.h"
 #include "core/NameMask.h"
 #include "util/FileUtils.h"
@@ -72,6 +73,7 @@ TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsF
         return report;
     }
     const TTrackList::TBusyScope busy(list);
+    TCheckedRowLoader records(list, cache);
     if (progress) progress(MakeProgress(0, total));
     int done = 0;
     for (std::size_t row = 0; row < list.RowCount(); ++row) {
@@ -79,7 +81,7 @@ TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsF
         ++done;
         const std::string path = list.Path(row);
         try {
-            TMp3& record = cache.GetMp3(path);
+            TMp3& record = records.GetMp3(row);
             const TRenameSettings current = settings ? settings() : TRenameSettings{};
             std::string newPath = RenameByMask(record, current.Mask, current.TrackWidth, current.Replacement);
             if (newPath != path) list.SetCellText(row, colPath, std::move(newPath));

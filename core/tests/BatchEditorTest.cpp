@@ -79,6 +79,30 @@ TEST_F(BatchEditorTest, TotalFollowsCheckMarksChangedMeanwhile) {
                                                "正在更新 4/4, 请稍候..."}));
 }
 
+// The records are loaded ahead while the batch runs; a file that another
+// program changes meanwhile must be written from its new content.
+TEST_F(BatchEditorTest, FileChangedWhileTheBatchRunsIsReadAfresh) {
+    MakeFiles(60);
+    List.CheckAll();
+    TBatchSettings settings;
+    settings.Field(TId3v1Field::Title) = {true, "Batch"};
+    const TReport report = BatchChecked(List, Cache, [&] { return settings; }, [&](const TProgress& progress) {
+        if (progress.Done != 1) return;
+        testing::TMp3Spec spec;
+        spec.Frames = 30;
+        spec.HasV1 = true;
+        spec.V1.Artist = "Changed";
+        testing::WriteMp3(Paths[40], spec);
+    });
+    EXPECT_TRUE(report.Empty());
+    const tags::TMp3 changed(Paths[40]);
+    EXPECT_EQ(changed.Artist(), "Changed");
+    EXPECT_EQ(changed.Title(), "Batch");
+    EXPECT_EQ(List.CellText(40, colArtist), "Changed");
+    EXPECT_EQ(tags::TMp3(Paths[59]).Artist(), "A59");
+    EXPECT_EQ(tags::TMp3(Paths[59]).Title(), "Batch");
+}
+
 struct TRemovalCase {
     const char* Name;
     TBatchTagAction V1;

@@ -1,0 +1,40 @@
+#pragma once
+
+// The records of the checked rows for the long commands (batch, rename),
+// loaded on worker threads ahead of the walk over the rows. Each record is
+// handed out as GetMp3 would give it at that moment: a cache hit stays a
+// hit, a record loaded ahead is used only when its file has not changed
+// since, and a load that failed ahead is tried again.
+
+#include <cstddef>
+#include <vector>
+
+#include "core/Mp3Cache.h"
+#include "core/Mp3Preloader.h"
+#include "core/TrackList.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::core {
+
+class TCheckedRowLoader {
+public:
+    // Starts loading the files of the rows checked now.
+    TCheckedRowLoader(const TTrackList& list, TMp3Cache& cache);
+
+    // The cache's record for the current path of `row`. Rows must be asked
+    // for in increasing order; rows checked after the start are loaded when
+    // asked for. Throws when the file cannot be loaded.
+    tags::TMp3& GetMp3(std::size_t row);
+
+private:
+    static std::vector<std::size_t> CheckedRows(const TTrackList& list);
+    static std::vector<std::string> PathsOf(const TTrackList& list, const std::vector<std::size_t>& rows);
+
+    const TTrackList& List_;
+    TMp3Cache& Cache_;
+    std::vector<std::size_t> Rows_;  // the rows checked at the start, in order
+    TMp3Preloader Preloader_;        // loads the paths of Rows_
+    std::size_t Next_ = 0;           // the next index of Rows_ to take
+};
+
+}  // namespace varnel::core
