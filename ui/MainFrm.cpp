@@ -891,7 +891,19 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
 }
 
 void TMainForm::ShowReport(const core::TReport& report) {
-    if (!report.Empty()) util::ShowError(QString::fromStdString(report.Text()));
+    if (!report.Empty()) {
+        // A long report shows its first lines; the whole of it unfolds below.
+        constexpr qsizetype kShownLines = 12;
+        const QString text = QString::fromStdString(report.Text()).trimmed();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (lines.size() <= kShownLines) {
+            util::ShowError(text);
+        } else {
+            util::ShowError(lines.first(kShownLines).join(QLatin1Char('\n')) +
+                                QStringLiteral("\n……以及另外 %1 项").arg(lines.size() - kShownLines),
+                            text);
+        }
+    }
     if (!report.Info.empty()) util::ShowInfo(QString::fromStdString(report.Info));
 }
 

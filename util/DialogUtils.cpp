@@ -20,8 +20,9 @@ QWidget* Owner() {
 
 QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton) {
+                                 QMessageBox::StandardButton defaultButton, const QString& details = QString()) {
     QMessageBox box(icon, Caption(), text, buttons, Owner());
+    if (!details.isEmpty()) box.setDetailedText(details);
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
@@ -43,8 +44,8 @@ bool AskYesNo(const QString& question) {
                 QMessageBox::No) == QMessageBox::Yes;
 }
 
-void ShowError(const QString& message) {
-    Show(QMessageBox::Critical, message, QMessageBox::Ok, QMessageBox::Ok);
+void ShowError(const QString& message, const QString& details) {
+    Show(QMessageBox::Critical, message, QMessageBox::Ok, QMessageBox::Ok, details);
 }
 
 }  // namespace varnel::util

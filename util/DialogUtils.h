@@ -14,7 +14,8 @@ void ShowInfo(const QString& message);
 // (closing the box otherwise counts as No).
 bool AskYesNo(const QString& question);
 
-// The general error report: a box with the stop icon and the failure's text.
-void ShowError(const QString& message);
+// The general error report: a box with the stop icon and the failure's text;
+// `details`, when given, can be unfolded below it.
+void ShowError(const QString& message, const QString& details = QString());
 
 }  // namespace varnel::util

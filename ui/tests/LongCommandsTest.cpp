@@ -268,6 +268,20 @@ private slots:
         QVERIFY(answerer.Seen()[0].Text.contains(missing));
         QVERIFY(answerer.Seen()[0].Text.contains(junk));
     }
+
+    void aLongReportShowsItsFirstLinesAndUnfoldsTheRest() {
+        QStringList missing;
+        for (int i = 0; i < 20; ++i) missing << QDir(Folder_->path()).filePath(QStringLiteral("missing%1.mp3").arg(i));
+        TBoxAnswerer answerer;
+        Form_->AddFiles(missing);
+        QCOMPARE(answerer.Seen().size(), 1u);
+        const auto& box = answerer.Seen()[0];
+        QCOMPARE(box.Text.count(QLatin1Char('\n')), 12);
+        QVERIFY(box.Text.contains(missing[11]));
+        QVERIFY(!box.Text.contains(missing[12]));
+        QVERIFY(box.Text.endsWith(QStringLiteral("以及另外 8 项")));
+        QVERIFY(box.Details.contains(missing[19]));
+    }
 };
 
 QTEST_MAIN(LongCommandsTest)

@@ -118,6 +118,7 @@ inline std::string ReadBytes(const QString& path) {
 struct TSeenBox {
     QString Title;
     QString Text;
+    QString Details;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton Default = QMessageBox::NoButton;
 };
@@ -142,6 +143,7 @@ private:
         TSeenBox seen;
         seen.Title = box->windowTitle();
         seen.Text = box->text();
+        seen.Details = box->detailedText();
         seen.Icon = box->icon();
         if (QPushButton* def = box->defaultButton()) seen.Default = box->standardButton(def);
         Seen_.push_back(seen);
