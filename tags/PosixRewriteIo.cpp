@@ -153,7 +153,14 @@ void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
                 ThrowErrno("cannot give the new file the original's group");
         }
     }
-    if (::fchmod(fd, like.st_mode & 07777) != 0) ThrowErrno("cannot give the new file the original's permissions");
+    if (::fchmod(fd, like.st_mode & 07777) != 0) {
+        const int error = errno;
+        // File systems without permission bits (FAT on a memory stick) refuse
+        // the change but give every file the same mode anyway.
+        const bool same = (Status(fd).st_mode & 07777) == (like.st_mode & 07777);
+        if (!same || (error != EPERM && error != EOPNOTSUPP))
+            ThrowErrno("cannot give the new file the original's permissions", error);
+    }
 }
 
 void TPosixRewriteIo::ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) {
