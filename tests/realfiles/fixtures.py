@@ -486,6 +486,16 @@ def build_entries(b):
     b.raw("hand_size_past_eof.mp3", "cbr128_info",
           before=tag_header(3, 0, synchsafe(50_000_000)) + past, misread_by_others=True, v2end=10 + len(past),
           expect={"HasID3v2": True, "Title2": "past the end", "Album2": "Album"})
+    # A header of a major version no reader knows, with a size past the end
+    # of the file, in front of audio and an ID3v1 tag: no frame is readable,
+    # so the tag is its ten header bytes.
+    b.raw("hand_unknown_version_past_eof_v1.mp3", "cbr128_plain",
+          before=tag_header(5, 0, synchsafe(50_000_000)), after=id3v1_block(b"v1 behind", genre=17),
+          misread_by_others=True, v2end=10, expect={"HasID3v2": True})
+    b.raw("hand_size_past_eof_v1.mp3", "cbr128_plain",
+          before=tag_header(3, 0, synchsafe(50_000_000)) + past, after=id3v1_block(b"v1 after", genre=17),
+          misread_by_others=True, v2end=10 + len(past),
+          expect={"HasID3v2": True, "Title2": "past the end", "Album2": "Album"})
 
     # Chinese file names.
     p = b.copy("周杰伦 - 晴天.mp3", "cbr128_info")

@@ -1,8 +1,9 @@
 """Collects mismatches and prints them so that a failure names the file, the
 key, our value and theirs. Known engine bugs (owned elsewhere) are listed in
-KNOWN_FAILURES of the calling test: they are printed loudly and, unless
+KNOWN_FAILURES of the calling test, as (file, key) glob patterns: they are printed loudly and, unless
 VARNEL_REALFILES_STRICT=1, do not fail the run."""
 
+import fnmatch
 import os
 import sys
 
@@ -30,7 +31,7 @@ class Report:
 
     def known_reason(self, file, key):
         for (pattern_file, pattern_key), reason in self.known.items():
-            if pattern_file in (file, "*") and pattern_key in (key, "*"):
+            if fnmatch.fnmatchcase(file, pattern_file) and fnmatch.fnmatchcase(key, pattern_key):
                 return reason
         return None
 
@@ -44,9 +45,11 @@ class Report:
             out.write("\n" + "!" * 78 + "\n")
             out.write(f"!!! {self.title}: {len(self.known_hits)} KNOWN FAILURE(S) of the engine"
                       f"{' (strict: counted)' if strict else ' (not counted; VARNEL_REALFILES_STRICT=1 counts them)'}\n")
-            for file, key, ours, theirs, source, reason in self.known_hits:
-                out.write(f"!!!   {file} :: {key}\n!!!       ours:   {ours!r}\n!!!       theirs: {theirs!r}"
-                          f"{'  (' + source + ')' if source else ''}\n!!!       known:  {reason}\n")
+            for reason in dict.fromkeys(r[5] for r in self.known_hits):
+                out.write(f"!!! known: {reason}\n")
+                for file, key, ours, theirs, source, _ in (r for r in self.known_hits if r[5] == reason):
+                    out.write(f"!!!   {file} :: {key}\n!!!       ours:   {ours!r}\n!!!       theirs: {theirs!r}"
+                              f"{'  (' + source + ')' if source else ''}\n")
             out.write("!" * 78 + "\n")
         failures = self.failures + ([r[:5] for r in self.known_hits] if strict else [])
         if failures:

@@ -1,0 +1,188 @@
+#include "tests/fuzz/FuzzTarget.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "core/M3uPlaylist.h"
+#include "tags/Mp3Classes.h"
+
+namespace varnel::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of this process's own for the file under test and the writer's
+// temporary files; on tmpfs when there is one, where fsync costs nothing.
+class TScratch {
+public:
+    TScratch() {
+        const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/varnel-fuzz-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        Dir_ = pattern;
+        File_ = (Dir_ / "input.mp3").string();
+    }
+    ~TScratch() {
+        std::error_code ec;
+        fs::remove_all(Dir_, ec);
+    }
+    TScratch(const TScratch&) = delete;
+    TScratch& operator=(const TScratch&) = delete;
+    const std::string& File() const { return File_; }
+
+private:
+    fs::path Dir_;
+    std::string File_;
+};
+
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+        std::cerr << "fuzz: cannot write " << path << "\n";
+        std::abort();
+    }
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+    std::cerr << "fuzz: " << what << ": " << detail << "\n";
+    std::abort();
+}
+
+constexpr std::string_view kTitle2 = "模糊测试 fuzz";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// What each write must leave, in terms of the input's own bytes: the audio
+// (everything after the ID3v2 tag's real end, before an ID3v1 block) is
+// never touched, and a removal takes away exactly its tag.
+void CheckBytes(int op, std::string_view old, const std::string& now, std::uint64_t v2End) {
+    const bool hadV1 = old.size() >= 128 && old.substr(old.size() - 128, 3) == "TAG";
+    const std::string_view afterTag = old.substr(std::min<std::size_t>(v2End, old.size()));
+    const std::string_view beforeV1 = old.substr(0, old.size() - (hadV1 ? 128 : 0));
+    switch (op) {
+        case 0:
+            if (now.compare(0, 4, "ID3\x03") != 0) Fail("SaveID3v2 wrote no 2.3 tag", "");
+            if (now.size() < afterTag.size() || std::string_view(now).substr(now.size() - afterTag.size()) != afterTag)
+                Fail("SaveID3v2 changed the bytes after the tag", std::to_string(v2End));
+            break;
+        case 1:
+            if (now != afterTag) Fail("RemoveID3v2 left other bytes than those after the tag", std::to_string(v2End));
+            break;
+        case 2:
+            if (now.size() != beforeV1.size() + 128 || std::string_view(now).substr(0, beforeV1.size()) != beforeV1 ||
+                now.compare(now.size() - 128, 3, "TAG") != 0)
+                Fail("SaveID3v1 changed more than the last 128 bytes", "");
+            break;
+        default:
+            if (now != beforeV1) Fail("RemoveID3v1 took away more or less than the ID3v1 block", "");
+            break;
+    }
+}
+
+// A known fault of the writer, reported to its owner: behind an ID3v2 header
+// of a major version other than 2, 3 and 4 whose size field reaches past the
+// end of the file, the writer takes the whole file for the tag, while the
+// reader finds the audio right after the header. The writes still run (for
+// the sanitizers), but their results are not judged unless
+// VARNEL_FUZZ_STRICT=1.
+bool KnownWriterFault(const std::uint8_t* data, std::size_t size) {
+    static const bool strict = [] {
+        const char* v = std::getenv("VARNEL_FUZZ_STRICT");
+        return v != nullptr && std::string_view(v) == "1";
+    }();
+    if (strict || size < 10 || std::memcmp(data, "ID3", 3) != 0) return false;
+    if (data[3] >= 2 && data[3] <= 4) return false;
+    const std::uint64_t tagSize = (std::uint64_t{data[6] & 0x7Fu} << 21) | (std::uint64_t{data[7] & 0x7Fu} << 14) |
+                                  (std::uint64_t{data[8] & 0x7Fu} << 7) | (data[9] & 0x7Fu);
+    return 10 + tagSize > size;
+}
+
+std::uint64_t gKnownFaultInputs = 0;
+
+void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size_t size, int op) {
+    WriteFile(scratch.File(), data, size);
+    const bool known = KnownWriterFault(data, size);
+    if (known && op == 0) ++gKnownFaultInputs;
+    std::uint64_t v2End = 0;
+    try {
+        tags::TMp3 mp3(scratch.File());
+        v2End = mp3.HasID3v2() ? mp3.ID3v2End() : 0;
+        switch (op) {
+            case 0:
+                mp3.SetTitle2(std::string(kTitle2));
+                mp3.SetComment2("注释");
+                mp3.SaveID3v2();
+                break;
+            case 1:
+                mp3.RemoveID3v2();
+                break;
+            case 2:
+                mp3.SetTitle("标题 that is longer than thirty bytes");
+                mp3.SetGenre("Rock");
+                mp3.SaveID3v1();
+                break;
+            default:
+                mp3.RemoveID3v1();
+                break;
+        }
+        if (known) return;
+        if (static_cast<std::uintmax_t>(mp3.FileSize()) != fs::file_size(scratch.File())) {
+            Fail("FileSize after a write differs from the file", std::to_string(op));
+        }
+    } catch (const tags::EMp3Error&) {
+        if (!known && ReadFile(scratch.File()) != std::string_view(reinterpret_cast<const char*>(data), size))
+            Fail("a failed write changed the file", std::to_string(op));
+        return;
+    }
+    CheckBytes(op, std::string_view(reinterpret_cast<const char*>(data), size), ReadFile(scratch.File()), v2End);
+    if (op != 0) return;
+    try {
+        const tags::TMp3 again(scratch.File());
+        if (again.Title2() != kTitle2) Fail("saved Title2 does not read back", again.Title2());
+    } catch (const tags::EMp3Error&) {
+        // The fuzzed "audio" may have been a frame header only in its old
+        // surroundings; a reload that fails is not a fault by itself.
+    }
+}
+
+}  // namespace
+
+std::uint64_t KnownFaultInputs() { return gKnownFaultInputs; }
+
+void FuzzOne(const std::uint8_t* data, std::size_t size) {
+    static TScratch scratch;
+    if (size > 0 && data[0] == '#') {
+        const auto paths = core::ParsePlaylist(std::string_view(reinterpret_cast<const char*>(data), size));
+        for (const auto& p : paths) {
+            if (p.empty() || p.front() != '/') Fail("playlist path not absolute", p);
+        }
+        return;
+    }
+    WriteFile(scratch.File(), data, size);
+    try {
+        const tags::TMp3 mp3(scratch.File());
+        (void)mp3.Duration();
+    } catch (const tags::EMp3Error&) {
+        return;
+    }
+    for (int op = 0; op < 4; ++op) WriteOperation(scratch, data, size, op);
+}
+
+}  // namespace varnel::fuzz

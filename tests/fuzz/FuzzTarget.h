@@ -1,0 +1,20 @@
+#pragma once
+
+// One fuzz input through the tag engine and the playlist reader. An input
+// that starts with '#' is a playlist text; anything else is an MP3 file, which
+// is loaded and, when it loads, put through each of the four write operations
+// on a fresh copy. Only EMp3Error may come out of the engine; a save that
+// succeeded must read back its own value.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace varnel::fuzz {
+
+void FuzzOne(const std::uint8_t* data, std::size_t size);
+
+// Inputs so far whose writes were not judged because of a known fault of the
+// writer (see KnownWriterFault in FuzzTarget.cpp).
+std::uint64_t KnownFaultInputs();
+
+}  // namespace varnel::fuzz
