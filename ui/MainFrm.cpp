@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -31,12 +32,16 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPluginLoader>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -324,6 +329,30 @@ QString HintRichText(const QString& plain) {
         }
     }
     return html;
+}
+
+// Whether Qt Multimedia has a back end to play with: Qt aborts the program
+// at the first player when it finds none, so the window asks first. A back
+// end named by QT_MEDIA_BACKEND must be the one found.
+bool MediaBackendInstalled() {
+    const QString wanted = qEnvironmentVariable("QT_MEDIA_BACKEND");
+    for (const QString& root : QCoreApplication::libraryPaths()) {
+        const QDir folder(root + QStringLiteral("/multimedia"));
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            if (!QLibrary::isLibrary(name)) continue;
+            QPluginLoader plugin(folder.filePath(name));
+            const QJsonObject meta = plugin.metaData();
+            if (meta.value(QStringLiteral("IID")).toString() != QStringLiteral("org.qt-project.Qt.QPlatformMediaPlugin")) {
+                continue;
+            }
+            bool named = wanted.isEmpty();
+            for (const QJsonValue key : meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray()) {
+                named = named || key.toString() == wanted;
+            }
+            if (named && plugin.load()) return true;
+        }
+    }
+    return false;
 }
 
 QString ForScreen(const std::string& text) {
@@ -770,19 +799,21 @@ void TMainForm::SetMainCaptions() {
 void TMainForm::CreateMediaPlayer() {
     // Without a player the rest of the window still starts; the command is
     // then simply unavailable.
-    try {
-        auto player = std::make_unique<QMediaPlayer>(this);
-        auto output = std::make_unique<QAudioOutput>(player.get());
-        player->setAudioOutput(output.get());
-        if (player->isAvailable()) {
-            AudioOutput = output.release();
-            MediaPlayer = player.release();
-            connect(MediaPlayer, &QMediaPlayer::errorOccurred, this,
-                    [this] { RunGuarded([this] { MediaPlayerError(); }); });
+    if (MediaBackendInstalled()) {
+        try {
+            auto player = std::make_unique<QMediaPlayer>(this);
+            auto output = std::make_unique<QAudioOutput>(player.get());
+            player->setAudioOutput(output.get());
+            if (player->isAvailable()) {
+                AudioOutput = output.release();
+                MediaPlayer = player.release();
+                connect(MediaPlayer, &QMediaPlayer::errorOccurred, this,
+                        [this] { RunGuarded([this] { MediaPlayerError(); }); });
+            }
+        } catch (const std::exception&) {
+            MediaPlayer = nullptr;
+            AudioOutput = nullptr;
         }
-    } catch (const std::exception&) {
-        MediaPlayer = nullptr;
-        AudioOutput = nullptr;
     }
     if (MediaPlayer == nullptr) {
         PlayAction->setEnabled(false);
