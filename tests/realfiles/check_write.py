@@ -169,7 +169,25 @@ class Case:
         return f"{self.op.name}: {check}"
 
 
+def prepare(cli, case, work, name=None):
+    """A copy of the case's file in `work`, its bytes and our reading of it."""
+    path = os.path.join(work, name or os.path.basename(case.path))
+    shutil.copyfile(case.path, path)
+    with open(path, "rb") as f:
+        old = f.read()
+    return path, old, varnel_info(cli, path)
+
+
 def run_case(cli, case, original_md5, tmproot):
+    work = tempfile.mkdtemp(dir=tmproot)
+    path, old, before = prepare(cli, case, work)
+    proc = None
+    if "error" not in before:
+        proc = subprocess.run([cli, *case.op.args(before), path], capture_output=True)
+    return verify(cli, case, original_md5, path, old, before, proc, {os.path.basename(path)})
+
+
+def verify(cli, case, original_md5, path, old, before, proc, names):
     rep = []  # (file, key, ours, theirs, source, ok)
 
     def check(key, ours, theirs, source="", ok=None):
@@ -177,23 +195,15 @@ def run_case(cli, case, original_md5, tmproot):
         return (ours == theirs) if ok is None else ok
 
     entry, op = case.entry, case.op
-    work = tempfile.mkdtemp(dir=tmproot)
-    path = os.path.join(work, os.path.basename(case.path))
-    shutil.copyfile(case.path, path)
-    with open(path, "rb") as f:
-        old = f.read()
-    before = varnel_info(cli, path)
     if "error" in before:
         check("info before", before["error"], "", ok=False)
         return rep
-
-    proc = subprocess.run([cli, *op.args(before), path], capture_output=True)
     if not check("exit status", proc.returncode, 0,
                  (proc.stdout + proc.stderr).decode("utf-8", "replace").strip()):
         return rep
     with open(path, "rb") as f:
         new = f.read()
-    leftovers = sorted(set(os.listdir(work)) - {os.path.basename(path)})
+    leftovers = sorted(set(os.listdir(os.path.dirname(path))) - names)
     check("no temporary file left", leftovers, [])
 
     # The bytes outside the tags, in the old and the new file.
@@ -336,6 +346,33 @@ def check_frames(check, entry, old, new, op, before):
 
 KNOWN_IDS = set(oracle.V2_FRAME_OF.values())
 
+BATCH = Op("one batch over twice the matrix", v1={"Title": "批量 batch"}, v2={"Title2": "批量", "Album2": "Batch"})
+
+
+def run_batch(cli, entries, matrix, md5s, tmproot, pool):
+    """One `set` over two copies of every short file (more files than the
+    record cache holds), checked file by file like the single saves."""
+    work = tempfile.mkdtemp(dir=tmproot)
+    cases = [(Case(e, os.path.join(matrix, e["name"]), BATCH), f"{copy}-{e['name']}")
+             for copy in (1, 2) for e in entries if not e.get("long")]
+    prepared = list(pool.map(lambda c: prepare(cli, c[0], work, c[1]), cases))
+    paths = [p for p, _, _ in prepared]
+    proc = subprocess.run([cli, *BATCH.args({}), *paths], capture_output=True)
+    names = {c[1] for c in cases}
+    # Lines of one file's result; the exit status belongs to the whole run.
+    lines = {line.split(": ")[0]: line for line in proc.stdout.decode("utf-8", "replace").splitlines()}
+    known = subprocess.CompletedProcess(proc.args, 0, b"", b"")
+
+    def one(i):
+        (case, _), (path, old, before) = cases[i], prepared[i]
+        line = lines.get(path, "")
+        own = known if line.endswith(": ok") else subprocess.CompletedProcess(proc.args, 1, line.encode(), b"")
+        return verify(cli, case, md5s[case.name], path, old, before, own, names)
+    results = list(pool.map(one, range(len(cases))))
+    results.append([("(batch)", "exit status of the batch", proc.returncode,
+                     1 if any(not line.endswith(": ok") for line in lines.values()) else 0, "", None)])
+    return results
+
 
 def load_translated_bytes(tag):
     with tempfile.NamedTemporaryFile(suffix=".id3") as f:
@@ -368,6 +405,9 @@ def main():
             cases = [Case(e, os.path.join(matrix, e["name"]), op) for e in entries for op in OPS
                      if op.long_files or not e.get("long")]
             for result in pool.map(lambda c: run_case(cli, c, md5s[c.name], tmproot), cases):
+                for file, key, ours, theirs, source, ok in result:
+                    rep.check(file, key, ours, theirs, source, ok)
+            for result in run_batch(cli, entries, matrix, md5s, tmproot, pool):
                 for file, key, ours, theirs, source, ok in result:
                     rep.check(file, key, ours, theirs, source, ok)
     finally:
