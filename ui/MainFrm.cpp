@@ -122,7 +122,8 @@ constexpr TCaption kCaptions[] = {
      "%3 - 专辑                           %8 - 比特率\r\r"
      "%4 - 年代                           %F - 原文件名\r\r"
      "%5 - 备注                           %T - 时长\r\r"
-     "您可以在文件名格式列表框中选择一种默认格式,也可以使用上面的通配符和任意字符构成文件名格式，如：%1 - %2.\r"
+     "您可以在文件名格式列表框中选择一种默认格式,也可以使用上面的通配符和任意字符构成文件名格式，如：%1 - "
+     "%2.\r"
      "如果您担心在文件名中输入了非法字符，还可设置替换字符或字符串"},
     {"grpMp3Info", "MPEG信息"},
     {"grpID3v1", "ID3v1"},
@@ -200,7 +201,8 @@ constexpr TFieldControls kV2Fields[core::kEditorId3v2Count] = {
      "edtBCommericialInfo2", 4},
     {"下载站点", TEditorKind::Line, "lblRadioStationName2", "edtRadioStationName2", "chkRadioStationName2",
      "edtBRadioStationName2", 4},
-    {"网址", TEditorKind::Line, "lblFileWebpage2", "edtFileWebpage2", "chkFileWebpage", "edtBFileWebpage2", 4},
+    {"网址", TEditorKind::Line, "lblFileWebpage2", "edtFileWebpage2", "chkFileWebpage", "edtBFileWebpage2",
+     4},
     {"歌手官网", TEditorKind::Line, "lblArtistWebpage2", "edtArtistWebpage2", "chkArtistWebpage",
      "edtBArtistWebpage2", 4},
 };
@@ -211,7 +213,9 @@ constexpr const char* kSinglePageNames[] = {"GeneralPage", "CommentPage", "Profe
 constexpr const char* kBatchPageNames[] = {"BGeneralPage", "BCommentPage", "BProfessionalPage", "BLyricPage",
                                            "BExtraPage"};
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 QString Q(const char* text) { return QString::fromUtf8(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
@@ -266,7 +270,8 @@ void SetCaption(QObject* object, const QString& text) {
 }
 
 // Rows of (lead, editor) pairs in `columns` columns, filled column by column.
-QGridLayout* FieldGrid(const std::vector<std::pair<QWidget*, QWidget*>>& fields, int columns, int rowSpacing = 4) {
+QGridLayout* FieldGrid(const std::vector<std::pair<QWidget*, QWidget*>>& fields, int columns,
+                       int rowSpacing = 4) {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setHorizontalSpacing(6);
@@ -342,11 +347,13 @@ bool MediaBackendInstalled() {
             if (!QLibrary::isLibrary(name)) continue;
             QPluginLoader plugin(folder.filePath(name));
             const QJsonObject meta = plugin.metaData();
-            if (meta.value(QStringLiteral("IID")).toString() != QStringLiteral("org.qt-project.Qt.QPlatformMediaPlugin")) {
+            if (meta.value(QStringLiteral("IID")).toString() !=
+                QStringLiteral("org.qt-project.Qt.QPlatformMediaPlugin")) {
                 continue;
             }
             bool named = wanted.isEmpty();
-            for (const QJsonValue key : meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray()) {
+            for (const QJsonValue key :
+                 meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray()) {
                 named = named || key.toString() == wanted;
             }
             if (named && plugin.load()) return true;
@@ -823,14 +830,16 @@ void TMainForm::CreateMediaPlayer() {
 
 void TMainForm::FillGenreLists() {
     const QStringList genres = SortedGenreNames();
-    GenreLists_ = {static_cast<TTagComboBox*>(V1Editors_[static_cast<std::size_t>(tags::TId3v1Field::Genre)]),
-                   static_cast<TTagComboBox*>(V2Editors_[*core::EditorIndex(tags::TId3v2Field::Genre2)]),
-                   static_cast<TTagComboBox*>(BatchV1Editors_[static_cast<std::size_t>(tags::TId3v1Field::Genre)]),
-                   static_cast<TTagComboBox*>(BatchV2Editors_[*core::EditorIndex(tags::TId3v2Field::Genre2)])};
+    GenreLists_ = {
+        static_cast<TTagComboBox*>(V1Editors_[static_cast<std::size_t>(tags::TId3v1Field::Genre)]),
+        static_cast<TTagComboBox*>(V2Editors_[*core::EditorIndex(tags::TId3v2Field::Genre2)]),
+        static_cast<TTagComboBox*>(BatchV1Editors_[static_cast<std::size_t>(tags::TId3v1Field::Genre)]),
+        static_cast<TTagComboBox*>(BatchV2Editors_[*core::EditorIndex(tags::TId3v2Field::Genre2)])};
     for (TTagComboBox* list : GenreLists_) list->SetEntries(genres);
     const QStringList tracks = TrackNumbers();
-    TrackLists_ = {static_cast<TTagComboBox*>(V2Editors_[*core::EditorIndex(tags::TId3v2Field::Track2)]),
-                   static_cast<TTagComboBox*>(BatchV2Editors_[*core::EditorIndex(tags::TId3v2Field::Track2)])};
+    TrackLists_ = {
+        static_cast<TTagComboBox*>(V2Editors_[*core::EditorIndex(tags::TId3v2Field::Track2)]),
+        static_cast<TTagComboBox*>(BatchV2Editors_[*core::EditorIndex(tags::TId3v2Field::Track2)])};
     for (TTagComboBox* list : TrackLists_) list->SetEntries(tracks);
 }
 
@@ -841,7 +850,8 @@ void TMainForm::SetRenamerDefaults() {
 }
 
 void TMainForm::Bind(QAction* action, void (TMainForm::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
 }
 
 void TMainForm::BindCommands() {
@@ -892,7 +902,8 @@ void TMainForm::BindCommands() {
         }
         RunGuarded([this] { Mp3ListFocusedNodeChanged(); });
     });
-    connect(MainPages, &QTabWidget::currentChanged, this, [this](int index) { MainPagesPageChanging(index); });
+    connect(MainPages, &QTabWidget::currentChanged, this,
+            [this](int index) { MainPagesPageChanging(index); });
     connect(cbbFileNameMask, &QComboBox::editTextChanged, this,
             [this] { RunGuarded([this] { cbbFileNameMaskPropertiesChange(); }); });
 
@@ -948,7 +959,9 @@ void TMainForm::AddFiles(const QStringList& paths) {
     ShowReport(core::AddFiles(TrackList_, *Mp3Cache_, files));
 }
 
-void TMainForm::AddDir(const QString& folder) { ShowReport(core::AddFolder(TrackList_, *Mp3Cache_, S(folder))); }
+void TMainForm::AddDir(const QString& folder) {
+    ShowReport(core::AddFolder(TrackList_, *Mp3Cache_, S(folder)));
+}
 
 void TMainForm::AddLists(const QStringList& playlistPaths) {
     std::vector<std::string> files;
@@ -961,8 +974,8 @@ void TMainForm::ExportList(const QString& playlistPath) {
 }
 
 void TMainForm::AddFileActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter),
+                                                            nullptr, QFileDialog::HideNameFilterDetails);
     if (paths.isEmpty()) return;
     AddFiles(paths);
 }
@@ -975,8 +988,8 @@ void TMainForm::AddDirActionExecute() {
 }
 
 void TMainForm::AddListActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kM3uFilter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kM3uFilter),
+                                                            nullptr, QFileDialog::HideNameFilterDetails);
     if (paths.isEmpty()) return;
     AddLists(paths);
 }
@@ -1168,11 +1181,13 @@ core::TBatchSettings TMainForm::BatchSettings() const {
 }
 
 void TMainForm::btnBatchClick() {
-    RunLong([this](const core::TProgressFn& progress) {
-        return core::BatchChecked(TrackList_, *Mp3Cache_, [this] { return BatchSettings(); }, progress);
-    },
-            // The single-file page shows the focused row as the batch left it.
-            [this] { FillTagEditors(); });
+    RunLong(
+        [this](const core::TProgressFn& progress) {
+            return core::BatchChecked(
+                TrackList_, *Mp3Cache_, [this] { return BatchSettings(); }, progress);
+        },
+        // The single-file page shows the focused row as the batch left it.
+        [this] { FillTagEditors(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1192,10 +1207,12 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
 }
 
 void TMainForm::btnRenameClick() {
-    RunLong([this](const core::TProgressFn& progress) {
-        return core::RenameChecked(TrackList_, *Mp3Cache_, [this] { return RenameSettings(); }, progress);
-    },
-            nullptr);
+    RunLong(
+        [this](const core::TProgressFn& progress) {
+            return core::RenameChecked(
+                TrackList_, *Mp3Cache_, [this] { return RenameSettings(); }, progress);
+        },
+        nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,7 +15,8 @@ class TMp3ListDelegate : public QStyledItemDelegate {
 public:
     explicit TMp3ListDelegate(QColor selectedRowColour, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     QColor SelectedRowColour_;

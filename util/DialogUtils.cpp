@@ -20,7 +20,8 @@ QWidget* Owner() {
 
 QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& text,
                                  QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton, const QString& details = QString()) {
+                                 QMessageBox::StandardButton defaultButton,
+                                 const QString& details = QString()) {
     QMessageBox box(icon, Caption(), text, buttons, Owner());
     if (!details.isEmpty()) box.setDetailedText(details);
     box.setDefaultButton(defaultButton);
@@ -40,8 +41,8 @@ void ShowInfo(const QString& message) {
 }
 
 bool AskYesNo(const QString& question) {
-    return Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
-                QMessageBox::No) == QMessageBox::Yes;
+    return Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void ShowError(const QString& message, const QString& details) {

@@ -31,20 +31,20 @@ QFont MakeFont(const QString& family) {
 }  // namespace
 
 QFont FormFont() {
-    static const QString family = PickFamily(
-        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
-         QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
-         QStringLiteral("WenQuanYi Zen Hei")},
-        false);
+    static const QString family =
+        PickFamily({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Micro Hei"),
+                    QStringLiteral("WenQuanYi Zen Hei")},
+                   false);
     return MakeFont(family);
 }
 
 QFont FixedPitchFormFont() {
     // SimSun already gives its Latin letters half the width of a Chinese one.
-    static const QString family = PickFamily(
-        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC"),
-         QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("WenQuanYi Micro Hei Mono")},
-        true);
+    static const QString family =
+        PickFamily({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC"),
+                    QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("WenQuanYi Micro Hei Mono")},
+                   true);
     return MakeFont(family);
 }
 

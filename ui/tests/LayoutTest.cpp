@@ -44,7 +44,8 @@ private:
             if (auto* label = qobject_cast<QLabel*>(widget)) {
                 if (label->text().isEmpty() || label->pixmap().isNull() == false) continue;
                 if (label->wordWrap()) {
-                    QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->contentsRect().height(),
+                    QVERIFY2(label->heightForWidth(label->contentsRect().width()) <=
+                                 label->contentsRect().height(),
                              qPrintable(name + QStringLiteral(" is too low for its text")));
                 } else {
                     QVERIFY2(metrics.horizontalAdvance(Shown(label->text())) <= label->contentsRect().width(),
@@ -53,17 +54,21 @@ private:
                              qPrintable(name + QStringLiteral(" is too low")));
                 }
             } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-                QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(name + QStringLiteral(" is too narrow")));
-                QVERIFY2(box->sizeHint().height() <= box->height(), qPrintable(name + QStringLiteral(" is too low")));
+                QVERIFY2(box->sizeHint().width() <= box->width(),
+                         qPrintable(name + QStringLiteral(" is too narrow")));
+                QVERIFY2(box->sizeHint().height() <= box->height(),
+                         qPrintable(name + QStringLiteral(" is too low")));
             } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
                 QVERIFY2(metrics.horizontalAdvance(Shown(button->text())) + 8 <= button->width(),
                          qPrintable(name + QStringLiteral(" is too narrow")));
-                QVERIFY2(metrics.height() + 4 <= button->height(), qPrintable(name + QStringLiteral(" is too low")));
+                QVERIFY2(metrics.height() + 4 <= button->height(),
+                         qPrintable(name + QStringLiteral(" is too low")));
             } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
                 QVERIFY2(metrics.horizontalAdvance(group->title()) + 8 <= group->width(),
                          qPrintable(name + QStringLiteral(" is too narrow")));
             } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-                QVERIFY2(tabs->tabBar()->sizeHint().width() <= tabs->width(), qPrintable(name + QStringLiteral(" cannot show all its tabs")));
+                QVERIFY2(tabs->tabBar()->sizeHint().width() <= tabs->width(),
+                         qPrintable(name + QStringLiteral(" cannot show all its tabs")));
             }
         }
     }
@@ -89,7 +94,10 @@ private slots:
                     notebook->setCurrentIndex(sub);
                     QApplication::processEvents();
                     VerifyNothingClipped(*notebook->currentWidget());
-                    Save(form, QStringLiteral("page-%1-%2-sub%3").arg(page).arg(QString::fromLatin1(names[page])).arg(sub));
+                    Save(form, QStringLiteral("page-%1-%2-sub%3")
+                                   .arg(page)
+                                   .arg(QString::fromLatin1(names[page]))
+                                   .arg(sub));
                 }
                 notebook->setCurrentIndex(0);
             }

@@ -26,9 +26,9 @@ private:
     QStringList MakeFiles(int count) {
         QStringList paths;
         for (int i = 0; i < count; ++i) {
-            paths << WriteMp3(QDir(Folder_.path()), QStringLiteral("row%1.mp3").arg(i), 20,
-                              TV1{"A title far too long for its narrow column " + std::to_string(i), "x", "", "",
-                                  "", 0});
+            paths << WriteMp3(
+                QDir(Folder_.path()), QStringLiteral("row%1.mp3").arg(i), 20,
+                TV1{"A title far too long for its narrow column " + std::to_string(i), "x", "", "", "", 0});
         }
         return paths;
     }

@@ -96,7 +96,8 @@ private slots:
         QCOMPARE(List()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         const QRect cell = List()->visualRect(List()->model()->index(2, 0));
         QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, QPoint(4, cell.center().y()));
-        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(List()->columnWidth(0) + 5, cell.center().y()));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                          QPoint(List()->columnWidth(0) + 5, cell.center().y()));
         QCOMPARE(Form_->CheckedCount(), 1);
         QCOMPARE(List()->currentIndex().row(), 2);
         ClickCheckStrip(1);
@@ -125,8 +126,10 @@ private slots:
         Watch(watch);
         Child<QPushButton>("btnBatch")->click();
         watch.Timer.stop();
-        QCOMPARE(watch.Texts, (QStringList{QStringLiteral("正在更新 0/3, 请稍候..."), QStringLiteral("正在更新 1/3, 请稍候..."),
-                                           QStringLiteral("正在更新 2/3, 请稍候..."), QStringLiteral("正在更新 3/3, 请稍候...")}));
+        QCOMPARE(watch.Texts,
+                 (QStringList{
+                     QStringLiteral("正在更新 0/3, 请稍候..."), QStringLiteral("正在更新 1/3, 请稍候..."),
+                     QStringLiteral("正在更新 2/3, 请稍候..."), QStringLiteral("正在更新 3/3, 请稍候...")}));
         QVERIFY(!watch.AddEnabledDuringRun);
         QVERIFY(!watch.RemoveEnabledDuringRun);
         QVERIFY(!Child<QWidget>("WaitingPanel")->isVisible());
@@ -165,8 +168,8 @@ private slots:
     }
 
     void nothingCheckedShowsTheInformationBox() {
-        for (const auto& [button, text] :
-             {std::pair{"btnBatch", "请勾选您想要编辑的Mp3文件"}, std::pair{"btnRename", "请勾选您想要重命名的Mp3文件"}}) {
+        for (const auto& [button, text] : {std::pair{"btnBatch", "请勾选您想要编辑的Mp3文件"},
+                                           std::pair{"btnRename", "请勾选您想要重命名的Mp3文件"}}) {
             TWatch watch;
             Watch(watch);
             TBoxAnswerer answerer;
@@ -271,7 +274,8 @@ private slots:
 
     void aLongReportShowsItsFirstLinesAndUnfoldsTheRest() {
         QStringList missing;
-        for (int i = 0; i < 20; ++i) missing << QDir(Folder_->path()).filePath(QStringLiteral("missing%1.mp3").arg(i));
+        for (int i = 0; i < 20; ++i)
+            missing << QDir(Folder_->path()).filePath(QStringLiteral("missing%1.mp3").arg(i));
         TBoxAnswerer answerer;
         Form_->AddFiles(missing);
         QCOMPARE(answerer.Seen().size(), 1u);

@@ -24,7 +24,8 @@ private slots:
         QVERIFY(!play->isEnabled());
         play->trigger();
         QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("cbbGenre2"))->count(), 82);
-        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("edtPreview"))->text(), QStringLiteral("<歌手> - <歌名>.mp3"));
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("edtPreview"))->text(),
+                 QStringLiteral("<歌手> - <歌名>.mp3"));
         QVERIFY(!form.findChild<QWidget*>(QStringLiteral("edtTitle"))->isEnabled());
     }
 };

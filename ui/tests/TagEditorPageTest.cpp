@@ -57,7 +57,10 @@ private slots:
         QDir folder(Folder_.path());
         Tagged_ = WriteMp3(folder, QStringLiteral("tagged.mp3"), 40,
                            TV1{"Song", "Singer", "Album", "1999", "Nice", 17},
-                           {{"TIT2", "Song Two"}, {"TPE1", "Singer Two"}, {"TRCK", "3/12"}, {"TCON", "(17)"},
+                           {{"TIT2", "Song Two"},
+                            {"TPE1", "Singer Two"},
+                            {"TRCK", "3/12"},
+                            {"TCON", "(17)"},
                             {"TOPE", "Someone"}});
         Untagged_ = WriteMp3(folder, QStringLiteral("plain.mp3"), 40);
         Form_ = std::make_unique<TMainForm>();
