@@ -251,6 +251,17 @@ private slots:
         QCOMPARE(Child<QLineEdit>("edtTitle")->text(), QStringLiteral("Title 1"));
     }
 
+    void playlistExportAndImportGiveTheSameRows() {
+        const QString playlist = QDir(Folder_->path()).filePath(QStringLiteral("list.m3u"));
+        Form_->ExportList(playlist);
+        QVERIFY(QFileInfo::exists(playlist));
+        Child<QAction>("ClearListAction")->trigger();
+        QCOMPARE(List()->model()->rowCount(), 0);
+        Form_->AddLists({playlist, playlist});
+        QCOMPARE(List()->model()->rowCount(), 5);
+        for (int row = 0; row < 5; ++row) QCOMPARE(Cell(row, 4), Paths_[row]);
+    }
+
     void unreadableFilesAreReportedOnceAtTheEnd() {
         const QDir folder(Folder_->path());
         const QString missing = folder.filePath(QStringLiteral("gone.mp3"));
