@@ -147,6 +147,7 @@ TId3v2Reader::TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audio
         Info_.End = Walk(nullptr, file.Size() - kHeaderSize).LastFrameEnd;
         return;
     }
+    if (Info_.End > file.Size()) Info_.End = kHeaderSize + Info_.SizeField;  // the footer was cut off
     EndSettled_ = Info_.HasFooter || Info_.SizeField < kHeaderSize;
     AudioEnd_ = audioEnd;
 }
@@ -236,8 +237,8 @@ std::vector<TId3v2Frame> TId3v2Reader::ReadFrames(const std::function<bool(std::
     // standard counts it; a tag of the legacy kind reads the same either way,
     // because its frames end where the audio's first frame header begins.
     const std::uint64_t bodyLength = Info_.SizePastEnd ? File_.Size() - kHeaderSize
-                                     : !EndSettled_    ? Info_.SizeField
-                                                       : Info_.End - kHeaderSize - (Info_.HasFooter ? kHeaderSize : 0);
+                                     : Info_.LegacySize ? Info_.SizeField - kHeaderSize
+                                                        : Info_.SizeField;
     return Walk(&wanted, bodyLength).Frames;
 }
 

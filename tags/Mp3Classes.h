@@ -66,7 +66,8 @@ struct TReadFrame {
     bool Present = false;      // the value came from a frame of the file
     std::uint8_t Version = 0;  // major version of the tag it came from: 2, 3 or 4
     std::uint16_t Flags = 0;   // the frame's two flag bytes as read (0 for 2.2)
-    std::string Content;       // the frame's whole content, unsynchronisation undone
+    std::string Content;       // the frame's whole content, unsynchronisation undone (and a 2.4
+                               // data-length indicator taken out; see tags/Id3v2Reader.h)
     std::string Id;            // the frame's ID as found: "TIT2", "TT2", "TDRC" (Year2 from a 2.4 date) ...
 };
 

@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{F::Artist2, "A/B"}, {F::Title2, "x/y"}, {F::Composer2, "p/q"}, {F::Year2, "2024"}}},
         // Before 2.4 a terminator ends the value.
         TTagCase{"V23FirstValueOnly", [] { return Id3v2(3, F3("TPE1", Text(0, "A\0B"s))); }, {{F::Artist2, "A"}}},
+        TTagCase{"TdrcBelongsTo24", [] { return Id3v2(3, F3("TDRC", Text(0, "2001"))); }, {}},
         TTagCase{"TyerBeatsTdrc",
                  [] { return Id3v2(4, F4("TDRC", Text(0, "2001")) + F4("TYER", Text(0, "1999"))); },
                  {{F::Year2, "1999"}}},
@@ -282,6 +283,18 @@ TEST(Id3v2Reader, LegacyRuleNeedsAFrameAtTheSizeField) {
     const TId3v2TagInfo old = FindId3v2Tag(dir.Write("l.mp3", legacy + kAudio + Id3v1("t")));
     EXPECT_TRUE(old.LegacySize);
     EXPECT_EQ(old.End, legacy.size());
+}
+
+TEST(Id3v2Reader, EndStaysInsideTheFile) {
+    TTempDir dir;
+    // A 2.4 tag that announces a footer the file no longer holds.
+    const Bytes tag = Id3v2(4, F4("TIT2", Text(0, "t")), 10, 0x10);
+    const TId3v2TagInfo info = FindId3v2Tag(dir.Write("f.mp3", tag));
+    EXPECT_TRUE(info.HasFooter);
+    EXPECT_EQ(info.End, tag.size());
+    const TId3v2Tag read = ReadId3v2Tag(dir.Write("f2.mp3", tag));
+    ASSERT_EQ(read.Frames.size(), 1u);
+    EXPECT_EQ(read.Frames[0].Data(), Text(0, "t"));
 }
 
 }  // namespace
