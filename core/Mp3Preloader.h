@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace varnel::core {
 class TMp3Preloader {
 public:
     // Starts loading at once. `threads` 0 picks the core count, at most 8.
+    // `window` (at least 16) bounds how far loading runs ahead of taking.
     explicit TMp3Preloader(std::vector<std::string> paths, unsigned threads = 0, std::size_t window = 256);
     ~TMp3Preloader();  // stops the workers and waits for them
     TMp3Preloader(const TMp3Preloader&) = delete;
@@ -41,7 +43,9 @@ public:
 private:
     struct TSlot {
         TLoaded Loaded;  // written by one worker before Ready, read by the consumer after
-        std::atomic<bool> Ready{false};
+        // 32-bit atomics wait on the futex itself; other sizes go through
+        // the library's shared waiter table.
+        std::atomic<std::uint32_t> Ready{0};
     };
     void Work();
 
@@ -51,7 +55,7 @@ private:
     // Workers claim a few consecutive indices at a time and wait (without a
     // lock) while an index is a window or more ahead of the consumer.
     std::atomic<std::size_t> NextToLoad_{0};
-    std::atomic<std::size_t> Consumed_{0};
+    std::atomic<std::uint32_t> Consumed_{0};
     std::atomic<bool> Stopping_{false};
     std::vector<std::jthread> Workers_;
 };

@@ -35,6 +35,12 @@ const std::string* TReport::ReasonFor(const std::string& path) const {
     return nullptr;
 }
 
+std::unordered_map<std::string, std::string> TReport::ReasonsByPath() const {
+    std::unordered_map<std::string, std::string> reasons;
+    for (const TReportItem& item : Items_) reasons.emplace(item.Path, item.Reason);
+    return reasons;
+}
+
 std::string TReport::Text() const {
     std::string text;
     for (const TReportItem& item : Items_) {

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace varnel::core {
@@ -28,6 +29,8 @@ public:
     const std::vector<TReportItem>& Items() const { return Items_; }
     // The reason recorded for `path`, or nullptr.
     const std::string* ReasonFor(const std::string& path) const;
+    // The first reason recorded for each path, for many look-ups.
+    std::unordered_map<std::string, std::string> ReasonsByPath() const;
 
     // One line per item: "PATH: REASON" (just the reason without a path).
     std::string Text() const;

@@ -1,6 +1,7 @@
 #include <ostream>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "app/cli/CliCommands.h"
@@ -64,19 +65,21 @@ int RunRename(Args args, std::ostream& out, std::ostream& err) {
     const core::TReport renaming =
         core::RenameChecked(list, cache, [&settings] { return settings; }, nullptr);
 
+    auto reasons = loading.ReasonsByPath();
+    reasons.merge(renaming.ReasonsByPath());
+    std::unordered_map<std::string, std::size_t> rowOf;
+    for (std::size_t row = 0; row < oldPaths.size(); ++row) rowOf.emplace(oldPaths[row], row);
     int status = 0;
-    std::set<std::string> printed;
+    std::unordered_set<std::string> printed;
     for (const std::string& file : files) {
         if (!printed.insert(file).second) continue;
-        const std::string* reason = loading.ReasonFor(file);
-        if (!reason) reason = renaming.ReasonFor(file);
-        if (reason) {
-            out << file << ": " << *reason << "\n";
+        const auto reason = reasons.find(file);
+        if (reason != reasons.end()) {
+            out << file << ": " << reason->second << "\n";
             status = 1;
-            continue;
+        } else if (const auto row = rowOf.find(file); row != rowOf.end()) {
+            out << file << " -> " << list.Path(row->second) << "\n";
         }
-        for (std::size_t row = 0; row < oldPaths.size(); ++row)
-            if (oldPaths[row] == file) out << file << " -> " << list.Path(row) << "\n";
     }
     return status;
 }

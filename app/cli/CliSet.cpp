@@ -82,12 +82,13 @@ int RunSet(Args args, std::ostream& out, std::ostream& err) {
     list.CheckAll();
     const core::TReport writing =
         core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr);
+    auto reasons = loading.ReasonsByPath();
+    reasons.merge(writing.ReasonsByPath());
     int status = 0;
     for (const std::string& file : files) {
-        const std::string* reason = loading.ReasonFor(file);
-        if (!reason) reason = writing.ReasonFor(file);
-        if (reason) {
-            out << file << ": " << *reason << "\n";
+        const auto reason = reasons.find(file);
+        if (reason != reasons.end()) {
+            out << file << ": " << reason->second << "\n";
             status = 1;
         } else {
             out << file << ": ok\n";
