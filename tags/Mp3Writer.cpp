@@ -14,6 +14,7 @@ namespace varnel::tags {
 namespace {
 
 constexpr std::int64_t kId3v1Size = 128;
+constexpr std::uint64_t kId3v2HeaderSize = 10;
 
 TFileStamp StampOf(const struct stat& st) {
     using namespace std::chrono;
@@ -38,7 +39,12 @@ struct TMp3Writer::TLayout {
     bool HasId3v1 = false;
     TId3v2Tag Id3v2;  // Info.End: where the audio begins
     std::int64_t AudioStart() const {
-        return static_cast<std::int64_t>(std::min<std::uint64_t>(Id3v2.Info.End, static_cast<std::uint64_t>(Length)));
+        const auto length = static_cast<std::uint64_t>(Length);
+        // A tag of a version nobody can read whose size field reaches past
+        // the end of the file: no frame of it is readable, so it ends after
+        // its header, and the audio that the loader found behind it stays.
+        const std::uint64_t end = Id3v2.Info.End > length ? kId3v2HeaderSize : Id3v2.Info.End;
+        return static_cast<std::int64_t>(std::min(end, length));
     }
     std::int64_t AudioEnd() const { return HasId3v1 ? Length - kId3v1Size : Length; }
 };

@@ -274,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mp3WriteOldTag,
                                                        "ID3\x04\x00\x10"s + testing::Synchsafe(14) +
                                                            Frame24("TIT2", "\x00Old"s) + "3DI\x04\x00\x10"s +
                                                            testing::Synchsafe(14)},
+                                           TOldTagCase{"UnknownVersionSizePastTheEnd", "ID3\x05\x00\x00\x7F\x7F\x7F\x7F"s},
                                            TOldTagCase{"NoTag", ""}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
