@@ -5,7 +5,6 @@
 #include "ui/MainFrm.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -19,7 +18,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromUtf8(varnel::kVersion));
     QApplication::setApplicationDisplayName(QString::fromUtf8(varnel::kApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("varnel"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/varnel.svg")));
 
     // The window speaks Simplified Chinese; so do Qt's own dialogs and
     // buttons where Qt's translations are installed.
@@ -30,6 +28,7 @@ int main(int argc, char** argv) {
     }
 
     auto mainForm = std::make_unique<varnel::ui::TMainForm>();
+    QApplication::setWindowIcon(mainForm->windowIcon());  // for the dialogs too
     mainForm->show();
     return QApplication::exec();
 }
