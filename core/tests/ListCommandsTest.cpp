@@ -107,14 +107,14 @@ TEST_F(ListCommandsTest, ParallelAddEqualsOneByOne) {
 
 TEST_F(ListCommandsTest, PreloaderHandsOverEveryResultInOrderWithASmallWindow) {
     std::vector<std::string> paths;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 300; ++i) {
         paths.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
-        if (i != 7) WriteMp3(paths.back());
+        if (i % 50 != 7) WriteMp3(paths.back());
     }
-    TMp3Preloader preloader(paths, 4, 3);
+    TMp3Preloader preloader(paths, 4, 3);  // many times round the smallest window
     for (std::size_t i = 0; i < paths.size(); ++i) {
         TMp3Preloader::TLoaded loaded = preloader.Take(i);
-        if (i == 7) {
+        if (i % 50 == 7) {
             EXPECT_THROW(loaded.Get(), tags::EMp3Error);
         } else {
             EXPECT_EQ(loaded.Get()->FileName(), paths[i]);
