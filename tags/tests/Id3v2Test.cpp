@@ -16,8 +16,8 @@ using namespace testing;
 using namespace std::string_literals;
 using F = TId3v2Field;
 
-const TFrameSpec kSpec{};
-const Bytes kAudio = Frames(kSpec, 4);
+const TFrameFields kFields{};
+const Bytes kAudio = Frames(kFields, 4);
 
 Bytes F3(const std::string& id, const Bytes& content, std::uint16_t flags = 0) { return V2Frame(3, {id, content, flags}); }
 Bytes F4(const std::string& id, const Bytes& content, std::uint16_t flags = 0) { return V2Frame(4, {id, content, flags}); }

@@ -13,10 +13,10 @@ namespace {
 using namespace testing;
 using namespace std::string_literals;
 
-// Repeats the frame of spec until the audio is `bytes` long (the last frame cut short).
-Bytes Audio(const TFrameSpec& spec, std::size_t bytes, const Bytes& first = "") {
+// Repeats the frame of fields until the audio is `bytes` long (the last frame cut short).
+Bytes Audio(const TFrameFields& fields, std::size_t bytes, const Bytes& first = "") {
     Bytes out = first;
-    const Bytes frame = Frame(spec);
+    const Bytes frame = Frame(fields);
     while (out.size() < bytes) out += frame;
     out.resize(bytes);
     return out;
@@ -24,7 +24,7 @@ Bytes Audio(const TFrameSpec& spec, std::size_t bytes, const Bytes& first = "") 
 
 struct TStreamCase {
     const char* Name;
-    TFrameSpec Spec;
+    TFrameFields Fields;
     std::size_t AudioBytes;
     const char* Version;
     const char* Layer;
@@ -43,10 +43,10 @@ TEST_P(StreamFacts, ComeFromTheFirstHeaderAndTheAudioBytes) {
     std::string path;
     if (c.AudioBytes > 10'000'000) {
         // Two frames, then zero bytes up to the length, without writing them.
-        path = dir.Write("a.mp3", Frames(c.Spec, 2));
+        path = dir.Write("a.mp3", Frames(c.Fields, 2));
         std::filesystem::resize_file(path, c.AudioBytes);
     } else {
-        path = dir.Write("a.mp3", Audio(c.Spec, c.AudioBytes));
+        path = dir.Write("a.mp3", Audio(c.Fields, c.AudioBytes));
     }
     const TMp3 mp3(path);
     EXPECT_EQ(mp3.MpegVersion(), c.Version);
@@ -81,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HeaderFlags, CrcCopyrightOriginalAndEmphasis) {
     TTempDir dir;
-    TFrameSpec spec;
-    spec.Crc = true;
-    spec.Copyright = true;
-    spec.Original = true;
-    spec.Emphasis = 1;
-    const TMp3 a(dir.Write("a.mp3", Frames(spec, 3)));
+    TFrameFields fields;
+    fields.Crc = true;
+    fields.Copyright = true;
+    fields.Original = true;
+    fields.Emphasis = 1;
+    const TMp3 a(dir.Write("a.mp3", Frames(fields, 3)));
     EXPECT_TRUE(a.HasCRC());
     EXPECT_TRUE(a.IsCopyrighted());
     EXPECT_TRUE(a.IsOriginal());
@@ -94,19 +94,19 @@ TEST(HeaderFlags, CrcCopyrightOriginalAndEmphasis) {
     EXPECT_EQ(a.FrameHeader()[0], 0xFF);
     EXPECT_EQ(a.FrameHeader()[1], 0xFA);
 
-    const TMp3 b(dir.Write("b.mp3", Frames(TFrameSpec{.Emphasis = 3}, 3)));
+    const TMp3 b(dir.Write("b.mp3", Frames(TFrameFields{.Emphasis = 3}, 3)));
     EXPECT_FALSE(b.HasCRC());
     EXPECT_FALSE(b.IsCopyrighted());
     EXPECT_FALSE(b.IsOriginal());
     EXPECT_EQ(b.Emphasis(), "CCITT J.17");
-    const TMp3 c(dir.Write("c.mp3", Frames(TFrameSpec{}, 3)));
+    const TMp3 c(dir.Write("c.mp3", Frames(TFrameFields{}, 3)));
     EXPECT_EQ(c.Emphasis(), "无");
 }
 
 struct TVbrCase {
     const char* Name;
     std::function<Bytes()> First;   // the first frame
-    TFrameSpec Spec;                // of the frames after it
+    TFrameFields Fields;                // of the frames after it
     std::size_t AudioBytes;
     TVbrHeader Kind;
     bool IsVBR;
@@ -121,7 +121,7 @@ class VbrHeaders : public ::testing::TestWithParam<TVbrCase> {};
 TEST_P(VbrHeaders, GiveTheFrameCount) {
     const TVbrCase& c = GetParam();
     TTempDir dir;
-    const TMp3 mp3(dir.Write("v.mp3", Audio(c.Spec, c.AudioBytes, c.First())));
+    const TMp3 mp3(dir.Write("v.mp3", Audio(c.Fields, c.AudioBytes, c.First())));
     EXPECT_EQ(mp3.VbrHeader(), c.Kind);
     EXPECT_EQ(mp3.IsVBR(), c.IsVBR);
     EXPECT_EQ(mp3.VbrFrameCount(), c.Count);
@@ -130,10 +130,10 @@ TEST_P(VbrHeaders, GiveTheFrameCount) {
     EXPECT_EQ(mp3.Frames(), c.Frames);
 }
 
-const TFrameSpec kStereo{};
-const TFrameSpec kMono{.ChannelMode = 3};
-const TFrameSpec kMpeg2{.Version = 2, .BitRateIndex = 8};
-const TFrameSpec kMpeg2Mono{.Version = 2, .BitRateIndex = 8, .ChannelMode = 3};
+const TFrameFields kStereo{};
+const TFrameFields kMono{.ChannelMode = 3};
+const TFrameFields kMpeg2{.Version = 2, .BitRateIndex = 8};
+const TFrameFields kMpeg2Mono{.Version = 2, .BitRateIndex = 8, .ChannelMode = 3};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VbrHeaders,
@@ -193,8 +193,8 @@ TEST_P(FrameScan, FindsTheFirstRealFrame) {
 }
 
 // A header that passes on its own but is followed by nothing like a frame.
-const Bytes kLoneHeader = FrameHeader(TFrameSpec{}) + Bytes(500, '\x11');
-const TFrameSpec kFree{.BitRateIndex = 0};
+const Bytes kLoneHeader = FrameHeader(TFrameFields{}) + Bytes(500, '\x11');
+const TFrameFields kFree{.BitRateIndex = 0};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FrameScan,
@@ -206,10 +206,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return ("\xFF\xEB\x90\x00\xFF\xF9\x90\x00\xFF\xFB\xF0\x00\xFF\xFB\x9C\x00\xFF\xFB\x90\x02"s) +
                               Frames(kStereo, 3); },
                   20},
-        TScanCase{"Mpeg25Accepted", [] { return "xx" + Frames(TFrameSpec{.Version = 0, .BitRateIndex = 4}, 3); }, 2},
+        TScanCase{"Mpeg25Accepted", [] { return "xx" + Frames(TFrameFields{.Version = 0, .BitRateIndex = 4}, 3); }, 2},
         // The next header must be of the same stream.
         TScanCase{"NextFrameOtherStream",
-                  [] { return Frame(kStereo) + Frames(TFrameSpec{.SampleRateIndex = 1}, 3); }, 417},
+                  [] { return Frame(kStereo) + Frames(TFrameFields{.SampleRateIndex = 1}, 3); }, 417},
         // A single frame that the audio ends after: nothing to compare with.
         TScanCase{"SingleFrame", [] { return Frame(kStereo); }, 0},
         TScanCase{"SingleFrameBeforeId3v1", [] { return Frame(kStereo) + Id3v1("t"); }, 0},

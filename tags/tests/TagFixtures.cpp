@@ -16,7 +16,7 @@ constexpr int kBitRates[5][15] = {
     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
 };
 
-int SampleRate(const TFrameSpec& s) {
+int SampleRate(const TFrameFields& s) {
     const int base[] = {44100, 48000, 32000};
     const int rate = base[s.SampleRateIndex];
     return s.Version == 3 ? rate : s.Version == 2 ? rate / 2 : rate / 4;
@@ -24,7 +24,7 @@ int SampleRate(const TFrameSpec& s) {
 
 }  // namespace
 
-Bytes FrameHeader(const TFrameSpec& s) {
+Bytes FrameHeader(const TFrameFields& s) {
     Bytes h(4, '\0');
     h[0] = '\xFF';
     h[1] = static_cast<char>(0xE0 | (s.Version << 3) | ((4 - s.Layer) << 1) | (s.Crc ? 0 : 1));
@@ -33,7 +33,7 @@ Bytes FrameHeader(const TFrameSpec& s) {
     return h;
 }
 
-std::size_t FrameLength(const TFrameSpec& s) {
+std::size_t FrameLength(const TFrameFields& s) {
     const int row = s.Version == 3 ? s.Layer - 1 : (s.Layer == 1 ? 3 : 4);
     const long long bps = kBitRates[row][s.BitRateIndex] * 1000LL;
     const long long rate = SampleRate(s);
@@ -44,16 +44,16 @@ std::size_t FrameLength(const TFrameSpec& s) {
     return static_cast<std::size_t>(perSample * bps / rate + pad);
 }
 
-Bytes Frame(const TFrameSpec& spec, std::size_t freeFormatLength) {
-    const std::size_t length = spec.BitRateIndex == 0 ? freeFormatLength : FrameLength(spec);
-    Bytes frame = FrameHeader(spec);
+Bytes Frame(const TFrameFields& fields, std::size_t freeFormatLength) {
+    const std::size_t length = fields.BitRateIndex == 0 ? freeFormatLength : FrameLength(fields);
+    Bytes frame = FrameHeader(fields);
     frame.resize(std::max<std::size_t>(length, 4), '\0');
     return frame;
 }
 
-Bytes Frames(const TFrameSpec& spec, std::size_t count) {
+Bytes Frames(const TFrameFields& fields, std::size_t count) {
     Bytes out;
-    const Bytes one = Frame(spec);
+    const Bytes one = Frame(fields);
     for (std::size_t i = 0; i < count; ++i) out += one;
     return out;
 }
@@ -69,9 +69,9 @@ std::string Synchsafe(std::uint32_t v) {
             static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
 }
 
-Bytes XingFrame(const TFrameSpec& spec, std::size_t offset, const char* magic, long long count,
+Bytes XingFrame(const TFrameFields& fields, std::size_t offset, const char* magic, long long count,
                 std::uint32_t extraFlags) {
-    Bytes frame = Frame(spec);
+    Bytes frame = Frame(fields);
     std::uint32_t flags = extraFlags;
     Bytes body = magic;
     if (count >= 0) flags |= 1;
@@ -81,8 +81,8 @@ Bytes XingFrame(const TFrameSpec& spec, std::size_t offset, const char* magic, l
     return frame;
 }
 
-Bytes VbriFrame(const TFrameSpec& spec, std::uint32_t count) {
-    Bytes frame = Frame(spec);
+Bytes VbriFrame(const TFrameFields& fields, std::uint32_t count) {
+    Bytes frame = Frame(fields);
     const Bytes body = "VBRI" + BigEndian(1, 2) + BigEndian(0, 2) + BigEndian(75, 2) + BigEndian(100000, 4) +
                        BigEndian(count, 4);
     frame.replace(36, body.size(), body);

@@ -13,7 +13,7 @@ namespace varnel::tags::testing {
 
 using Bytes = std::string;
 
-struct TFrameSpec {
+struct TFrameFields {
     int Version = 3;       // header bits: 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5
     int Layer = 3;         // 1, 2 or 3
     int BitRateIndex = 9;  // 128 kbit/s for MPEG 1 Layer III
@@ -26,16 +26,16 @@ struct TFrameSpec {
     int Emphasis = 0;
 };
 
-Bytes FrameHeader(const TFrameSpec& spec);
-std::size_t FrameLength(const TFrameSpec& spec);  // 0 for free format
+Bytes FrameHeader(const TFrameFields& fields);
+std::size_t FrameLength(const TFrameFields& fields);  // 0 for free format
 // A whole frame: the header, then zero bytes up to its length (at least 4 + payload bytes).
-Bytes Frame(const TFrameSpec& spec, std::size_t freeFormatLength = 0);
+Bytes Frame(const TFrameFields& fields, std::size_t freeFormatLength = 0);
 // count frames in a row.
-Bytes Frames(const TFrameSpec& spec, std::size_t count);
+Bytes Frames(const TFrameFields& fields, std::size_t count);
 // A first frame carrying a Xing or Info header ("Xing"/"Info") at `offset`
 // (from the frame's first byte), with the frame count flag when count >= 0.
-Bytes XingFrame(const TFrameSpec& spec, std::size_t offset, const char* magic, long long count, std::uint32_t extraFlags = 0);
-Bytes VbriFrame(const TFrameSpec& spec, std::uint32_t count);
+Bytes XingFrame(const TFrameFields& fields, std::size_t offset, const char* magic, long long count, std::uint32_t extraFlags = 0);
+Bytes VbriFrame(const TFrameFields& fields, std::uint32_t count);
 
 // 128-byte ID3v1 block; each field padded with zero bytes.
 Bytes Id3v1(const Bytes& title, const Bytes& artist = "", const Bytes& album = "", const Bytes& year = "",
