@@ -16,6 +16,7 @@ constexpr std::uint8_t kUtf16Bom = 1;
 constexpr std::uint8_t kUtf16Be = 2;
 constexpr std::uint8_t kUtf8 = 3;
 
+constexpr std::size_t kHeaderSize = 10;
 constexpr std::uint16_t kEncoderFlags = 0x4000;  // 2.3: discard when the audio is altered
 constexpr std::uint16_t kTagAlterDiscard23 = 0x8000;
 
@@ -246,6 +247,16 @@ std::string UrlBytes(std::string_view text) {
     return out;
 }
 
+void AppendFrame23(std::string& out, const TId3v2Frame& frame) {
+    std::string id = frame.Id.substr(0, 4);
+    id.resize(4, ' ');
+    out += id;
+    PutBigEndian32(out, frame.Content.size());
+    out += static_cast<char>(frame.Flags >> 8);
+    out += static_cast<char>(frame.Flags & 0xFF);
+    out += frame.Content;
+}
+
 // COMM/USLT: is the description empty? (Then the frame is the one whose text
 // Comment2/Lyric2 shows first.)
 bool HasEmptyDescription(std::string_view content) {
@@ -299,12 +310,8 @@ std::optional<TId3v2Frame> ConvertFrameTo23(std::uint8_t version, const TId3v2Fr
 }
 
 std::string SerializeFrame23(const TId3v2Frame& frame) {
-    std::string out = frame.Id.substr(0, 4);
-    out.resize(4, ' ');
-    PutBigEndian32(out, frame.Content.size());
-    out += static_cast<char>(frame.Flags >> 8);
-    out += static_cast<char>(frame.Flags & 0xFF);
-    out += frame.Content;
+    std::string out;
+    AppendFrame23(out, frame);
     return out;
 }
 
@@ -350,7 +357,7 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
     std::ptrdiff_t tdrc = -1;
     if (oldVersion == 4 && firstWith("TYER", any) < 0) tdrc = firstWith("TDRC", any);
 
-    std::string frames;
+    std::string frames("ID3\0\0\0\0\0\0\0", kHeaderSize);
     for (std::size_t i = 0; i < kId3v2FieldCount; ++i) {
         const TId3v2FrameInfo& info = Id3v2KnownFrames[i];
         const TTagValue& value = values[i];
@@ -388,26 +395,25 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
             frame = MakeFrame(info.Id, info.Field == TId3v2Field::Encoder2 ? kEncoderFlags : std::uint16_t{0},
                               NewFrameContent(info.Kind, value.Text, language));
         }
-        if (frame) frames += SerializeFrame23(*frame);
+        if (frame) AppendFrame23(frames, *frame);
     }
 
     const bool yearWritten = !values[static_cast<std::size_t>(TId3v2Field::Year2)].Text.empty();
     for (std::size_t i = 0; i < old.size(); ++i) {
         if (static_cast<std::ptrdiff_t>(i) == tdrc) {
             if (yearWritten)
-                for (const TId3v2Frame& f : DateFramesOf(old[i])) frames += SerializeFrame23(f);
+                for (const TId3v2Frame& f : DateFramesOf(old[i])) AppendFrame23(frames, f);
             continue;
         }
-        if (carry[i]) frames += SerializeFrame23(old[i]);
+        if (carry[i]) AppendFrame23(frames, old[i]);
     }
 
-    const std::uint64_t body = frames.size();
-    std::string tag = "ID3";
-    tag += '\x03';
-    tag += '\0';
-    tag += '\0';
-    for (int shift = 21; shift >= 0; shift -= 7) tag += static_cast<char>((body >> shift) & 0x7F);
-    return tag + frames;
+    // The header, written first as a placeholder: version 2.3, no flags, and
+    // the synchsafe size of what follows it.
+    const std::uint64_t body = frames.size() - kHeaderSize;
+    frames[3] = '\x03';
+    for (std::size_t i = 0; i < 4; ++i) frames[6 + i] = static_cast<char>((body >> (21 - 7 * i)) & 0x7F);
+    return frames;
 }
 
 }  // namespace varnel::tags
