@@ -29,6 +29,8 @@ std::pair<std::size_t, std::size_t> ValueExtent(std::uint8_t encoding, std::stri
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
             if (bytes[i] == 0 && bytes[i + 1] == 0) return {i, i + 2};
         }
+        // Some writers end UTF-16 with a single zero byte.
+        if (bytes.size() % 2 == 1 && bytes.back() == 0) return {bytes.size() - 1, bytes.size()};
         return {bytes.size(), bytes.size()};
     }
     const std::size_t zero = bytes.find('\0');

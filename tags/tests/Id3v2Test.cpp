@@ -76,11 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                      return Id3v2(3, F3("TIT2", Text(1, kUtf16Zh + "\0\0"s)) + F3("TPE1", Text(1, Utf16Be(u"BE", true))) +
                                          F3("TALB", Text(3, "\xEF\xBB\xBFUTF-8 中")) + F3("TPUB", Text(2, Utf16Be(u"pub"))) +
                                          F3("TCOP", Text(0, "a\xFF" "b")) + F3("TCOM", Text(3, "bad \xC3")) +
-                                         F3("TOPE", Text(0, "cut\0after"s)) + F3("TEXT", Text(1, Utf16Le(u"x", false))));
+                                         F3("TOPE", Text(0, "cut\0after"s)) + F3("TEXT", Text(1, Utf16Le(u"x", false))) +
+                                         F3("TCON", Text(1, Utf16Le(u"Pop") + "\0"s)));
                  },
                  {{F::Title2, "中文"}, {F::Artist2, "BE"}, {F::Album2, "UTF-8 中"}, {F::Publisher2, "pub"},
                   {F::Copyright2, "a\xEF\xBF\xBD" "b"}, {F::Composer2, "bad \xEF\xBF\xBD"}, {F::Original2, "cut"},
-                  {F::Lyricist2, "x"}}},
+                  {F::Lyricist2, "x"}, {F::Genre2, "Pop"}}},
         TTagCase{"V24MultipleValuesAndDate",
                  [] {
                      return Id3v2(4, F4("TPE1", Text(3, "A\0B\0"s)) + F4("TIT2", Text(1, Utf16Le(u"x") + "\0\0"s + Utf16Le(u"y"))) +
