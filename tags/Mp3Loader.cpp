@@ -54,7 +54,7 @@ std::string DecodeValue(std::uint8_t encoding, std::string_view bytes, bool& big
         case 3:
             if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
             return SanitizeUtf8(bytes);
-        default:
+        default:  // 0, and bytes that name no encoding: the legacy code page
             return DecodeCp936(bytes);
     }
 }
