@@ -42,34 +42,10 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
 
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings,
                      const TProgressFn& progress) {
-    TReport report;
-    if (list.Busy()) {
-        report.Info = std::string(kBusyText);
-        return report;
-    }
-    const int total = list.CheckedCount();
-    if (total == 0) {
-        report.Info = std::string(kNothingToEditText);
-        return report;
-    }
-    const TTrackList::TBusyScope busy(list);
-    TCheckedRowLoader records(list, cache);
-    if (progress) progress(MakeProgress(0, total));
-    int done = 0;
-    for (std::size_t row = 0; row < list.RowCount(); ++row) {
-        if (!list.IsChecked(row)) continue;
-        ++done;
-        const std::string path = list.Path(row);
-        try {
-            TMp3& record = records.GetMp3(row);
-            const TBatchSettings current = settings ? settings() : TBatchSettings{};
-            ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); });
-        } catch (const std::exception& failure) {
-            report.Add(path, failure);
-        }
-        if (progress) progress(MakeProgress(done, list.CheckedCount()));
-    }
-    return report;
+    return ForEachCheckedRow(list, cache, kNothingToEditText, progress, [&](std::size_t row, TMp3& record) {
+        const TBatchSettings current = settings ? settings() : TBatchSettings{};
+        ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); });
+    });
 }
 
 }  // namespace varnel::core

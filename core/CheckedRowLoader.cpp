@@ -1,5 +1,7 @@
 #include "core/CheckedRowLoader.h"
 
+#include "core/ListCommands.h"
+
 namespace varnel::core {
 
 using tags::TMp3;
@@ -34,6 +36,36 @@ TMp3& TCheckedRowLoader::GetMp3(std::size_t row) {
         if (ahead.Record && !FileChangedOnDisk(*ahead.Record)) return std::move(ahead.Record);
         return std::make_unique<TMp3>(path);
     });
+}
+
+TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
+                          const TProgressFn& progress, const TCheckedRowStep& step) {
+    TReport report;
+    if (list.Busy()) {
+        report.Info = std::string(kBusyText);
+        return report;
+    }
+    const int total = list.CheckedCount();
+    if (total == 0) {
+        report.Info = std::string(nothingText);
+        return report;
+    }
+    const TTrackList::TBusyScope busy(list);
+    TCheckedRowLoader records(list, cache);
+    if (progress) progress(MakeProgress(0, total));
+    int done = 0;
+    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+        if (!list.IsChecked(row)) continue;
+        ++done;
+        const std::string path = list.Path(row);
+        try {
+            step(row, records.GetMp3(row));
+        } catch (const std::exception& failure) {
+            report.Add(path, failure);
+        }
+        if (progress) progress(MakeProgress(done, list.CheckedCount()));
+    }
+    return report;
 }
 
 }  // namespace varnel::core

@@ -7,10 +7,14 @@
 // since, and a load that failed ahead is tried again.
 
 #include <cstddef>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/Mp3Cache.h"
 #include "core/Mp3Preloader.h"
+#include "core/Progress.h"
+#include "core/Report.h"
 #include "core/TrackList.h"
 #include "tags/Mp3Classes.h"
 
@@ -36,5 +40,14 @@ private:
     TMp3Preloader Preloader_;        // loads the paths of Rows_
     std::size_t Next_ = 0;           // the next index of Rows_ to take
 };
+
+// The walk the long commands share. Refused (Info kBusyText) while the list
+// is busy; Info `nothingText` when no row is checked. Otherwise the list is
+// busy meanwhile, progress reports 0/N, then every checked row in list order
+// gets `step` with its record under a guard of its own (a failure is
+// reported and the walk goes on), followed by progress k/CheckedCount.
+using TCheckedRowStep = std::function<void(std::size_t row, tags::TMp3& record)>;
+TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
+                          const TProgressFn& progress, const TCheckedRowStep& step);
 
 }  // namespace varnel::core

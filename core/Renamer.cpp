@@ -62,35 +62,12 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
 
 TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
                       const TProgressFn& progress) {
-    TReport report;
-    if (list.Busy()) {
-        report.Info = std::string(kBusyText);
-        return report;
-    }
-    const int total = list.CheckedCount();
-    if (total == 0) {
-        report.Info = std::string(kNothingToRenameText);
-        return report;
-    }
-    const TTrackList::TBusyScope busy(list);
-    TCheckedRowLoader records(list, cache);
-    if (progress) progress(MakeProgress(0, total));
-    int done = 0;
-    for (std::size_t row = 0; row < list.RowCount(); ++row) {
-        if (!list.IsChecked(row)) continue;
-        ++done;
-        const std::string path = list.Path(row);
-        try {
-            TMp3& record = records.GetMp3(row);
-            const TRenameSettings current = settings ? settings() : TRenameSettings{};
-            std::string newPath = RenameByMask(record, current.Mask, current.TrackWidth, current.Replacement);
-            if (newPath != path) list.SetCellText(row, colPath, std::move(newPath));
-        } catch (const std::exception& failure) {
-            report.Add(path, failure);
-        }
-        if (progress) progress(MakeProgress(done, list.CheckedCount()));
-    }
-    return report;
+    return ForEachCheckedRow(list, cache, kNothingToRenameText, progress, [&](std::size_t row, TMp3& record) {
+        const TRenameSettings current = settings ? settings() : TRenameSettings{};
+        const std::string oldPath = list.Path(row);
+        std::string newPath = RenameByMask(record, current.Mask, current.TrackWidth, current.Replacement);
+        if (newPath != oldPath) list.SetCellText(row, colPath, std::move(newPath));
+    });
 }
 
 }  // namespace varnel::core

@@ -3,11 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CliBatch.h"
 #include "app/cli/CliCommands.h"
 #include "core/BatchEditor.h"
-#include "core/ListCommands.h"
-#include "core/Mp3Cache.h"
-#include "core/TrackList.h"
 
 namespace varnel::cli {
 
@@ -76,25 +74,7 @@ int RunSet(Args args, std::ostream& out, std::ostream& err) {
         return 2;
     }
 
-    core::TTrackList list;
-    core::TMp3Cache cache;
-    const core::TReport loading = core::AddPaths(list, cache, files);
-    list.CheckAll();
-    const core::TReport writing =
-        core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr);
-    auto reasons = loading.ReasonsByPath();
-    reasons.merge(writing.ReasonsByPath());
-    int status = 0;
-    for (const std::string& file : files) {
-        const auto reason = reasons.find(file);
-        if (reason != reasons.end()) {
-            out << file << ": " << reason->second << "\n";
-            status = 1;
-        } else {
-            out << file << ": ok\n";
-        }
-    }
-    return status;
+    return RunBatchOnFiles(files, settings, out);
 }
 
 }  // namespace varnel::cli

@@ -1,0 +1,30 @@
+#include "app/cli/CliBatch.h"
+
+#include "core/ListCommands.h"
+#include "core/Mp3Cache.h"
+#include "core/TrackList.h"
+
+namespace varnel::cli {
+
+int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettings& settings, std::ostream& out) {
+    core::TTrackList list;
+    core::TMp3Cache cache;
+    const core::TReport loading = core::AddPaths(list, cache, files);
+    list.CheckAll();
+    const core::TReport writing = core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr);
+    auto reasons = loading.ReasonsByPath();
+    reasons.merge(writing.ReasonsByPath());
+    int status = 0;
+    for (const std::string& file : files) {
+        const auto reason = reasons.find(file);
+        if (reason != reasons.end()) {
+            out << file << ": " << reason->second << "\n";
+            status = 1;
+        } else {
+            out << file << ": ok\n";
+        }
+    }
+    return status;
+}
+
+}  // namespace varnel::cli
