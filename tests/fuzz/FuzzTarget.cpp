@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,8 +71,19 @@ std::string ReadFile(const std::string& path) {
 // What each write must leave, in terms of the input's own bytes: the audio
 // (everything after the ID3v2 tag's real end, before an ID3v1 block) is
 // never touched, and a removal takes away exactly its tag.
-void CheckBytes(int op, std::string_view old, const std::string& now, std::uint64_t v2End) {
+// A tag end past the end of the file (a header of an unknown version whose
+// size reaches past it) says nothing of where the writer cuts; then at least
+// the audio from the first frame header behind the tag header must survive.
+void CheckBytes(int op, std::string_view old, const std::string& now, std::uint64_t v2End,
+                std::uint64_t firstFrame) {
     const bool hadV1 = old.size() >= 128 && old.substr(old.size() - 128, 3) == "TAG";
+    if (v2End > old.size() && op <= 1) {
+        // A "frame header" inside the ten header bytes is no audio.
+        const std::string_view audio = old.substr(std::min<std::size_t>(std::max<std::uint64_t>(firstFrame, 10), old.size()));
+        if (now.size() < audio.size() || std::string_view(now).substr(now.size() - audio.size()) != audio)
+            Fail("a write behind a tag that reaches past the file lost audio", std::to_string(firstFrame));
+        return;
+    }
     const std::string_view afterTag = old.substr(std::min<std::size_t>(v2End, old.size()));
     const std::string_view beforeV1 = old.substr(0, old.size() - (hadV1 ? 128 : 0));
     switch (op) {
@@ -96,34 +106,14 @@ void CheckBytes(int op, std::string_view old, const std::string& now, std::uint6
     }
 }
 
-// A known fault of the writer, reported to its owner: behind an ID3v2 header
-// of a major version other than 2, 3 and 4 whose size field reaches past the
-// end of the file, the writer takes the whole file for the tag, while the
-// reader finds the audio right after the header. The writes still run (for
-// the sanitizers), but their results are not judged unless
-// VARNEL_FUZZ_STRICT=1.
-bool KnownWriterFault(const std::uint8_t* data, std::size_t size) {
-    static const bool strict = [] {
-        const char* v = std::getenv("VARNEL_FUZZ_STRICT");
-        return v != nullptr && std::string_view(v) == "1";
-    }();
-    if (strict || size < 10 || std::memcmp(data, "ID3", 3) != 0) return false;
-    if (data[3] >= 2 && data[3] <= 4) return false;
-    const std::uint64_t tagSize = (std::uint64_t{data[6] & 0x7Fu} << 21) | (std::uint64_t{data[7] & 0x7Fu} << 14) |
-                                  (std::uint64_t{data[8] & 0x7Fu} << 7) | (data[9] & 0x7Fu);
-    return 10 + tagSize > size;
-}
-
-std::uint64_t gKnownFaultInputs = 0;
-
 void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size_t size, int op) {
     WriteFile(scratch.File(), data, size);
-    const bool known = KnownWriterFault(data, size);
-    if (known && op == 0) ++gKnownFaultInputs;
     std::uint64_t v2End = 0;
+    std::uint64_t firstFrame = 0;
     try {
         tags::TMp3 mp3(scratch.File());
         v2End = mp3.HasID3v2() ? mp3.ID3v2End() : 0;
+        firstFrame = static_cast<std::uint64_t>(mp3.FirstFrameOffset());
         switch (op) {
             case 0:
                 mp3.SetTitle2(std::string(kTitle2));
@@ -142,16 +132,16 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
                 mp3.RemoveID3v1();
                 break;
         }
-        if (known) return;
         if (static_cast<std::uintmax_t>(mp3.FileSize()) != fs::file_size(scratch.File())) {
             Fail("FileSize after a write differs from the file", std::to_string(op));
         }
     } catch (const tags::EMp3Error&) {
-        if (!known && ReadFile(scratch.File()) != std::string_view(reinterpret_cast<const char*>(data), size))
+        if (ReadFile(scratch.File()) != std::string_view(reinterpret_cast<const char*>(data), size))
             Fail("a failed write changed the file", std::to_string(op));
         return;
     }
-    CheckBytes(op, std::string_view(reinterpret_cast<const char*>(data), size), ReadFile(scratch.File()), v2End);
+    CheckBytes(op, std::string_view(reinterpret_cast<const char*>(data), size), ReadFile(scratch.File()), v2End,
+               firstFrame);
     if (op != 0) return;
     try {
         const tags::TMp3 again(scratch.File());
@@ -163,8 +153,6 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
 }
 
 }  // namespace
-
-std::uint64_t KnownFaultInputs() { return gKnownFaultInputs; }
 
 void FuzzOne(const std::uint8_t* data, std::size_t size) {
     static TScratch scratch;

@@ -13,8 +13,4 @@ namespace varnel::fuzz {
 
 void FuzzOne(const std::uint8_t* data, std::size_t size);
 
-// Inputs so far whose writes were not judged because of a known fault of the
-// writer (see KnownWriterFault in FuzzTarget.cpp).
-std::uint64_t KnownFaultInputs();
-
 }  // namespace varnel::fuzz

@@ -26,11 +26,6 @@ from report import Report  # noqa: E402
 # (file, "operation: check") glob patterns -> why; engine bugs reported to
 # their owner, shown loudly, counted with VARNEL_REALFILES_STRICT=1.
 KNOWN_FAILURES = {
-    ("hand_unknown_version_past_eof_v1.mp3", "*"):
-        "tag writer: an ID3v2 header of major version 5 whose size reaches past the end of the file is taken"
-        " to end at the end of the file, while the reader finds the audio right after the 10-byte header:"
-        " SaveID3v2 leaves only the new tag (audio and ID3v1 lost), RemoveID3v2 leaves an empty file,"
-        " SaveID3v1 appends a second ID3v1 block",
 }
 
 CURRENT = object()  # "the value the file already has": a save that changes nothing
