@@ -106,9 +106,6 @@ constexpr TCaption kCaptions[] = {
     {"HomePageAction", "在线帮助(&P)"},
     {"SupportAction", "支持与建议(&S)"},
     {"AboutAction", "关于(&A)..."},
-    {"FileRenamerPage", "文件重命名(&R)"},
-    {"Mp3TagEditorPage", "单首歌曲信息(&M)"},
-    {"UltraTagEditorPage", "高级批处理(&T)"},
     {"grpFileName", "文件名设置"},
     {"lblFileNameMask", "文件名格式(&N)"},
     {"lblPreview", "文件名预览(&P)"},
@@ -132,23 +129,30 @@ constexpr TCaption kCaptions[] = {
     {"btnReset", "取消更新"},
     {"grpID3v2", "ID3v2"},
     {"chkID3v2", "ID3v&2标签"},
-    {"GeneralPage", "常规信息(&G)"},
-    {"CommentPage", "备注(&C)"},
-    {"ProfessionalPage", "专业信息(&P)"},
-    {"LyricPage", "歌词(&L)"},
-    {"ExtraPage", "扩展信息(&I)"},
     {"btnCopyFrom", "从ID3v1复制(&M)"},
     {"btnCopyTo", "复制到ID3v1(&O)"},
     {"chkBID3v1", "删除ID3v&1"},
     {"chkBID3v2", "删除ID3v&2"},
     {"grpBID3v1", "ID3v1标签"},
     {"grpBID3v2", "ID3v2标签"},
+    {"btnBatch", "批处理(&B)"},
+    // The tabs come last: where a tab and a control of the page shown share
+    // an accelerator key ("&T", "&R", "&M"), the first press goes to the
+    // control, the second to the tab, as Qt takes them in the order they
+    // were set.
+    {"FileRenamerPage", "文件重命名(&R)"},
+    {"Mp3TagEditorPage", "单首歌曲信息(&M)"},
+    {"UltraTagEditorPage", "高级批处理(&T)"},
+    {"GeneralPage", "常规信息(&G)"},
+    {"CommentPage", "备注(&C)"},
+    {"ProfessionalPage", "专业信息(&P)"},
+    {"LyricPage", "歌词(&L)"},
+    {"ExtraPage", "扩展信息(&I)"},
     {"BGeneralPage", "常规信息(&G)"},
     {"BCommentPage", "备注(&C)"},
     {"BProfessionalPage", "专业信息(&P)"},
     {"BLyricPage", "歌词(&L)"},
     {"BExtraPage", "扩展信息(&I)"},
-    {"btnBatch", "批处理(&B)"},
 };
 
 enum class TEditorKind { Line, Memo, Genre, Track };

@@ -225,6 +225,21 @@ private slots:
         QVERIFY(!batch->isEnabled());
     }
 
+    void labelsPassTheFocusByTheirAccelerators() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        Child<QTabWidget>(form, "MainPages")->setCurrentIndex(0);
+        for (const auto& [key, target] : {std::pair{Qt::Key_N, "cbbFileNameMask"}, std::pair{Qt::Key_B, "edtReplace"},
+                                          std::pair{Qt::Key_T, "cbbTrackFormat"}}) {
+            QTest::keyClick(&form, key, Qt::AltModifier);
+            QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>(form, target));
+        }
+        // "&T" is also the batch page's tab: the second press goes there.
+        QTest::keyClick(&form, Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(Child<QTabWidget>(form, "MainPages")->currentIndex(), 2);
+    }
+
     void columnWidthsSurviveASecondWindow() {
         {
             TMainForm form;
