@@ -174,6 +174,52 @@ class Edges:
         leaked = [p for p in os.listdir(self.work) if p.startswith("x") or p == ".."]
         self.check("rename", "nothing outside the folder", leaked, [])
 
+    def failed_writes(self):
+        """Writes that the file-size limit (RLIMIT_FSIZE, with SIGXFSZ ignored)
+        stops at several stages: the command reports the failure, the original
+        stays byte-identical and no temporary file is left."""
+        import resource
+
+        def limited(limit):
+            def setup():
+                signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            return setup
+
+        d = os.path.join(self.work, "limited")
+        os.mkdir(d)
+        for source, args in (("mutagen_v23_utf16_rich.mp3", ["set", "--v2", "Title2=写入失败"]),
+                             ("mutagen_v24_utf8_rich.mp3", ["remove", "--v2"]),
+                             ("plain_vbr_v2.mp3", ["set", "--v1", "Title=no room"]),
+                             ("mutagen_v23_latin1_v1.mp3", ["set", "--v1", "Title=no room"]),
+                             ("mutagen_v23_latin1_v1.mp3", ["remove", "--v1"])):
+            size = os.path.getsize(os.path.join(self.matrix, source))
+            for limit in (1, 4096, size // 2, size - 200):
+                f = os.path.join(d, source)
+                shutil.copyfile(os.path.join(self.matrix, source), f)
+                before = md5(f)
+                proc = subprocess.run([self.cli, *args, f], capture_output=True, timeout=TIMEOUT,
+                                      preexec_fn=limited(limit))
+                case = f"{' '.join(args[:2])} on {source} with files limited to {limit} bytes"
+                changed = md5(f) != before
+                if proc.returncode == 0:
+                    # The write needed no byte past the limit (a removal that
+                    # shortens the file in place may); then it must be whole.
+                    with open(os.path.join(self.matrix, source), "rb") as g:
+                        old = g.read()
+                    with open(f, "rb") as g:
+                        new = g.read()
+                    middle = old[oracle.tag_end({}, old):len(old) - (128 if old[-128:-125] == b"TAG" else 0)]
+                    start = oracle.tag_end({}, new)
+                    self.check(case, "a write that succeeded kept the audio",
+                               new[start:start + len(middle)] == middle, True)
+                else:
+                    self.check(case, "exit status", proc.returncode, 1,
+                               source=(proc.stdout + proc.stderr).decode("utf-8", "replace").strip())
+                    self.check(case, "original byte-identical", changed, False)
+                self.check(case, "no temporary file left", sorted(os.listdir(d)), [source])
+                os.unlink(f)
+
     def killed_write(self):
         """SIGKILL at several moments of a save that moves 150 MB of audio."""
         src = os.path.join(self.matrix, "long_mpeg1_cbr.mp3")
@@ -231,6 +277,7 @@ def main():
         e.read_only()
         e.playlists()
         e.rename_stays_in_folder()
+        e.failed_writes()
         BASE_NAMES.update(os.listdir(work))
         e.killed_write()
         sys.exit(e.rep.finish())
