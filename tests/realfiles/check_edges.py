@@ -174,6 +174,42 @@ class Edges:
         leaked = [p for p in os.listdir(self.work) if p.startswith("x") or p == ".."]
         self.check("rename", "nothing outside the folder", leaked, [])
 
+    def rename_matrix(self):
+        """"%1 - %2" on every file of the matrix with an ID3v1 artist and
+        title: the name comes from the tag as decoded (CP936 to UTF-8), the
+        content stays byte for byte."""
+        import re
+        d = os.path.join(self.work, "renamed")
+        os.mkdir(d)
+        want = {}
+        for name in sorted(os.listdir(self.matrix)):
+            if not name.endswith(".mp3"):
+                continue
+            with open(os.path.join(self.matrix, name), "rb") as f:
+                data = f.read()
+            has, v1 = oracle.id3v1_values(data)
+            if not has or not v1["Artist"] or not v1["Title"]:
+                continue
+            stem = f"{v1['Artist']} - {v1['Title']}"
+            stem = "".join(c for c in stem if c not in '/\\:*?<>"|')
+            dest = os.path.join(d, name)
+            shutil.copyfile(os.path.join(self.matrix, name), dest)
+            want[dest] = (stem, hashlib.md5(data).hexdigest())
+        proc = self.run("rename", "--mask", "%1 - %2", *want)
+        self.check("rename the matrix", "exit status", proc.returncode, 0,
+                   source=proc.stdout.decode("utf-8", "replace")[-300:])
+        moved = {}
+        for line in proc.stdout.decode("utf-8", "replace").splitlines():
+            old, _, new = line.partition(" -> ")
+            moved[old] = new
+        for old, (stem, digest) in want.items():
+            new = moved.get(old, "")
+            case = "rename " + os.path.basename(old)
+            self.check(case, "name from the ID3v1 tag", os.path.basename(new), stem + ".mp3",
+                       ok=re.fullmatch(re.escape(stem) + r"(\(\d+\))?\.mp3", os.path.basename(new)) is not None)
+            self.check(case, "in its own folder", os.path.dirname(new), d)
+            self.check(case, "content unchanged", md5(new) if os.path.exists(new) else None, digest)
+
     def failed_writes(self):
         """Writes that the file-size limit (RLIMIT_FSIZE, with SIGXFSZ ignored)
         stops at several stages: the command reports the failure, the original
@@ -277,6 +313,7 @@ def main():
         e.read_only()
         e.playlists()
         e.rename_stays_in_folder()
+        e.rename_matrix()
         e.failed_writes()
         BASE_NAMES.update(os.listdir(work))
         e.killed_write()
