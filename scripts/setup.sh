@@ -10,8 +10,8 @@ VARNEL_PACKAGES=(
   libgtest-dev libgmock-dev
   # playback of MP3 through Qt Multimedia's GStreamer back end
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  # Simplified Chinese text on screen
-  fonts-noto-cjk
+  # Simplified Chinese text on screen, and Qt's own dialogs in Chinese
+  fonts-noto-cjk qt6-translations-l10n
   # tests: real files made and read by other programs, sanitizers, fuzzing
   python3 python3-mutagen lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
   clang libclang-rt-14-dev
