@@ -144,8 +144,10 @@ TRewriteMethod TFileRewrite::Commit(const TRewritePlan& plan) {
         }
         Fail(ReasonOf(e));
     }
-    ReplaceThroughTemporary(plan, tempFd, tempPath);
-    return TRewriteMethod::Replaced;
+    if (ReplaceThroughTemporary(plan, tempFd, tempPath)) return TRewriteMethod::Replaced;
+    RewriteInPlace(plan);
+    NewStatus_ = StatusAfterWrite(Fd_);
+    return TRewriteMethod::RewrittenInPlace;
 }
 
 void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
@@ -213,8 +215,9 @@ void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination
     }
 }
 
-void TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd, const std::filesystem::path& tempPath) {
+bool TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd, const std::filesystem::path& tempPath) {
     TTemporaryFile temp(Io_, tempFd, tempPath);
+    bool replacing = false;
     try {
         std::int64_t position = 0;
         for (const TRewritePiece& p : plan.Pieces()) {
@@ -228,14 +231,20 @@ void TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd,
         Io_.Sync(tempFd);
         // Renaming changes neither length nor modification time.
         NewStatus_ = Io_.Status(tempFd);
+        replacing = true;
         Io_.ReplaceWith(tempFd, tempPath, Target_);
         temp.Keep();
     } catch (const std::system_error& e) {
+        // A file that may be written but not replaced (a sticky folder owned
+        // by someone else, a file mounted on its own) is rewritten in place.
+        const int code = e.code().value();
+        if (replacing && (code == EPERM || code == EACCES || code == EBUSY)) return false;
         Fail(ReasonOf(e));
     }
     // The folder is not flushed: a power cut before the file system commits
     // the rename brings back the old file whole, never a damaged one, and
     // flushing the folder would cost a second disk commit on every save.
+    return true;
 }
 
 void TFileRewrite::MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length) {

@@ -12,8 +12,9 @@
 //     which is flushed, given the original's owner and permissions, and
 //     renamed over the original. On any failure the hidden file is removed
 //     and the original is left as it was;
-//   - when the folder refuses a new file, the file is rewritten in place,
-//     after making sure the disk has room for it.
+//   - when the folder refuses a new file, or the original may be written
+//     but not replaced, the file is rewritten in place, after making sure
+//     the disk has room for it.
 
 #include <cstdint>
 #include <filesystem>
@@ -78,7 +79,8 @@ private:
     void CheckPlan(const TRewritePlan& plan) const;
     bool RangesStayInPlace(const TRewritePlan& plan) const;
     void WriteInPlace(const TRewritePlan& plan);
-    void ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd, const std::filesystem::path& tempPath);
+    // False when the original may not be replaced; the temporary file is gone then.
+    bool ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd, const std::filesystem::path& tempPath);
     void RewriteInPlace(const TRewritePlan& plan);
     void CopyRange(int to, std::int64_t from, std::int64_t destination, std::int64_t length);
     void MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length);

@@ -211,6 +211,15 @@ TEST_P(FileRewriteInPlace, MovesTheAudioWhenTheFolderRefusesNewFiles) {
 
 INSTANTIATE_TEST_SUITE_P(ChunkSizes, FileRewriteInPlace, ::testing::Values(7, 4096, 1 << 20));
 
+TEST_F(FileRewrite, AnOriginalThatMayNotBeReplacedIsRewrittenInPlace) {
+    TFaultyIo io;
+    io.Fail(TStep::Rename, EBUSY);
+    TFileRewrite file(Path, io);
+    EXPECT_EQ(file.Commit(NewTagPlan(333)), TRewriteMethod::RewrittenInPlace);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(333, 'N') + Audio));
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
+}
+
 TEST_F(FileRewrite, InPlaceWithoutRoomLeavesTheOriginal) {
     TFaultyIo io;
     io.Fail(TStep::CreateTemporary, EPERM);
