@@ -227,6 +227,9 @@ bool TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd,
                 Io_.WriteAt(tempFd, p.Bytes.data(), p.Bytes.size(), position);
             position += p.Length;
         }
+        Io_.CopyExtendedAttributes(Fd_, tempFd);
+        // After the attributes: they may hold an access list that the mode
+        // must then override, as on the original.
         Io_.CopyOwnerAndMode(tempFd, Status_);
         Io_.Sync(tempFd);
         // Renaming changes neither length nor modification time.

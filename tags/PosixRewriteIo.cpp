@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace varnel::tags {
@@ -161,6 +163,34 @@ void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
         if (!same || (error != EPERM && error != EOPNOTSUPP))
             ThrowErrno("cannot give the new file the original's permissions", error);
     }
+}
+
+void TPosixRewriteIo::CopyExtendedAttributes(int from, int to) {
+#ifdef __linux__
+    ssize_t size = ::flistxattr(from, nullptr, 0);
+    if (size <= 0) return;  // none, or a file system without them
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = ::flistxattr(from, names.data(), names.size());
+    if (size <= 0) return;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+        if (length < 0) continue;
+        value.resize(static_cast<std::size_t>(length));
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        if (got < 0) continue;
+        // Attributes only a privileged process may set (security labels)
+        // stay as the system gives them to a new file.
+        if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0 && errno != EPERM &&
+            errno != ENOTSUP && errno != EACCES)
+            ThrowErrno("cannot copy the file's extended attributes");
+    }
+#else
+    (void)from;
+    (void)to;
+#endif
 }
 
 void TPosixRewriteIo::ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) {

@@ -24,6 +24,7 @@ public:
     void Reserve(int fd, std::int64_t length) override;
     struct stat Status(int fd) override;
     void CopyOwnerAndMode(int fd, const struct stat& like) override;
+    void CopyExtendedAttributes(int from, int to) override;
     void ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) override;
     void Remove(const std::filesystem::path& path) noexcept override;
 

@@ -47,6 +47,10 @@ public:
     virtual struct stat Status(int fd) = 0;
     // Gives `fd` the owner (when the process may) and permission bits of `like`.
     virtual void CopyOwnerAndMode(int fd, const struct stat& like) = 0;
+    // Copies the extended attributes of `from` (access lists, desktop tags
+    // and ratings ...) to `to`, as far as the file system and the process's
+    // rights allow.
+    virtual void CopyExtendedAttributes(int from, int to) = 0;
 
     // Puts the temporary file `fd` (named `created`, or unnamed) in the place
     // of `target` in one step.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "tags/FileRewrite.h"
@@ -108,6 +109,19 @@ TEST_P(FileRewriteTemporary, KeepsAnotherUsersOwnershipWhenAllowed) {
     ::stat(Path.c_str(), &after);
     EXPECT_EQ(after.st_uid, 65534u);
     EXPECT_EQ(after.st_gid, 65534u);
+}
+
+// Desktop tags and ratings live in extended attributes; a save keeps them.
+TEST_P(FileRewriteTemporary, KeepsExtendedAttributes) {
+    const std::string rating = "5";
+    if (::setxattr(Path.c_str(), "user.xdg.rating", rating.data(), rating.size(), 0) != 0)
+        GTEST_SKIP() << "no extended attributes here";
+    TFaultyIo io(GetParam());
+    TFileRewrite file(Path, io);
+    EXPECT_EQ(file.Commit(NewTagPlan(9)), TRewriteMethod::Replaced);
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(Path.c_str(), "user.xdg.rating", value, sizeof value), 1);
+    EXPECT_EQ(std::string(value), rating);
 }
 
 INSTANTIATE_TEST_SUITE_P(NamedOrNot, FileRewriteTemporary, ::testing::Bool(),
