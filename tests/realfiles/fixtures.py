@@ -201,6 +201,18 @@ def cover_bytes(size):
     return (pattern * (size // len(pattern) + 1))[:size]
 
 
+def mpeg1_layer3_frame_count(data):
+    """Frames of an MPEG 1 Layer III stream that starts with a frame."""
+    rates = [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]
+    pos = count = 0
+    while pos + 4 <= len(data) and data[pos] == 0xFF and data[pos + 1] & 0xE0 == 0xE0:
+        bitrate = rates[data[pos + 2] >> 4] * 1000
+        rate = (44100, 48000, 32000)[(data[pos + 2] >> 2) & 3]
+        pos += 144 * bitrate // rate + ((data[pos + 2] >> 1) & 1)
+        count += 1
+    return count
+
+
 # --------------------------------------------------------------------------
 # the matrix
 
@@ -496,6 +508,18 @@ def build_entries(b):
           before=tag_header(3, 0, synchsafe(50_000_000)) + past, after=id3v1_block(b"v1 after", genre=17),
           misread_by_others=True, v2end=10 + len(past),
           expect={"HasID3v2": True, "Title2": "past the end", "Album2": "Album"})
+
+    # A VBRI header (as Fraunhofer's encoder writes it) in the first frame of
+    # CBR audio: the frame count comes from it, and the file counts as VBR.
+    with open(b.audio["cbr128_plain"], "rb") as f:
+        audio = bytearray(f.read())
+    frames = mpeg1_layer3_frame_count(audio)
+    vbri = (b"VBRI" + struct.pack(">HHH", 1, 1104, 75) + struct.pack(">II", len(audio), frames - 1)
+            + struct.pack(">HHHH", 0, 1, 2, 1))
+    audio[36:36 + len(vbri)] = vbri
+    path = b.add("hand_vbri.mp3", "cbr128_plain", facts=dict(DEFAULT_FACTS, IsVBR=True))
+    with open(path, "wb") as f:
+        f.write(bytes(audio) + id3v1_block(b"vbri", genre=52))
 
     # Chinese file names.
     p = b.copy("周杰伦 - 晴天.mp3", "cbr128_info")
