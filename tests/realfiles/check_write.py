@@ -315,12 +315,15 @@ def check_frames(check, entry, old, new, op, before):
     old_major, old_frames = oracle.parse_id3v2_frames(old, oracle.tag_end(entry, old))
     if old_major == 3:
         # Byte for byte: what was not edited comes back as it was.
+        # An edited member replaces one frame of its ID (COMM and USLT: the
+        # one it was read from); the other frames of that ID stay too.
         new_set = [tuple(f) for f in new_frames]
-        missing = [f for f in old_frames if tuple(f) not in new_set]
-        gone = [f[0] for f in missing if f[0] not in ids]
-        check("frames not edited are byte-identical", gone, [], "frame IDs lost or altered")
-        added = [f[0] for f in new_frames if tuple(f) not in [tuple(o) for o in old_frames] and f[0] not in ids]
-        check("no frame added beyond the edited ones", added, [])
+        old_set = [tuple(f) for f in old_frames]
+        gone = [f[0] for f in old_frames if tuple(f) not in new_set]
+        added = [f[0] for f in new_frames if tuple(f) not in old_set]
+        over = lambda fids: sorted(f for f in set(fids) if fids.count(f) > (1 if f in ids else 0))
+        check("frames not edited are byte-identical", over(gone), [], "frame IDs lost or altered")
+        check("no frame added beyond the edited ones", over(added), [])
         others = [f for f in old_frames if f[0] not in KNOWN_IDS]
         check("order of the other frames kept",
               [f[0] for f in new_frames if f[0] not in KNOWN_IDS], [f[0] for f in others])
@@ -330,13 +333,17 @@ def check_frames(check, entry, old, new, op, before):
         if isinstance(new_t, Exception):
             check("mutagen reads the converted tag", repr(new_t), "", ok=False)
             return
+        replaced = {}  # edited frame ID -> keys of the old tag not carried over
         for key, frame in (old_t.items() if old_t is not None and not isinstance(old_t, Exception) else []):
-            if key[:4] in ids or (key[:4] == "TDRC" and "TYER" in ids):
+            fid = "TYER" if key[:4] == "TDRC" else key[:4]
+            same = key in new_t and semantic(new_t[key]) == semantic(frame)
+            if fid in ids and not same:
+                replaced.setdefault(fid, []).append(key)
                 continue
-            if key not in new_t:
-                check(f"frame {key} carried over from 2.{old_major}", "missing", semantic(frame), ok=False)
-                continue
-            check(f"frame {key} carried over from 2.{old_major}", semantic(new_t[key]), semantic(frame))
+            check(f"frame {key} carried over from 2.{old_major}",
+                  semantic(new_t[key]) if key in new_t else "missing", semantic(frame))
+        check("at most one frame per edited member replaced",
+              {f: k for f, k in replaced.items() if len(k) > 1}, {})
 
 
 KNOWN_IDS = set(oracle.V2_FRAME_OF.values())
