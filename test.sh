@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Varnel, and runs every test: the whole suite,
-# then the tag engine's tests again under AddressSanitizer and UBSan.
+# then the whole suite again built with AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 varnel_install_packages
 export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
 
 varnel_build build
-(cd build && ctest --output-on-failure --parallel "$(nproc)")
+(cd build && ctest --output-on-failure --parallel "$jobs")
 
-varnel_build build-asan -DVARNEL_SANITIZE=ON -DVARNEL_BUILD_GUI=OFF
-(cd build-asan && ctest --output-on-failure --parallel "$(nproc)" -L sanitize)
+# The sanitizer pass: the package is built from the plain tree only. Qt, fontconfig
+# and GStreamer keep caches to the end of the process, which the leak checker
+# would report as the window's own, so it checks leaks everywhere but there.
+varnel_build build-asan -DVARNEL_SANITIZE=ON
+(cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE "packaging|ui")
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --parallel "$jobs" -L ui)
