@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Varnel, and runs every test: the whole suite,
-# then the whole suite again built with AddressSanitizer and UBSan.
+# Installs what is missing, builds Varnel, and runs every test: the whole suite
+# built with AddressSanitizer and UBSan, then the whole suite of the plain build
+# (from which the Debian package is made and checked).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -8,12 +9,12 @@ varnel_install_packages
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# Qt, fontconfig and GStreamer keep caches to the end of the process, which the
+# leak checker would report as the window's own, so it checks leaks everywhere
+# but there.
+varnel_build build-asan -DVARNEL_SANITIZE=ON
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --parallel "$jobs" -L ui)
+(cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE "packaging|ui")
+
 varnel_build build
 (cd build && ctest --output-on-failure --parallel "$jobs")
-
-# The sanitizer pass: the package is built from the plain tree only. Qt, fontconfig
-# and GStreamer keep caches to the end of the process, which the leak checker
-# would report as the window's own, so it checks leaks everywhere but there.
-varnel_build build-asan -DVARNEL_SANITIZE=ON
-(cd build-asan && ctest --output-on-failure --parallel "$jobs" -LE "packaging|ui")
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure --parallel "$jobs" -L ui)
