@@ -149,6 +149,8 @@ def bench_n(tools, args, n, log):
     extra["varnel v2 save moving the audio"] = median_run(tools, master, work, moving, args.repeat, None, log)
     extra["floor read+write+fsync"] = median_run(tools, master, work, lambda t, f: [[t.floor, "rewrite", *f]],
                                                  args.repeat, None, log)
+    extra["floor crash-safe rewrite"] = median_run(
+        tools, master, work, lambda t, f: [[t.floor, "saferewrite", *f]], args.repeat, None, log)
     extra["varnel v1-only save"] = median_run(
         tools, master, work, lambda t, f: [[t.cli, "set", "--v1", "Title=Other Title", *f]], args.repeat, None, log)
 
@@ -196,6 +198,8 @@ def ratio_lines(n, results, extra):
           min(peers_write, default=None), "< 1")
     ratio("audio-moving save / read+write+fsync floor", extra["varnel v2 save moving the audio"]["wall"],
           extra["floor read+write+fsync"]["wall"], "<= 1.5")
+    ratio("audio-moving save / crash-safe rewrite floor (for comparison)",
+          extra["varnel v2 save moving the audio"]["wall"], extra["floor crash-safe rewrite"]["wall"], "-")
     ratio("rename: varnel-cli / fastest peer", w(rename, "varnel-cli"), fastest_rename, "< 1")
     ratio("rename: varnel-cli / rename floor", w(rename, "varnel-cli"), w(rename, "floor"), "<= 3")
     return lines

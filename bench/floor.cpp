@@ -3,6 +3,9 @@
 //   floor read FILE...     read the first 64 KiB and the last 128 bytes
 //   floor inplace FILE...  rewrite the first 4 KiB and the last 128 bytes in place
 //   floor rewrite FILE...  read each whole file and write it back once, then fsync
+//   floor saferewrite FILE...  the same as rewrite, done the crash-safe way: write a
+//                          new file beside the old one, fsync it, rename it over
+//                          the old one, fsync the folder
 //   floor rename FILE...   read the last 128 bytes and rename the file in its
 //                          folder to "ARTIST - TITLE.mp3" from that ID3v1 block
 //
@@ -90,6 +93,26 @@ void Rewrite(const std::string& path) {
     if (fsync(fd.get()) != 0) Die("fsync", path);
 }
 
+void SafeRewrite(const std::string& path) {
+    std::vector<char> data;
+    {
+        Fd in(path, O_RDONLY);
+        data.resize(static_cast<size_t>(SizeOf(in, path)));
+        PreadAll(in, data.data(), data.size(), 0, path);
+    }
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string temp = folder + "/.floor-" + path.substr(slash + 1);
+    {
+        Fd out(temp, O_WRONLY | O_CREAT | O_TRUNC);
+        PwriteAll(out, data.data(), data.size(), 0, temp);
+        if (fsync(out.get()) != 0) Die("fsync", temp);
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) Die("rename", temp);
+    Fd dir(folder, O_RDONLY | O_DIRECTORY);
+    if (fsync(dir.get()) != 0) Die("fsync", folder);
+}
+
 void Rename(const std::string& path) {
     char tail[128];
     {
@@ -107,13 +130,14 @@ void Rename(const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: floor read|inplace|rewrite|rename FILE...\n";
+        std::cerr << "usage: floor read|inplace|rewrite|saferewrite|rename FILE...\n";
         return 2;
     }
     const std::string_view mode = argv[1];
     void (*work)(const std::string&) = mode == "read"      ? Read
                                        : mode == "inplace" ? InPlace
                                        : mode == "rewrite" ? Rewrite
+                                       : mode == "saferewrite" ? SafeRewrite
                                        : mode == "rename"  ? Rename
                                                            : nullptr;
     if (work == nullptr) {
