@@ -1,5 +1,6 @@
 #include "tags/MpegHeader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -27,6 +28,20 @@ std::uint32_t BigEndian32(std::string_view b, std::size_t at) {
            std::uint32_t{static_cast<std::uint8_t>(b[at + 3])};
 }
 
+const std::array<int, 15>& RatesOf(const TMpegHeader& h) {
+    const int layer = h.LayerNumber();
+    if (h.Version() == TMpegVersion::Mpeg1) return kBitRates[static_cast<std::size_t>(layer - 1)];
+    return kBitRates[layer == 1 ? 3 : 4];
+}
+
+// ISO/IEC 11172-3 and 13818-3 oblige a decoder to follow a free-format stream
+// only up to the top rate of its layer's table (320 kbit/s for MPEG 1 Layer
+// III), but encoders write free format up to twice that (640 kbit/s for MPEG 1
+// Layer III is the usual ceiling, which players decode). Twice the top rate
+// bounds the search for the second header; the lowest rate of the table gives
+// the shortest frame worth looking past.
+constexpr std::uint32_t kFreeFormatCeilingFactor = 2;
+
 }  // namespace
 
 std::optional<TMpegHeader> TMpegHeader::Parse(std::string_view bytes) {
@@ -41,12 +56,7 @@ std::optional<TMpegHeader> TMpegHeader::Parse(std::string_view bytes) {
     return TMpegHeader(b1, b2, b3);
 }
 
-int TMpegHeader::BitRateKbps() const {
-    const bool mpeg1 = Version() == TMpegVersion::Mpeg1;
-    const int layer = LayerNumber();
-    const std::size_t row = mpeg1 ? static_cast<std::size_t>(layer - 1) : (layer == 1 ? 3u : 4u);
-    return kBitRates[row][static_cast<std::size_t>(BitRateIndex())];
-}
+int TMpegHeader::BitRateKbps() const { return RatesOf(*this)[static_cast<std::size_t>(BitRateIndex())]; }
 
 int TMpegHeader::SampleRate() const {
     const int base = kMpeg1SampleRates[static_cast<std::size_t>(SampleRateIndex())];
@@ -65,13 +75,24 @@ int TMpegHeader::SamplesPerFrame() const {
     }
 }
 
-std::uint32_t TMpegHeader::FrameLength() const {
-    const auto bitsPerSecond = static_cast<std::uint32_t>(BitRateKbps()) * 1000u;
+std::uint32_t TMpegHeader::FrameLengthAt(std::uint32_t bitsPerSecond, bool padded) const {
     const auto rate = static_cast<std::uint32_t>(SampleRate());
-    const std::uint32_t pad = Padding() ? 1u : 0u;
+    const std::uint32_t pad = padded ? 1u : 0u;
     if (LayerNumber() == 1) return (12u * bitsPerSecond / rate + pad) * 4u;
     const std::uint32_t bytesPerSample = static_cast<std::uint32_t>(SamplesPerFrame()) / 8u;
     return bytesPerSample * bitsPerSecond / rate + pad;
+}
+
+std::uint32_t TMpegHeader::FrameLength() const {
+    return FrameLengthAt(static_cast<std::uint32_t>(BitRateKbps()) * 1000u, Padding());
+}
+
+std::uint32_t TMpegHeader::ShortestFreeFrame() const {
+    return FrameLengthAt(static_cast<std::uint32_t>(RatesOf(*this)[1]) * 1000u, false);
+}
+
+std::uint32_t TMpegHeader::LongestFreeFrame() const {
+    return FrameLengthAt(static_cast<std::uint32_t>(RatesOf(*this)[14]) * 1000u * kFreeFormatCeilingFactor, true);
 }
 
 std::uint32_t TMpegHeader::XingOffset() const {
@@ -85,11 +106,62 @@ bool TMpegHeader::SameStream(const TMpegHeader& other) const {
            SampleRateIndex() == other.SampleRateIndex();
 }
 
-bool IsPlausibleFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd) {
+namespace {
+
+bool SameFreeStream(const TMpegHeader& first, const std::optional<TMpegHeader>& other) {
+    return other && other->IsFreeFormat() && other->SameStream(first) &&
+           other->ChannelModeBits() == first.ChannelModeBits();
+}
+
+// Free format: a frame's length is only known from where the next header
+// stands. Random bytes, and a quiet PCM recording above all (whose words are
+// mostly FF FF 00 00 and the like), often offer such a header in the window,
+// so the length it gives must lead from header to header for a dozen frames.
+// Only where the audio is expected to begin may the end of the audio cut that
+// short (a stream of a few frames): elsewhere any tail of a long file would
+// pass. A real stream has no false sync of all these bits inside a frame, so
+// the first header found is the one to follow.
+constexpr int kFreeFormatFramesToFollow = 12;
+
+bool IsPlausibleFreeFormatFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd,
+                                  bool audioStartsHere, const TMpegHeader& header) {
+    const std::uint64_t from = offset + header.ShortestFreeFrame();
+    // No room for a second header: only a frame where the audio begins passes alone.
+    if (from + 4 > audioEnd) return audioStartsHere;
+    const std::uint64_t last = std::min(offset + header.LongestFreeFrame(), audioEnd - 4);
+    const std::uint32_t slot = header.SlotSize();
+    std::optional<std::uint64_t> second;
+    for (std::uint64_t pos = from; !second && pos <= last;) {
+        const std::string_view window = file.View(pos, static_cast<std::size_t>(last - pos) + 4);
+        if (window.size() < 4) return false;
+        const auto* hit = static_cast<const char*>(std::memchr(window.data(), 0xFF, window.size() - 3));
+        if (hit == nullptr) return false;
+        const std::uint64_t at = pos + static_cast<std::uint64_t>(hit - window.data());
+        pos = at + 1;
+        if ((at - offset) % slot == 0 && SameFreeStream(header, TMpegHeader::Parse(std::string_view(hit, 4)))) {
+            second = at;
+        }
+    }
+    if (!second) return false;
+    // The frames of one stream differ only by their padding slot.
+    const std::uint64_t slots = (*second - offset) / slot - (header.Padding() ? 1 : 0);
+    std::uint64_t at = *second;
+    for (int frame = 2; frame < kFreeFormatFramesToFollow; ++frame) {
+        const std::optional<TMpegHeader> current = TMpegHeader::Parse(file.View(at, 4));
+        if (!SameFreeStream(header, current)) return false;
+        at += (slots + (current->Padding() ? 1 : 0)) * slot;
+        if (at + 4 > audioEnd) return audioStartsHere;
+    }
+    return SameFreeStream(header, TMpegHeader::Parse(file.View(at, 4)));
+}
+
+}  // namespace
+
+bool IsPlausibleFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd, bool audioStartsHere) {
     if (offset + 4 > audioEnd) return false;
     const auto header = TMpegHeader::Parse(file.View(offset, 4));
     if (!header) return false;
-    if (header->IsFreeFormat()) return true;
+    if (header->IsFreeFormat()) return IsPlausibleFreeFormatFrameAt(file, offset, audioEnd, audioStartsHere, *header);
     const std::uint64_t next = offset + header->FrameLength();
     if (next + 4 > audioEnd) return true;
     const auto following = TMpegHeader::Parse(file.View(next, 4));
@@ -108,7 +180,7 @@ std::optional<std::uint64_t> FindFirstFrame(TFileReader& file, std::uint64_t fro
             continue;
         }
         const std::uint64_t candidate = pos + static_cast<std::uint64_t>(hit - chunk.data());
-        if (IsPlausibleFrameAt(file, candidate, audioEnd)) return candidate;
+        if (IsPlausibleFrameAt(file, candidate, audioEnd, candidate == from)) return candidate;
         pos = candidate + 1;
     }
     return std::nullopt;

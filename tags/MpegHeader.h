@@ -41,6 +41,13 @@ public:
     int SamplesPerFrame() const;
     // Bytes from this header to the next one; 0 for free format.
     std::uint32_t FrameLength() const;
+    // The frame of a free-format stream of this version, layer and sampling
+    // rate is at least ShortestFreeFrame() and at most LongestFreeFrame()
+    // bytes long (see MpegHeader.cpp for the bit rates behind them).
+    std::uint32_t ShortestFreeFrame() const;
+    std::uint32_t LongestFreeFrame() const;
+    // Bytes per slot, the unit of frame lengths and of the padding.
+    std::uint32_t SlotSize() const { return LayerNumber() == 1 ? 4u : 1u; }
     // Where a Xing or Info header stands, from the first byte of the frame.
     std::uint32_t XingOffset() const;
     // Same version, layer and sampling rate: a header that may follow this one.
@@ -49,6 +56,7 @@ public:
     std::array<std::uint8_t, 4> Bytes() const { return {0xFF, B1_, B2_, B3_}; }
 
 private:
+    std::uint32_t FrameLengthAt(std::uint32_t bitsPerSecond, bool padded) const;
     TMpegHeader(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) : B1_(b1), B2_(b2), B3_(b3) {}
     std::uint8_t B1_;
     std::uint8_t B2_;
@@ -57,10 +65,16 @@ private:
 
 // True when a frame header starts at offset and either the next header of
 // the same stream stands where this frame's length puts it, or the audio ends
-// (at audioEnd) before that. A free-format header passes on its own.
-bool IsPlausibleFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd);
+// (at audioEnd) before that. A free-format frame has no length of its own: it
+// passes when a second free-format header of the same stream (and channel
+// mode) follows within LongestFreeFrame() and the length so measured leads
+// on from header to header for a dozen frames. Only when audioStartsHere (the
+// audio is expected to begin at offset) may the end of the audio cut that
+// chain short, down to a lone frame.
+bool IsPlausibleFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd, bool audioStartsHere = true);
 
-// The first offset in [from, audioEnd) at which IsPlausibleFrameAt holds.
+// The first offset in [from, audioEnd) at which IsPlausibleFrameAt holds
+// (audioStartsHere only at from).
 std::optional<std::uint64_t> FindFirstFrame(TFileReader& file, std::uint64_t from, std::uint64_t audioEnd);
 
 struct TVbrInfo {

@@ -33,6 +33,8 @@ struct TTagCase {
     std::int64_t End = -1;       // -1: where the audio starts
 };
 
+void PrintTo(const TTagCase& c, std::ostream* os) { *os << c.Name; }
+
 class Id3v2Values : public ::testing::TestWithParam<TTagCase> {};
 
 TEST_P(Id3v2Values, AreReadFromTheirFrames) {

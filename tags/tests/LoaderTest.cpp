@@ -25,6 +25,8 @@ struct TV1Case {
     std::string Title, Artist, Album, Year, Comment, Genre;
 };
 
+void PrintTo(const TV1Case& c, std::ostream* os) { *os << c.Name; }
+
 class Id3v1Values : public ::testing::TestWithParam<TV1Case> {};
 
 TEST_P(Id3v1Values, AreTrimmedAndDecoded) {

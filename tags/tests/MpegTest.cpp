@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "TagFixtures.h"
@@ -34,6 +35,8 @@ struct TStreamCase {
     int BitRate;
     int Frames;
 };
+
+void PrintTo(const TStreamCase& c, std::ostream* os) { *os << c.Name; }
 
 class StreamFacts : public ::testing::TestWithParam<TStreamCase> {};
 
@@ -116,6 +119,8 @@ struct TVbrCase {
     int Frames;
 };
 
+void PrintTo(const TVbrCase& c, std::ostream* os) { *os << c.Name; }
+
 class VbrHeaders : public ::testing::TestWithParam<TVbrCase> {};
 
 TEST_P(VbrHeaders, GiveTheFrameCount) {
@@ -172,6 +177,8 @@ struct TScanCase {
     std::int64_t FirstFrame;  // -1: loading fails
 };
 
+void PrintTo(const TScanCase& c, std::ostream* os) { *os << c.Name; }
+
 class FrameScan : public ::testing::TestWithParam<TScanCase> {};
 
 TEST_P(FrameScan, FindsTheFirstRealFrame) {
@@ -195,6 +202,37 @@ TEST_P(FrameScan, FindsTheFirstRealFrame) {
 // A header that passes on its own but is followed by nothing like a frame.
 const Bytes kLoneHeader = FrameHeader(TFrameFields{}) + Bytes(500, '\x11');
 const TFrameFields kFree{.BitRateIndex = 0};
+const TFrameFields kFreeMpeg2Mono{.Version = 2, .BitRateIndex = 0, .ChannelMode = 3};
+
+// Frames of a free-format stream, padded as an encoder keeps the rate: two of
+// every three a byte longer (MPEG 1 Layer III, 44100 Hz: 1306 bytes is 400 kbit/s).
+Bytes FreeFormatStream(TFrameFields fields, int count, std::size_t length = 1306) {
+    Bytes out;
+    for (int i = 0; i < count; ++i) {
+        fields.Padding = i % 3 != 0;
+        out += Frame(fields, length + (fields.Padding ? 1 : 0));
+    }
+    return out;
+}
+
+// A WAV file of one second of seeded stereo 16-bit noise within +-amplitude.
+Bytes Wav(int amplitude) {
+    std::mt19937 random(20240502);
+    std::uniform_int_distribution<int> sample(-amplitude, amplitude);
+    Bytes pcm;
+    for (int i = 0; i < 2 * 44100; ++i) {
+        const auto v = static_cast<std::uint16_t>(sample(random));
+        pcm += static_cast<char>(v & 0xFF);
+        pcm += static_cast<char>(v >> 8);
+    }
+    const auto le32 = [](std::uint32_t v) {
+        const std::string be = BigEndian(v, 4);
+        return std::string(be.rbegin(), be.rend());
+    };
+    return "RIFF" + le32(static_cast<std::uint32_t>(36 + pcm.size())) + "WAVEfmt " + le32(16) +
+           "\x01\x00\x02\x00"s + le32(44100) + le32(44100 * 4) + "\x04\x00\x10\x00"s + "data" +
+           le32(static_cast<std::uint32_t>(pcm.size())) + pcm;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FrameScan,
@@ -213,7 +251,19 @@ INSTANTIATE_TEST_SUITE_P(
         // A single frame that the audio ends after: nothing to compare with.
         TScanCase{"SingleFrame", [] { return Frame(kStereo); }, 0},
         TScanCase{"SingleFrameBeforeId3v1", [] { return Frame(kStereo) + Id3v1("t"); }, 0},
-        TScanCase{"FreeFormat", [] { return "ab" + Frame(kFree, 600) + Frame(kFree, 600); }, 2},
+        // Free format: the length comes from the next header and must lead on from header to header.
+        TScanCase{"FreeFormat", [] { return "ab" + FreeFormatStream(kFree, 14); }, 2},
+        // MPEG 2 at 22050 Hz, 200 kbit/s.
+        TScanCase{"FreeFormatMpeg2Mono", [] { return FreeFormatStream(kFreeMpeg2Mono, 14, 653); }, 0},
+        // Where the audio begins, a stream may be as short as one frame; elsewhere it must go on.
+        TScanCase{"FreeFormatShortAtStart", [] { return FreeFormatStream(kFree, 2); }, 0},
+        TScanCase{"FreeFormatShortAfterJunk", [] { return "ab" + FreeFormatStream(kFree, 2); }, -1},
+        TScanCase{"FreeFormatLoneHeader", [] { return FrameHeader(kFree) + Bytes(3000, '\x11'); }, -1},
+        TScanCase{"FreeFormatLengthNotKept",
+                  [] { return FreeFormatStream(kFree, 3) + Frame(kFree, 700) + FreeFormatStream(kFree, 10); }, -1},
+        // PCM data is full of would-be free-format headers (quiet sound: FF FF 00 00 and the like).
+        TScanCase{"WavNoise", [] { return Wav(32767); }, -1},
+        TScanCase{"WavQuietNoise", [] { return Wav(1); }, -1},
         // The scan starts where the ID3v2 tag ends, not inside it.
         TScanCase{"FramesInsideTag",
                   [] { return Id3v2(3, V2Frame(3, {"PRIV", "x" + Frames(kStereo, 3)})) + "zz" + Frames(kMono, 3); },

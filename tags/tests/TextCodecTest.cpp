@@ -16,6 +16,8 @@ struct TCp936Case {
     std::string Utf8;
 };
 
+void PrintTo(const TCp936Case& c, std::ostream* os) { *os << c.Name; }
+
 class Cp936Decode : public ::testing::TestWithParam<TCp936Case> {};
 
 TEST_P(Cp936Decode, GivesUtf8) {
