@@ -1,0 +1,329 @@
+// The main window with a long list, offscreen: how long each command takes,
+// what it makes the view do (model signals, paints) and how much memory the
+// window needs. Prints one line per operation.
+//
+//     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
+//                  [--only checks,scroll,focus,batch]
+//
+// Without --folder, N small MP3 files (one 417-byte frame and an ID3v1 tag
+// each) are made in a temporary folder, which is removed at the end.
+
+#include "tags/Mp3Classes.h"
+#include "ui/MainFrm.h"
+#include "ui/Mp3ListView.h"
+#include "ui/tests/UiTestSupport.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using varnel::ui::TMainForm;
+
+// Peak and current resident memory of this process, in MiB.
+double StatusMiB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(key);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':') {
+            return std::stod(line.substr(length + 1)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// What the list did while an operation ran.
+class TListWatch : public QObject {
+public:
+    TListWatch(QTreeView& list) : List_(list) {
+        QAbstractItemModel* model = list.model();
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { ++DataChanged; });
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { ++RowsInserted; });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ++RowsRemoved; });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { ++Resets; });
+        connect(model, &QAbstractItemModel::layoutChanged, this, [this] { ++Resets; });
+        list.viewport()->installEventFilter(this);
+    }
+    void Reset() { DataChanged = RowsInserted = RowsRemoved = Resets = Paints = 0, PaintedArea = 0; }
+    // The painted area in whole viewports.
+    double Viewports() const {
+        const QSize size = List_.viewport()->size();
+        return PaintedArea / std::max(1.0, double(size.width()) * size.height());
+    }
+
+    long DataChanged = 0, RowsInserted = 0, RowsRemoved = 0, Resets = 0, Paints = 0;
+    double PaintedArea = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++Paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                PaintedArea += double(rect.width()) * rect.height();
+        }
+        return false;
+    }
+
+private:
+    QTreeView& List_;
+};
+
+// Lets the window run what an operation left for later: the view's delayed
+// layout, then the paint.
+void Settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+class TBench {
+public:
+    TBench(TMainForm& form) : Form_(form), List_(Child<QTreeView>("Mp3List")), Watch_(List_) {}
+
+    template <class T>
+    T& Child(const char* name) {
+        T* child = Form_.findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr) qFatal("no control named %s", name);
+        return *child;
+    }
+    QTreeView& List() { return List_; }
+    TListWatch& Watch() { return Watch_; }
+
+    // Times `command`, then the paint it causes; prints one line.
+    template <class F>
+    double Run(const char* name, F&& command, long count = 1, const char* unit = nullptr) {
+        Settle();
+        Watch_.Reset();
+        QElapsedTimer timer;
+        timer.start();
+        command();
+        const double commandMs = double(timer.nsecsElapsed()) / 1e6;
+        Settle();
+        const double totalMs = double(timer.nsecsElapsed()) / 1e6;
+        Print(name, commandMs, totalMs, count, unit);
+        return totalMs;
+    }
+
+    void Print(const char* name, double commandMs, double totalMs, long count, const char* unit) {
+        std::printf("%-26s %10.2f ms %10.2f ms", name, commandMs, totalMs);
+        if (unit != nullptr) {
+            std::printf(" %9.3f ms/%s", totalMs / double(std::max(1L, count)), unit);
+        } else {
+            std::printf(" %12s", "");
+        }
+        std::printf("  signals %ld/%ld/%ld/%ld  paints %ld (%.1f viewports)\n", Watch_.DataChanged,
+                    Watch_.RowsInserted, Watch_.RowsRemoved, Watch_.Resets, Watch_.Paints,
+                    Watch_.Viewports());
+        std::fflush(stdout);
+    }
+
+    void Trigger(const char* action) { Child<QAction>(action).trigger(); }
+
+    void Focus(int row) {
+        QAbstractItemModel* model = List_.model();
+        List_.selectionModel()->setCurrentIndex(
+            model->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+private:
+    TMainForm& Form_;
+    QTreeView& List_;
+    TListWatch Watch_;
+};
+
+int Arg(int argc, char** argv, const char* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+const char* StringArg(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
+    return nullptr;
+}
+
+// Whether a group of operations is to run: all of them without --only.
+bool Wanted(int argc, char** argv, const char* group) {
+    const char* only = StringArg(argc, argv, "--only");
+    if (only == nullptr) return true;
+    const QStringList groups = QString::fromLatin1(only).split(QLatin1Char(','));
+    return groups.contains(QString::fromLatin1(group));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    const int rows = std::max(1, Arg(argc, argv, "--rows", 10000));
+    const int batch = std::clamp(Arg(argc, argv, "--batch", 1000), 1, rows);
+    const int focusHits = std::max(2, Arg(argc, argv, "--focus-hits", 40));
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+
+    QTemporaryDir made;
+    QString folder = QString::fromLocal8Bit(StringArg(argc, argv, "--folder"));
+    if (folder.isEmpty()) {
+        folder = made.path();
+        const QDir dir(folder);
+        for (int i = 0; i < rows; ++i) {
+            const std::string n = std::to_string(i);
+            varnel::ui::test::WriteMp3(dir, QStringLiteral("track%1.mp3").arg(i, 5, 10, QLatin1Char('0')), 1,
+                                       varnel::ui::test::TV1{"Title " + n, "Artist " + n, "Album", "2001",
+                                                             "Comment " + n, std::uint8_t(i % 80)});
+        }
+    }
+    const double baseMiB = StatusMiB("VmRSS");
+
+    TMainForm form;
+    form.show();
+    Settle();
+    TBench bench(form);
+    QTreeView& list = bench.List();
+    const double windowMiB = StatusMiB("VmRSS");
+
+    std::printf("%-26s %13s %13s %15s  %s\n", "operation", "command", "with paint", "per unit",
+                "signals changed/inserted/removed/reset");
+    bench.Run(
+        "add folder", [&] { form.AddDir(folder); }, rows, "row");
+    const int listed = list.model()->rowCount();
+    if (listed != rows) std::printf("!! %d rows listed of %d\n", listed, rows);
+    const double addedMiB = StatusMiB("VmRSS");
+
+    if (Wanted(argc, argv, "checks")) {
+        bench.Run("check all", [&] { bench.Trigger("CheckAllAction"); });
+        bench.Run("invert", [&] { bench.Trigger("CheckInvertAction"); });
+        bench.Run("invert again", [&] { bench.Trigger("CheckInvertAction"); });
+        bench.Run("uncheck all", [&] { bench.Trigger("CheckCancelAction"); });
+        constexpr int kRounds = 50;
+        bench.Run(
+            "invert, 50 times",
+            [&] {
+                for (int i = 0; i < kRounds; ++i) {
+                    bench.Trigger("CheckInvertAction");
+                    QCoreApplication::processEvents();
+                }
+            },
+            kRounds, "op");
+    }
+
+    // Scrolling: a page at a time from the top to the bottom, each page painted.
+    QScrollBar* bar = list.verticalScrollBar();
+    if (Wanted(argc, argv, "scroll")) {
+        const int pages = bar->maximum() / std::max(1, bar->pageStep()) + 1;
+        bench.Run(
+            "scroll by pages",
+            [&] {
+                for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+                    bar->setValue(value);
+                    list.viewport()->repaint();
+                }
+            },
+            pages, "page");
+        // Three rows at a time, as the mouse wheel does, over the last 3,000 rows.
+        const int wheelSteps = std::min(1000, bar->maximum() / 3);
+        bench.Run(
+            "scroll by wheel steps",
+            [&] {
+                bar->setValue(bar->maximum() - 3 * wheelSteps);
+                for (int i = 0; i < wheelSteps; ++i) {
+                    bar->setValue(bar->value() + 3);
+                    list.viewport()->repaint();
+                }
+            },
+            wheelSteps, "step");
+        // A whole repaint of the viewport at the top and at the bottom of the list.
+        for (const bool top : {true, false}) {
+            bar->setValue(top ? 0 : bar->maximum());
+            Settle();
+            bench.Run(
+                top ? "repaint at top" : "repaint at bottom",
+                [&] {
+                    for (int i = 0; i < 200; ++i) list.viewport()->repaint();
+                },
+                200, "paint");
+        }
+    }
+
+    // Focusing rows spread over the list: the first visit to a row loads its
+    // file (the cache keeps 50 records), filling the editors from it.
+    constexpr int kFocusCount = 200;
+    if (Wanted(argc, argv, "focus")) {
+        bench.Run(
+            "focus (cache misses)",
+            [&] {
+                for (int i = 0; i < kFocusCount; ++i) {
+                    bench.Focus(int(std::int64_t(i) * (rows - 1) / (kFocusCount - 1)));
+                    QCoreApplication::processEvents();
+                }
+            },
+            kFocusCount, "row");
+        bench.Run(
+            "focus (cache hits)",
+            [&] {
+                for (int i = 0; i < focusHits; ++i) {
+                    bench.Focus(i % 2 == 0 ? rows - 1 : rows - 2);
+                    QCoreApplication::processEvents();
+                }
+            },
+            focusHits, "row");
+    }
+
+    // The batch over `batch` checked rows spread over the list: the title of
+    // both tags set.
+    bar->setValue(0);
+    if (Wanted(argc, argv, "batch")) {
+        auto& pagesWidget = bench.Child<QTabWidget>("MainPages");
+        pagesWidget.setCurrentWidget(&bench.Child<QWidget>("UltraTagEditorPage"));
+        bench.Child<QCheckBox>("chkTitle").setChecked(true);
+        bench.Child<QLineEdit>("edtBTitle").setText(QStringLiteral("批处理"));
+        bench.Child<QCheckBox>("chkTitle2").setChecked(true);
+        bench.Child<QLineEdit>("edtBTitle2").setText(QStringLiteral("批处理"));
+        bench.Run(
+            "check rows by mouse rule",
+            [&] {
+                for (int i = 0; i < batch; ++i) {
+                    emit static_cast<varnel::ui::TMp3ListView&>(list).MouseDown(
+                        true, 1, int(std::int64_t(i) * rows / batch));
+                }
+            },
+            batch, "row");
+        if (form.CheckedCount() != batch)
+            std::printf("!! %d rows checked of %d\n", form.CheckedCount(), batch);
+        bench.Run(
+            "batch", [&] { bench.Child<QPushButton>("btnBatch").click(); }, batch, "file");
+        const QString first = list.model()->index(0, 1).data().toString();
+        if (first != QStringLiteral("批处理"))
+            std::printf("!! the batch left row 0 titled %s\n", qPrintable(first));
+    }
+
+    bench.Run("remove focused row", [&] { bench.Trigger("RemoveFileAction"); });
+    bench.Run("clear", [&] { bench.Trigger("ClearListAction"); });
+
+    std::printf("memory: %.1f MiB before the window, %.1f with it, %.1f with %d rows; peak %.1f MiB\n",
+                baseMiB, windowMiB, addedMiB, rows, StatusMiB("VmHWM"));
+    return 0;
+}
