@@ -8,10 +8,11 @@
 //   - when every range stays where it is (a tag of the same length replaced,
 //     an ID3v1 tag appended or cut off), only the new bytes are written, or
 //     the file is cut, in place;
-//   - otherwise the new content goes to a hidden file in the same folder,
-//     which is flushed, given the original's owner and permissions, and
-//     renamed over the original. On any failure the hidden file is removed
-//     and the original is left as it was;
+//   - otherwise the new content goes to a new file in the same folder
+//     (unnamed while it is written, where the file system allows), which is
+//     given the original's extended attributes, owner and permissions,
+//     flushed, and renamed over the original. On any failure the new file is
+//     removed and the original is left as it was;
 //   - when the folder refuses a new file, or the original may be written
 //     but not replaced, the file is rewritten in place, after making sure
 //     the disk has room for it.
