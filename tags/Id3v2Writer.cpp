@@ -151,12 +151,54 @@ std::string UserUrlBodyTo23(std::string_view body) {
            kWideTerminator + std::string(body.substr(pos));
 }
 
+std::string Wide(std::uint8_t encoding, std::string_view bytes) { return EncodeUtf16WithBom(Decode(encoding, bytes)); }
+
+// GEOB: encoding, MIME type, file name, description, data.
+std::string ObjectBodyTo23(std::string_view body) {
+    if (body.empty() || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
+    const auto encoding = static_cast<std::uint8_t>(body[0]);
+    std::size_t pos = 1;
+    const std::string_view mime = ReadTerminated(body, pos, kLatin);
+    const std::string_view fileName = ReadTerminated(body, pos, encoding);
+    const std::string_view description = ReadTerminated(body, pos, encoding);
+    return std::string(1, static_cast<char>(kUtf16Bom)) + std::string(mime) + '\0' + Wide(encoding, fileName) +
+           kWideTerminator + Wide(encoding, description) + kWideTerminator + std::string(body.substr(pos));
+}
+
+// USER: encoding, language, text.
+std::string TermsBodyTo23(std::string_view body) {
+    if (body.size() < 4 || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
+    const auto encoding = static_cast<std::uint8_t>(body[0]);
+    std::size_t pos = 4;
+    const std::string_view text = ReadTerminated(body, pos, encoding);
+    return std::string(1, static_cast<char>(kUtf16Bom)) + std::string(body.substr(1, 3)) + Wide(encoding, text);
+}
+
+// SYLT: encoding, language, time-stamp format, content type, descriptor, then
+// pairs of a text and its 4-byte time stamp.
+std::string SyncedTextBodyTo23(std::string_view body) {
+    if (body.size() < 6 || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
+    const auto encoding = static_cast<std::uint8_t>(body[0]);
+    std::size_t pos = 6;
+    std::string out = std::string(1, static_cast<char>(kUtf16Bom)) + std::string(body.substr(1, 5));
+    out += Wide(encoding, ReadTerminated(body, pos, encoding)) + kWideTerminator;
+    while (pos < body.size()) {
+        const std::string_view text = ReadTerminated(body, pos, encoding);
+        out += Wide(encoding, text) + kWideTerminator + std::string(body.substr(pos, 4));
+        pos += 4;
+    }
+    return out;
+}
+
 std::string BodyTo23(std::string_view id, std::string_view body) {
     if (id == "TXXX") return UserTextBodyTo23(body);
     if (!id.empty() && id[0] == 'T') return TextBodyTo23(body);
     if (id == "COMM" || id == "USLT") return CommentBodyTo23(body);
     if (id == "APIC") return PictureBodyTo23(body);
     if (id == "WXXX") return UserUrlBodyTo23(body);
+    if (id == "GEOB") return ObjectBodyTo23(body);
+    if (id == "USER") return TermsBodyTo23(body);
+    if (id == "SYLT") return SyncedTextBodyTo23(body);
     return std::string(body);
 }
 

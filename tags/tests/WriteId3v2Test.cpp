@@ -220,6 +220,15 @@ INSTANTIATE_TEST_SUITE_P(
                      MakeFrame("APIC", 0, "\x00image/png\x00\x03" "d\x00\x89PNG"s)},
         TConvertCase{"V24UserUrlUtf8", 4, MakeFrame("WXXX", 0, "\x03" "d\x00http://x/"s),
                      MakeFrame("WXXX", 0, "\x01\xFF\xFE" "d\x00\x00\x00http://x/"s)},
+        TConvertCase{"V24ObjectUtf8", 4, MakeFrame("GEOB", 0, "\x03" "app/x\x00" "f\x00" "d\x00" "DATA"s),
+                     MakeFrame("GEOB", 0, "\x01" "app/x\x00\xFF\xFE" "f\x00\x00\x00\xFF\xFE" "d\x00\x00\x00" "DATA"s)},
+        TConvertCase{"V24TermsOfUseUtf8", 4, MakeFrame("USER", 0, "\x03" "chi" "t"s),
+                     MakeFrame("USER", 0, "\x01" "chi\xFF\xFE" "t\x00"s)},
+        TConvertCase{"V24SyncedLyricsUtf8", 4,
+                     MakeFrame("SYLT", 0, "\x03" "chi\x02\x01" "d\x00" "a\x00\x00\x00\x01\x00" "b\x00\x00\x00\x02\x00"s),
+                     MakeFrame("SYLT", 0, "\x01" "chi\x02\x01\xFF\xFE" "d\x00\x00\x00"
+                                          "\xFF\xFE" "a\x00\x00\x00\x00\x00\x01\x00"
+                                          "\xFF\xFE" "b\x00\x00\x00\x00\x00\x02\x00"s)},
         // Status flags: tag alter 0x40 -> 0x80, file alter 0x20 -> 0x40, read only 0x10 -> 0x20.
         TConvertCase{"V24StatusFlagsMoveUp", 4, MakeFrame("PRIV", 0x7000, "x"), MakeFrame("PRIV", 0xE000, "x")},
         // Unsynchronisation and the data-length indicator are gone from the content already.
