@@ -2,6 +2,7 @@
 
 #include "ui/Mp3ListDelegate.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -9,6 +10,8 @@
 #include <QPalette>
 #include <QStyle>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace varnel::ui {
 namespace {
@@ -61,6 +64,30 @@ bool TMp3ListView::IsCutOff(const QModelIndex& index) const {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int room = visualRect(index).width() - 2 * margin;
     return fontMetrics().horizontalAdvance(text) > room;
+}
+
+void TMp3ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles) {
+    // The tree view walks every row of a changed range to find the area to
+    // repaint, so that checking all of a long list would cost a walk over all
+    // its rows. Rows off screen need nothing here (uniform heights, no
+    // children, no editors), so the range shrinks to the rows on screen.
+    // Assistive tools are told about the whole range.
+    constexpr int kWalkedRows = 64;
+    if (!topLeft.isValid() || !bottomRight.isValid() || bottomRight.row() - topLeft.row() < kWalkedRows ||
+        QAccessible::isActive()) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) return;  // nothing on screen
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int firstShown = top.row();
+    const int lastShown = bottom.isValid() ? bottom.row() : model()->rowCount(rootIndex()) - 1;
+    const int first = std::max(topLeft.row(), firstShown);
+    const int last = std::min(bottomRight.row(), lastShown);
+    if (first > last) return;
+    QTreeView::dataChanged(topLeft.siblingAtRow(first), bottomRight.siblingAtRow(last), roles);
 }
 
 void TMp3ListView::mousePressEvent(QMouseEvent* event) {

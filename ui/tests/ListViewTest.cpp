@@ -1,14 +1,18 @@
 // The list's look and feel: alternating row colours, the selected row with
-// and without the focus, the tooltip of a cut-off cell, and the splitter
-// grip that folds the pages away and back.
+// and without the focus, the tooltip of a cut-off cell, the repaint after a
+// change over many rows, and the splitter grip that folds the pages away and
+// back.
 
 #include "UiTestSupport.h"
 #include "ui/CollapseSplitter.h"
 #include "ui/CollapseSplitterHandle.h"
 #include "ui/MainFrm.h"
+#include "ui/Mp3ListModel.h"
 #include "ui/Mp3ListView.h"
 
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QtTest>
@@ -16,6 +20,22 @@
 using namespace varnel::ui;
 using varnel::ui::test::TV1;
 using varnel::ui::test::WriteMp3;
+
+// The area of a widget painted since the last Take().
+class TPaintedArea : public QObject {
+public:
+    explicit TPaintedArea(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion Take() { return std::exchange(Painted_, QRegion()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) Painted_ += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion Painted_;
+};
 
 class ListViewTest : public QObject {
     Q_OBJECT
@@ -84,6 +104,55 @@ private slots:
                         list->viewport()->mapToGlobal(list->visualRect(artist).center()));
         QApplication::sendEvent(list->viewport(), &none);
         QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void aChangeOverManyRowsRepaintsEveryRowOnScreen_data() {
+        QTest::addColumn<int>("viewHeight");
+        QTest::addColumn<int>("firstShown");
+        QTest::newRow("a few rows in the middle") << 120 << 250;
+        QTest::newRow("a few rows at the end") << 120 << 499;
+        QTest::newRow("the whole list and room below") << 2000 << 0;
+    }
+
+    // The view narrows a long changed range down to the rows on screen; no
+    // row on screen may be left showing its old check mark.
+    void aChangeOverManyRowsRepaintsEveryRowOnScreen() {
+        QFETCH(int, viewHeight);
+        QFETCH(int, firstShown);
+        const int rows = viewHeight > 1000 ? 80 : 500;
+        varnel::core::TTrackList tracks;
+        for (int i = 0; i < rows; ++i) {
+            varnel::tags::TMp3 record;
+            record.SetFileName("/music/" + std::to_string(i) + ".mp3");
+            record.SetTitle("Title " + std::to_string(i));
+            tracks.AddMp3(record);
+        }
+        TMp3ListModel model(tracks);
+        TMp3ListView list;
+        list.setModel(&model);
+        list.resize(400, viewHeight);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.scrollTo(model.index(firstShown, 0), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        const int top = list.indexAt(QPoint(0, 0)).row();
+        const QModelIndex bottomIndex = list.indexAt(QPoint(0, list.viewport()->height() - 1));
+        const int bottom = bottomIndex.isValid() ? bottomIndex.row() : rows - 1;
+        QVERIFY(top >= 0 && bottom > top);
+        if (viewHeight > 1000) QVERIFY(!bottomIndex.isValid());
+
+        TPaintedArea painted(*list.viewport());
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        tracks.CheckAll();
+        QApplication::processEvents();
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.front().at(0).toModelIndex().row(), 0);
+        QCOMPARE(changes.front().at(1).toModelIndex().row(), rows - 1);
+        const QRegion area = painted.Take();
+        for (int row = top; row <= bottom; ++row) {
+            const QRect cell = list.visualRect(model.index(row, 0)) & list.viewport()->rect();
+            QVERIFY2((QRegion(cell) - area).isEmpty(), qPrintable(QStringLiteral("row %1").arg(row)));
+        }
     }
 
     void gripFoldsThePagesAwayAndBack() {
