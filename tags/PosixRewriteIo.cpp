@@ -126,12 +126,14 @@ void TPosixRewriteIo::Truncate(int fd, std::int64_t length) {
 }
 
 void TPosixRewriteIo::Reserve(int fd, std::int64_t length) {
-    int rc = ::posix_fallocate(fd, 0, static_cast<off_t>(length));
+    // Only the growth needs new blocks; the file's own are there already.
+    const auto size = static_cast<std::int64_t>(Status(fd).st_size);
+    if (length <= size) return;
+    int rc = ::posix_fallocate(fd, static_cast<off_t>(size), static_cast<off_t>(length - size));
     if (rc == EOPNOTSUPP || rc == EINVAL) {
         // Without allocation support, only extending the length is possible;
         // a full disk then shows up at the write itself.
-        struct stat st = Status(fd);
-        if (st.st_size < length) Truncate(fd, length);
+        Truncate(fd, length);
         return;
     }
     if (rc != 0) ThrowErrno("cannot make room for the new tag", rc);

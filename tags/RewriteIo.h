@@ -41,8 +41,8 @@ public:
                                   std::size_t size) = 0;
     virtual void Sync(int fd) = 0;
     virtual void Truncate(int fd, std::int64_t length) = 0;
-    // Makes sure the blocks up to `length` are allocated, so that a later
-    // write there cannot fail for want of space.
+    // Makes the file `length` bytes long with the blocks past its present
+    // end allocated, so that a later write there cannot fail for want of space.
     virtual void Reserve(int fd, std::int64_t length) = 0;
     virtual struct stat Status(int fd) = 0;
     // Gives `fd` the owner (when the process may) and permission bits of `like`.
