@@ -18,10 +18,11 @@ std::string SystemReason(int error) { return std::error_code(error, std::generic
 }  // namespace
 
 TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
-    const std::filesystem::path path = PathOf(fileName);
     do {
         // Non-blocking, so that a named pipe fails below instead of waiting for a writer.
-        Fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // The name is passed as it is: on Linux a path is its bytes, and a
+        // std::filesystem::path per file would cost an allocation for nothing.
+        Fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (Fd_ < 0 && errno == EINTR);
     if (Fd_ < 0) throw EMp3Error(FileName_, SystemReason(errno));
     struct stat st {};
@@ -65,8 +66,9 @@ void TFileReader::Fill(std::uint64_t offset, std::size_t n) {
     if (offset >= Size_) return;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(n, kBlockSize), Size_ - offset));
     if (BufferCapacity_ < want) {
-        Buffer_ = std::make_unique_for_overwrite<char[]>(want);
-        BufferCapacity_ = want;
+        // The first read is often the small ID3v1 block; the next needs a whole block.
+        BufferCapacity_ = std::max(want, kBlockSize);
+        Buffer_ = std::make_unique_for_overwrite<char[]>(BufferCapacity_);
     }
     BufferLength_ = ReadInto(Buffer_.get(), offset, want);
 }

@@ -168,6 +168,7 @@ const TId3v2TagInfo& TId3v2Reader::Info() {
 
 TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength) {
     TWalk walk;
+    if (wanted != nullptr) walk.Frames.reserve(16);
     const std::uint8_t version = Info_.Version;
     TBody body(File_, bodyLength, version < 4 && Info_.Unsynchronised());
     const std::size_t headerSize = version == 2 ? 6 : 10;

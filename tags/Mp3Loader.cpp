@@ -38,6 +38,10 @@ std::pair<std::size_t, std::size_t> ValueExtent(std::uint8_t encoding, std::stri
     return {zero, zero + 1};
 }
 
+// The legacy code page keeps ASCII as it is; most values are ASCII, and a
+// copy is cheaper than the decoder's byte-by-byte walk.
+std::string DecodeLegacy(std::string_view bytes) { return IsAscii(bytes) ? std::string(bytes) : DecodeCp936(bytes); }
+
 // Decodes one value. For UTF-16 with a byte-order mark, bigEndian carries the
 // byte order on to later values of the same frame that lack one.
 std::string DecodeValue(std::uint8_t encoding, std::string_view bytes, bool& bigEndian) {
@@ -55,7 +59,7 @@ std::string DecodeValue(std::uint8_t encoding, std::string_view bytes, bool& big
             if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
             return SanitizeUtf8(bytes);
         default:  // 0, and bytes that name no encoding: the legacy code page
-            return DecodeCp936(bytes);
+            return DecodeLegacy(bytes);
     }
 }
 
@@ -119,7 +123,7 @@ std::string TrimmedField(const std::array<std::uint8_t, kId3v1Size>& block, std:
     const auto isBlank = [](char c) { return static_cast<std::uint8_t>(c) <= 32; };
     while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
     while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
-    return DecodeCp936(field);
+    return DecodeLegacy(field);
 }
 
 }  // namespace
@@ -169,10 +173,22 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     TId3v2Reader reader(file, audioEnd);
     if (!reader.Present()) return;
     const std::uint8_t version = reader.Version();
-    const auto fieldOf = [version](std::string_view id) -> std::optional<TId3v2Field> {
-        for (const TId3v2FrameInfo& known : Id3v2KnownFrames) {
-            const std::string_view knownId = version == 2 ? known.Id22 : known.Id;
-            if (!knownId.empty() && knownId == id) return known.Field;
+    // Frame IDs as numbers, so that the walk matches each frame with a few
+    // integer compares instead of a string compare per known frame. The empty
+    // ID of a frame that 2.2 lacks packs to 0, which no frame ID does.
+    const auto packed = [](std::string_view id) {
+        std::uint32_t n = 0;
+        for (const char c : id) n = (n << 8) | static_cast<std::uint8_t>(c);
+        return n;
+    };
+    std::array<std::uint32_t, kId3v2FieldCount> knownIds{};
+    for (std::size_t i = 0; i < knownIds.size(); ++i) {
+        knownIds[i] = packed(version == 2 ? Id3v2KnownFrames[i].Id22 : Id3v2KnownFrames[i].Id);
+    }
+    const auto fieldOf = [&](std::string_view id) -> std::optional<TId3v2Field> {
+        const std::uint32_t n = packed(id);
+        for (std::size_t i = 0; i < knownIds.size(); ++i) {
+            if (knownIds[i] == n) return Id3v2KnownFrames[i].Field;
         }
         return std::nullopt;
     };

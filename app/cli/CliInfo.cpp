@@ -1,8 +1,10 @@
 // `varnel-cli info FILE...`: one JSON object per line per file.
 
+#include <charconv>
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/CliCommands.h"
@@ -49,38 +51,41 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// Writes one JSON object into a buffer that many lines share, so that a run
+// over thousands of files allocates no string per line.
 class TJsonLine {
 public:
-    void Key(const char* name) {
-        Line_ += First_ ? "{" : ", ";
+    explicit TJsonLine(std::string& out) : Out_(out) {}
+    // Key names are plain identifiers: they need no escaping.
+    void Key(std::string_view name) {
+        Out_ += First_ ? "{\"" : ", \"";
         First_ = false;
-        AppendJsonString(Line_, name);
-        Line_ += ": ";
+        Out_ += name;
+        Out_ += "\": ";
     }
-    void String(const char* name, std::string_view value) {
+    void String(std::string_view name, std::string_view value) {
         Key(name);
-        AppendJsonString(Line_, value);
+        AppendJsonString(Out_, value);
     }
-    void Number(const char* name, std::int64_t value) {
+    void Number(std::string_view name, std::int64_t value) {
         Key(name);
-        Line_ += std::to_string(value);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        Out_.append(digits, static_cast<std::size_t>(end - digits));
     }
-    void Flag(const char* name, bool value) {
+    void Flag(std::string_view name, bool value) {
         Key(name);
-        Line_ += value ? "true" : "false";
+        Out_ += value ? "true" : "false";
     }
-    const std::string& Finish() {
-        Line_ += "}\n";
-        return Line_;
-    }
+    void Finish() { Out_ += "}\n"; }
 
 private:
-    std::string Line_;
+    std::string& Out_;
     bool First_ = true;
 };
 
-std::string InfoLine(const tags::TMp3& mp3) {
-    TJsonLine json;
+void AppendInfoLine(std::string& out, const tags::TMp3& mp3) {
+    TJsonLine json(out);
     json.String("FileName", mp3.FileName());
     json.Number("FileSize", mp3.FileSize());
     json.Number("Duration", mp3.Duration());
@@ -102,15 +107,18 @@ std::string InfoLine(const tags::TMp3& mp3) {
         json.String(tags::FieldName(field), mp3.Text(field));
     }
     for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) json.String(frame.Name, mp3.Text(frame.Field));
-    return json.Finish();
+    json.Finish();
 }
 
-std::string ErrorLine(const std::string& fileName, const std::string& reason) {
-    TJsonLine json;
+void AppendErrorLine(std::string& out, const std::string& fileName, const std::string& reason) {
+    TJsonLine json(out);
     json.String("FileName", fileName);
     json.String("error", reason.empty() ? "unknown error" : reason);
-    return json.Finish();
+    json.Finish();
 }
+
+// Lines are written in pieces of about this size: one system call for dozens of files.
+constexpr std::size_t kOutputChunk = 64 * 1024;
 
 }  // namespace
 
@@ -138,20 +146,29 @@ int RunInfo(Args args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     int status = 0;
+    std::string pending;
+    pending.reserve(kOutputChunk + 16 * 1024);
+    const auto writePending = [&] {
+        out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+        pending.clear();
+    };
     for (const std::string* file : files) {
-        std::string line;
+        const std::size_t lineStart = pending.size();
         try {
             if (file->empty()) throw tags::EMp3Error(*file, "empty file name");
-            line = InfoLine(tags::TMp3(*file));
+            AppendInfoLine(pending, tags::TMp3(*file));
         } catch (const tags::EMp3Error& e) {
-            line = ErrorLine(*file, e.Reason());
+            pending.resize(lineStart);
+            AppendErrorLine(pending, *file, e.Reason());
             status = 1;
         } catch (const std::exception& e) {
-            line = ErrorLine(*file, e.what());
+            pending.resize(lineStart);
+            AppendErrorLine(pending, *file, e.what());
             status = 1;
         }
-        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        if (pending.size() >= kOutputChunk) writePending();
     }
+    writePending();
     out.flush();
     return status;
 }
