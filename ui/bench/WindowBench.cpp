@@ -5,6 +5,9 @@
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
 //                  [--only checks,scroll,focus,batch]
 //
+// "batch" sets the title of both tags in every B-th row, then renames those
+// files from their tags.
+//
 // Without --folder, N small MP3 files (one 417-byte frame and an ID3v1 tag
 // each) are made in a temporary folder, which is removed at the end.
 
@@ -17,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -184,6 +188,8 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
+    // A box would stop the run: each is answered and counted.
+    const varnel::ui::test::TBoxAnswerer boxes;
     QTemporaryDir made;
     QString folder = QString::fromLocal8Bit(StringArg(argc, argv, "--folder"));
     if (folder.isEmpty()) {
@@ -318,11 +324,23 @@ int main(int argc, char** argv) {
         const QString first = list.model()->index(0, 1).data().toString();
         if (first != QStringLiteral("批处理"))
             std::printf("!! the batch left row 0 titled %s\n", qPrintable(first));
+        // The same rows renamed to "artist - title.mp3".
+        pagesWidget.setCurrentWidget(&bench.Child<QWidget>("FileRenamerPage"));
+        bench.Child<QComboBox>("cbbFileNameMask").setCurrentIndex(0);
+        bench.Run(
+            "rename", [&] { bench.Child<QPushButton>("btnRename").click(); }, batch, "file");
+        const QString path = list.model()->index(0, 4).data().toString();
+        if (!path.endsWith(QStringLiteral(" - 批处理.mp3")))
+            std::printf("!! the rename left row 0 at %s\n", qPrintable(path));
     }
 
     bench.Run("remove focused row", [&] { bench.Trigger("RemoveFileAction"); });
     bench.Run("clear", [&] { bench.Trigger("ClearListAction"); });
 
+    if (!boxes.Seen().empty()) {
+        std::printf("!! %zu message boxes, the first: %s\n", boxes.Seen().size(),
+                    qPrintable(boxes.Seen().front().Text));
+    }
     std::printf("memory: %.1f MiB before the window, %.1f with it, %.1f with %d rows; peak %.1f MiB\n",
                 baseMiB, windowMiB, addedMiB, rows, StatusMiB("VmHWM"));
     return 0;
