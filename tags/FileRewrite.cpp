@@ -302,7 +302,8 @@ void TFileRewrite::RewriteInPlace(const TRewritePlan& plan) {
         if (newLength < Length_) Io_.Truncate(Fd_, newLength);
         Io_.Sync(Fd_);
     } catch (const std::system_error& e) {
-        Fail(ReasonOf(e) + " (the file could not be replaced as a whole, so it was being rewritten in place and may be damaged)");
+        Fail(ReasonOf(e) +
+             " (the file could not be replaced as a whole, so it was being rewritten in place and may be damaged)");
     }
 }
 
