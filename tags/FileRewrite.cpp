@@ -165,7 +165,8 @@ void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
         if (!IsRange(p)) {
             std::string old;
             if (position < Length_)
-                old = ReadString(position, static_cast<std::size_t>(std::min<std::int64_t>(p.Length, Length_ - position)));
+                old = ReadString(position,
+                                 static_cast<std::size_t>(std::min<std::int64_t>(p.Length, Length_ - position)));
             const std::string& now = p.Bytes;
             std::size_t first = 0;
             while (first < old.size() && old[first] == now[first]) ++first;
@@ -197,7 +198,8 @@ void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
 void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination, std::int64_t length) {
     bool throughMemory = false;
     while (length > 0) {
-        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(length, static_cast<std::int64_t>(ChunkSize_)));
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(length, static_cast<std::int64_t>(ChunkSize_)));
         std::size_t done = 0;
         if (!throughMemory) {
             done = Io_.CopyRange(Fd_, from, to, destination, want);
@@ -206,7 +208,8 @@ void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination
         if (throughMemory) {
             if (Buffer_.size() < ChunkSize_) Buffer_.resize(ChunkSize_);
             done = Io_.ReadAt(Fd_, Buffer_.data(), want, from);
-            if (done == 0) throw std::system_error(EIO, std::generic_category(), "the file got shorter during the write");
+            if (done == 0)
+                throw std::system_error(EIO, std::generic_category(), "the file got shorter during the write");
             Io_.WriteAt(to, Buffer_.data(), done, destination);
         }
         from += static_cast<std::int64_t>(done);
@@ -215,7 +218,8 @@ void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination
     }
 }
 
-bool TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd, const std::filesystem::path& tempPath) {
+bool TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd,
+                                           const std::filesystem::path& tempPath) {
     TTemporaryFile temp(Io_, tempFd, tempPath);
     bool replacing = false;
     try {
@@ -294,9 +298,11 @@ void TFileRewrite::RewriteInPlace(const TRewritePlan& plan) {
         // that move towards the end then go back to front; so no range is
         // overwritten before it has been moved.
         for (std::size_t i = 0; i < pieces.size(); ++i)
-            if (IsRange(pieces[i]) && pieces[i].SourceOffset > at[i]) MoveRange(pieces[i].SourceOffset, at[i], pieces[i].Length);
+            if (IsRange(pieces[i]) && pieces[i].SourceOffset > at[i])
+                MoveRange(pieces[i].SourceOffset, at[i], pieces[i].Length);
         for (std::size_t i = pieces.size(); i-- > 0;)
-            if (IsRange(pieces[i]) && pieces[i].SourceOffset < at[i]) MoveRange(pieces[i].SourceOffset, at[i], pieces[i].Length);
+            if (IsRange(pieces[i]) && pieces[i].SourceOffset < at[i])
+                MoveRange(pieces[i].SourceOffset, at[i], pieces[i].Length);
         for (std::size_t i = 0; i < pieces.size(); ++i)
             if (!IsRange(pieces[i])) Io_.WriteAt(Fd_, pieces[i].Bytes.data(), pieces[i].Bytes.size(), at[i]);
         if (newLength < Length_) Io_.Truncate(Fd_, newLength);

@@ -22,9 +22,7 @@ constexpr std::uint16_t kTagAlterDiscard23 = 0x8000;
 
 // --- text inside frame contents -------------------------------------------------
 
-std::size_t TerminatorWidth(std::uint8_t encoding) {
-    return (encoding == kUtf16Bom || encoding == kUtf16Be) ? 2 : 1;
-}
+std::size_t TerminatorWidth(std::uint8_t encoding) { return (encoding == kUtf16Bom || encoding == kUtf16Be) ? 2 : 1; }
 
 // The string that starts at `pos` and ends at its terminator (or at the end of
 // `s`); `pos` is moved past the terminator.
@@ -52,10 +50,14 @@ std::vector<std::string_view> SplitValues(std::string_view s, std::uint8_t encod
 
 std::string Decode(std::uint8_t encoding, std::string_view bytes) {
     switch (encoding) {
-        case kUtf16Bom: return DecodeUtf16(bytes, false);
-        case kUtf16Be: return DecodeUtf16(bytes, true);
-        case kUtf8: return SanitizeUtf8(bytes);
-        default: return DecodeCp936(bytes);
+        case kUtf16Bom:
+            return DecodeUtf16(bytes, false);
+        case kUtf16Be:
+            return DecodeUtf16(bytes, true);
+        case kUtf8:
+            return SanitizeUtf8(bytes);
+        default:
+            return DecodeCp936(bytes);
     }
 }
 
@@ -252,8 +254,9 @@ std::optional<TId3v2Frame> FrameFrom22(const TId3v2Frame& frame) {
         // PIC: encoding, 3-letter image format, picture type, description, data.
         if (frame.Content.size() < 5) return std::nullopt;
         std::string_view c = frame.Content;
-        return MakeFrame("APIC", 0, std::string(c.substr(0, 1)) + MimeOfImageFormat(c.substr(1, 3)) + '\0' +
-                                        std::string(c.substr(4)));
+        return MakeFrame(
+            "APIC", 0,
+            std::string(c.substr(0, 1)) + MimeOfImageFormat(c.substr(1, 3)) + '\0' + std::string(c.substr(4)));
     }
     for (const auto& [from, to] : k22To23)
         if (frame.Id == from) return MakeFrame(to, 0, frame.Content);
@@ -317,10 +320,12 @@ std::vector<TId3v2Frame> DateFramesOf(const TId3v2Frame& tdrc23) {
     std::vector<TId3v2Frame> out;
     std::string_view body = tdrc23.Content;
     if (body.empty()) return out;
-    const std::string text = Decode(static_cast<std::uint8_t>(body[0]), SplitValues(body.substr(1), static_cast<std::uint8_t>(body[0]))[0]);
+    const std::string text =
+        Decode(static_cast<std::uint8_t>(body[0]), SplitValues(body.substr(1), static_cast<std::uint8_t>(body[0]))[0]);
     auto digits = [&](std::size_t at, std::size_t n) {
         if (text.size() < at + n) return false;
-        return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(at + n),
+        return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
+                           text.begin() + static_cast<std::ptrdiff_t>(at + n),
                            [](char c) { return c >= '0' && c <= '9'; });
     };
     if (digits(5, 2) && digits(8, 2) && text[4] == '-' && text[7] == '-')
@@ -359,7 +364,8 @@ std::string SerializeFrame23(const TId3v2Frame& frame) {
 
 std::string NewFrameContent(TFrameKind kind, std::string_view text, std::string_view language) {
     switch (kind) {
-        case TFrameKind::Url: return UrlBytes(text);
+        case TFrameKind::Url:
+            return UrlBytes(text);
         case TFrameKind::CommentOrLyric: {
             const bool ascii = IsAscii(text);
             std::string out(1, static_cast<char>(ascii ? kLatin : kUtf16Bom));
@@ -368,7 +374,8 @@ std::string NewFrameContent(TFrameKind kind, std::string_view text, std::string_
             if (ascii) return out + '\0' + std::string(text);
             return out + EncodeUtf16WithBom("") + kWideTerminator + EncodeUtf16WithBom(text);
         }
-        case TFrameKind::Text: break;
+        case TFrameKind::Text:
+            break;
     }
     return EncodedText(text);
 }
@@ -419,8 +426,8 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
                 source = &old[static_cast<std::size_t>(k)];
                 // A described frame whose text the user replaced stays: the new
                 // frame, without a description, is the one read first.
-                const bool keepDescribed = info.Kind == TFrameKind::CommentOrLyric && value.Changed() &&
-                                           !HasEmptyDescription(source->Content);
+                const bool keepDescribed =
+                    info.Kind == TFrameKind::CommentOrLyric && value.Changed() && !HasEmptyDescription(source->Content);
                 if (!keepDescribed) carry[static_cast<std::size_t>(k)] = false;
             }
         }

@@ -39,6 +39,7 @@ std::string SerializeFrame23(const TId3v2Frame& frame);
 // The content of a frame for a value the user has changed: encoding 0 for
 // plain ASCII, else 1 (UTF-16 with byte-order mark). `language` is used by
 // COMM and USLT.
-std::string NewFrameContent(TFrameKind kind, std::string_view text, std::string_view language = std::string_view("\0\0\0", 3));
+std::string NewFrameContent(TFrameKind kind, std::string_view text,
+                            std::string_view language = std::string_view("\0\0\0", 3));
 
 }  // namespace varnel::tags

@@ -101,8 +101,8 @@ void TMp3Writer::SaveID3v2() {
     LastMethod_.reset();
     TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
     const TLayout layout = ReadLayout(file, true);
-    std::string tag = BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0,
-                                    layout.Id3v2.Frames);
+    std::string tag =
+        BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0, layout.Id3v2.Frames);
     if (tag.size() > kMaxId3v2TagSize)
         throw EMp3Error(Mp3_.FileName(), "the new ID3v2 tag would be " + std::to_string(tag.size()) +
                                              " bytes long, more than its size field can describe (256 MiB)");

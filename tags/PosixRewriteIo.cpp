@@ -103,12 +103,15 @@ std::size_t TPosixRewriteIo::CopyRange(int from, std::int64_t fromOffset, int to
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
         // Not offered between these two files: the caller copies through memory.
-        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)
-            return 0;
+        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) return 0;
         ThrowErrno("cannot copy the audio");
     }
 #else
-    (void)from; (void)fromOffset; (void)to; (void)toOffset; (void)size;
+    (void)from;
+    (void)fromOffset;
+    (void)to;
+    (void)toOffset;
+    (void)size;
     return 0;
 #endif
 }

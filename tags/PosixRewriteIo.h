@@ -17,8 +17,7 @@ public:
     void Close(int fd) noexcept override;
     std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset) override;
     void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) override;
-    std::size_t CopyRange(int from, std::int64_t fromOffset, int to, std::int64_t toOffset,
-                          std::size_t size) override;
+    std::size_t CopyRange(int from, std::int64_t fromOffset, int to, std::int64_t toOffset, std::size_t size) override;
     void Sync(int fd) override;
     void Truncate(int fd, std::int64_t length) override;
     void Reserve(int fd, std::int64_t length) override;
