@@ -180,8 +180,7 @@ bool Wanted(int argc, char** argv, const char* group) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    const int rows = std::max(1, Arg(argc, argv, "--rows", 10000));
-    const int batch = std::clamp(Arg(argc, argv, "--batch", 1000), 1, rows);
+    int rows = std::max(1, Arg(argc, argv, "--rows", 10000));
     const int focusHits = std::max(2, Arg(argc, argv, "--focus-hits", 40));
     QApplication app(argc, argv);
     QTemporaryDir settings;
@@ -216,7 +215,21 @@ int main(int argc, char** argv) {
     bench.Run(
         "add folder", [&] { form.AddDir(folder); }, rows, "row");
     const int listed = list.model()->rowCount();
-    if (listed != rows) std::printf("!! %d rows listed of %d\n", listed, rows);
+    if (made.path() != folder) {
+        rows = std::max(1, listed);
+    } else if (listed != rows) {
+        std::printf("!! %d rows listed of %d\n", listed, rows);
+    }
+    const int batch = std::clamp(Arg(argc, argv, "--batch", 1000), 1, rows);
+    // A few files more at the end of the long list.
+    QTemporaryDir extra;
+    QStringList extraPaths;
+    for (int i = 0; i < 10; ++i) {
+        extraPaths << varnel::ui::test::WriteMp3(QDir(extra.path()), QStringLiteral("extra%1.mp3").arg(i), 1,
+                                                 varnel::ui::test::TV1{"Extra", "Artist", "", "", "", 0});
+    }
+    bench.Run(
+        "add 10 files more", [&] { form.AddFiles(extraPaths); }, 10, "row");
     const double addedMiB = StatusMiB("VmRSS");
 
     if (Wanted(argc, argv, "checks")) {
