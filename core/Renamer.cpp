@@ -36,16 +36,26 @@ std::string Numbered(const std::string& name, int n) { return name + "(" + std::
 }  // namespace
 
 std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, std::string_view replacement) {
+    TTakenNames taken;
+    return RenameByMask(record, mask, trackWidth, replacement, taken);
+}
+
+std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, std::string_view replacement,
+                         TTakenNames& taken) {
     const std::string name = ReplaceInvalidChars(ExpandNameMask(mask, record, trackWidth), replacement);
     if (!IsPlainName(name))
         throw std::runtime_error("新文件名 \"" + name + "\" 含有路径分隔符或控制字符, 未重命名");
-    const std::string& oldPath = record.FileName();
+    const std::string oldPath = record.FileName();
     const std::string folder = util::ExtractFilePath(oldPath);
-    std::string target = folder + name + ".mp3";
+    const std::string base = folder + name;
+    std::string target = base + ".mp3";
     const bool ownName = util::SameTextIgnoreAsciiCase(target, oldPath);
     int n = 0;
-    if (!ownName)
+    if (!ownName) {
+        n = taken.KnownTaken(base);
+        if (n > 0) target = folder + Numbered(name, n);
         while (util::FileExists(target)) target = folder + Numbered(name, ++n);
+    }
     while (true) {
         try {
             util::RenameNoReplace(oldPath, target);
@@ -57,15 +67,18 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
         }
     }
     record.SetFileName(target);
+    if (!ownName) taken.SetTaken(base, n + 1);
+    if (target != oldPath) taken.Freed(oldPath);
     return target;
 }
 
 TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
                       const TProgressFn& progress) {
+    TTakenNames taken;
     return ForEachCheckedRow(list, cache, kNothingToRenameText, progress, [&](std::size_t row, TMp3& record) {
         const TRenameSettings current = settings ? settings() : TRenameSettings{};
         const std::string oldPath = list.Path(row);
-        std::string newPath = RenameByMask(record, current.Mask, current.TrackWidth, current.Replacement);
+        std::string newPath = RenameByMask(record, current.Mask, current.TrackWidth, current.Replacement, taken);
         if (newPath != oldPath) list.SetCellText(row, colPath, std::move(newPath));
     });
 }

@@ -70,6 +70,30 @@ TEST_F(RenamerTest, NumberedOwnNameCountsAsTaken) {
     EXPECT_TRUE(Exists("A.mp3"));
 }
 
+TEST_F(RenamerTest, ManyFilesGivenOneNameAreNumberedInTurn) {
+    std::vector<std::array<std::string, 3>> files;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 30; ++i) {
+        files.push_back({"", "A", std::to_string(i) + ".mp3"});
+        expected.push_back(i == 0 ? "A.mp3" : "A(" + std::to_string(i) + ").mp3");
+    }
+    EXPECT_EQ(Rename(files, "%2"), expected);
+}
+
+// A file that the run moves away from a name frees that name for the files
+// after it, as testing from the first candidate would find it free.
+TEST_F(RenamerTest, ANameGivenUpDuringTheRunIsHandedOutAgain) {
+    const auto names = Rename({{"", "A", "1.mp3"}, {"", "Z", "A.mp3"}, {"", "A", "2.mp3"}}, "%2");
+    EXPECT_EQ(names, (std::vector<std::string>{"A(1).mp3", "Z.mp3", "A.mp3"}));
+}
+
+TEST_F(RenamerTest, ANumberedNameGivenUpDuringTheRunIsHandedOutAgain) {
+    WriteTagged(Dir / "A.mp3", "", "other");  // not in the list
+    const auto names =
+        Rename({{"", "A", "1.mp3"}, {"", "Z", "A(1).mp3"}, {"", "A", "2.mp3"}, {"", "A", "3.mp3"}}, "%2");
+    EXPECT_EQ(names, (std::vector<std::string>{"A(2).mp3", "Z.mp3", "A(1).mp3", "A(3).mp3"}));
+}
+
 TEST_F(RenamerTest, EmptyNamesAndInvalidCharacters) {
     const auto names = Rename({{"", "", "1.mp3"}, {"", "", "2.mp3"}, {"AC/DC", "", "3.mp3"}}, "%1");
     EXPECT_EQ(names, (std::vector<std::string>{".mp3", "(1).mp3", "ACDC.mp3"}));

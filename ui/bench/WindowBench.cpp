@@ -6,7 +6,7 @@
 //                  [--only checks,scroll,focus,batch]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
-// files from their tags.
+// files from their tags, then once more to the one name they share.
 //
 // Without --folder, N small MP3 files (one 417-byte frame and an ID3v1 tag
 // each) are made in a temporary folder, which is removed at the end.
@@ -345,6 +345,15 @@ int main(int argc, char** argv) {
         const QString path = list.model()->index(0, 4).data().toString();
         if (!path.endsWith(QStringLiteral(" - 批处理.mp3")))
             std::printf("!! the rename left row 0 at %s\n", qPrintable(path));
+        // Once more, to the album, which all files share: "Album.mp3",
+        // "Album(1).mp3" ...
+        bench.Child<QComboBox>("cbbFileNameMask").setEditText(QStringLiteral("%3"));
+        bench.Run(
+            "rename to one name", [&] { bench.Child<QPushButton>("btnRename").click(); }, batch, "file");
+        const QString last =
+            list.model()->index(int(std::int64_t(batch - 1) * rows / batch), 4).data().toString();
+        if (!last.endsWith(QStringLiteral("Album(%1).mp3").arg(batch - 1)))
+            std::printf("!! the rename left the last row at %s\n", qPrintable(last));
     }
 
     bench.Run("remove focused row", [&] { bench.Trigger("RemoveFileAction"); });
