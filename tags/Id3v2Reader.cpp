@@ -140,7 +140,17 @@ TId3v2Reader::TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audio
     Info_.HasFooter = Info_.Version == 4 && (Info_.Flags & 0x10) != 0;
     const std::uint64_t declaredEnd = kHeaderSize + Info_.SizeField + (Info_.HasFooter ? kHeaderSize : 0);
     Info_.End = declaredEnd;
-    if (Info_.Version < 2 || Info_.Version > 4) return;
+    if (Info_.Version < 2 || Info_.Version > 4) {
+        // No frame of a version nobody can read can be walked: when its size
+        // field reaches past the end of the file, only its header is certain,
+        // and the audio behind it must not count as part of the tag.
+        if (declaredEnd > file.Size()) {
+            Info_.SizePastEnd = true;
+            Info_.End = kHeaderSize;
+            EndSettled_ = true;
+        }
+        return;
+    }
 
     if (kHeaderSize + Info_.SizeField > file.Size()) {
         Info_.SizePastEnd = true;

@@ -298,6 +298,13 @@ TEST(Id3v2Reader, EndStaysInsideTheFile) {
     const TId3v2Tag read = ReadId3v2Tag(dir.Write("f2.mp3", tag));
     ASSERT_EQ(read.Frames.size(), 1u);
     EXPECT_EQ(read.Frames[0].Data(), Text(0, "t"));
+
+    // A tag of an unknown version whose size field reaches past the file ends
+    // after its header; the audio behind it stays audio.
+    const Bytes unknown = Id3v2Header(5, 0, 1u << 20) + kAudio;
+    const TId3v2TagInfo info5 = FindId3v2Tag(dir.Write("v5.mp3", unknown));
+    EXPECT_TRUE(info5.SizePastEnd);
+    EXPECT_EQ(info5.End, 10u);
 }
 
 }  // namespace
