@@ -1,22 +1,78 @@
 #include "ui/Mp3ListDelegate.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace varnel::ui {
+namespace {
+
+// Enough for every cell of a few screens of rows.
+constexpr int kShownTexts = 4096;
+
+}  // namespace
 
 TMp3ListDelegate::TMp3ListDelegate(QColor selectedRowColour, QObject* parent)
-    : QStyledItemDelegate(parent), SelectedRowColour_(selectedRowColour) {}
+    : QStyledItemDelegate(parent), SelectedRowColour_(selectedRowColour), Shown_(kShownTexts) {}
 
 void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    if (!(option.state & QStyle::State_Selected)) {
-        QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    if (cell.state & QStyle::State_Selected) {
+        painter->fillRect(cell.rect, SelectedRowColour_);
+        cell.state &= ~QStyle::State_Selected;
+    }
+    const QWidget* widget = cell.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    // Cells with a check box, an icon or more than one line go the style's
+    // own way; a plain text is drawn from its kept layout over the cell that
+    // the style draws without it.
+    const bool plain =
+        !cell.text.isEmpty() &&
+        !(cell.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                           QStyleOptionViewItem::WrapText)) &&
+        !cell.text.contains(QLatin1Char('\n')) && !cell.text.contains(QLatin1Char('\r')) &&
+        cell.textElideMode == Qt::ElideRight && (cell.displayAlignment & Qt::AlignLeft);
+    if (!plain) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         return;
     }
-    painter->fillRect(option.rect, SelectedRowColour_);
-    QStyleOptionViewItem plain(option);
-    plain.state &= ~QStyle::State_Selected;
-    QStyledItemDelegate::paint(painter, plain, index);
+    const QString text = cell.text;
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
+    if (room.width() <= 0) return;
+    const QStaticText& shown = Shown(text, room.width(), cell.font);
+    QPalette::ColorGroup group = QPalette::Normal;
+    if (!(cell.state & QStyle::State_Enabled)) {
+        group = QPalette::Disabled;
+    } else if (!(cell.state & QStyle::State_Active)) {
+        group = QPalette::Inactive;
+    }
+    painter->save();
+    painter->setClipRect(room, Qt::IntersectClip);
+    painter->setFont(cell.font);
+    painter->setPen(cell.palette.color(group, QPalette::Text));
+    const qreal top = room.top() + (room.height() - QFontMetricsF(cell.font).height()) / 2;
+    painter->drawStaticText(QPointF(room.left(), top), shown);
+    painter->restore();
+}
+
+const QStaticText& TMp3ListDelegate::Shown(const QString& text, int width, const QFont& font) const {
+    if (font != ShownFont_) {
+        Shown_.clear();
+        ShownFont_ = font;
+    }
+    const QString key = QString::number(width) + QChar(0x1F) + text;
+    if (const QStaticText* kept = Shown_.object(key)) return *kept;
+    auto* laidOut = new QStaticText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    laidOut->setTextFormat(Qt::PlainText);
+    laidOut->prepare(QTransform(), font);
+    Shown_.insert(key, laidOut);
+    return *laidOut;
 }
 
 }  // namespace varnel::ui

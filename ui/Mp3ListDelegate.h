@@ -2,9 +2,13 @@
 
 // Paints the cells of the track list: the selected row in exactly its light
 // lavender blue, whatever the style would shade it with, and with or without
-// the list's focus.
+// the list's focus. The text of a cell is laid out once for its width and
+// kept, so that scrolling and repainting do not shape the same texts again.
 
+#include <QCache>
 #include <QColor>
+#include <QFont>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace varnel::ui {
@@ -19,7 +23,13 @@ public:
                const QModelIndex& index) const override;
 
 private:
+    // The text as shown in `width` pixels (cut off with an ellipsis when it
+    // does not fit), laid out.
+    const QStaticText& Shown(const QString& text, int width, const QFont& font) const;
+
     QColor SelectedRowColour_;
+    mutable QCache<QString, QStaticText> Shown_;
+    mutable QFont ShownFont_;
 };
 
 }  // namespace varnel::ui

@@ -3,6 +3,7 @@
 // window needs. Prints one line per operation.
 //
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
+//                  [--list-height H]
 //                  [--only checks,scroll,focus,batch]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
@@ -26,6 +27,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -208,6 +210,15 @@ int main(int argc, char** argv) {
     Settle();
     TBench bench(form);
     QTreeView& list = bench.List();
+    // A taller window and list, as when the user enlarges them: more rows to
+    // paint, and the progress panel lying over the list.
+    if (const int height = Arg(argc, argv, "--list-height", 0); height > 0) {
+        form.resize(form.width(), form.height() + height);
+        Settle();
+        auto& splitter = bench.Child<QSplitter>("MainSplitter");
+        splitter.setSizes({height, splitter.sizes().at(1)});
+        Settle();
+    }
     const double windowMiB = StatusMiB("VmRSS");
 
     std::printf("%-26s %13s %13s %15s  %s\n", "operation", "command", "with paint", "per unit",

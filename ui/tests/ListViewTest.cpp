@@ -1,7 +1,7 @@
 // The list's look and feel: alternating row colours, the selected row with
 // and without the focus, the tooltip of a cut-off cell, the repaint after a
-// change over many rows, and the splitter grip that folds the pages away and
-// back.
+// change over many rows, the texts kept laid out by the delegate, and the
+// splitter grip that folds the pages away and back.
 
 #include "UiTestSupport.h"
 #include "ui/CollapseSplitter.h"
@@ -153,6 +153,50 @@ private slots:
             const QRect cell = list.visualRect(model.index(row, 0)) & list.viewport()->rect();
             QVERIFY2((QRegion(cell) - area).isEmpty(), qPrintable(QStringLiteral("row %1").arg(row)));
         }
+    }
+
+    // The delegate keeps each text laid out for its width: a wider column or
+    // a new text must look as a fresh view paints them, not as what was kept
+    // for the old ones.
+    void aCellShowsItsCurrentTextAtItsCurrentWidth() {
+        varnel::core::TTrackList tracks;
+        varnel::tags::TMp3 record;
+        record.SetFileName("/music/1.mp3");
+        const std::string longTitle = "A title far too long for its narrow column";
+        record.SetTitle(longTitle);
+        tracks.AddMp3(record);
+        TMp3ListModel model(tracks);
+        TMp3ListView list;
+        // Without the focus no row is current: both views paint the cell alike.
+        list.setFocusPolicy(Qt::NoFocus);
+        list.setModel(&model);
+        list.resize(1400, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto cellImage = [&model](TMp3ListView& view, int width) {
+            view.setColumnWidth(1, width);
+            QApplication::processEvents();
+            return view.viewport()->grab(view.visualRect(model.index(0, 1))).toImage();
+        };
+        // What a view that paints the cell for the first time at that width shows.
+        auto freshImage = [&](int width) {
+            TMp3ListView fresh;
+            fresh.setFocusPolicy(Qt::NoFocus);
+            fresh.setModel(&model);
+            fresh.setColumnWidth(1, width);
+            fresh.resize(list.size());
+            fresh.show();
+            if (!QTest::qWaitForWindowExposed(&fresh)) return QImage();
+            return cellImage(fresh, width);
+        };
+        QCOMPARE(cellImage(list, 60), freshImage(60));
+        QVERIFY(list.IsCutOff(model.index(0, 1)));
+        QCOMPARE(cellImage(list, 600), freshImage(600));
+        QVERIFY(!list.IsCutOff(model.index(0, 1)));
+        tracks.SetCellText(0, varnel::core::colTitle, "Other");
+        QCOMPARE(cellImage(list, 600), freshImage(600));
+        tracks.SetCellText(0, varnel::core::colTitle, longTitle);
+        QCOMPARE(cellImage(list, 60), freshImage(60));
     }
 
     void gripFoldsThePagesAwayAndBack() {
