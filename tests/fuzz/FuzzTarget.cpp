@@ -1,8 +1,10 @@
 #include "tests/fuzz/FuzzTarget.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +28,8 @@ class TScratch {
 public:
     TScratch() {
         const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/varnel-fuzz-XXXXXX";
+        RemoveStale(base);
+        std::string pattern = std::string(base) + "/varnel-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             std::perror("mkdtemp");
             std::abort();
@@ -43,6 +46,18 @@ public:
     const std::string& File() const { return File_; }
 
 private:
+    // libFuzzer ends its workers without running destructors; their folders
+    // are removed by the next run once their process is gone.
+    static void RemoveStale(const fs::path& base) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(base, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("varnel-fuzz-", 0) != 0) continue;
+            const auto pid = std::strtol(name.c_str() + 12, nullptr, 10);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+        }
+    }
+
     fs::path Dir_;
     std::string File_;
 };
