@@ -3,6 +3,9 @@
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/TrackList.h"
+#include "tags/CommitQueue.h"
+#include "tags/PosixRewriteIo.h"
+#include <cstdlib>
 
 namespace varnel::cli {
 
@@ -11,7 +14,14 @@ int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettin
     core::TMp3Cache cache;
     const core::TReport loading = core::AddPaths(list, cache, files);
     list.CheckAll();
-    const core::TReport writing = core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr);
+    // Nothing else looks records up meanwhile, so the flushes may overlap.
+    tags::TPosixRewriteIo io;
+    const char* inflight = std::getenv("H8_INFLIGHT");
+    const char* workers = std::getenv("H8_WORKERS");
+    tags::TCommitQueue commits(io, inflight ? std::strtoul(inflight, nullptr, 10) : tags::TCommitQueue::kDefaultInFlight,
+                               workers ? std::strtoul(workers, nullptr, 10) : tags::TCommitQueue::kDefaultWorkers);
+    const core::TReport writing =
+        core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr, inflight && inflight[0] == '0' ? nullptr : &commits);
     auto reasons = loading.ReasonsByPath();
     reasons.merge(writing.ReasonsByPath());
     int status = 0;
