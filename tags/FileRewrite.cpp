@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -245,6 +246,7 @@ void TFileRewrite::WriteTemporary(const TRewritePlan& plan) {
                 Io_.WriteAt(tempFd, p.Bytes.data(), p.Bytes.size(), position);
             position += p.Length;
         }
+        if (std::getenv("H8_WB")) Io_.StartWriteBack(tempFd);
         Io_.CopyExtendedAttributes(Fd_, tempFd);
         // After the attributes: they may hold an access list that the mode
         // must then override, as on the original.
@@ -267,6 +269,10 @@ bool TFileRewrite::FinishReplacement() {
         Io_.ReplaceWith(tempFd, Temp_->Path(), Target_);
         Temp_->Keep();
         Temp_.reset();
+        // The original is gone now; its last descriptor frees its blocks,
+        // which is work for this thread, not for the one preparing the next file.
+        Io_.Close(Fd_);
+        Fd_ = -1;
     } catch (const std::system_error& e) {
         Temp_.reset();
         // A file that may be written but not replaced (a sticky folder owned
