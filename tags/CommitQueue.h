@@ -29,8 +29,10 @@ namespace varnel::tags {
 
 class TCommitQueue {
 public:
-    static constexpr std::size_t kDefaultInFlight = 8;
-    static constexpr std::size_t kDefaultWorkers = 4;
+    // Flushes that wait together share the file system's commits: more in
+    // flight is faster, up to about this many, on a loaded disk.
+    static constexpr std::size_t kDefaultInFlight = 32;
+    static constexpr std::size_t kDefaultWorkers = 16;
     // Runs on the calling thread once the file is on disk (as `method` says).
     using TOnCommitted = std::function<void(const TFileRewrite& file, TRewriteMethod method)>;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -135,7 +134,10 @@ TRewriteMethod TFileRewrite::Commit(const TRewritePlan& plan) {
 
 std::optional<TRewriteMethod> TFileRewrite::BeginCommit(TRewritePlan plan) {
     Plan_ = std::move(plan);
-    return Start(Plan_);
+    auto method = Start(Plan_);
+    // Several files may wait for their flush at once; none keeps a chunk.
+    if (!method) std::vector<char>().swap(Buffer_);
+    return method;
 }
 
 void TFileRewrite::RewriteAfterRefusal() {
@@ -246,7 +248,8 @@ void TFileRewrite::WriteTemporary(const TRewritePlan& plan) {
                 Io_.WriteAt(tempFd, p.Bytes.data(), p.Bytes.size(), position);
             position += p.Length;
         }
-        if (std::getenv("H8_WB")) Io_.StartWriteBack(tempFd);
+        // The disk may start on the data now, while the rest is prepared.
+        Io_.StartWriteBack(tempFd);
         Io_.CopyExtendedAttributes(Fd_, tempFd);
         // After the attributes: they may hold an access list that the mode
         // must then override, as on the original.

@@ -5,7 +5,6 @@
 #include "core/TrackList.h"
 #include "tags/CommitQueue.h"
 #include "tags/PosixRewriteIo.h"
-#include <cstdlib>
 
 namespace varnel::cli {
 
@@ -16,12 +15,8 @@ int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettin
     list.CheckAll();
     // Nothing else looks records up meanwhile, so the flushes may overlap.
     tags::TPosixRewriteIo io;
-    const char* inflight = std::getenv("H8_INFLIGHT");
-    const char* workers = std::getenv("H8_WORKERS");
-    tags::TCommitQueue commits(io, inflight ? std::strtoul(inflight, nullptr, 10) : tags::TCommitQueue::kDefaultInFlight,
-                               workers ? std::strtoul(workers, nullptr, 10) : tags::TCommitQueue::kDefaultWorkers);
-    const core::TReport writing =
-        core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr, inflight && inflight[0] == '0' ? nullptr : &commits);
+    tags::TCommitQueue commits(io);
+    const core::TReport writing = core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr, &commits);
     auto reasons = loading.ReasonsByPath();
     reasons.merge(writing.ReasonsByPath());
     int status = 0;
