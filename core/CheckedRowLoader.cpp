@@ -94,24 +94,26 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
         // completed, the record just not told (its stale stamp makes the
         // cache read the file afresh).
         const bool recordAlive = cache.LoadCount() - row.LoadsAt <= kLoadsARecordSurvives;
+        std::exception_ptr firstFailure;
         for (std::size_t i = 0; i < row.Commits; ++i) {
             try {
                 commits->CompleteOldest(recordAlive);
             } catch (...) {
-                // Earlier than any failure of the step itself, which ran on.
-                row.Failure = std::current_exception();
+                if (!firstFailure) firstFailure = std::current_exception();
             }
         }
-        finish(row.Path, row.Failure);
+        // A pending write came before any failure of the step itself.
+        finish(row.Path, firstFailure ? firstFailure : row.Failure);
     };
     const auto waitingFor = [&waiting](const std::string& path) {
-        return std::any_of(waiting.begin(), waiting.end(), [&path](const TWaitingRow& row) { return row.Path == path; });
+        return std::any_of(waiting.begin(), waiting.end(),
+                           [&path](const TWaitingRow& waitingRow) { return waitingRow.Path == path; });
     };
     for (std::size_t row = 0; row < list.RowCount(); ++row) {
         if (!list.IsChecked(row)) continue;
         const std::string path = list.Path(row);
-        while (!waiting.empty() &&
-               (commits->Full() || waitingFor(path) || cache.LoadCount() - waiting.front().LoadsAt >= kLoadsARecordSurvives))
+        while (!waiting.empty() && (commits->Full() || waitingFor(path) ||
+                                    cache.LoadCount() - waiting.front().LoadsAt >= kLoadsARecordSurvives))
             finishOldest();
         const std::size_t pendingBefore = commits ? commits->Pending() : 0;
         std::size_t loadsAt = 0;
