@@ -4,6 +4,7 @@
 
 #include "core/CheckedRowLoader.h"
 #include "core/ListCommands.h"
+#include "tags/Mp3Writer.h"
 
 namespace varnel::core {
 
@@ -18,7 +19,8 @@ TBatchField& TBatchSettings::Field(tags::TId3v2Field field) {
     return V2[*index];
 }
 
-void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved) {
+void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved,
+                tags::TCommitQueue* commits) {
     switch (settings.ID3v1) {
         case TBatchTagAction::Save:
             for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
@@ -33,19 +35,30 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
         case TBatchTagAction::Save:
             for (std::size_t i = 0; i < kEditorId3v2Count; ++i)
                 if (settings.V2[i].Ticked) record.SetText(kEditorId3v2Fields[i], settings.V2[i].Text);
-            record.SaveID3v2();
+            if (commits)
+                tags::TMp3Writer(record, *commits).SaveID3v2();
+            else
+                record.SaveID3v2();
             break;
-        case TBatchTagAction::Remove: record.RemoveID3v2(); break;
+        case TBatchTagAction::Remove:
+            if (commits)
+                tags::TMp3Writer(record, *commits).RemoveID3v2();
+            else
+                record.RemoveID3v2();
+            break;
         case TBatchTagAction::Keep: break;
     }
 }
 
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings,
-                     const TProgressFn& progress) {
-    return ForEachCheckedRow(list, cache, kNothingToEditText, progress, [&](std::size_t row, TMp3& record) {
-        const TBatchSettings current = settings ? settings() : TBatchSettings{};
-        ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); });
-    });
+                     const TProgressFn& progress, tags::TCommitQueue* commits) {
+    return ForEachCheckedRow(
+        list, cache, kNothingToEditText, progress,
+        [&](std::size_t row, TMp3& record) {
+            const TBatchSettings current = settings ? settings() : TBatchSettings{};
+            ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); }, commits);
+        },
+        commits);
 }
 
 }  // namespace varnel::core

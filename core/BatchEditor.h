@@ -14,6 +14,7 @@
 #include "core/Report.h"
 #include "core/TagEditor.h"
 #include "core/TrackList.h"
+#include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
 
 namespace varnel::core {
@@ -52,9 +53,11 @@ extern const std::string_view kNothingToEditText;
 // The batch step for one record: the ID3v1 step then the ID3v2 step.
 // `afterID3v1Saved` runs right after a successful SaveID3v1 (the row's cells
 // then follow the record). Throws at the first failure; the values set before
-// it stay in the record, and what was written stays written.
+// it stay in the record, and what was written stays written. With `commits`
+// the ID3v2 step, the last write, may be left pending in that queue (see
+// tags::TMp3Writer); the ID3v1 step never is, as its cells follow it here.
 void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings,
-                const std::function<void()>& afterID3v1Saved = {});
+                const std::function<void()>& afterID3v1Saved = {}, tags::TCommitQueue* commits = nullptr);
 
 // The batch command: for each checked row in list order, fetch its record,
 // ApplyBatch, and refresh the row's ID3v1 cells when that tag was saved.
@@ -62,7 +65,10 @@ void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings,
 // gathered in the report; the run goes on. With no checked row the report's
 // Info holds kNothingToEditText. The list is busy meanwhile. The caller
 // refills the single-file editors afterwards (FillFromFocused).
+// With `commits` the flush of one file overlaps with writing the next ones
+// (ForEachCheckedRow says what `progress` must then not do); the files,
+// records, rows, report and progress texts are those of the run without.
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings,
-                     const TProgressFn& progress);
+                     const TProgressFn& progress, tags::TCommitQueue* commits = nullptr);
 
 }  // namespace varnel::core

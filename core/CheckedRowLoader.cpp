@@ -1,5 +1,10 @@
 #include "core/CheckedRowLoader.h"
 
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <string>
+
 #include "core/ListCommands.h"
 
 namespace varnel::core {
@@ -38,8 +43,24 @@ TMp3& TCheckedRowLoader::GetMp3(std::size_t row) {
     });
 }
 
+namespace {
+
+// A row whose writes are still pending in the queue.
+struct TWaitingRow {
+    std::string Path;
+    std::size_t Commits = 0;   // the queue's next ones, in order
+    std::size_t LoadsAt = 0;   // the cache's load count when its record was fetched
+    std::exception_ptr Failure;
+};
+
+// The cache keeps a record through 49 further loads; the walk settles a row
+// before its next load could be the 49th.
+constexpr std::size_t kLoadsARecordSurvives = TMp3Cache::kSlotCount - 2;
+
+}  // namespace
+
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
-                          const TProgressFn& progress, const TCheckedRowStep& step) {
+                          const TProgressFn& progress, const TCheckedRowStep& step, tags::TCommitQueue* commits) {
     TReport report;
     if (list.Busy()) {
         report.Info = std::string(kBusyText);
@@ -54,17 +75,64 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
     TCheckedRowLoader records(list, cache);
     if (progress) progress(MakeProgress(0, total));
     int done = 0;
-    for (std::size_t row = 0; row < list.RowCount(); ++row) {
-        if (!list.IsChecked(row)) continue;
+    std::deque<TWaitingRow> waiting;
+    const auto finish = [&](const std::string& path, std::exception_ptr failure) {
         ++done;
-        const std::string path = list.Path(row);
-        try {
-            step(row, records.GetMp3(row));
-        } catch (const std::exception& failure) {
-            report.Add(path, failure);
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                report.Add(path, e);
+            }
         }
         if (progress) progress(MakeProgress(done, list.CheckedCount()));
+    };
+    const auto finishOldest = [&] {
+        TWaitingRow row = std::move(waiting.front());
+        waiting.pop_front();
+        // Past that many loads its record may be gone: the file is still
+        // completed, the record just not told (its stale stamp makes the
+        // cache read the file afresh).
+        const bool recordAlive = cache.LoadCount() - row.LoadsAt <= kLoadsARecordSurvives;
+        std::exception_ptr firstFailure;
+        for (std::size_t i = 0; i < row.Commits; ++i) {
+            try {
+                commits->CompleteOldest(recordAlive);
+            } catch (...) {
+                if (!firstFailure) firstFailure = std::current_exception();
+            }
+        }
+        // A pending write came before any failure of the step itself.
+        finish(row.Path, firstFailure ? firstFailure : row.Failure);
+    };
+    const auto waitingFor = [&waiting](const std::string& path) {
+        return std::any_of(waiting.begin(), waiting.end(),
+                           [&path](const TWaitingRow& waitingRow) { return waitingRow.Path == path; });
+    };
+    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+        if (!list.IsChecked(row)) continue;
+        const std::string path = list.Path(row);
+        while (!waiting.empty() && (commits->Full() || waitingFor(path) ||
+                                    cache.LoadCount() - waiting.front().LoadsAt >= kLoadsARecordSurvives))
+            finishOldest();
+        const std::size_t pendingBefore = commits ? commits->Pending() : 0;
+        std::size_t loadsAt = 0;
+        std::exception_ptr failure;
+        try {
+            tags::TMp3& record = records.GetMp3(row);
+            loadsAt = cache.LoadCount();
+            step(row, record);
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+        }
+        const std::size_t deferred = commits ? commits->Pending() - pendingBefore : 0;
+        if (deferred == 0 && waiting.empty()) {
+            finish(path, failure);
+        } else {
+            waiting.push_back({path, deferred, loadsAt, failure});
+        }
     }
+    while (!waiting.empty()) finishOldest();
     return report;
 }
 

@@ -16,6 +16,7 @@
 #include "core/Progress.h"
 #include "core/Report.h"
 #include "core/TrackList.h"
+#include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
 
 namespace varnel::core {
@@ -46,8 +47,18 @@ private:
 // busy meanwhile, progress reports 0/N, then every checked row in list order
 // gets `step` with its record under a guard of its own (a failure is
 // reported and the walk goes on), followed by progress k/CheckedCount.
+//
+// A step may leave writes pending in `commits`. A row is then done only when
+// its writes are: its failure (the step's own or a pending write's) is
+// reported, and its progress given, once the rows before it are done, so the
+// report and the texts are those of a walk without the queue. A row's file
+// has no pending write when the walk reaches another row of that file, and
+// a record with one is not evicted by the walk's own loads. `progress` runs
+// while later rows' writes are pending: it must not look records up in the
+// cache then (the window, which handles events there, walks without a queue).
 using TCheckedRowStep = std::function<void(std::size_t row, tags::TMp3& record)>;
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
-                          const TProgressFn& progress, const TCheckedRowStep& step);
+                          const TProgressFn& progress, const TCheckedRowStep& step,
+                          tags::TCommitQueue* commits = nullptr);
 
 }  // namespace varnel::core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <string_view>
 #include <system_error>
 
@@ -31,21 +32,21 @@ std::string ReasonOf(const std::system_error& e) { return e.what(); }
 
 bool IsRange(const TRewritePiece& p) { return p.SourceOffset >= 0; }
 
-// Closes the temporary file and, unless it has replaced the original,
-// removes it (an unnamed one goes with its descriptor).
-class TTemporaryFile {
+}  // namespace
+
+// Closes the new file and, unless it has replaced the original, removes it
+// (an unnamed one goes with its descriptor).
+class TFileRewrite::TTemporaryFile {
 public:
     TTemporaryFile(TRewriteIo& io, int fd, std::filesystem::path path) : Io_(io), Fd_(fd), Path_(std::move(path)) {}
     ~TTemporaryFile() {
-        CloseNow();
+        if (Fd_ >= 0) Io_.Close(Fd_);
         if (!Kept_ && !Path_.empty()) Io_.Remove(Path_);
     }
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-    void CloseNow() noexcept {
-        if (Fd_ >= 0) Io_.Close(Fd_);
-        Fd_ = -1;
-    }
+    int Fd() const { return Fd_; }
+    const std::filesystem::path& Path() const { return Path_; }
     void Keep() { Kept_ = true; }
 
 private:
@@ -54,8 +55,6 @@ private:
     std::filesystem::path Path_;
     bool Kept_ = false;
 };
-
-}  // namespace
 
 TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chunkSize)
     : FileName_(std::move(fileName)), Io_(io), ChunkSize_(std::max<std::size_t>(chunkSize, 1)) {
@@ -73,6 +72,7 @@ TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chu
 }
 
 TFileRewrite::~TFileRewrite() {
+    Temp_.reset();
     if (Fd_ >= 0) Io_.Close(Fd_);
 }
 
@@ -125,16 +125,37 @@ bool TFileRewrite::RangesStayInPlace(const TRewritePlan& plan) const {
 }
 
 TRewriteMethod TFileRewrite::Commit(const TRewritePlan& plan) {
+    if (const auto done = Start(plan)) return *done;
+    if (FinishReplacement()) return TRewriteMethod::Replaced;
+    RewriteInPlace(plan);
+    NewStatus_ = StatusAfterWrite(Fd_);
+    return TRewriteMethod::RewrittenInPlace;
+}
+
+std::optional<TRewriteMethod> TFileRewrite::BeginCommit(TRewritePlan plan) {
+    Plan_ = std::move(plan);
+    auto method = Start(Plan_);
+    // Several files may wait for their flush at once; none keeps a chunk.
+    if (!method) std::vector<char>().swap(Buffer_);
+    return method;
+}
+
+void TFileRewrite::RewriteAfterRefusal() {
+    RewriteInPlace(Plan_);
+    NewStatus_ = StatusAfterWrite(Fd_);
+}
+
+std::optional<TRewriteMethod> TFileRewrite::Start(const TRewritePlan& plan) {
     CheckPlan(plan);
     if (RangesStayInPlace(plan)) {
         WriteInPlace(plan);
         NewStatus_ = StatusAfterWrite(Fd_);
         return TRewriteMethod::InPlace;
     }
-    int tempFd = -1;
     std::filesystem::path tempPath;
     try {
-        tempFd = Io_.CreateTemporary(Target_.parent_path(), Target_.filename().native(), tempPath);
+        const int tempFd = Io_.CreateTemporary(Target_.parent_path(), Target_.filename().native(), tempPath);
+        Temp_ = std::make_unique<TTemporaryFile>(Io_, tempFd, tempPath);
     } catch (const std::system_error& e) {
         const int code = e.code().value();
         if (code == EACCES || code == EPERM) {
@@ -144,10 +165,8 @@ TRewriteMethod TFileRewrite::Commit(const TRewritePlan& plan) {
         }
         Fail(ReasonOf(e));
     }
-    if (ReplaceThroughTemporary(plan, tempFd, tempPath)) return TRewriteMethod::Replaced;
-    RewriteInPlace(plan);
-    NewStatus_ = StatusAfterWrite(Fd_);
-    return TRewriteMethod::RewrittenInPlace;
+    WriteTemporary(plan);
+    return std::nullopt;
 }
 
 void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
@@ -218,10 +237,8 @@ void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination
     }
 }
 
-bool TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd,
-                                           const std::filesystem::path& tempPath) {
-    TTemporaryFile temp(Io_, tempFd, tempPath);
-    bool replacing = false;
+void TFileRewrite::WriteTemporary(const TRewritePlan& plan) {
+    const int tempFd = Temp_->Fd();
     try {
         std::int64_t position = 0;
         for (const TRewritePiece& p : plan.Pieces()) {
@@ -231,17 +248,36 @@ bool TFileRewrite::ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd,
                 Io_.WriteAt(tempFd, p.Bytes.data(), p.Bytes.size(), position);
             position += p.Length;
         }
+        // The disk may start on the data now, while the rest is prepared.
+        Io_.StartWriteBack(tempFd);
         Io_.CopyExtendedAttributes(Fd_, tempFd);
         // After the attributes: they may hold an access list that the mode
         // must then override, as on the original.
         Io_.CopyOwnerAndMode(tempFd, Status_);
+    } catch (const std::system_error& e) {
+        Temp_.reset();
+        Fail(ReasonOf(e));
+    }
+}
+
+bool TFileRewrite::FinishReplacement() {
+    if (!Temp_) throw std::logic_error("no new file waits to replace the original");
+    const int tempFd = Temp_->Fd();
+    bool replacing = false;
+    try {
         Io_.Sync(tempFd);
         // Renaming changes neither length nor modification time.
         NewStatus_ = Io_.Status(tempFd);
         replacing = true;
-        Io_.ReplaceWith(tempFd, tempPath, Target_);
-        temp.Keep();
+        Io_.ReplaceWith(tempFd, Temp_->Path(), Target_);
+        Temp_->Keep();
+        Temp_.reset();
+        // The original is gone now; its last descriptor frees its blocks,
+        // which is work for this thread, not for the one preparing the next file.
+        Io_.Close(Fd_);
+        Fd_ = -1;
     } catch (const std::system_error& e) {
+        Temp_.reset();
         // A file that may be written but not replaced (a sticky folder owned
         // by someone else, a file mounted on its own) is rewritten in place.
         const int code = e.code().value();

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,20 @@ public:
     // rewrite in place that a folder refusing new files forces.
     TRewriteMethod Commit(const TRewritePlan& plan);
 
+    // Commit in steps, for a caller that flushes one file while it prepares
+    // the next. BeginCommit does everything Commit does short of flushing the
+    // new file and renaming it over the original; it returns the method when
+    // nothing is left to do, or nothing when FinishReplacement must follow.
+    // Until then the original is untouched.
+    std::optional<TRewriteMethod> BeginCommit(TRewritePlan plan);
+    // Flushes the new file and renames it over the original. May run on
+    // another thread than the rest; it touches only the new file and the
+    // folder. Returns false when the original may be written but not
+    // replaced: RewriteAfterRefusal must follow then, on the calling thread.
+    // On a failure (EMp3Error) the new file is gone and the original as it was.
+    bool FinishReplacement();
+    void RewriteAfterRefusal();
+
     // The file's status after Commit (its new length and modification time).
     const struct stat& NewStatus() const { return NewStatus_; }
 
@@ -80,8 +96,10 @@ private:
     void CheckPlan(const TRewritePlan& plan) const;
     bool RangesStayInPlace(const TRewritePlan& plan) const;
     void WriteInPlace(const TRewritePlan& plan);
-    // False when the original may not be replaced; the temporary file is gone then.
-    bool ReplaceThroughTemporary(const TRewritePlan& plan, int tempFd, const std::filesystem::path& tempPath);
+    // Commits what needs no new file; otherwise writes the new file and
+    // returns nothing, leaving FinishReplacement to do.
+    std::optional<TRewriteMethod> Start(const TRewritePlan& plan);
+    void WriteTemporary(const TRewritePlan& plan);
     void RewriteInPlace(const TRewritePlan& plan);
     void CopyRange(int to, std::int64_t from, std::int64_t destination, std::int64_t length);
     void MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length);
@@ -97,6 +115,9 @@ private:
     struct stat NewStatus_ {};
     std::int64_t Length_ = 0;
     std::vector<char> Buffer_;
+    class TTemporaryFile;
+    std::unique_ptr<TTemporaryFile> Temp_;  // the new file, until it replaces the original
+    TRewritePlan Plan_;                     // a begun commit's plan, for the rewrite in place
 };
 
 }  // namespace varnel::tags

@@ -51,6 +51,13 @@ struct TMp3Writer::TLayout {
 
 TMp3Writer::TMp3Writer(TMp3& mp3, TRewriteIo& io, std::size_t chunkSize) : Mp3_(mp3), Io_(io), ChunkSize_(chunkSize) {}
 
+TMp3Writer::TMp3Writer(TMp3& mp3, TCommitQueue& commits)
+    : Mp3_(mp3), Io_(commits.Io()), ChunkSize_(TFileRewrite::kDefaultChunkSize), Commits_(&commits) {}
+
+std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
+    return std::make_unique<TFileRewrite>(Mp3_.FileName(), Io_, ChunkSize_);
+}
+
 TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) const {
     TLayout layout;
     layout.Length = file.Length();
@@ -65,42 +72,56 @@ TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) 
     return layout;
 }
 
-void TMp3Writer::Commit(TFileRewrite& file, const TRewritePlan& plan, bool hasId3v1, bool hasId3v2) {
-    LastMethod_ = file.Commit(plan);
-    Mp3_.FileSize_ = plan.NewLength();
-    Mp3_.HasID3v1_ = hasId3v1;
-    Mp3_.HasID3v2_ = hasId3v2;
-    Mp3_.FileStamp_ = StampOf(file.NewStatus());
-    Mp3_.FileStamp_.Size = plan.NewLength();
+void TMp3Writer::Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2) {
+    const std::int64_t newLength = plan.NewLength();
+    TMp3* const mp3 = &Mp3_;
+    const auto written = [mp3, newLength, hasId3v1, hasId3v2](const TFileRewrite& done) {
+        mp3->FileSize_ = newLength;
+        mp3->HasID3v1_ = hasId3v1;
+        mp3->HasID3v2_ = hasId3v2;
+        mp3->FileStamp_ = StampOf(done.NewStatus());
+        mp3->FileStamp_.Size = newLength;
+    };
+    if (Commits_ == nullptr || Commits_->Full()) {
+        LastMethod_ = file->Commit(plan);
+        written(*file);
+        return;
+    }
+    if (const auto method = file->BeginCommit(std::move(plan))) {
+        LastMethod_ = *method;
+        written(*file);
+        return;
+    }
+    Commits_->Defer(std::move(file), [written](const TFileRewrite& done, TRewriteMethod) { written(done); });
 }
 
 void TMp3Writer::SaveID3v1() {
     RequireFile(Mp3_);
     LastMethod_.reset();
-    TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
-    const TLayout layout = ReadLayout(file, false);
+    std::unique_ptr<TFileRewrite> file = Open();
+    const TLayout layout = ReadLayout(*file, false);
     const TId3v1Block block = BuildId3v1Block(Mp3_.V1_, Mp3_.ID3v1Data_);
     TRewritePlan plan;
     plan.AddRange(0, layout.AudioEnd());
     plan.AddBytes(std::string(block.begin(), block.end()));
-    Commit(file, plan, true, layout.Id3v2.Info.Present);
+    Commit(std::move(file), std::move(plan), true, layout.Id3v2.Info.Present);
 }
 
 void TMp3Writer::RemoveID3v1() {
     RequireFile(Mp3_);
     LastMethod_.reset();
-    TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
-    const TLayout layout = ReadLayout(file, false);
+    std::unique_ptr<TFileRewrite> file = Open();
+    const TLayout layout = ReadLayout(*file, false);
     TRewritePlan plan;
     plan.AddRange(0, layout.AudioEnd());
-    Commit(file, plan, false, layout.Id3v2.Info.Present);
+    Commit(std::move(file), std::move(plan), false, layout.Id3v2.Info.Present);
 }
 
 void TMp3Writer::SaveID3v2() {
     RequireFile(Mp3_);
     LastMethod_.reset();
-    TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
-    const TLayout layout = ReadLayout(file, true);
+    std::unique_ptr<TFileRewrite> file = Open();
+    const TLayout layout = ReadLayout(*file, true);
     std::string tag =
         BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0, layout.Id3v2.Frames);
     if (tag.size() > kMaxId3v2TagSize)
@@ -109,17 +130,17 @@ void TMp3Writer::SaveID3v2() {
     TRewritePlan plan;
     plan.AddBytes(std::move(tag));
     plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
-    Commit(file, plan, layout.HasId3v1, true);
+    Commit(std::move(file), std::move(plan), layout.HasId3v1, true);
 }
 
 void TMp3Writer::RemoveID3v2() {
     RequireFile(Mp3_);
     LastMethod_.reset();
-    TFileRewrite file(Mp3_.FileName(), Io_, ChunkSize_);
-    const TLayout layout = ReadLayout(file, false);
+    std::unique_ptr<TFileRewrite> file = Open();
+    const TLayout layout = ReadLayout(*file, false);
     TRewritePlan plan;
     plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
-    Commit(file, plan, layout.HasId3v1, false);
+    Commit(std::move(file), std::move(plan), layout.HasId3v1, false);
 }
 
 void TMp3::SaveID3v1() {

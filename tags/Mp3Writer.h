@@ -5,8 +5,10 @@
 // SaveID3v1 ... RemoveID3v2 run them on the real file system.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 
+#include "tags/CommitQueue.h"
 #include "tags/FileRewrite.h"
 #include "tags/Mp3Classes.h"
 #include "tags/RewriteIo.h"
@@ -16,23 +18,32 @@ namespace varnel::tags {
 class TMp3Writer {
 public:
     TMp3Writer(TMp3& mp3, TRewriteIo& io, std::size_t chunkSize = TFileRewrite::kDefaultChunkSize);
+    // Writes through the queue's file system and leaves the flush and the
+    // rename of a new file to the queue, unless it is full. Such a write has
+    // returned before the file is written: the record's FileSize, HasID3v1,
+    // HasID3v2 and FileStamp change when the queue completes it, and its
+    // failure is thrown from there. The record must live until then.
+    TMp3Writer(TMp3& mp3, TCommitQueue& commits);
 
     void SaveID3v1();
     void RemoveID3v1();
     void SaveID3v2();
     void RemoveID3v2();
 
-    // How the last operation reached the disk; nothing before one succeeded.
+    // How the last operation reached the disk; nothing before one succeeded
+    // or while it waits in the queue.
     std::optional<TRewriteMethod> LastMethod() const { return LastMethod_; }
 
 private:
     struct TLayout;
     TLayout ReadLayout(TFileRewrite& file, bool withFrames) const;
-    void Commit(TFileRewrite& file, const TRewritePlan& plan, bool hasId3v1, bool hasId3v2);
+    void Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2);
+    std::unique_ptr<TFileRewrite> Open() const;
 
     TMp3& Mp3_;
     TRewriteIo& Io_;
     std::size_t ChunkSize_;
+    TCommitQueue* Commits_ = nullptr;
     std::optional<TRewriteMethod> LastMethod_;
 };
 

@@ -120,6 +120,14 @@ void TPosixRewriteIo::Sync(int fd) {
     if (::fsync(fd) != 0) ThrowErrno("cannot flush the file to disk");
 }
 
+void TPosixRewriteIo::StartWriteBack(int fd) noexcept {
+#ifdef __linux__
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
+
 void TPosixRewriteIo::Truncate(int fd, std::int64_t length) {
     int rc;
     do {

@@ -19,6 +19,7 @@ public:
     void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) override;
     std::size_t CopyRange(int from, std::int64_t fromOffset, int to, std::int64_t toOffset, std::size_t size) override;
     void Sync(int fd) override;
+    void StartWriteBack(int fd) noexcept override;
     void Truncate(int fd, std::int64_t length) override;
     void Reserve(int fd, std::int64_t length) override;
     struct stat Status(int fd) override;

@@ -40,6 +40,9 @@ public:
     virtual std::size_t CopyRange(int from, std::int64_t fromOffset, int to, std::int64_t toOffset,
                                   std::size_t size) = 0;
     virtual void Sync(int fd) = 0;
+    // Starts writing the file's data to disk without waiting for it, so that
+    // a later Sync has less to wait for. Only a hint: it never fails.
+    virtual void StartWriteBack(int fd) noexcept { (void)fd; }
     virtual void Truncate(int fd, std::int64_t length) = 0;
     // Makes the file `length` bytes long with the blocks past its present
     // end allocated, so that a later write there cannot fail for want of space.

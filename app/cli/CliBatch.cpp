@@ -3,6 +3,8 @@
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/TrackList.h"
+#include "tags/CommitQueue.h"
+#include "tags/PosixRewriteIo.h"
 
 namespace varnel::cli {
 
@@ -11,7 +13,10 @@ int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettin
     core::TMp3Cache cache;
     const core::TReport loading = core::AddPaths(list, cache, files);
     list.CheckAll();
-    const core::TReport writing = core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr);
+    // Nothing else looks records up meanwhile, so the flushes may overlap.
+    tags::TPosixRewriteIo io;
+    tags::TCommitQueue commits(io);
+    const core::TReport writing = core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr, &commits);
     auto reasons = loading.ReasonsByPath();
     reasons.merge(writing.ReasonsByPath());
     int status = 0;

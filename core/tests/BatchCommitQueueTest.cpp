@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "core/BatchEditor.h"
+#include "core/ListCommands.h"
+#include "core/tests/TestFiles.h"
+#include "tags/CommitQueue.h"
+#include "tags/PosixRewriteIo.h"
+
+namespace varnel::core {
+namespace {
+
+using tags::TId3v1Field;
+using tags::TId3v2Field;
+using testing::TTempDir;
+
+// The real file system with slow flushes (so that commits pile up), a count
+// of new files written but not yet renamed, and a rename that fails for the
+// chosen file names.
+class TSlowIo : public tags::TPosixRewriteIo {
+public:
+    std::set<std::string> FailRenameOf;
+    std::atomic<int> Unrenamed{0};
+    std::atomic<int> MostUnrenamed{0};
+
+    int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
+                        std::filesystem::path& created) override {
+        const int fd = TPosixRewriteIo::CreateTemporary(folder, stem, created);
+        const int now = ++Unrenamed;
+        int most = MostUnrenamed;
+        while (now > most && !MostUnrenamed.compare_exchange_weak(most, now)) {
+        }
+        return fd;
+    }
+    void Sync(int fd) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        TPosixRewriteIo::Sync(fd);
+    }
+    void ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) override {
+        --Unrenamed;
+        if (FailRenameOf.count(target.filename().string()))
+            throw std::system_error(EIO, std::generic_category(), "injected failure");
+        TPosixRewriteIo::ReplaceWith(fd, created, target);
+    }
+};
+
+// What a batch run leaves: files, records, cells, report and progress texts.
+struct TOutcome {
+    std::vector<std::string> Bytes;
+    std::vector<std::string> Cells;
+    std::vector<std::string> Records;  // FileSize, HasID3v1, HasID3v2, stamp matches the file
+    std::vector<std::string> Report;   // file name: reason, in report order
+    std::vector<std::string> Texts;
+    bool operator==(const TOutcome&) const = default;
+};
+
+constexpr int kFiles = 14;
+
+class BatchCommitQueueTest : public ::testing::Test {
+protected:
+    BatchCommitQueueTest() {
+        for (int i = 0; i < kFiles; ++i) {
+            testing::TMp3Spec spec;
+            spec.HasV1 = i % 3 != 0;
+            spec.V1.Title = "T" + std::to_string(i);
+            if (i % 4 != 1) spec.V2 = {{"TIT2", "V2 title " + std::to_string(i)}, {"TRCK", std::to_string(i)}};
+            spec.Frames = 12 + i;
+            testing::WriteMp3(Dir / Name(i), spec);
+        }
+        Settings.Field(TId3v1Field::Artist) = {true, "新歌手"};
+        Settings.Field(TId3v2Field::Title2) = {true, "一个更长的新标题 " + std::string(40, 'x')};
+    }
+    static std::string Name(int i) { return std::to_string(i) + ".mp3"; }
+
+    // Runs the batch over every file of a fresh copy of the folder, with
+    // `commits` or without; `broken` are removed from the copy after loading.
+    TOutcome Run(tags::TCommitQueue* commits, const std::vector<int>& broken = {}) {
+        TTempDir copy;
+        std::vector<std::string> paths;
+        for (int i = 0; i < kFiles; ++i) {
+            std::filesystem::copy_file(Dir / Name(i), copy / Name(i));
+            paths.push_back(copy / Name(i));
+        }
+        TTrackList list;
+        TMp3Cache cache;
+        AddPaths(list, cache, paths);
+        list.CheckAll();
+        for (int i : broken) std::filesystem::remove(paths[static_cast<std::size_t>(i)]);
+        TOutcome out;
+        const TReport report = BatchChecked(
+            list, cache, [&] { return Settings; }, [&](const TProgress& p) { out.Texts.push_back(p.Text); },
+            commits);
+        for (const auto& item : report.Items())
+            out.Report.push_back(std::filesystem::path(item.Path).filename().string() + ": " + item.Reason);
+        for (std::size_t row = 0; row < list.RowCount(); ++row) {
+            out.Bytes.push_back(testing::ReadBytes(paths[row]));
+            out.Cells.push_back(list.CellText(row, colArtist) + "|" + list.CellText(row, colTitle));
+            if (std::find(broken.begin(), broken.end(), static_cast<int>(row)) != broken.end()) continue;
+            const tags::TMp3& record = cache.GetMp3(paths[row]);
+            struct stat st {};
+            ::stat(paths[row].c_str(), &st);
+            out.Records.push_back(std::to_string(record.FileSize()) + (record.HasID3v1() ? " v1" : "") +
+                                  (record.HasID3v2() ? " v2" : "") +
+                                  (record.FileSize() == st.st_size ? " size ok" : " size stale"));
+            EXPECT_FALSE(FileChangedOnDisk(record)) << paths[row];
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(copy.Path()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(kFiles) - broken.size()) << "a new file was left behind";
+        return out;
+    }
+
+    TTempDir Dir;
+    TBatchSettings Settings;
+};
+
+TEST_F(BatchCommitQueueTest, SameResultsAsTheWalkWithoutAQueueAndABoundedNumberInFlight) {
+    const TOutcome sequential = Run(nullptr, {4});
+    TSlowIo io;
+    tags::TCommitQueue commits(io, 3, 2);
+    const TOutcome queued = Run(&commits, {4});
+    EXPECT_TRUE(queued == sequential);
+    EXPECT_EQ(queued.Report, sequential.Report);
+    EXPECT_EQ(queued.Records, sequential.Records);
+    EXPECT_EQ(queued.Cells, sequential.Cells);
+    ASSERT_EQ(queued.Report.size(), 1u);
+    EXPECT_EQ(queued.Texts.size(), static_cast<std::size_t>(kFiles) + 1);
+    EXPECT_EQ(queued.Texts.back(), "正在更新 14/14, 请稍候...");
+    // Three waiting in the queue and one being written.
+    EXPECT_LE(io.MostUnrenamed, 4);
+    EXPECT_GE(io.MostUnrenamed, 2) << "the flushes did not overlap";
+}
+
+TEST_F(BatchCommitQueueTest, AFailedDeferredCommitIsReportedForItsFileInRowOrder) {
+    TSlowIo io;
+    io.FailRenameOf = {Name(2), Name(9)};
+    Settings.ID3v1 = TBatchTagAction::Keep;  // the failed files keep every byte
+    tags::TCommitQueue commits(io, 4, 2);
+    const TOutcome queued = Run(&commits, {5});
+    const TOutcome sequential = Run(nullptr, {5});
+
+    ASSERT_EQ(queued.Report.size(), 3u);
+    EXPECT_EQ(queued.Report[0], Name(2) + ": injected failure: Input/output error");
+    EXPECT_EQ(queued.Report[1], sequential.Report[0]);  // the file that could not be loaded
+    EXPECT_EQ(queued.Report[2], Name(9) + ": injected failure: Input/output error");
+    EXPECT_EQ(queued.Texts, sequential.Texts);
+    for (int i = 0; i < kFiles; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (i == 2 || i == 9) {
+            EXPECT_TRUE(queued.Bytes[at] == testing::ReadBytes(Dir / Name(i))) << "the original changed";
+        } else {
+            EXPECT_TRUE(queued.Bytes[at] == sequential.Bytes[at]) << Name(i);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varnel::core
