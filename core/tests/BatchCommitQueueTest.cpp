@@ -73,12 +73,12 @@ class BatchCommitQueueTest : public ::testing::Test {
 protected:
     BatchCommitQueueTest() {
         for (int i = 0; i < kFiles; ++i) {
-            testing::TMp3Spec spec;
-            spec.HasV1 = i % 3 != 0;
-            spec.V1.Title = "T" + std::to_string(i);
-            if (i % 4 != 1) spec.V2 = {{"TIT2", "V2 title " + std::to_string(i)}, {"TRCK", std::to_string(i)}};
-            spec.Frames = 12 + i;
-            testing::WriteMp3(Dir / Name(i), spec);
+            testing::TMp3Recipe recipe;
+            recipe.HasV1 = i % 3 != 0;
+            recipe.V1.Title = "T" + std::to_string(i);
+            if (i % 4 != 1) recipe.V2 = {{"TIT2", "V2 title " + std::to_string(i)}, {"TRCK", std::to_string(i)}};
+            recipe.Frames = 12 + i;
+            testing::WriteMp3(Dir / Name(i), recipe);
         }
         Settings.Field(TId3v1Field::Artist) = {true, "新歌手"};
         Settings.Field(TId3v2Field::Title2) = {true, "一个更长的新标题 " + std::string(40, 'x')};

@@ -21,13 +21,13 @@ protected:
     // unless `withV2` is false, an ID3v2 tag with a track and a title.
     void MakeFiles(int count, bool withV2 = true) {
         for (int i = 0; i < count; ++i) {
-            testing::TMp3Spec spec;
-            spec.HasV1 = true;
-            spec.V1.Artist = "A" + std::to_string(i);
-            spec.V1.Title = "T" + std::to_string(i);
-            if (withV2) spec.V2 = {{"TIT2", "V2 title"}, {"TRCK", std::to_string(i + 1)}};
+            testing::TMp3Recipe recipe;
+            recipe.HasV1 = true;
+            recipe.V1.Artist = "A" + std::to_string(i);
+            recipe.V1.Title = "T" + std::to_string(i);
+            if (withV2) recipe.V2 = {{"TIT2", "V2 title"}, {"TRCK", std::to_string(i + 1)}};
             Paths.push_back(Dir / (std::to_string(i) + ".mp3"));
-            testing::WriteMp3(Paths.back(), spec);
+            testing::WriteMp3(Paths.back(), recipe);
         }
         AddPaths(List, Cache, Paths);
     }
@@ -88,11 +88,11 @@ TEST_F(BatchEditorTest, FileChangedWhileTheBatchRunsIsReadAfresh) {
     settings.Field(TId3v1Field::Title) = {true, "Batch"};
     const TReport report = BatchChecked(List, Cache, [&] { return settings; }, [&](const TProgress& progress) {
         if (progress.Done != 1) return;
-        testing::TMp3Spec spec;
-        spec.Frames = 30;
-        spec.HasV1 = true;
-        spec.V1.Artist = "Changed";
-        testing::WriteMp3(Paths[40], spec);
+        testing::TMp3Recipe recipe;
+        recipe.Frames = 30;
+        recipe.HasV1 = true;
+        recipe.V1.Artist = "Changed";
+        testing::WriteMp3(Paths[40], recipe);
     });
     EXPECT_TRUE(report.Empty());
     const tags::TMp3 changed(Paths[40]);

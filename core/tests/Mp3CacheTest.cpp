@@ -112,11 +112,11 @@ TEST_F(Mp3CacheTest, FileChangedOnDiskIsLoadedAfresh) {
     record.SetTitle("unsaved edit");
     EXPECT_EQ(Cache.GetMp3(Dir / "a.mp3").Title(), "unsaved edit");  // unchanged file: same record
 
-    testing::TMp3Spec spec;
-    spec.Frames = 20;  // another size
-    spec.HasV1 = true;
-    spec.V1.Artist = "New";
-    WriteMp3(Dir / "a.mp3", spec);
+    testing::TMp3Recipe recipe;
+    recipe.Frames = 20;  // another size
+    recipe.HasV1 = true;
+    recipe.V1.Artist = "New";
+    WriteMp3(Dir / "a.mp3", recipe);
     const tags::TMp3& fresh = Cache.GetMp3(Dir / "a.mp3");
     EXPECT_EQ(fresh.Artist(), "New");
     EXPECT_EQ(Cache.LoadCount(), 2u);

@@ -14,13 +14,13 @@ using tags::TId3v1Field;
 using tags::TId3v2Field;
 using testing::TTempDir;
 
-testing::TMp3Spec BothTags() {
-    testing::TMp3Spec spec;
-    spec.Frames = 200;
-    spec.HasV1 = true;
-    spec.V1 = {"Title", "Artist", "Album", "1999", "Comment", 13};
-    spec.V2 = {{"TIT2", "Title2"}, {"TPE1", "歌手2"}, {"TRCK", "3/9"}, {"TPUB", "Publisher"}};
-    return spec;
+testing::TMp3Recipe BothTags() {
+    testing::TMp3Recipe recipe;
+    recipe.Frames = 200;
+    recipe.HasV1 = true;
+    recipe.V1 = {"Title", "Artist", "Album", "1999", "Comment", 13};
+    recipe.V2 = {{"TIT2", "Title2"}, {"TPE1", "歌手2"}, {"TRCK", "3/9"}, {"TPUB", "Publisher"}};
+    return recipe;
 }
 
 class TagEditorTest : public ::testing::Test {

@@ -93,28 +93,28 @@ inline std::string ReadBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct TMp3Spec {
+struct TMp3Recipe {
     int Frames = 12;
     bool HasV1 = false;
     TV1 V1;
     std::vector<std::pair<std::string, std::string>> V2;  // empty: no ID3v2 tag
 };
 
-inline void WriteMp3(const std::string& path, const TMp3Spec& spec = {}) {
+inline void WriteMp3(const std::string& path, const TMp3Recipe& recipe = {}) {
     std::string bytes;
-    if (!spec.V2.empty()) bytes += Id3v23Tag(spec.V2);
-    bytes += MpegFrames(spec.Frames);
-    if (spec.HasV1) bytes += Id3v1Block(spec.V1);
+    if (!recipe.V2.empty()) bytes += Id3v23Tag(recipe.V2);
+    bytes += MpegFrames(recipe.Frames);
+    if (recipe.HasV1) bytes += Id3v1Block(recipe.V1);
     WriteBytes(path, bytes);
 }
 
 // A file with an ID3v1 tag holding title and artist.
 inline void WriteTagged(const std::string& path, const std::string& artist, const std::string& title) {
-    TMp3Spec spec;
-    spec.HasV1 = true;
-    spec.V1.Artist = artist;
-    spec.V1.Title = title;
-    WriteMp3(path, spec);
+    TMp3Recipe recipe;
+    recipe.HasV1 = true;
+    recipe.V1.Artist = artist;
+    recipe.V1.Title = title;
+    WriteMp3(path, recipe);
 }
 
 // A fresh folder, removed with everything in it at the end of the test.

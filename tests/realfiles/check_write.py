@@ -103,18 +103,18 @@ def semantic(frame):
     """A mutagen frame's content without its text encoding, multiple values
     joined by "/" as a 2.3 tag holds them."""
     out = {}
-    for spec in list(frame._framespec) + list(getattr(frame, "_optionalspec", [])):
-        if spec.name == "encoding":
+    for field in list(frame._framespec) + list(getattr(frame, "_optionalspec", [])):
+        if field.name == "encoding":
             continue
-        value = getattr(frame, spec.name, None)
+        value = getattr(frame, field.name, None)
         if isinstance(value, list):
             value = "/".join(str(v) for v in value)
         elif value is not None and not isinstance(value, (bytes, int)):
             value = str(value)
-        if spec.name == "text" and isinstance(value, str):
+        if field.name == "text" and isinstance(value, str):
             # A time from TIME comes back with seconds mutagen adds itself.
             value = re.sub(r"(\d\d:\d\d):00$", r"\1", value)
-        out[spec.name] = value
+        out[field.name] = value
     return out
 
 
