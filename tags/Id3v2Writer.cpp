@@ -65,13 +65,21 @@ bool IsWideOrUtf8(std::uint8_t encoding) { return encoding == kUtf16Be || encodi
 
 const std::string kWideTerminator("\0\0", 2);
 
-std::string Join(const std::vector<std::string>& parts) {
-    std::string out;
+// Appends the values to `out`, separated by "/", the way a 2.3 tag holds several.
+template <class TPart>
+std::string Join(std::string out, const std::vector<TPart>& parts) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i) out += '/';
         out += parts[i];
     }
     return out;
+}
+
+// The values, decoded from their encoding, as one UTF-16 text with a byte-order mark.
+std::string Utf16Values(std::uint8_t encoding, const std::vector<std::string_view>& values) {
+    std::vector<std::string> decoded;
+    for (const std::string_view v : values) decoded.push_back(Decode(encoding, v));
+    return EncodeUtf16WithBom(Join(std::string(), decoded));
 }
 
 // A 2.4 text frame: several values become one joined with "/", UTF-8 and
@@ -81,17 +89,8 @@ std::string TextBodyTo23(std::string_view body) {
     const auto encoding = static_cast<std::uint8_t>(body[0]);
     const auto values = SplitValues(body.substr(1), encoding);
     if (!IsWideOrUtf8(encoding) && values.size() <= 1) return std::string(body);
-    if (encoding == kLatin || encoding > kUtf8) {
-        std::string out(1, static_cast<char>(encoding));
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i) out += '/';
-            out += values[i];
-        }
-        return out;
-    }
-    std::vector<std::string> decoded;
-    for (auto v : values) decoded.push_back(Decode(encoding, v));
-    return std::string(1, static_cast<char>(kUtf16Bom)) + EncodeUtf16WithBom(Join(decoded));
+    if (encoding == kLatin || encoding > kUtf8) return Join(std::string(1, static_cast<char>(encoding)), values);
+    return std::string(1, static_cast<char>(kUtf16Bom)) + Utf16Values(encoding, values);
 }
 
 // TXXX: a description, then the value (a list in 2.4).
@@ -102,18 +101,10 @@ std::string UserTextBodyTo23(std::string_view body) {
     const std::string_view description = ReadTerminated(body, pos, encoding);
     const auto values = SplitValues(body.substr(pos), encoding);
     if (!IsWideOrUtf8(encoding) && values.size() <= 1) return std::string(body);
-    if (encoding == kLatin || encoding > kUtf8) {
-        std::string out = std::string(body.substr(0, std::min(pos, body.size())));
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (i) out += '/';
-            out += values[i];
-        }
-        return out;
-    }
-    std::vector<std::string> decoded;
-    for (auto v : values) decoded.push_back(Decode(encoding, v));
+    if (encoding == kLatin || encoding > kUtf8)
+        return Join(std::string(body.substr(0, std::min(pos, body.size()))), values);
     return std::string(1, static_cast<char>(kUtf16Bom)) + EncodeUtf16WithBom(Decode(encoding, description)) +
-           kWideTerminator + EncodeUtf16WithBom(Join(decoded));
+           kWideTerminator + Utf16Values(encoding, values);
 }
 
 // COMM and USLT: encoding, language, description, text.
