@@ -58,8 +58,14 @@ private:
 
 TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chunkSize)
     : FileName_(std::move(fileName)), Io_(io), ChunkSize_(std::max<std::size_t>(chunkSize, 1)) {
+    // The new file goes into the folder of the file the path names, and
+    // replaces that file, not a link to it.
     std::error_code ec;
-    Target_ = std::filesystem::canonical(PathOf(FileName_), ec);
+    const std::filesystem::path given = PathOf(FileName_);
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(given, ec)))
+        Target_ = std::filesystem::canonical(given, ec);
+    else if (!ec)
+        Target_ = std::filesystem::absolute(given, ec);
     if (ec) Fail("cannot find the file: " + ec.message());
     try {
         Fd_ = Io_.OpenForUpdate(Target_);
@@ -126,7 +132,7 @@ bool TFileRewrite::RangesStayInPlace(const TRewritePlan& plan) const {
 
 TRewriteMethod TFileRewrite::Commit(const TRewritePlan& plan) {
     if (const auto done = Start(plan)) return *done;
-    if (FinishReplacement()) return TRewriteMethod::Replaced;
+    if (Replace(plan)) return TRewriteMethod::Replaced;
     RewriteInPlace(plan);
     NewStatus_ = StatusAfterWrite(Fd_);
     return TRewriteMethod::RewrittenInPlace;
@@ -135,9 +141,17 @@ TRewriteMethod TFileRewrite::Commit(const TRewritePlan& plan) {
 std::optional<TRewriteMethod> TFileRewrite::BeginCommit(TRewritePlan plan) {
     Plan_ = std::move(plan);
     auto method = Start(Plan_);
-    // Several files may wait for their flush at once; none keeps a chunk.
-    if (!method) std::vector<char>().swap(Buffer_);
+    ReplacementDue_ = !method;
     return method;
+}
+
+bool TFileRewrite::FinishReplacement() {
+    if (!ReplacementDue_) throw std::logic_error("no new file is due to replace the original");
+    ReplacementDue_ = false;
+    const bool replaced = Replace(Plan_);
+    // Several files may be in flight at once; none keeps a chunk.
+    std::vector<char>().swap(Buffer_);
+    return replaced;
 }
 
 void TFileRewrite::RewriteAfterRefusal() {
@@ -147,26 +161,25 @@ void TFileRewrite::RewriteAfterRefusal() {
 
 std::optional<TRewriteMethod> TFileRewrite::Start(const TRewritePlan& plan) {
     CheckPlan(plan);
-    if (RangesStayInPlace(plan)) {
-        WriteInPlace(plan);
-        NewStatus_ = StatusAfterWrite(Fd_);
-        return TRewriteMethod::InPlace;
-    }
+    if (!RangesStayInPlace(plan)) return std::nullopt;
+    WriteInPlace(plan);
+    NewStatus_ = StatusAfterWrite(Fd_);
+    return TRewriteMethod::InPlace;
+}
+
+bool TFileRewrite::Replace(const TRewritePlan& plan) {
     std::filesystem::path tempPath;
     try {
         const int tempFd = Io_.CreateTemporary(Target_.parent_path(), Target_.filename().native(), tempPath);
         Temp_ = std::make_unique<TTemporaryFile>(Io_, tempFd, tempPath);
     } catch (const std::system_error& e) {
         const int code = e.code().value();
-        if (code == EACCES || code == EPERM) {
-            RewriteInPlace(plan);
-            NewStatus_ = StatusAfterWrite(Fd_);
-            return TRewriteMethod::RewrittenInPlace;
-        }
+        // The folder refuses new files: only the rewrite in place is left.
+        if (code == EACCES || code == EPERM) return false;
         Fail(ReasonOf(e));
     }
     WriteTemporary(plan);
-    return std::nullopt;
+    return FlushAndRename();
 }
 
 void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
@@ -203,13 +216,28 @@ void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
         for (const TChange& c : changes) Io_.WriteAt(Fd_, c.New.data(), c.New.size(), c.Position);
         if (newLength < Length_) Io_.Truncate(Fd_, newLength);
     } catch (const std::system_error& e) {
-        try {
-            for (const TChange& c : changes)
-                if (!c.Old.empty()) Io_.WriteAt(Fd_, c.Old.data(), c.Old.size(), c.Position);
-            if (newLength > Length_) Io_.Truncate(Fd_, Length_);
-        } catch (const std::system_error&) {
-            Fail(ReasonOf(e) + "; the file could not be restored");
+        // Only bytes that the failed write really changed are put back: the
+        // same cause (a file-size limit, a full disk) may refuse the put-back
+        // too, and the file is intact when the write changed nothing.
+        bool restored = true;
+        for (const TChange& c : changes) {
+            if (c.Old.empty()) continue;
+            try {
+                std::string now(c.Old.size(), '\0');
+                now.resize(Io_.ReadAt(Fd_, now.data(), now.size(), c.Position));
+                if (now != c.Old) Io_.WriteAt(Fd_, c.Old.data(), c.Old.size(), c.Position);
+            } catch (const std::system_error&) {
+                restored = false;
+            }
         }
+        if (newLength > Length_) {
+            try {
+                if (Io_.Status(Fd_).st_size > Length_) Io_.Truncate(Fd_, Length_);
+            } catch (const std::system_error&) {
+                restored = false;
+            }
+        }
+        if (!restored) Fail(ReasonOf(e) + "; the file could not be restored");
         Fail(ReasonOf(e));
     }
 }
@@ -260,8 +288,7 @@ void TFileRewrite::WriteTemporary(const TRewritePlan& plan) {
     }
 }
 
-bool TFileRewrite::FinishReplacement() {
-    if (!Temp_) throw std::logic_error("no new file waits to replace the original");
+bool TFileRewrite::FlushAndRename() {
     const int tempFd = Temp_->Fd();
     bool replacing = false;
     try {

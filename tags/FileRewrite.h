@@ -72,17 +72,18 @@ public:
     // rewrite in place that a folder refusing new files forces.
     TRewriteMethod Commit(const TRewritePlan& plan);
 
-    // Commit in steps, for a caller that flushes one file while it prepares
-    // the next. BeginCommit does everything Commit does short of flushing the
-    // new file and renaming it over the original; it returns the method when
-    // nothing is left to do, or nothing when FinishReplacement must follow.
-    // Until then the original is untouched.
+    // Commit in steps, for a caller that writes one file while it prepares
+    // the next. BeginCommit does what needs no new file, as Commit would, and
+    // returns the method; or it returns nothing when the file must be
+    // replaced, which FinishReplacement then does. Until then the original
+    // is untouched.
     std::optional<TRewriteMethod> BeginCommit(TRewritePlan plan);
-    // Flushes the new file and renames it over the original. May run on
-    // another thread than the rest; it touches only the new file and the
-    // folder. Returns false when the original may be written but not
-    // replaced: RewriteAfterRefusal must follow then, on the calling thread.
-    // On a failure (EMp3Error) the new file is gone and the original as it was.
+    // Writes the new file, flushes it and renames it over the original. May
+    // run on another thread than the rest; it only reads the original and
+    // touches the new file and the folder. Returns false when the folder
+    // refuses a new file or the original may be written but not replaced:
+    // RewriteAfterRefusal must follow then, on the calling thread. On a
+    // failure (EMp3Error) the new file is gone and the original as it was.
     bool FinishReplacement();
     void RewriteAfterRefusal();
 
@@ -96,10 +97,13 @@ private:
     void CheckPlan(const TRewritePlan& plan) const;
     bool RangesStayInPlace(const TRewritePlan& plan) const;
     void WriteInPlace(const TRewritePlan& plan);
-    // Commits what needs no new file; otherwise writes the new file and
-    // returns nothing, leaving FinishReplacement to do.
+    // Commits what needs no new file; otherwise returns nothing.
     std::optional<TRewriteMethod> Start(const TRewritePlan& plan);
+    // The new file written, flushed and renamed over the original; false
+    // when that is refused and only the rewrite in place is left.
+    bool Replace(const TRewritePlan& plan);
     void WriteTemporary(const TRewritePlan& plan);
+    bool FlushAndRename();
     void RewriteInPlace(const TRewritePlan& plan);
     void CopyRange(int to, std::int64_t from, std::int64_t destination, std::int64_t length);
     void MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length);
@@ -117,7 +121,8 @@ private:
     std::vector<char> Buffer_;
     class TTemporaryFile;
     std::unique_ptr<TTemporaryFile> Temp_;  // the new file, until it replaces the original
-    TRewritePlan Plan_;                     // a begun commit's plan, for the rewrite in place
+    TRewritePlan Plan_;                     // a begun commit's plan
+    bool ReplacementDue_ = false;           // BeginCommit left the replacement to do
 };
 
 }  // namespace varnel::tags

@@ -182,18 +182,45 @@ INSTANTIATE_TEST_SUITE_P(Steps, FileRewriteFailure,
                                     (std::get<1>(param.param) ? "Unnamed" : "Named");
                          });
 
-TEST_F(FileRewrite, AFailedWriteInPlaceIsUndone) {
+// Two changes in place (a tag at the start, a block at the end); the n-th
+// write fails, and with `laterFail` so does every write after it, as under a
+// file-size limit or on a full disk. The error says the file could not be
+// restored exactly when a change reached the file and could not be put back.
+struct TFailedInPlace {
+    const char* Name;
+    int FailingWrite;
+    bool LaterFail;
+    bool Intact;
+};
+
+class FileRewriteFailedInPlace : public FileRewrite, public ::testing::WithParamInterface<TFailedInPlace> {};
+
+TEST_P(FileRewriteFailedInPlace, IsUndoneOrSaysItCouldNotBe) {
     TFaultyIo io;
-    io.Fail(TStep::Write, EIO);
-    io.FailWriteNumber = 2;
+    io.Fail(TStep::Write, EFBIG);
+    io.FailWriteNumber = GetParam().FailingWrite;
+    io.FailLaterWrites = GetParam().LaterFail;
     TFileRewrite file(Path, io);
     TRewritePlan plan;
     plan.AddBytes(std::string(100, 'N'));
     plan.AddRange(100, static_cast<std::int64_t>(Audio.size()) - 128);
     plan.AddBytes(std::string(128, 'V'));
-    EXPECT_THROW(file.Commit(plan), EMp3Error);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    std::string message;
+    try {
+        file.Commit(plan);
+    } catch (const EMp3Error& e) {
+        message = e.what();
+    }
+    ASSERT_NE(message, "") << "the failure was not reported";
+    EXPECT_EQ(SameBytes(ReadAll(Path), Original), GetParam().Intact);
+    EXPECT_EQ(message.find("could not be restored") == std::string::npos, GetParam().Intact) << message;
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, FileRewriteFailedInPlace,
+                         ::testing::Values(TFailedInPlace{"SecondFailsPutBackWorks", 2, false, true},
+                                           TFailedInPlace{"FirstFailsSoWouldThePutBack", 1, true, true},
+                                           TFailedInPlace{"SecondFailsSoWouldThePutBack", 2, true, false}),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(FileRewrite, AFailedAppendCutsTheFileBack) {
     TFaultyIo io;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
@@ -120,6 +121,7 @@ public:
     std::map<TStep, int> Failures;
     void Fail(TStep step, int error) { Failures[step] = error; }
     int FailWriteNumber = 1;  // with TStep::Write: the n-th write or copy, from 1
+    bool FailLaterWrites = false;  // and every write after it too
     int Writes = 0;           // writes and copies so far
     std::vector<std::size_t> WriteSizes;
 
@@ -166,11 +168,14 @@ private:
         auto it = Failures.find(step);
         if (it != Failures.end()) throw std::system_error(it->second, std::generic_category(), "injected failure");
     }
+    // Writes of deferred files run on the commit queue's workers.
     void CountWrite(std::size_t size) {
+        const std::lock_guard lock(CountMutex_);
         ++Writes;
         WriteSizes.push_back(size);
-        if (Writes == FailWriteNumber) Maybe(TStep::Write);
+        if (Writes == FailWriteNumber || (FailLaterWrites && Writes > FailWriteNumber)) Maybe(TStep::Write);
     }
+    std::mutex CountMutex_;
 };
 
 }  // namespace varnel::tags::testing
