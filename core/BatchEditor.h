@@ -66,8 +66,8 @@ void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings,
 // Info holds kNothingToEditText. The list is busy meanwhile. The caller
 // refills the single-file editors afterwards (FillFromFocused).
 // With `commits` the flush of one file overlaps with writing the next ones
-// (ForEachCheckedRow says what `progress` must then not do); the files,
-// records, rows, report and progress texts are those of the run without.
+// (ForEachCheckedRow says how the records wait for it); the files, records,
+// rows, report and progress texts are those of the run without.
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings,
                      const TProgressFn& progress, tags::TCommitQueue* commits = nullptr);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/ListCommands.h"
@@ -45,17 +47,23 @@ TMp3& TCheckedRowLoader::GetMp3(std::size_t row) {
 
 namespace {
 
-// A row whose writes are still pending in the queue.
+// Keeps a record in the cache, at its address, while a write to its file is
+// pending; released also when the walk is left by an exception.
+using TPin = std::unique_ptr<const TMp3, std::function<void(const TMp3*)>>;
+
+TPin PinRecord(TMp3Cache& cache, const TMp3& record) {
+    cache.Pin(record);
+    return TPin(&record, [&cache](const TMp3* pinned) { cache.Unpin(*pinned); });
+}
+
+// A row whose writes are still pending in the queue (or that waits for the
+// rows before it).
 struct TWaitingRow {
     std::string Path;
-    std::size_t Commits = 0;   // the queue's next ones, in order
-    std::size_t LoadsAt = 0;   // the cache's load count when its record was fetched
+    std::size_t Commits = 0;  // the queue's next ones, in order
+    TPin Pin;                 // held while Commits > 0
     std::exception_ptr Failure;
 };
-
-// The cache keeps a record through 49 further loads; the walk settles a row
-// before its next load could be the 49th.
-constexpr std::size_t kLoadsARecordSurvives = TMp3Cache::kSlotCount - 2;
 
 }  // namespace
 
@@ -90,18 +98,17 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
     const auto finishOldest = [&] {
         TWaitingRow row = std::move(waiting.front());
         waiting.pop_front();
-        // Past that many loads its record may be gone: the file is still
-        // completed, the record just not told (its stale stamp makes the
-        // cache read the file afresh).
-        const bool recordAlive = cache.LoadCount() - row.LoadsAt <= kLoadsARecordSurvives;
         std::exception_ptr firstFailure;
         for (std::size_t i = 0; i < row.Commits; ++i) {
             try {
-                commits->CompleteOldest(recordAlive);
+                commits->CompleteOldest();
             } catch (...) {
                 if (!firstFailure) firstFailure = std::current_exception();
             }
         }
+        // Its bookkeeping is set: from here on the cache may check it against
+        // the file, and push it out.
+        row.Pin.reset();
         // A pending write came before any failure of the step itself.
         finish(row.Path, firstFailure ? firstFailure : row.Failure);
     };
@@ -112,16 +119,15 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
     for (std::size_t row = 0; row < list.RowCount(); ++row) {
         if (!list.IsChecked(row)) continue;
         const std::string path = list.Path(row);
-        while (!waiting.empty() && (commits->Full() || waitingFor(path) ||
-                                    cache.LoadCount() - waiting.front().LoadsAt >= kLoadsARecordSurvives))
+        while (!waiting.empty() &&
+               (commits->Full() || waitingFor(path) || cache.PinnedCount() >= TMp3Cache::kMaxPinned))
             finishOldest();
         const std::size_t pendingBefore = commits ? commits->Pending() : 0;
-        std::size_t loadsAt = 0;
+        TMp3* record = nullptr;
         std::exception_ptr failure;
         try {
-            tags::TMp3& record = records.GetMp3(row);
-            loadsAt = cache.LoadCount();
-            step(row, record);
+            record = &records.GetMp3(row);
+            step(row, *record);
         } catch (const std::exception&) {
             failure = std::current_exception();
         }
@@ -129,7 +135,7 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
         if (deferred == 0 && waiting.empty()) {
             finish(path, failure);
         } else {
-            waiting.push_back({path, deferred, loadsAt, failure});
+            waiting.push_back({path, deferred, deferred > 0 ? PinRecord(cache, *record) : TPin(), failure});
         }
     }
     while (!waiting.empty()) finishOldest();

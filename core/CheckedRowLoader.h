@@ -52,10 +52,15 @@ private:
 // its writes are: its failure (the step's own or a pending write's) is
 // reported, and its progress given, once the rows before it are done, so the
 // report and the texts are those of a walk without the queue. A row's file
-// has no pending write when the walk reaches another row of that file, and
-// a record with one is not evicted by the walk's own loads. `progress` runs
-// while later rows' writes are pending: it must not look records up in the
-// cache then (the window, which handles events there, walks without a queue).
+// has no pending write when the walk reaches another row of that file. The
+// record of a row with pending writes is pinned in the cache until they are
+// complete, so `progress` (which runs while later rows' writes are pending)
+// may look records up in the cache meanwhile, the walk's pending ones among
+// them: those are handed out as they are, their bookkeeping set when their
+// writes complete. When an exception leaves the walk (one thrown by
+// `progress`), the writes still pending stay in `commits` uncompleted and
+// their records unpinned: the caller then drops the queue without completing
+// them.
 using TCheckedRowStep = std::function<void(std::size_t row, tags::TMp3& record)>;
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
                           const TProgressFn& progress, const TCheckedRowStep& step,

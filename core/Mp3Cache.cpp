@@ -1,6 +1,7 @@
 #include "core/Mp3Cache.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <system_error>
 
 namespace varnel::core {
@@ -30,7 +31,7 @@ bool FileChangedOnDisk(const TMp3& record) {
 }
 
 TMp3Cache::TMp3Cache() {
-    for (auto& slot : Slots_) slot = std::make_unique<TMp3>();
+    for (auto& slot : Slots_) slot.Record = std::make_unique<TMp3>();
 }
 
 TMp3& TMp3Cache::GetMp3(const std::string& path) {
@@ -39,30 +40,55 @@ TMp3& TMp3Cache::GetMp3(const std::string& path) {
 
 TMp3& TMp3Cache::GetMp3(const std::string& path, const TLoader& loadOnMiss) {
     const auto hit = std::find_if(Slots_.begin(), Slots_.end(),
-                                  [&path](const auto& record) { return record->FileName() == path; });
+                                  [&path](const TSlot& slot) { return slot.Record->FileName() == path; });
     if (hit != Slots_.end()) {
-        if (!FileChangedOnDisk(**hit)) {
-            std::rotate(Slots_.begin(), hit, hit + 1);
-            return *Slots_.front();
-        }
+        // A pinned record is being written by us; its file may already be the
+        // new one while the record learns of it only when the write completes.
+        if (hit->Pins > 0 || !FileChangedOnDisk(*hit->Record)) return MoveToFront(hit);
         // Changed by another program: load afresh (from the disk, not from a
         // record loaded ahead, which may be older than what we saw). Only once
         // that has succeeded does the stale record go.
         auto fresh = std::make_unique<TMp3>(path);
         ++LoadCount_;
-        *hit = std::move(fresh);
-        std::rotate(Slots_.begin(), hit, hit + 1);
-        return *Slots_.front();
+        hit->Record = std::move(fresh);
+        return MoveToFront(hit);
     }
     std::unique_ptr<TMp3> record = loadOnMiss();
     if (!path.empty()) ++LoadCount_;
-    return Insert(std::move(record));
+    // At most kMaxPinned are pinned, so an unpinned slot exists.
+    const auto victim = std::find_if(Slots_.rbegin(), Slots_.rend(), [](const TSlot& slot) { return slot.Pins == 0; });
+    victim->Record = std::move(record);
+    return MoveToFront(std::prev(victim.base()));
 }
 
-TMp3& TMp3Cache::Insert(std::unique_ptr<TMp3> record) {
-    Slots_.back() = std::move(record);
-    std::rotate(Slots_.begin(), Slots_.end() - 1, Slots_.end());
-    return *Slots_.front();
+TMp3& TMp3Cache::MoveToFront(TSlots::iterator slot) {
+    std::rotate(Slots_.begin(), slot, slot + 1);
+    return *Slots_.front().Record;
+}
+
+TMp3Cache::TSlots::iterator TMp3Cache::Find(const TMp3& record) {
+    const auto slot =
+        std::find_if(Slots_.begin(), Slots_.end(), [&record](const TSlot& each) { return each.Record.get() == &record; });
+    if (slot == Slots_.end()) throw std::logic_error("the record is not held by the cache");
+    return slot;
+}
+
+void TMp3Cache::Pin(const TMp3& record) {
+    const auto slot = Find(record);
+    if (slot->Pins == 0 && PinnedCount() >= kMaxPinned)
+        throw std::logic_error("no more records can be pinned: a miss would find no slot");
+    ++slot->Pins;
+}
+
+void TMp3Cache::Unpin(const TMp3& record) {
+    const auto slot = Find(record);
+    if (slot->Pins == 0) throw std::logic_error("the record is not pinned");
+    --slot->Pins;
+}
+
+std::size_t TMp3Cache::PinnedCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(Slots_.begin(), Slots_.end(), [](const TSlot& slot) { return slot.Pins > 0; }));
 }
 
 }  // namespace varnel::core

@@ -3,6 +3,14 @@
 // The 50 most recently used tag records. Every part of the program that needs
 // a file's data asks the cache with the file's path and borrows the record;
 // the cache owns all records.
+//
+// A record can be pinned while a write of ours to its file is under way (the
+// flush and rename of a save left to a tags::TCommitQueue, whose completion
+// sets the record's bookkeeping). A pinned record keeps its slot and its
+// address until it is unpinned: no miss evicts it, and a hit returns it as it
+// is, without comparing it with the file, which our own pending write may
+// already have replaced. So that a miss always finds a slot, at most 49
+// records may be pinned at once.
 
 #include <array>
 #include <cstddef>
@@ -17,6 +25,7 @@ namespace varnel::core {
 class TMp3Cache {
 public:
     static constexpr std::size_t kSlotCount = 50;
+    static constexpr std::size_t kMaxPinned = kSlotCount - 1;
     // Builds a record on a miss; throws when the file cannot be loaded.
     using TLoader = std::function<std::unique_ptr<tags::TMp3>()>;
 
@@ -26,26 +35,44 @@ public:
     TMp3Cache& operator=(const TMp3Cache&) = delete;
 
     // The record whose FileName is exactly `path` (same bytes), moved to the
-    // front. A hit is checked against the file: when its size or modification
-    // time differs from the record's FileStamp, another program changed the
-    // file and the record is loaded afresh. A miss loads the file. A load that
+    // front. An unpinned hit is checked against the file: when its size or
+    // modification time differs from the record's FileStamp, another program
+    // changed the file and the record is loaded afresh. A miss loads the file
+    // into the slot of the least recently used unpinned record. A load that
     // fails throws (tags::EMp3Error) and leaves every slot as it was. The
-    // empty path finds an empty record and touches no file. The reference
-    // stays valid until 49 further misses have happened.
+    // empty path finds an empty record and touches no file. An unpinned
+    // record's reference stays valid until 49 further misses have happened
+    // (fewer than that when others are pinned), a pinned one's until it is
+    // unpinned and then pushed out.
     tags::TMp3& GetMp3(const std::string& path);
     // As above, but a miss takes its record from `loadOnMiss` (a record loaded
     // ahead on another thread) instead of reading the file here.
     tags::TMp3& GetMp3(const std::string& path, const TLoader& loadOnMiss);
 
+    // Pins nest: a record pinned twice stays pinned until unpinned twice.
+    // Throws std::logic_error for a record that is not one of the cache's,
+    // for a 50th pinned record, and for unpinning a record not pinned.
+    void Pin(const tags::TMp3& record);
+    void Unpin(const tags::TMp3& record);
+    // How many records are pinned (not how many pins they hold).
+    std::size_t PinnedCount() const;
+
     // Slot 0 is the most recently used record, slot 49 the least.
-    const tags::TMp3& Slot(std::size_t index) const { return *Slots_[index]; }
+    const tags::TMp3& Slot(std::size_t index) const { return *Slots_[index].Record; }
     // How many records were built from files so far (misses and reloads).
     std::size_t LoadCount() const { return LoadCount_; }
 
 private:
-    tags::TMp3& Insert(std::unique_ptr<tags::TMp3> record);
+    struct TSlot {
+        std::unique_ptr<tags::TMp3> Record;
+        std::size_t Pins = 0;
+    };
+    using TSlots = std::array<TSlot, kSlotCount>;
 
-    std::array<std::unique_ptr<tags::TMp3>, kSlotCount> Slots_;
+    TSlots::iterator Find(const tags::TMp3& record);
+    tags::TMp3& MoveToFront(TSlots::iterator slot);
+
+    TSlots Slots_;
     std::size_t LoadCount_ = 0;
 };
 

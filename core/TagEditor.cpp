@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/ListCommands.h"
+
 namespace varnel::core {
 
 using tags::TId3v1Field;
@@ -117,6 +119,12 @@ std::optional<TTagEditorState> FillFromFocused(const TTrackList& list, TMp3Cache
 
 TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state) {
     TReport report;
+    // A batch may have this file's rename still pending: a save now would be
+    // undone by it.
+    if (list.Busy()) {
+        report.Info = std::string(kBusyText);
+        return report;
+    }
     const auto row = list.FocusedRow();
     if (!row) return report;
     const std::string path = list.Path(*row);

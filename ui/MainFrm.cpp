@@ -4,6 +4,8 @@
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
 #include "core/NameMask.h"
+#include "tags/CommitQueue.h"
+#include "tags/PosixRewriteIo.h"
 #include "ui/AboutFrm.h"
 #include "ui/CollapseSplitter.h"
 #include "ui/MakerInfo.h"
@@ -1185,10 +1187,15 @@ core::TBatchSettings TMainForm::BatchSettings() const {
 }
 
 void TMainForm::btnBatchClick() {
+    // The flush and rename of one file overlap with writing the next ones, as
+    // in the command-line tool; the walk keeps the waiting records in the
+    // cache while the window handles events.
+    tags::TPosixRewriteIo io;
+    tags::TCommitQueue commits(io);
     RunLong(
-        [this](const core::TProgressFn& progress) {
+        [this, &commits](const core::TProgressFn& progress) {
             return core::BatchChecked(
-                TrackList_, *Mp3Cache_, [this] { return BatchSettings(); }, progress);
+                TrackList_, *Mp3Cache_, [this] { return BatchSettings(); }, progress, &commits);
         },
         // The single-file page shows the focused row as the batch left it.
         [this] { FillTagEditors(); });
@@ -1239,6 +1246,7 @@ void TMainForm::SetListCommandsEnabled(bool enabled) {
     for (QAction* action : {AddFileAction, AddDirAction, AddListAction, RemoveFileAction, ClearListAction}) {
         action->setEnabled(enabled);
     }
+    btnUpdate->setEnabled(enabled);
 }
 
 void TMainForm::RunLong(const std::function<core::TReport(const core::TProgressFn&)>& command,

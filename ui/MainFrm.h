@@ -137,8 +137,9 @@ private:
     void ShowWaitingPanel(const core::TProgress& progress);
     void UpdateWaitingPanel(const core::TProgress& progress);
     void HideWaitingPanel();
-    // The commands that add or remove rows (and start another long run) are
-    // off while a batch or a rename runs.
+    // The commands that add or remove rows (and start another long run), and
+    // Update, whose save could be undone by a batch's pending rename of the
+    // same file, are off while a batch or a rename runs.
     void SetListCommandsEnabled(bool enabled);
     void RunLong(const std::function<core::TReport(const core::TProgressFn&)>& command,
                  const std::function<void()>& atEnd);
