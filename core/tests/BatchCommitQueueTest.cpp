@@ -68,6 +68,13 @@ struct TOutcome {
 };
 
 constexpr int kFiles = 14;
+constexpr int kOthers = 60;
+
+enum class TLookUps {
+    None,
+    Batch,           // the batch's own files: hits, the pending ones among them
+    BatchAndOthers,  // and 60 files more: misses that push records out
+};
 
 class BatchCommitQueueTest : public ::testing::Test {
 protected:
@@ -80,6 +87,12 @@ protected:
             recipe.Frames = 12 + i;
             testing::WriteMp3(Dir / Name(i), recipe);
         }
+        for (int i = 0; i < kOthers; ++i) {
+            testing::TMp3Recipe recipe;
+            recipe.V2 = {{"TIT2", "o"}};
+            Others.push_back(OtherDir / ("other" + std::to_string(i) + ".mp3"));
+            testing::WriteMp3(Others.back(), recipe);
+        }
         Settings.Field(TId3v1Field::Artist) = {true, "新歌手"};
         Settings.Field(TId3v2Field::Title2) = {true, "一个更长的新标题 " + std::string(40, 'x')};
     }
@@ -87,7 +100,10 @@ protected:
 
     // Runs the batch over every file of a fresh copy of the folder, with
     // `commits` or without; `broken` are removed from the copy after loading.
-    TOutcome Run(tags::TCommitQueue* commits, const std::vector<int>& broken = {}) {
+    // Every progress looks up `lookUps` in the cache, as the window does when
+    // rows are clicked meanwhile.
+    TOutcome Run(tags::TCommitQueue* commits, const std::vector<int>& broken = {},
+                 TLookUps lookUps = TLookUps::None) {
         TTempDir copy;
         std::vector<std::string> paths;
         for (int i = 0; i < kFiles; ++i) {
@@ -100,9 +116,20 @@ protected:
         list.CheckAll();
         for (int i : broken) std::filesystem::remove(paths[static_cast<std::size_t>(i)]);
         TOutcome out;
-        const TReport report = BatchChecked(
-            list, cache, [&] { return Settings; }, [&](const TProgress& p) { out.Texts.push_back(p.Text); },
-            commits);
+        const auto progress = [&](const TProgress& p) {
+            out.Texts.push_back(p.Text);
+            if (lookUps == TLookUps::None) return;
+            for (const auto& path : paths) {
+                try {
+                    cache.GetMp3(path);
+                } catch (const tags::EMp3Error&) {
+                }
+            }
+            if (lookUps == TLookUps::BatchAndOthers)
+                for (const auto& other : Others) cache.GetMp3(other);
+        };
+        const TReport report = BatchChecked(list, cache, [&] { return Settings; }, progress, commits);
+        EXPECT_EQ(cache.PinnedCount(), 0u);
         for (const auto& item : report.Items())
             out.Report.push_back(std::filesystem::path(item.Path).filename().string() + ": " + item.Reason);
         for (std::size_t row = 0; row < list.RowCount(); ++row) {
@@ -125,6 +152,8 @@ protected:
     }
 
     TTempDir Dir;
+    TTempDir OtherDir;
+    std::vector<std::string> Others;
     TBatchSettings Settings;
 };
 
@@ -165,6 +194,50 @@ TEST_F(BatchCommitQueueTest, AFailedDeferredCommitIsReportedForItsFileInRowOrder
         } else {
             EXPECT_TRUE(queued.Bytes[at] == sequential.Bytes[at]) << Name(i);
         }
+    }
+}
+
+// The case the pins are for: records looked up while writes are pending,
+// those of the pending files among them, are neither reloaded nor pushed out
+// under the queue's callbacks.
+TEST_F(BatchCommitQueueTest, ProgressLooksUpRecordsWhileWritesArePending) {
+    const TOutcome plain = Run(nullptr, {4});
+    for (const TLookUps lookUps : {TLookUps::Batch, TLookUps::BatchAndOthers}) {
+        SCOPED_TRACE(lookUps == TLookUps::Batch ? "the batch's files" : "and 60 others");
+        TSlowIo io;
+        tags::TCommitQueue commits(io, 8, 2);
+        const TOutcome queued = Run(&commits, {4}, lookUps);
+        EXPECT_TRUE(queued == Run(nullptr, {4}, lookUps));
+        EXPECT_TRUE(queued == plain);
+        EXPECT_EQ(queued.Report, plain.Report);
+        EXPECT_EQ(queued.Records, plain.Records);
+        EXPECT_EQ(queued.Texts, plain.Texts);
+        EXPECT_GE(io.MostUnrenamed, 2) << "the flushes did not overlap";
+    }
+}
+
+// More files in flight than the cache can pin: the walk completes the oldest
+// before a 50th record would be pinned.
+TEST_F(BatchCommitQueueTest, AQueueLongerThanTheCacheIsHeldToWhatItCanPin) {
+    TTrackList list;
+    TMp3Cache cache;
+    AddPaths(list, cache, Others);
+    list.CheckAll();
+    TSlowIo io;
+    tags::TCommitQueue commits(io, 64, 4);
+    std::size_t mostPinned = 0;
+    const TReport report = BatchChecked(
+        list, cache, [&] { return Settings; },
+        [&](const TProgress&) { mostPinned = std::max(mostPinned, cache.PinnedCount()); }, &commits);
+    EXPECT_TRUE(report.Empty());
+    EXPECT_EQ(cache.PinnedCount(), 0u);
+    EXPECT_GE(mostPinned, TMp3Cache::kMaxPinned / 2) << "the writes did not wait in the queue";
+    EXPECT_LE(mostPinned, TMp3Cache::kMaxPinned);
+    for (const auto& path : Others) {
+        const tags::TMp3 written(path);
+        EXPECT_EQ(written.Title2(), Settings.Field(TId3v2Field::Title2).Text);
+        EXPECT_EQ(written.Artist(), "新歌手");
+        EXPECT_FALSE(FileChangedOnDisk(cache.GetMp3(path))) << path;
     }
 }
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,6 @@ TEST_F(Mp3CacheTest, HitsLastFortyNineMissesAndMoveToFront) {
     const auto before = Order();
     Cache.GetMp3(paths[0]);  // a hit in slot 0 changes nothing
     EXPECT_EQ(Order(), before);
-
 }
 
 TEST_F(Mp3CacheTest, FiftyMissesPushARecordOut) {
@@ -127,6 +128,75 @@ TEST_F(Mp3CacheTest, FileChangedOnDiskIsLoadedAfresh) {
     const auto before = Order();
     EXPECT_THROW(Cache.GetMp3(Dir / "a.mp3"), tags::EMp3Error);
     EXPECT_EQ(Order(), before);
+}
+
+TEST_F(Mp3CacheTest, PinnedRecordKeepsItsAddressThroughMissesAndIsNotCheckedAgainstItsFile) {
+    const auto paths = MakeFiles(161);
+    tags::TMp3& pinned = Cache.GetMp3(paths[0]);
+    Cache.Pin(pinned);
+    Cache.Pin(pinned);  // nested
+    for (int i = 1; i <= 60; ++i) Cache.GetMp3(paths[i]);
+    EXPECT_EQ(Cache.Slot(49).FileName(), paths[0]);  // the other records went by it
+    EXPECT_EQ(Cache.Slot(48).FileName(), paths[12]);
+
+    // Our own pending write has replaced the file: the record is handed out
+    // as it is, at the front.
+    pinned.SetTitle("being written");
+    testing::TMp3Recipe longer;
+    longer.Frames = 30;
+    WriteMp3(paths[0], longer);
+    EXPECT_EQ(&Cache.GetMp3(paths[0]), &pinned);
+    EXPECT_EQ(pinned.Title(), "being written");
+    EXPECT_EQ(Cache.Slot(0).FileName(), paths[0]);
+    EXPECT_EQ(Cache.LoadCount(), 61u);
+
+    Cache.Unpin(pinned);
+    for (int i = 61; i <= 110; ++i) Cache.GetMp3(paths[i]);
+    EXPECT_EQ(Cache.Slot(49).FileName(), paths[0]) << "still pinned once";
+    Cache.Unpin(pinned);
+    EXPECT_EQ(Cache.PinnedCount(), 0u);
+    // Unpinned, a hit compares it with the file again ...
+    const tags::TMp3& fresh = Cache.GetMp3(paths[0]);
+    EXPECT_EQ(fresh.Title(), "");
+    EXPECT_EQ(fresh.FileSize(), static_cast<decltype(fresh.FileSize())>(30 * testing::kFrameLength));
+    EXPECT_EQ(Cache.LoadCount(), 112u);
+    // ... and 50 misses push it out.
+    for (int i = 111; i <= 160; ++i) Cache.GetMp3(paths[i]);
+    const auto order = Order();
+    EXPECT_EQ(std::count(order.begin(), order.end(), paths[0]), 0);
+}
+
+TEST_F(Mp3CacheTest, FortyNineRecordsMayBePinnedAndMissesGoOnThroughTheLastSlot) {
+    const auto paths = MakeFiles(55);
+    std::vector<const tags::TMp3*> pinned;
+    for (int i = 0; i < 49; ++i) {
+        pinned.push_back(&Cache.GetMp3(paths[i]));
+        Cache.Pin(*pinned.back());
+    }
+    const tags::TMp3& fiftieth = Cache.GetMp3(paths[49]);
+    EXPECT_THROW(Cache.Pin(fiftieth), std::logic_error);
+    Cache.Pin(*pinned[7]);  // a pinned one may be pinned again
+    EXPECT_EQ(Cache.PinnedCount(), 49u);
+
+    for (int i = 50; i < 55; ++i) EXPECT_EQ(Cache.GetMp3(paths[i]).FileName(), paths[i]);
+    testing::WriteBytes(Dir / "noaudio.mp3", std::string(4000, 'x'));
+    const auto before = Order();
+    EXPECT_THROW(Cache.GetMp3(Dir / "noaudio.mp3"), tags::EMp3Error);
+    EXPECT_EQ(Order(), before);
+    for (int i = 0; i < 49; ++i) EXPECT_EQ(&Cache.GetMp3(paths[i]), pinned[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(Cache.LoadCount(), 55u);
+}
+
+TEST_F(Mp3CacheTest, PinningARecordNotHeldOrUnpinningOneNotPinnedIsALogicError) {
+    const auto paths = MakeFiles(1);
+    const tags::TMp3 own(paths[0]);
+    EXPECT_THROW(Cache.Pin(own), std::logic_error);
+    EXPECT_THROW(Cache.Unpin(own), std::logic_error);
+    const tags::TMp3& held = Cache.GetMp3(paths[0]);
+    EXPECT_THROW(Cache.Unpin(held), std::logic_error);
+    Cache.Pin(held);
+    Cache.Unpin(held);
+    EXPECT_THROW(Cache.Unpin(held), std::logic_error);
 }
 
 }  // namespace
