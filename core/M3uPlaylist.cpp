@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 #include "core/ListCommands.h"
 #include "core/Mp3Preloader.h"
@@ -127,10 +128,11 @@ std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& rep
 TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& outPath) {
     TReport report;
     const std::string text = BuildPlaylist(list, cache, report);
-    std::ofstream out(tags::PathOf(outPath), std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (out) out.close();
-    if (!out) report.Add(outPath, "无法写入播放列表: " + ErrnoText());
+    try {
+        util::WriteFileReplacing(outPath, text);
+    } catch (const std::system_error& e) {
+        report.Add(outPath, "无法写入播放列表: " + e.code().message());
+    }
     return report;
 }
 
