@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/BatchEditor.h"
 #include "core/ListCommands.h"
 #include "core/TagEditor.h"
 #include "core/tests/TestFiles.h"
@@ -157,6 +159,33 @@ TEST_F(TagEditorTest, FailuresAreReportedNotDropped) {
     EXPECT_FALSE(view.Info);
     EXPECT_FALSE(view.State);
     EXPECT_EQ(view.Report.Items().size(), 1u);
+}
+
+// Update pressed while a batch runs: the batch may still have this file's
+// rename pending, which would undo the save.
+TEST_F(TagEditorTest, UpdateIsRefusedWhileTheListIsBusy) {
+    const std::string before = testing::ReadBytes(Path);
+    TTagEditorState state = FillTagEditors(Cache.GetMp3(Path));
+    state.Text(TId3v1Field::Title) = "edited";
+    state.Text(TId3v2Field::Title2) = "edited";
+    {
+        const TTrackList::TBusyScope busy(List);
+        const TReport refused = UpdateFocused(List, Cache, state);
+        EXPECT_EQ(refused.Info, kBusyText);
+        EXPECT_TRUE(refused.Items().empty());
+    }
+    EXPECT_TRUE(testing::ReadBytes(Path) == before);
+    EXPECT_EQ(Cache.GetMp3(Path).Title(), "Title") << "the record took the edit";
+    EXPECT_EQ(List.CellText(0, colTitle), "Title");
+
+    List.CheckAll();
+    TBatchSettings batch;
+    batch.Field(TId3v2Field::Title2) = {true, "from the batch"};
+    std::vector<std::string> refusals;
+    BatchChecked(List, Cache, [&] { return batch; },
+                 [&](const TProgress&) { refusals.push_back(UpdateFocused(List, Cache, state).Info); });
+    EXPECT_EQ(refusals, std::vector<std::string>(2, std::string(kBusyText)));
+    EXPECT_EQ(tags::TMp3(Path).Title2(), "from the batch");
 }
 
 }  // namespace

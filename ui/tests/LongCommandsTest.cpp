@@ -1,6 +1,6 @@
 // The batch editor and the batch rename: the progress panel counts the
 // checked rows, only checked files change, the rows follow, and the commands
-// that add or remove rows are off while a run lasts.
+// that add or remove rows, and Update, are off while a run lasts.
 
 #include "UiTestSupport.h"
 #include "tags/Mp3Classes.h"
@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeView>
@@ -50,6 +51,7 @@ private:
         QStringList Texts;
         bool AddEnabledDuringRun = false;
         bool RemoveEnabledDuringRun = false;
+        bool UpdateEnabledDuringRun = false;
         QTimer Timer;
     };
     void Watch(TWatch& watch) {
@@ -61,6 +63,7 @@ private:
             if (watch.Texts.isEmpty() || watch.Texts.back() != text) watch.Texts << text;
             watch.AddEnabledDuringRun |= Child<QAction>("AddFileAction")->isEnabled();
             watch.RemoveEnabledDuringRun |= Child<QAction>("RemoveFileAction")->isEnabled();
+            watch.UpdateEnabledDuringRun |= Child<QPushButton>("btnUpdate")->isEnabled();
         });
         watch.Timer.start();
     }
@@ -132,8 +135,10 @@ private slots:
                      QStringLiteral("正在更新 2/3, 请稍候..."), QStringLiteral("正在更新 3/3, 请稍候...")}));
         QVERIFY(!watch.AddEnabledDuringRun);
         QVERIFY(!watch.RemoveEnabledDuringRun);
+        QVERIFY(!watch.UpdateEnabledDuringRun);
         QVERIFY(!Child<QWidget>("WaitingPanel")->isVisible());
         QVERIFY(Child<QAction>("AddFileAction")->isEnabled());
+        QVERIFY(Child<QPushButton>("btnUpdate")->isEnabled());
         QVERIFY(Child<QAction>("ClearListAction")->isEnabled());
 
         for (int row = 0; row < 5; ++row) {
@@ -149,6 +154,67 @@ private slots:
                 QCOMPARE(Cell(row, 2), QStringLiteral("Artist %1").arg(row));
             }
         }
+    }
+
+    // The batch's saves wait in the commit queue while the window handles
+    // events: clicks on other rows, Reset and Update meanwhile look up the
+    // records whose writes are pending, and every file still ends up written.
+    void batchWithClicksMeanwhileWritesEveryFile() {
+        const QDir folder(Folder_->path());
+        QStringList more;
+        for (int i = 5; i < 20; ++i) more << WriteMp3(folder, QStringLiteral("file%1.mp3").arg(i), 30, TV1{});
+        Form_->AddFiles(more);
+        const QStringList paths = Paths_ + more;
+        Child<QAction>("CheckAllAction")->trigger();
+        QCOMPARE(Form_->CheckedCount(), 20);
+
+        Child<QTabWidget>("MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>("chkArtist")->setChecked(true);
+        Child<QLineEdit>("edtBArtist")->setText(QStringLiteral("歌手乙"));
+        Child<QCheckBox>("chkTitle2")->setChecked(true);
+        const QString title2 = QStringLiteral("批量标题 ") + QString(60, QLatin1Char('x'));  // moves the audio
+        Child<QLineEdit>("edtBTitle2")->setText(title2);
+        // What Update would write if it ran meanwhile.
+        Child<QLineEdit>("edtTitle")->setText(QStringLiteral("not to be written"));
+
+        int ticks = 0;
+        QTimer clicker;
+        clicker.setInterval(0);
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            if (!Child<QWidget>("WaitingPanel")->isVisible()) return;
+            ++ticks;
+            List()->setCurrentIndex(List()->model()->index((ticks * 7) % 20, 1));
+            Child<QPushButton>("btnReset")->click();
+            Child<QPushButton>("btnUpdate")->click();  // off: does nothing
+        });
+        TWatch watch;
+        Watch(watch);
+        TBoxAnswerer answerer;
+        clicker.start();
+        Child<QPushButton>("btnBatch")->click();
+        clicker.stop();
+        watch.Timer.stop();
+        QVERIFY(ticks >= 5);
+        QVERIFY(!watch.UpdateEnabledDuringRun);
+        QCOMPARE(watch.Texts.back(), QStringLiteral("正在更新 20/20, 请稍候..."));
+        QVERIFY(answerer.Seen().empty());
+
+        for (int row = 0; row < 20; ++row) {
+            const TMp3 written(paths[row].toStdString());
+            QCOMPARE(QString::fromStdString(written.Artist()), QStringLiteral("歌手乙"));
+            QCOMPARE(QString::fromStdString(written.Title2()), title2);
+            QCOMPARE(written.Title(), row < 5 ? "Title " + std::to_string(row) : std::string());
+            QCOMPARE(Cell(row, 2), QStringLiteral("歌手乙"));
+            // The record the window shows took the size the write gave the file.
+            List()->setCurrentIndex(List()->model()->index(row == 0 ? 1 : 0, 1));
+            List()->setCurrentIndex(List()->model()->index(row, 1));
+            const QString info = Child<QPlainTextEdit>("memMp3Info")->toPlainText();
+            QVERIFY2(info.startsWith(QStringLiteral("文件大小: %1 字节").arg(QFileInfo(paths[row]).size())),
+                     qPrintable(info));
+            QCOMPARE(Child<QLineEdit>("edtTitle2")->text(), title2);
+        }
+        // Nothing is left in the folder but the 20 files.
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 20);
     }
 
     void batchRemovesAWholeTag() {
