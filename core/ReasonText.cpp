@@ -102,4 +102,11 @@ std::string ReasonInChinese(std::string_view reason) {
     return out;
 }
 
+TReport ReportInChinese(const TReport& report) {
+    TReport chinese;
+    for (const TReportItem& item : report.Items()) chinese.Add(item.Path, ReasonInChinese(item.Reason));
+    chinese.Info = report.Info;
+    return chinese;
+}
+
 }  // namespace varnel::core

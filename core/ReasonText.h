@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Report.h"
+
 namespace varnel::core {
 
 // `reason` with each part the program knows put into Chinese: the parts are
@@ -13,5 +15,7 @@ namespace varnel::core {
 // system's messages for the usual file errors. A part it does not know is
 // kept as it is, so nothing of a reason is ever lost.
 std::string ReasonInChinese(std::string_view reason);
+// The report with every reason put into Chinese that way.
+TReport ReportInChinese(const TReport& report);
 
 }  // namespace varnel::core

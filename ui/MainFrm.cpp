@@ -4,6 +4,7 @@
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
 #include "core/NameMask.h"
+#include "core/ReasonText.h"
 #include "tags/CommitQueue.h"
 #include "tags/PosixRewriteIo.h"
 #include "ui/AboutFrm.h"
@@ -942,7 +943,7 @@ void TMainForm::ShowReport(const core::TReport& report) {
     if (!report.Empty()) {
         // A long report shows its first lines; the whole of it unfolds below.
         constexpr qsizetype kShownLines = 12;
-        const QString text = QString::fromStdString(report.Text()).trimmed();
+        const QString text = QString::fromStdString(core::ReportInChinese(report).Text()).trimmed();
         const QStringList lines = text.split(QLatin1Char('\n'));
         if (lines.size() <= kShownLines) {
             util::ShowError(text);

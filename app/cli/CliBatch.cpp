@@ -13,7 +13,7 @@ int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettin
     core::TMp3Cache cache;
     const core::TReport loading = core::AddPaths(list, cache, files);
     list.CheckAll();
-    // Nothing else looks records up meanwhile, so the flushes may overlap.
+    // One file's flush overlaps with writing the next ones, as in the window.
     tags::TPosixRewriteIo io;
     tags::TCommitQueue commits(io);
     const core::TReport writing = core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr, &commits);

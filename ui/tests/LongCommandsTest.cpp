@@ -347,6 +347,9 @@ private slots:
         QCOMPARE(answerer.Seen()[0].Title, QStringLiteral("Varnel 3.2"));
         QVERIFY(answerer.Seen()[0].Text.contains(missing));
         QVERIFY(answerer.Seen()[0].Text.contains(junk));
+        // The reasons are the user's language, not the engine's.
+        QVERIFY(answerer.Seen()[0].Text.contains(QStringLiteral("没有那个文件或目录")));
+        QVERIFY(answerer.Seen()[0].Text.contains(QStringLiteral("不是MP3文件")));
     }
 
     void aLongReportShowsItsFirstLinesAndUnfoldsTheRest() {
