@@ -227,6 +227,20 @@ def big_file_memory(tools, workdir, size_mb, log):
     return size, r
 
 
+def mount_of(path):
+    """The mount point and options of the file system that holds path."""
+    path = os.path.realpath(path)
+    best = ("/", "")
+    with open("/proc/self/mounts") as mounts:
+        for line in mounts:
+            fields = line.split()
+            point = fields[1].replace("\\040", " ")
+            inside = path == point or path.startswith(point.rstrip("/") + "/")
+            if inside and len(point) >= len(best[0]):
+                best = (point, f"{fields[2]} {fields[3]}")
+    return best
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--bin", required=True, help="folder with varnel-cli, bench-floor and bench-measure")
@@ -241,6 +255,11 @@ def main():
     own = args.workdir is None
     args.workdir = args.workdir or tempfile.mkdtemp(prefix="varnel-bench-")
     log = sys.stderr
+    point, options = mount_of(args.workdir)
+    # Saves that replace files free the old files' blocks; a file system
+    # mounted with online discard pays a discard per file for it, which the
+    # in-place floors never do.
+    print(f"work folder {args.workdir} on {point}: {options}")
     all_ratios = []
     try:
         for n in (int(x) for x in args.n.split(",")):
