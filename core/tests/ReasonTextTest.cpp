@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <system_error>
 
@@ -21,6 +22,7 @@ struct TReasonCase {
     std::string English;
     std::string Chinese;
 };
+void PrintTo(const TReasonCase& c, std::ostream* os) { *os << c.Name; }
 
 class ReasonInChineseTest : public ::testing::TestWithParam<TReasonCase> {};
 

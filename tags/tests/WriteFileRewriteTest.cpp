@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -192,6 +193,7 @@ struct TFailedInPlace {
     bool LaterFail;
     bool Intact;
 };
+void PrintTo(const TFailedInPlace& c, std::ostream* os) { *os << c.Name; }
 
 class FileRewriteFailedInPlace : public FileRewrite, public ::testing::WithParamInterface<TFailedInPlace> {};
 
