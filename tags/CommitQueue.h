@@ -1,9 +1,9 @@
 #pragma once
 
-// The slow end of saves that go through a new file -- flushing it to disk and
-// renaming it over the original -- run on worker threads, so that one file's
-// flush overlaps with preparing the next and the flushes of several files
-// share the file system's commits. At most a fixed number of files are in
+// The slow part of saves that go through a new file -- writing it, flushing
+// it to disk and renaming it over the original -- runs on worker threads, so
+// that one file's flush overlaps with preparing the next and the flushes of
+// several files share the file system's commits. At most a fixed number of files are in
 // flight; each one's outcome is handed back on the calling thread, in the
 // order the files were handed over, and only then does the caller learn that
 // the file was written.

@@ -18,8 +18,8 @@ namespace varnel::tags {
 class TMp3Writer {
 public:
     TMp3Writer(TMp3& mp3, TRewriteIo& io, std::size_t chunkSize = TFileRewrite::kDefaultChunkSize);
-    // Writes through the queue's file system and leaves the flush and the
-    // rename of a new file to the queue, unless it is full. Such a write has
+    // Writes through the queue's file system and leaves a new file's
+    // writing, flush and rename to the queue, unless it is full. Such a write has
     // returned before the file is written: the record's FileSize, HasID3v1,
     // HasID3v2 and FileStamp change when the queue completes it, and its
     // failure is thrown from there. The record must live until then.
