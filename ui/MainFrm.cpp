@@ -1198,8 +1198,9 @@ void TMainForm::btnBatchClick() {
             return core::BatchChecked(
                 TrackList_, *Mp3Cache_, [this] { return BatchSettings(); }, progress, &commits);
         },
-        // The single-file page shows the focused row as the batch left it.
-        [this] { FillTagEditors(); });
+        // The single-file page shows the focused row as the batch left it:
+        // its information text too, as the file's size may have changed.
+        [this] { Mp3ListFocusedNodeChanged(); });
 }
 
 // ---------------------------------------------------------------------------

@@ -217,6 +217,20 @@ private slots:
         QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), 20);
     }
 
+    void batchLeavesTheFocusedRowsInformationCurrent() {
+        List()->setCurrentIndex(List()->model()->index(1, 1));
+        Child<QAction>("CheckAllAction")->trigger();
+        Child<QTabWidget>("MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>("chkTitle2")->setChecked(true);
+        Child<QLineEdit>("edtBTitle2")->setText(QString(300, QLatin1Char('t')));  // a longer tag
+        const qint64 before = QFileInfo(Paths_[1]).size();
+        TBoxAnswerer answerer;
+        Child<QPushButton>("btnBatch")->click();
+        QVERIFY(QFileInfo(Paths_[1]).size() > before);
+        const QString info = Child<QPlainTextEdit>("memMp3Info")->toPlainText();
+        QVERIFY2(info.startsWith(QStringLiteral("文件大小: %1 字节").arg(QFileInfo(Paths_[1]).size())), qPrintable(info));
+    }
+
     void batchRemovesAWholeTag() {
         ClickCheckStrip(3);
         Child<QTabWidget>("MainPages")->setCurrentIndex(2);
