@@ -4,9 +4,9 @@
 // a file's data asks the cache with the file's path and borrows the record;
 // the cache owns all records.
 //
-// A record can be pinned while a write of ours to its file is under way (the
-// flush and rename of a save left to a tags::TCommitQueue, whose completion
-// sets the record's bookkeeping). A pinned record keeps its slot and its
+// A record can be pinned while a write of ours to its file is under way (a
+// save whose new file is written, flushed and renamed by a
+// tags::TCommitQueue, whose completion sets the record's bookkeeping). A pinned record keeps its slot and its
 // address until it is unpinned: no miss evicts it, and a hit returns it as it
 // is, without comparing it with the file, which our own pending write may
 // already have replaced. So that a miss always finds a slot, at most 49
