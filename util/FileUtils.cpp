@@ -49,12 +49,17 @@ private:
     int Fd_;
 };
 
+// A failed close can be the first news of a failed write: it counts too.
+void FlushAndClose(TFd& fd, const std::string& what) {
+    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, what);
+    if (::close(fd.Release()) != 0) ThrowErrno(errno, what);
+}
+
 void WriteInPlace(const std::string& path, std::string_view content) {
     TFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (fd.Get() < 0) ThrowErrno(errno, path);
     WriteWhole(fd.Get(), content, path);
-    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, path);
-    if (::close(fd.Release()) != 0) ThrowErrno(errno, path);
+    FlushAndClose(fd, path);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -188,8 +193,7 @@ void WriteFileReplacing(const std::string& path, std::string_view content) {
             }
             if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) ThrowErrno(errno, path);
         }
-        if (::fsync(fd.Get()) != 0) ThrowErrno(errno, path);
-        if (::close(fd.Release()) != 0) ThrowErrno(errno, path);
+        FlushAndClose(fd, path);
         if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(errno, path);
     } catch (...) {
         ::unlink(temp.c_str());
