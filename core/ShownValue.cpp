@@ -1,0 +1,28 @@
+#include "core/ShownValue.h"
+
+namespace varnel::core {
+
+using tags::TId3v1Field;
+using tags::TId3v2Field;
+
+TId3v2Field Id3v2FieldOf(TId3v1Field field) {
+    switch (field) {
+    case TId3v1Field::Title: return TId3v2Field::Title2;
+    case TId3v1Field::Artist: return TId3v2Field::Artist2;
+    case TId3v1Field::Album: return TId3v2Field::Album2;
+    case TId3v1Field::Year: return TId3v2Field::Year2;
+    case TId3v1Field::Genre: return TId3v2Field::Genre2;
+    case TId3v1Field::Comment: return TId3v2Field::Comment2;
+    }
+    return TId3v2Field::Title2;
+}
+
+TShownValue ShownValue(const tags::TMp3& record, TId3v1Field field) {
+    const std::string& v1 = record.Text(field);
+    if (!v1.empty()) return {v1, false};
+    const std::string& v2 = record.Text(Id3v2FieldOf(field));
+    if (v2.empty()) return {v1, false};
+    return {v2, true};
+}
+
+}  // namespace varnel::core

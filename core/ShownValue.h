@@ -1,0 +1,25 @@
+#pragma once
+
+// Most files written today carry only an ID3v2 tag, and a batch gives them an
+// empty ID3v1 tag. Wherever the program shows or uses one of the six shared
+// values (the list's cells, the playlist's information line, the renamer's
+// placeholders), a filled ID3v1 value is taken as it stands, and an empty one
+// gives way to the ID3v2 value of the same field.
+
+#include <string>
+
+#include "tags/Mp3Classes.h"
+
+namespace varnel::core {
+
+// The ID3v2 field that holds the same value as an ID3v1 field.
+tags::TId3v2Field Id3v2FieldOf(tags::TId3v1Field field);
+
+struct TShownValue {
+    const std::string& Text;
+    bool FromID3v2;  // the ID3v1 value was empty and the ID3v2 one stands in
+};
+
+TShownValue ShownValue(const tags::TMp3& record, tags::TId3v1Field field);
+
+}  // namespace varnel::core
