@@ -33,6 +33,10 @@ int OpenToLock(const std::filesystem::path& path) {
 
 enum class TState { Locking, Held, Stale };
 
+// A lock whose file was replaced while it waited is dropped and the path
+// tried again; this many times at most, then the file is left unlocked.
+constexpr int kAttempts = 100;
+
 }  // namespace
 
 struct TFileLock::TEntry {
@@ -57,10 +61,6 @@ TTable& Table() {
 }
 
 }  // namespace
-
-// A lock whose file was replaced while it waited is dropped and the path
-// tried again; this many times at most, then the file is left unlocked.
-constexpr int kAttempts = 100;
 
 TFileLock::TFileLock(const std::filesystem::path& path) {
     TTable& table = Table();
