@@ -58,7 +58,7 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
             const TBatchSettings current = settings ? settings() : TBatchSettings{};
             ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); }, commits);
         },
-        commits);
+        commits, true);
 }
 
 }  // namespace varnel::core

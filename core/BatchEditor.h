@@ -61,7 +61,10 @@ void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings,
 
 // The batch command: for each checked row in list order, fetch its record,
 // ApplyBatch, and refresh the row's ID3v1 cells when that tag was saved.
-// Reports progress 0/N first and after each checked row. Failures are
+// Each file is locked from its record's fetch to its writes' end, so that
+// runs of the batch in two processes of this program on one file take turns
+// and neither loses its edit. Files rewritten in place are listed in the
+// report's SavedInPlace. Reports progress 0/N first and after each checked row. Failures are
 // gathered in the report; the run goes on. With no checked row the report's
 // Info holds kNothingToEditText. The list is busy meanwhile. The caller
 // refills the single-file editors afterwards (FillFromFocused).

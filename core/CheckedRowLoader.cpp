@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ListCommands.h"
+#include "tags/FileLock.h"
 
 namespace varnel::core {
 
@@ -63,12 +64,19 @@ struct TWaitingRow {
     std::size_t Commits = 0;  // the queue's next ones, in order
     TPin Pin;                 // held while Commits > 0
     std::exception_ptr Failure;
+    std::uint32_t InPlaceBefore = 0;  // the record's count before the step
+    bool SavedInPlace = false;        // known so far
 };
+
+bool SavedInPlaceSince(const TMp3* record, std::uint32_t before) {
+    return record != nullptr && record->InPlaceRewrites() > before;
+}
 
 }  // namespace
 
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
-                          const TProgressFn& progress, const TCheckedRowStep& step, tags::TCommitQueue* commits) {
+                          const TProgressFn& progress, const TCheckedRowStep& step, tags::TCommitQueue* commits,
+                          bool lockFiles) {
     TReport report;
     if (list.Busy()) {
         report.Info = std::string(kBusyText);
@@ -84,8 +92,9 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
     if (progress) progress(MakeProgress(0, total));
     int done = 0;
     std::deque<TWaitingRow> waiting;
-    const auto finish = [&](const std::string& path, std::exception_ptr failure) {
+    const auto finish = [&](const std::string& path, std::exception_ptr failure, bool savedInPlace) {
         ++done;
+        if (savedInPlace) report.AddSavedInPlace(path);
         if (failure) {
             try {
                 std::rethrow_exception(failure);
@@ -106,11 +115,12 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
                 if (!firstFailure) firstFailure = std::current_exception();
             }
         }
+        if (SavedInPlaceSince(row.Pin.get(), row.InPlaceBefore)) row.SavedInPlace = true;
         // Its bookkeeping is set: from here on the cache may check it against
         // the file, and push it out.
         row.Pin.reset();
         // A pending write came before any failure of the step itself.
-        finish(row.Path, firstFailure ? firstFailure : row.Failure);
+        finish(row.Path, firstFailure ? firstFailure : row.Failure, row.SavedInPlace);
     };
     const auto waitingFor = [&waiting](const std::string& path) {
         return std::any_of(waiting.begin(), waiting.end(),
@@ -124,18 +134,27 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
             finishOldest();
         const std::size_t pendingBefore = commits ? commits->Pending() : 0;
         TMp3* record = nullptr;
+        std::uint32_t inPlaceBefore = 0;
         std::exception_ptr failure;
         try {
+            // Another process's save of the file waits until the record is
+            // loaded (or found to match the file) and its writes are under
+            // way; those writes share this lock and hold it until done.
+            const tags::TFileLock lock = lockFiles ? tags::TFileLock(tags::PathOf(path)) : tags::TFileLock();
             record = &records.GetMp3(row);
+            inPlaceBefore = record->InPlaceRewrites();
             step(row, *record);
         } catch (const std::exception&) {
             failure = std::current_exception();
         }
         const std::size_t deferred = commits ? commits->Pending() - pendingBefore : 0;
+        // Written already, unless deferred; an unpinned record may be pushed out before its row is done.
+        const bool savedInPlace = deferred == 0 && SavedInPlaceSince(record, inPlaceBefore);
         if (deferred == 0 && waiting.empty()) {
-            finish(path, failure);
+            finish(path, failure, savedInPlace);
         } else {
-            waiting.push_back({path, deferred, deferred > 0 ? PinRecord(cache, *record) : TPin(), failure});
+            waiting.push_back({path, deferred, deferred > 0 ? PinRecord(cache, *record) : TPin(), failure,
+                               inPlaceBefore, savedInPlace});
         }
     }
     while (!waiting.empty()) finishOldest();

@@ -61,9 +61,16 @@ private:
 // `progress`), the writes still pending stay in `commits` uncompleted and
 // their records unpinned: the caller then drops the queue without completing
 // them.
+//
+// With `lockFiles` each row's file is locked (tags::TFileLock) from before
+// its record is fetched to the end of its step, so that the record the step
+// writes from is the file as it is under the lock, and a save of that file by
+// another process of this program comes before or after, never between.
+// A row whose writes rewrote its file in place (its folder allows no new
+// file) is listed in the report's SavedInPlace.
 using TCheckedRowStep = std::function<void(std::size_t row, tags::TMp3& record)>;
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
                           const TProgressFn& progress, const TCheckedRowStep& step,
-                          tags::TCommitQueue* commits = nullptr);
+                          tags::TCommitQueue* commits = nullptr, bool lockFiles = false);
 
 }  // namespace varnel::core

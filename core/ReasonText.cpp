@@ -38,6 +38,8 @@ const TTable& Phrases() {
             {"the file could not be restored", "文件未能恢复原状"},
             {"the file got shorter during the write", "写入期间文件被截短"},
             {"the record has no file", "记录没有对应的文件"},
+            {"the file was changed by another program after it was read", "文件在读取后已被其他程序修改"},
+            {"the file keeps being replaced by another program", "文件不断被其他程序替换"},
         };
         // The system's messages, as this system words them.
         const std::pair<int, const char*> errors[] = {
@@ -106,6 +108,7 @@ TReport ReportInChinese(const TReport& report) {
     TReport chinese;
     for (const TReportItem& item : report.Items()) chinese.Add(item.Path, ReasonInChinese(item.Reason));
     chinese.Info = report.Info;
+    for (const std::string& path : report.SavedInPlace()) chinese.AddSavedInPlace(path);
     return chinese;
 }
 

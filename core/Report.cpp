@@ -27,6 +27,11 @@ void TReport::Add(std::string path, const std::exception& failure) {
 void TReport::Append(const TReport& other) {
     Items_.insert(Items_.end(), other.Items_.begin(), other.Items_.end());
     if (Info.empty()) Info = other.Info;
+    for (const std::string& path : other.SavedInPlace_) AddSavedInPlace(path);
+}
+
+void TReport::AddSavedInPlace(const std::string& path) {
+    if (SavedInPlaceSet_.insert(path).second) SavedInPlace_.push_back(path);
 }
 
 const std::string* TReport::ReasonFor(const std::string& path) const {

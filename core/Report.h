@@ -7,6 +7,7 @@
 #include <exception>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace varnel::core {
@@ -39,8 +40,15 @@ public:
     // or the command refused because another one is running.
     std::string Info;
 
+    // Files saved by rewriting them in place because their folder allows no
+    // new file: saved, but not safe from a kill meanwhile. Each file once.
+    void AddSavedInPlace(const std::string& path);
+    const std::vector<std::string>& SavedInPlace() const { return SavedInPlace_; }
+
 private:
     std::vector<TReportItem> Items_;
+    std::vector<std::string> SavedInPlace_;
+    std::unordered_set<std::string> SavedInPlaceSet_;
 };
 
 }  // namespace varnel::core

@@ -130,7 +130,9 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
     const std::string path = list.Path(*row);
     try {
         TMp3& record = cache.GetMp3(path);
+        const std::uint32_t inPlaceBefore = record.InPlaceRewrites();
         UpdateRecord(record, state, [&] { list.SetID3v1Cells(*row, record); });
+        if (record.InPlaceRewrites() > inPlaceBefore) report.AddSavedInPlace(path);
     } catch (const std::exception& failure) {
         report.Add(path, failure);
     }

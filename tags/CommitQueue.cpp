@@ -49,16 +49,16 @@ void TCommitQueue::Work() {
             job = std::move(ToRun_.front());
             ToRun_.pop_front();
         }
-        bool replaced = false;
+        TRewriteMethod method = TRewriteMethod::Replaced;
         std::exception_ptr failure;
         try {
-            replaced = job->File->FinishReplacement();
+            method = job->File->FinishReplacement();
         } catch (...) {
             failure = std::current_exception();
         }
         {
             const std::lock_guard lock(Mutex_);
-            job->Replaced = replaced;
+            job->Method = method;
             job->Failure = failure;
             job->Done = true;
         }
@@ -78,12 +78,7 @@ void TCommitQueue::CompleteOldest(bool notify) {
     // The file (and its original's descriptor) goes at the end of this call.
     const std::unique_ptr<TFileRewrite> file = std::move(job->File);
     if (job->Failure) std::rethrow_exception(job->Failure);
-    TRewriteMethod method = TRewriteMethod::Replaced;
-    if (!job->Replaced) {
-        file->RewriteAfterRefusal();
-        method = TRewriteMethod::RewrittenInPlace;
-    }
-    if (notify && job->OnCommitted) job->OnCommitted(*file, method);
+    if (notify && job->OnCommitted) job->OnCommitted(*file, job->Method);
 }
 
 }  // namespace varnel::tags

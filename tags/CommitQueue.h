@@ -56,11 +56,13 @@ public:
     // std::logic_error when the queue is full.
     void Defer(std::unique_ptr<TFileRewrite> file, TOnCommitted onCommitted);
 
-    // Waits for the oldest pending file and completes it here: after a
-    // refused rename it is rewritten in place (as TFileRewrite::Commit
-    // would), then its TOnCommitted runs, unless `notify` is false (for a
-    // caller whose callback refers to something that may be gone). A failure
-    // is thrown (EMp3Error naming the file) and nothing runs.
+    // Waits for the oldest pending file and completes it here: its
+    // TOnCommitted runs, unless `notify` is false (for a caller whose
+    // callback refers to something that may be gone). A failure is thrown
+    // (EMp3Error naming the file) and nothing runs. A refused rename was
+    // followed by the rewrite in place on the worker already, as
+    // TFileRewrite::Commit would do, so a file's lock never waits for the
+    // caller.
     void CompleteOldest(bool notify = true);
 
 private:
@@ -68,7 +70,7 @@ private:
         std::unique_ptr<TFileRewrite> File;
         TOnCommitted OnCommitted;
         bool Done = false;
-        bool Replaced = false;
+        TRewriteMethod Method = TRewriteMethod::Replaced;
         std::exception_ptr Failure;
     };
     void Work();

@@ -36,14 +36,27 @@ TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
         throw EMp3Error(FileName_, S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : "not a regular file");
     }
     Size_ = static_cast<std::uint64_t>(st.st_size);
-    Stamp_.Size = static_cast<std::int64_t>(st.st_size);
-    using namespace std::chrono;
-    const sys_time<nanoseconds> modified{seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)};
-    Stamp_.ModifiedTime = time_point_cast<std::filesystem::file_time_type::duration>(file_clock::from_sys(modified));
+    Stamp_ = StampOf(st);
+}
+
+TFileReader::TFileReader(const std::string& fileName, int fd) : FileName_(fileName), Fd_(fd), OwnsFd_(false) {
+    struct stat st {};
+    if (::fstat(Fd_, &st) != 0) throw EMp3Error(FileName_, SystemReason(errno));
+    Size_ = static_cast<std::uint64_t>(st.st_size);
+    Stamp_ = StampOf(st);
 }
 
 TFileReader::~TFileReader() {
-    if (Fd_ >= 0) ::close(Fd_);
+    if (Fd_ >= 0 && OwnsFd_) ::close(Fd_);
+}
+
+TFileStamp StampOf(const struct stat& st) {
+    using namespace std::chrono;
+    TFileStamp stamp;
+    stamp.Size = static_cast<std::int64_t>(st.st_size);
+    const sys_time<nanoseconds> modified{seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)};
+    stamp.ModifiedTime = time_point_cast<std::filesystem::file_time_type::duration>(file_clock::from_sys(modified));
+    return stamp;
 }
 
 std::size_t TFileReader::ReadInto(char* dest, std::uint64_t offset, std::size_t n) {

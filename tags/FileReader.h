@@ -9,9 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 #include "tags/Mp3Classes.h"
 
 namespace varnel::tags {
+
+// The size and modification time that a file status gives.
+TFileStamp StampOf(const struct stat& st);
 
 class TFileReader {
 public:
@@ -19,6 +24,10 @@ public:
     // system's reason ("No such file or directory" ...) when it cannot, and
     // refuses directories, pipes and devices.
     explicit TFileReader(const std::string& fileName);
+    // Reads through `fd`, which the caller keeps open and closes: a writer
+    // reads the very file that it is about to change, not whatever the path
+    // names by then.
+    TFileReader(const std::string& fileName, int fd);
     ~TFileReader();
     TFileReader(const TFileReader&) = delete;
     TFileReader& operator=(const TFileReader&) = delete;
@@ -49,6 +58,7 @@ private:
 
     std::string FileName_;
     int Fd_ = -1;
+    bool OwnsFd_ = true;
     std::uint64_t Size_ = 0;
     TFileStamp Stamp_{};
     std::unique_ptr<char[]> Buffer_;

@@ -67,11 +67,20 @@ TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chu
     else if (!ec)
         Target_ = std::filesystem::absolute(given, ec);
     if (ec) Fail("cannot find the file: " + ec.message());
-    try {
-        Fd_ = Io_.OpenForUpdate(Target_);
-        Status_ = Io_.Status(Fd_);
-    } catch (const std::system_error& e) {
-        Fail(ReasonOf(e));
+    for (int attempt = 0;; ++attempt) {
+        Lock_ = TFileLock(Target_);
+        try {
+            Fd_ = Io_.OpenForUpdate(Target_);
+            Status_ = Io_.Status(Fd_);
+        } catch (const std::system_error& e) {
+            Fail(ReasonOf(e));
+        }
+        // A program that takes no lock put another file in the path's place
+        // between the lock and the open: lock that one.
+        if (!Lock_.Held() || Lock_.Covers(Status_)) break;
+        Io_.Close(Fd_);
+        Fd_ = -1;
+        if (attempt == 10) Fail("the file keeps being replaced by another program");
     }
     if (!S_ISREG(Status_.st_mode)) Fail("not a regular file");
     Length_ = static_cast<std::int64_t>(Status_.st_size);
@@ -145,18 +154,21 @@ std::optional<TRewriteMethod> TFileRewrite::BeginCommit(TRewritePlan plan) {
     return method;
 }
 
-bool TFileRewrite::FinishReplacement() {
+TRewriteMethod TFileRewrite::FinishReplacement() {
     if (!ReplacementDue_) throw std::logic_error("no new file is due to replace the original");
     ReplacementDue_ = false;
-    const bool replaced = Replace(Plan_);
-    // Several files may be in flight at once; none keeps a chunk.
-    std::vector<char>().swap(Buffer_);
-    return replaced;
-}
-
-void TFileRewrite::RewriteAfterRefusal() {
+    struct TAtEnd {
+        TFileRewrite& File;
+        ~TAtEnd() {
+            // Several files may be in flight at once; none keeps a chunk.
+            std::vector<char>().swap(File.Buffer_);
+            File.Lock_.Release();
+        }
+    } atEnd{*this};
+    if (Replace(Plan_)) return TRewriteMethod::Replaced;
     RewriteInPlace(Plan_);
     NewStatus_ = StatusAfterWrite(Fd_);
+    return TRewriteMethod::RewrittenInPlace;
 }
 
 std::optional<TRewriteMethod> TFileRewrite::Start(const TRewritePlan& plan) {
@@ -168,6 +180,7 @@ std::optional<TRewriteMethod> TFileRewrite::Start(const TRewritePlan& plan) {
 }
 
 bool TFileRewrite::Replace(const TRewritePlan& plan) {
+    Io_.RemoveAbandonedTemporaries(Target_.parent_path());
     std::filesystem::path tempPath;
     try {
         const int tempFd = Io_.CreateTemporary(Target_.parent_path(), Target_.filename().native(), tempPath);

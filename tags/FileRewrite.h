@@ -16,6 +16,10 @@
 //   - when the folder refuses a new file, or the original may be written
 //     but not replaced, the file is rewritten in place, after making sure
 //     the disk has room for it.
+//
+// From the open to the end of the commit the file is locked (TFileLock), so
+// that another save of it by this program waits for this one; what is read
+// of the original is read through the descriptor that the commit uses.
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +30,7 @@
 
 #include <sys/stat.h>
 
+#include "tags/FileLock.h"
 #include "tags/RewriteIo.h"
 
 namespace varnel::tags {
@@ -54,15 +59,19 @@ class TFileRewrite {
 public:
     static constexpr std::size_t kDefaultChunkSize = 1 << 20;
 
-    // Opens the file for reading and writing; throws EMp3Error naming
-    // `fileName` when that is not allowed. A symbolic link is followed: the
-    // file it points to is the one rewritten.
+    // Locks the file and opens it for reading and writing; throws EMp3Error
+    // naming `fileName` when that is not allowed. A symbolic link is
+    // followed: the file it points to is the one locked and rewritten.
     TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chunkSize = kDefaultChunkSize);
     ~TFileRewrite();
     TFileRewrite(const TFileRewrite&) = delete;
     TFileRewrite& operator=(const TFileRewrite&) = delete;
 
     std::int64_t Length() const { return Length_; }
+    // The original's status when it was opened, under the lock.
+    const struct stat& Status() const { return Status_; }
+    // The original's descriptor, for reading it before the commit.
+    int Descriptor() const { return Fd_; }
     // Reads from the file as it stands before Commit; fewer bytes only at its end.
     std::size_t ReadAt(void* buffer, std::size_t size, std::int64_t offset);
     std::string ReadString(std::int64_t offset, std::size_t size);
@@ -78,14 +87,14 @@ public:
     // replaced, which FinishReplacement then does. Until then the original
     // is untouched.
     std::optional<TRewriteMethod> BeginCommit(TRewritePlan plan);
-    // Writes the new file, flushes it and renames it over the original. May
-    // run on another thread than the rest; it only reads the original and
-    // touches the new file and the folder. Returns false when the folder
-    // refuses a new file or the original may be written but not replaced:
-    // RewriteAfterRefusal must follow then, on the calling thread. On a
-    // failure (EMp3Error) the new file is gone and the original as it was.
-    bool FinishReplacement();
-    void RewriteAfterRefusal();
+    // Writes the new file, flushes it and renames it over the original, or
+    // rewrites the original in place when the folder refuses a new file or
+    // the original may be written but not replaced; returns which. May run on
+    // another thread than the rest. On a failure (EMp3Error) the new file is
+    // gone and the original as it was (see Commit). Either way the file's
+    // lock is released at its end, so that a thread waiting for this one's
+    // outcome holds no lock another process may be waiting for.
+    TRewriteMethod FinishReplacement();
 
     // The file's status after Commit (its new length and modification time).
     const struct stat& NewStatus() const { return NewStatus_; }
@@ -114,6 +123,7 @@ private:
     TRewriteIo& Io_;
     std::size_t ChunkSize_;
     std::filesystem::path Target_;
+    TFileLock Lock_;
     int Fd_ = -1;
     struct stat Status_ {};
     struct stat NewStatus_ {};

@@ -191,14 +191,20 @@ public:
     std::uint32_t VbrFrameCount() const { return VbrFrameCount_; }  // 0 when none
 
     // --- write operations -------------------------------------------------------
-    // Each reads the file's current length and tags from the file itself,
-    // rewrites the file safely, and afterwards sets FileSize, HasID3v1,
-    // HasID3v2 and FileStamp from what it wrote. Throws EMp3Error on failure,
-    // leaving the file and the record's bookkeeping as they were.
+    // Each locks the file, reads its current length and tags from the file
+    // itself, rewrites the file safely, and afterwards sets FileSize,
+    // HasID3v1, HasID3v2 and FileStamp from what it wrote. Throws EMp3Error
+    // on failure, leaving the file and the record's bookkeeping as they were;
+    // also when the file's size or modification time is no longer the
+    // record's FileStamp (another program changed it since it was loaded).
     void SaveID3v1();
     void RemoveID3v1();
     void SaveID3v2();
     void RemoveID3v2();
+    // How many of this record's writes had to rewrite the file in place, as
+    // its folder allowed no new file (a kill during such a write can damage
+    // the file, so users are told).
+    std::uint32_t InPlaceRewrites() const { return InPlaceRewrites_; }
 
 private:
     friend class TMp3Loader;  // the load steps (reading side)
@@ -207,6 +213,7 @@ private:
     std::string FileName_;
     std::int64_t FileSize_ = 0;
     TFileStamp FileStamp_{};
+    std::uint32_t InPlaceRewrites_ = 0;
 
     std::array<TTagValue, kId3v2FieldCount> V2_{};
     std::array<TTagValue, kId3v1FieldCount> V1_{};

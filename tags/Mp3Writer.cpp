@@ -1,7 +1,6 @@
 #include "tags/Mp3Writer.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "tags/FileReader.h"
 #include "tags/Id3v1Writer.h"
@@ -15,16 +14,7 @@ namespace {
 
 constexpr std::int64_t kId3v1Size = 128;
 constexpr std::uint64_t kId3v2HeaderSize = 10;
-
-TFileStamp StampOf(const struct stat& st) {
-    using namespace std::chrono;
-    TFileStamp stamp;
-    stamp.Size = static_cast<std::int64_t>(st.st_size);
-    const sys_time<nanoseconds> modified{seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)};
-    stamp.ModifiedTime =
-        time_point_cast<std::filesystem::file_time_type::duration>(std::chrono::file_clock::from_sys(modified));
-    return stamp;
-}
+constexpr const char* kChangedMeanwhile = "the file was changed by another program after it was read";
 
 void RequireFile(const TMp3& mp3) {
     if (mp3.FileName().empty()) throw EMp3Error("", "the record has no file");
@@ -55,14 +45,21 @@ TMp3Writer::TMp3Writer(TMp3& mp3, TCommitQueue& commits)
     : Mp3_(mp3), Io_(commits.Io()), ChunkSize_(TFileRewrite::kDefaultChunkSize), Commits_(&commits) {}
 
 std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
-    return std::make_unique<TFileRewrite>(Mp3_.FileName(), Io_, ChunkSize_);
+    auto file = std::make_unique<TFileRewrite>(Mp3_.FileName(), Io_, ChunkSize_);
+    // Checked under the lock, after the file's own earlier writes (which set
+    // the stamp): what differs now is another program's change, which a save
+    // from this record would overwrite. A record never loaded has nothing to
+    // compare.
+    if (Mp3_.FileStamp_.Size >= 0 && !(StampOf(file->Status()) == Mp3_.FileStamp_))
+        throw EMp3Error(Mp3_.FileName(), kChangedMeanwhile);
+    return file;
 }
 
 TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) const {
     TLayout layout;
     layout.Length = file.Length();
     if (layout.Length >= kId3v1Size) layout.HasId3v1 = file.ReadString(layout.Length - kId3v1Size, 3) == "TAG";
-    TFileReader reader(Mp3_.FileName());
+    TFileReader reader(Mp3_.FileName(), file.Descriptor());
     const auto audioEnd = static_cast<std::uint64_t>(layout.HasId3v1 ? layout.Length - kId3v1Size : layout.Length);
     TId3v2Reader id3v2(reader, audioEnd);
     layout.Id3v2.Info = id3v2.Info();
@@ -75,24 +72,25 @@ TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) 
 void TMp3Writer::Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2) {
     const std::int64_t newLength = plan.NewLength();
     TMp3* const mp3 = &Mp3_;
-    const auto written = [mp3, newLength, hasId3v1, hasId3v2](const TFileRewrite& done) {
+    const auto written = [mp3, newLength, hasId3v1, hasId3v2](const TFileRewrite& done, TRewriteMethod method) {
         mp3->FileSize_ = newLength;
         mp3->HasID3v1_ = hasId3v1;
         mp3->HasID3v2_ = hasId3v2;
         mp3->FileStamp_ = StampOf(done.NewStatus());
         mp3->FileStamp_.Size = newLength;
+        if (method == TRewriteMethod::RewrittenInPlace) ++mp3->InPlaceRewrites_;
     };
     if (Commits_ == nullptr || Commits_->Full()) {
         LastMethod_ = file->Commit(plan);
-        written(*file);
+        written(*file, *LastMethod_);
         return;
     }
     if (const auto method = file->BeginCommit(std::move(plan))) {
         LastMethod_ = *method;
-        written(*file);
+        written(*file, *method);
         return;
     }
-    Commits_->Defer(std::move(file), [written](const TFileRewrite& done, TRewriteMethod) { written(done); });
+    Commits_->Defer(std::move(file), written);
 }
 
 void TMp3Writer::SaveID3v1() {

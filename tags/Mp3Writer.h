@@ -22,7 +22,11 @@ public:
     // writing, flush and rename to the queue, unless it is full. Such a write has
     // returned before the file is written: the record's FileSize, HasID3v1,
     // HasID3v2 and FileStamp change when the queue completes it, and its
-    // failure is thrown from there. The record must live until then.
+    // failure is thrown from there. The record must live until then, and is
+    // not to be written again before: its stamp is the old file's until the
+    // queue completes the write, so a second write would be refused as a
+    // change by another program, or, when the first is not yet renamed,
+    // undone by it.
     TMp3Writer(TMp3& mp3, TCommitQueue& commits);
 
     void SaveID3v1();

@@ -1,14 +1,20 @@
 #include "tags/PosixRewriteIo.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -24,9 +30,41 @@ namespace {
 // pass the 255-byte limit of a file name.
 constexpr std::size_t kMaxStemBytes = 200;
 
+constexpr std::string_view kHiddenMarker = ".varnel-";
+
 std::string HiddenName(const std::string& stem, const char* suffix) {
-    return "." + stem.substr(0, kMaxStemBytes) + ".varnel-" + suffix;
+    return "." + stem.substr(0, kMaxStemBytes) + std::string(kHiddenMarker) + suffix;
 }
+
+// A name HiddenName gives: mkostemp's six letters and digits, or the eight
+// hexadecimal digits of ReplaceWith.
+bool IsHiddenName(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return false;
+    const std::size_t marker = name.rfind(kHiddenMarker);
+    if (marker == std::string_view::npos || marker < 2) return false;
+    const std::string_view suffix = name.substr(marker + kHiddenMarker.size());
+    const auto all = [suffix](int (*kind)(int)) {
+        return std::all_of(suffix.begin(), suffix.end(), [kind](char c) { return kind(static_cast<unsigned char>(c)) != 0; });
+    };
+    return (suffix.size() == 6 && all(std::isalnum)) || (suffix.size() == 8 && all(std::isxdigit));
+}
+
+// Locks a new temporary file for as long as its descriptor is open. A file
+// that a cleanup removed in the moment before the lock is not used: false.
+bool LockTemporary(int fd) {
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) return true;  // no locks on this file system: nothing removes it either
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
+// Folders already cleaned by this process: a cleanup reads the whole folder,
+// which a batch over a large folder must not do for every file.
+std::mutex CleanedMutex;
+std::set<std::string> Cleaned;
 
 }  // namespace
 
@@ -46,6 +84,8 @@ int TPosixRewriteIo::CreateTemporary(const std::filesystem::path& folder, const 
     if (UnnamedTemporaries_ && ::access("/proc/self/fd", X_OK) == 0) {
         int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            // Locked too, for the moment ReplaceWith gives it a hidden name.
+            LockTemporary(fd);
             created.clear();
             return fd;
         }
@@ -53,13 +93,46 @@ int TPosixRewriteIo::CreateTemporary(const std::filesystem::path& folder, const 
             ThrowErrno("cannot create a temporary file in the folder");
     }
 #endif
-    std::string full = (folder / HiddenName(stem, "XXXXXX")).native();
-    std::vector<char> pattern(full.begin(), full.end());
-    pattern.push_back('\0');
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) ThrowErrno("cannot create a temporary file in the folder");
-    created = std::filesystem::path(pattern.data());
-    return fd;
+    const std::string full = (folder / HiddenName(stem, "XXXXXX")).native();
+    for (;;) {
+        std::vector<char> pattern(full.begin(), full.end());
+        pattern.push_back('\0');
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) ThrowErrno("cannot create a temporary file in the folder");
+        if (!LockTemporary(fd)) {
+            ::close(fd);
+            continue;
+        }
+        created = std::filesystem::path(pattern.data());
+        return fd;
+    }
+}
+
+void TPosixRewriteIo::RemoveAbandonedTemporaries(const std::filesystem::path& folder) noexcept {
+    try {
+        {
+            const std::lock_guard guard(CleanedMutex);
+            if (!Cleaned.insert(folder.native()).second) return;
+        }
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::filesystem::path& path = it->path();
+            if (!IsHiddenName(path.filename().native())) continue;
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+            if (fd < 0) continue;
+            struct stat held {};
+            struct stat named {};
+            // Only a regular file whose lock nobody holds, and still the one
+            // the name gives, is removed; while this holds its lock no save
+            // can take it up.
+            if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+                ::unlink(path.c_str());
+            ::close(fd);
+        }
+    } catch (...) {
+        // A folder that cannot be read keeps what it has.
+    }
 }
 
 void TPosixRewriteIo::Close(int fd) noexcept { ::close(fd); }

@@ -14,6 +14,7 @@ public:
     int OpenForUpdate(const std::filesystem::path& path) override;
     int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
                         std::filesystem::path& created) override;
+    void RemoveAbandonedTemporaries(const std::filesystem::path& folder) noexcept override;
     void Close(int fd) noexcept override;
     std::size_t ReadAt(int fd, void* buffer, std::size_t size, std::int64_t offset) override;
     void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) override;

@@ -26,9 +26,14 @@ public:
     // ReplaceWith gives it one, where the file system allows that (so that a
     // process killed half-way leaves nothing behind); otherwise it has a
     // hidden unique name derived from `stem`, which `created` receives
-    // (empty for a file without a name).
+    // (empty for a file without a name). The file stays locked while its
+    // descriptor is open, which tells a live one from one left by a killed
+    // process.
     virtual int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
                                 std::filesystem::path& created) = 0;
+    // Removes from `folder` the named temporary files that killed processes
+    // left behind (of this program's naming, and not locked). Never fails.
+    virtual void RemoveAbandonedTemporaries(const std::filesystem::path& folder) noexcept { (void)folder; }
     virtual void Close(int fd) noexcept = 0;
 
     // Reads up to `size` bytes; fewer only at the end of the file.

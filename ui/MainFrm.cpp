@@ -953,6 +953,18 @@ void TMainForm::ShowReport(const core::TReport& report) {
                             text);
         }
     }
+    if (!report.SavedInPlace().empty()) {
+        // Saved, but without the safety of a new file: the user should know
+        // that a crash during such a save could have damaged the file.
+        constexpr std::size_t kShownFiles = 12;
+        const std::vector<std::string>& files = report.SavedInPlace();
+        QString text = QStringLiteral("以下文件已直接改写（所在文件夹不允许新建文件）：");
+        for (std::size_t i = 0; i < std::min(files.size(), kShownFiles); ++i)
+            text += QLatin1Char('\n') + QString::fromStdString(files[i]);
+        if (files.size() > kShownFiles)
+            text += QStringLiteral("\n……以及另外 %1 个文件").arg(files.size() - kShownFiles);
+        util::ShowInfo(text);
+    }
     if (!report.Info.empty()) util::ShowInfo(QString::fromStdString(report.Info));
 }
 

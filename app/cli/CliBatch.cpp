@@ -1,5 +1,7 @@
 #include "app/cli/CliBatch.h"
 
+#include <unordered_set>
+
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/TrackList.h"
@@ -19,6 +21,7 @@ int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettin
     const core::TReport writing = core::BatchChecked(list, cache, [&settings] { return settings; }, nullptr, &commits);
     auto reasons = loading.ReasonsByPath();
     reasons.merge(writing.ReasonsByPath());
+    const std::unordered_set<std::string> inPlace(writing.SavedInPlace().begin(), writing.SavedInPlace().end());
     int status = 0;
     for (const std::string& file : files) {
         const auto reason = reasons.find(file);
@@ -28,6 +31,7 @@ int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettin
         } else {
             out << file << ": ok\n";
         }
+        if (inPlace.contains(file)) out << file << ": saved in place (the folder does not allow a new file)\n";
     }
     return status;
 }

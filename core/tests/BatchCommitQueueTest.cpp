@@ -12,10 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/BatchEditor.h"
 #include "core/ListCommands.h"
+#include "core/ReasonText.h"
 #include "core/tests/TestFiles.h"
 #include "tags/CommitQueue.h"
 #include "tags/PosixRewriteIo.h"
@@ -239,6 +243,80 @@ TEST_F(BatchCommitQueueTest, AQueueLongerThanTheCacheIsHeldToWhatItCanPin) {
         EXPECT_EQ(written.Artist(), "新歌手");
         EXPECT_FALSE(FileChangedOnDisk(cache.GetMp3(path))) << path;
     }
+}
+
+// A folder that refuses new files: its files are rewritten in place.
+class TRefusingFolderIo : public tags::TPosixRewriteIo {
+public:
+    std::set<std::string> Refused;  // file names whose folder refuses
+    int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
+                        std::filesystem::path& created) override {
+        if (Refused.count(stem)) throw std::system_error(EACCES, std::generic_category(), "injected refusal");
+        return TPosixRewriteIo::CreateTemporary(folder, stem, created);
+    }
+};
+
+// Each file rewritten in place is told once, in row order, as saved (not as
+// a failure); through the queue and when it is full, and in Chinese too.
+TEST_F(BatchCommitQueueTest, FilesRewrittenInPlaceAreListedOnceAsSaved) {
+    for (const std::size_t inFlight : {4u, 1u}) {
+        TRefusingFolderIo io;
+        io.Refused = {Name(3), Name(8)};
+        tags::TCommitQueue commits(io, inFlight, 2);
+        TTrackList list;
+        TMp3Cache cache;
+        TTempDir copy;
+        std::vector<std::string> paths;
+        for (int i = 0; i < kFiles; ++i) {
+            std::filesystem::copy_file(Dir / Name(i), copy / Name(i));
+            paths.push_back(copy / Name(i));
+        }
+        AddPaths(list, cache, paths);
+        list.CheckAll();
+        const TReport report = BatchChecked(list, cache, [&] { return Settings; }, nullptr, &commits);
+        EXPECT_TRUE(report.Empty()) << report.Text();
+        EXPECT_EQ(report.SavedInPlace(), (std::vector<std::string>{paths[3], paths[8]}));
+        EXPECT_EQ(ReportInChinese(report).SavedInPlace(), report.SavedInPlace());
+        EXPECT_EQ(tags::TMp3(paths[3]).Title2(), Settings.Field(TId3v2Field::Title2).Text);
+        TReport twice = report;
+        twice.Append(report);
+        EXPECT_EQ(twice.SavedInPlace(), report.SavedInPlace());
+    }
+}
+
+// Another process of the program saves a file while the batch is about to
+// write it: the batch waits for it, loads the file as that process left it,
+// and both edits are there.
+TEST_F(BatchCommitQueueTest, ABatchWaitsForAnotherProcessesSaveOfAFileAndKeepsThatEdit) {
+    const std::string path = Dir / Name(2);
+    TTrackList list;
+    TMp3Cache cache;
+    AddPaths(list, cache, std::vector<std::string>{path});
+    list.CheckAll();
+    // The other process's lock: a description of its own excludes this
+    // process's lock as another process's would.
+    const int otherFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(otherFd, LOCK_EX), 0);
+    TSlowIo io;
+    tags::TCommitQueue commits(io);
+    TReport report;
+    std::thread batch([&] { report = BatchChecked(list, cache, [&] { return Settings; }, nullptr, &commits); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Its save: a new file with its own ID3v1 title, renamed into place.
+    testing::TMp3Recipe theirs;
+    theirs.HasV1 = true;
+    theirs.V1.Title = "Theirs";
+    theirs.Frames = 20;
+    const std::string next = Dir / "next.tmp";
+    testing::WriteMp3(next, theirs);
+    ASSERT_EQ(::rename(next.c_str(), path.c_str()), 0);
+    ::close(otherFd);
+    batch.join();
+    EXPECT_TRUE(report.Empty()) << report.Text();
+    const tags::TMp3 now(path);
+    EXPECT_EQ(now.Title(), "Theirs");
+    EXPECT_EQ(now.Artist(), "新歌手");
+    EXPECT_EQ(now.Title2(), Settings.Field(TId3v2Field::Title2).Text);
 }
 
 }  // namespace

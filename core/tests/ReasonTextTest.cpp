@@ -36,6 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         TReasonCase{"SystemMessageAlone", SystemText(ENOENT), "没有那个文件或目录"},
         TReasonCase{"PhraseAndSystemMessage", "cannot open the file for writing: " + SystemText(EACCES),
                     "无法打开文件进行写入: 权限不够"},
+        TReasonCase{"ChangedMeanwhile", "the file was changed by another program after it was read",
+                    "文件在读取后已被其他程序修改"},
         TReasonCase{"TwoPhrases", "no MPEG audio frame found; not an MP3 file", "未找到MPEG音频帧; 不是MP3文件"},
         TReasonCase{"NotRestored", "cannot write the file: " + SystemText(ENOSPC) + "; the file could not be restored",
                     "无法写入文件: 设备上没有空间; 文件未能恢复原状"},

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -328,6 +334,103 @@ TEST_F(FileRewrite, FilesBeyondTwoGibibytes) {
     EXPECT_EQ(file.NewStatus().st_size, length + 128);
     EXPECT_EQ(file.ReadString(length, 128), std::string(128, 'V'));
     EXPECT_EQ(file.ReadString(0, 3), "NNN");
+}
+
+// Holds a lock through a description of its own, as a live save of another
+// process holds its temporary file's.
+class TLockedBySomeoneElse {
+public:
+    explicit TLockedBySomeoneElse(const std::string& path) : Fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_TRUE(Fd_ >= 0 && ::flock(Fd_, LOCK_EX) == 0) << path;
+    }
+    ~TLockedBySomeoneElse() { ::close(Fd_); }
+    TLockedBySomeoneElse(const TLockedBySomeoneElse&) = delete;
+    TLockedBySomeoneElse& operator=(const TLockedBySomeoneElse&) = delete;
+
+private:
+    int Fd_;
+};
+
+// On a file system without unnamed temporary files, the first save through
+// a new file in a folder removes the temporary files that killed saves left
+// there: of the program's naming and unlocked only. Later saves in the same
+// folder do not read it again.
+TEST_F(FileRewrite, AbandonedTemporaryFilesGoAtTheFirstSaveInTheirFolder) {
+    const std::vector<std::string> abandoned = {".song.mp3.varnel-Ab12Cd", ".other.mp3.varnel-0a1b2c3d"};
+    const std::vector<std::string> kept = {
+        ".song.mp3.varnel-Zz99Yy",  // locked: a save under way
+        ".song.mp3.varnel-abc",      // not the program's suffix
+        ".song.mp3.varnel-0a1b2c3g", "song.mp3.varnel-Ab12Cd", ".notes", "notes.varnel-Ab12Cd"};
+    for (const auto& name : abandoned) WriteAll(Folder.File(name), "copy");
+    for (const auto& name : kept) WriteAll(Folder.File(name), "other");
+    std::filesystem::create_directory(Folder.Path() / ".dir.varnel-Qw34Er");
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {".dir.varnel-Qw34Er", "song.mp3"});
+    std::sort(expected.begin(), expected.end());
+    {
+        const TLockedBySomeoneElse live(Folder.File(kept[0]));
+        TPosixRewriteIo io(false);
+        TFileRewrite file(Path, io);
+        EXPECT_EQ(file.Commit(NewTagPlan(150)), TRewriteMethod::Replaced);
+    }
+    EXPECT_EQ(Folder.Names(), expected);
+    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(150, 'N') + Audio));
+    for (const auto& name : kept) EXPECT_EQ(ReadAll(Folder.File(name)), "other") << name;
+
+    WriteAll(Folder.File(abandoned[0]), "copy");
+    TPosixRewriteIo io(false);
+    TFileRewrite(Path, io).Commit(NewTagPlan(100));
+    EXPECT_TRUE(std::filesystem::exists(Folder.File(abandoned[0])));
+}
+
+// Stops the save of a child process in the middle of writing its new file.
+class TStopsMidWriteIo : public TPosixRewriteIo {
+public:
+    explicit TStopsMidWriteIo(int signal) : TPosixRewriteIo(false), Signal_(signal) {}
+    void WriteAt(int fd, const void* buffer, std::size_t size, std::int64_t offset) override {
+        TPosixRewriteIo::WriteAt(fd, buffer, size, offset);
+        if (++Writes_ == 2) {
+            (void)!::write(Signal_, "w", 1);
+            for (;;) ::pause();
+        }
+    }
+    std::size_t CopyRange(int, std::int64_t, int, std::int64_t, std::size_t) override { return 0; }
+
+private:
+    int Signal_;
+    int Writes_ = 0;
+};
+
+// A save killed half-way through its new file leaves that file behind; the
+// next save in the folder removes it.
+TEST_F(FileRewrite, TheNewFileOfAKilledSaveGoesAtTheNextSave) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        TStopsMidWriteIo io(pipeFds[1]);
+        try {
+            TFileRewrite(Path, io, 4096).Commit(NewTagPlan(150));
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(pipeFds[1]);
+    char signal = 0;
+    const bool midWrite = ::read(pipeFds[0], &signal, 1) == 1;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(pipeFds[0]);
+    ASSERT_TRUE(midWrite) << "the child's save ended before its new file was written";
+    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    ASSERT_EQ(Folder.Names().size(), 2u) << "no new file left behind";
+
+    TPosixRewriteIo io(false);
+    TFileRewrite(Path, io).Commit(NewTagPlan(150));
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
+    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(150, 'N') + Audio));
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tags/FileLock.h"
 #include "tags/Id3v2Reader.h"
 #include "tags/Mp3Classes.h"
 #include "tags/Mp3Writer.h"
@@ -278,27 +285,147 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mp3WriteOldTag,
                                            TOldTagCase{"NoTag", ""}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
-// Another program changed the file after it was loaded: the write works
-// from the file as it is now.
-TEST_F(Mp3Write, UsesTheFileAsItIsNotAsItWasLoaded) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s)));
+struct TChangedMeanwhileCase {
+    const char* Name;
+    bool SameSize;  // the other program kept the length (only the time tells)
+    bool Id3v2;
+};
+
+class Mp3WriteChangedMeanwhile : public Mp3Write, public ::testing::WithParamInterface<TChangedMeanwhileCase> {};
+
+// Another program changed the file after it was loaded: a save from the
+// record would overwrite that change, so it is refused and the file is theirs.
+TEST_P(Mp3WriteChangedMeanwhile, IsRefusedAndLeftAsTheOtherProgramWroteIt) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
     TMp3 mp3(Path);
-    ASSERT_FALSE(mp3.HasID3v1());
-    // Meanwhile: a bigger tag with padding and an ID3v1 block.
-    Make(Tag(3, Frame23("TIT2", "\x00Other"s) + Frame23("TXXX", "\x00k\x00v"s), 4000), V1Block("theirs"));
+    std::string theirs = ReadAll(Path);
+    if (GetParam().SameSize)
+        theirs.replace(11 + 10, 3, "Odd");  // the title frame's text
+    else
+        theirs += V1Block("theirs");
+    // A time of its own, also on a file system with coarse times.
+    WriteAll(Path, theirs);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), times, 0), 0);
+    const TMp3 loaded = mp3;
+    mp3.SetTitle2("Mine");
+    mp3.SetTitle("mine");
+    try {
+        GetParam().Id3v2 ? mp3.SaveID3v2() : mp3.SaveID3v1();
+        ADD_FAILURE() << "the other program's change was overwritten";
+    } catch (const EMp3Error& e) {
+        EXPECT_EQ(e.Reason(), "the file was changed by another program after it was read");
+    }
+    EXPECT_TRUE(SameBytes(ReadAll(Path), theirs));
+    EXPECT_EQ(mp3.FileStamp(), loaded.FileStamp());
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"歌曲.mp3"});
+    // Loaded afresh, the record saves.
+    mp3 = TMp3(Path);
     mp3.SetTitle2("Mine");
     mp3.SaveID3v2();
     EXPECT_TRUE(AudioIntact());
-    EXPECT_TRUE(BookkeepingMatches(mp3));
-    TMp3 back(Path);
-    EXPECT_EQ(back.Title2(), "Mine");
-    EXPECT_EQ(back.Title(), "theirs");
-    EXPECT_NE(FrameNow(FramesNow(), "TXXX"), nullptr);
-    // And the ID3v1 block they appended is replaced, not appended to.
-    mp3.SetTitle("mine");
-    mp3.SaveID3v1();
+    EXPECT_EQ(TMp3(Path).Title2(), "Mine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Mp3WriteChangedMeanwhile,
+                         ::testing::Values(TChangedMeanwhileCase{"LongerId3v2", false, true},
+                                           TChangedMeanwhileCase{"LongerId3v1", false, false},
+                                           TChangedMeanwhileCase{"SameLengthId3v2", true, true},
+                                           TChangedMeanwhileCase{"SameLengthId3v1", true, false}),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+// Another program renames its new file over the path in the moment after the
+// save opened it (as a second save did before saves took turns): the layout
+// is the opened file's, so the save writes that file's audio whole and its
+// new tag, never a mix of the two files.
+TEST_F(Mp3Write, AFileRenamedOverThePathAfterTheOpenIsNotMixedWithTheOpenedOne) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
+    TMp3 mp3(Path);
+    mp3.SetTitle2(std::string(300, 'L'));  // the audio moves
+    TFaultyIo io;
+    io.AfterOpen = [this] {
+        // A longer tag than the opened file's, so that the other file's
+        // layout would cut the opened file's audio.
+        const std::string other = Folder.File("other.mp3");
+        WriteAll(other, Tag(3, Frame23("TIT2", "\x00Other"s), 4000) + Audio);
+        ASSERT_EQ(::rename(other.c_str(), Path.c_str()), 0);
+    };
+    TMp3Writer(mp3, io).SaveID3v2();
     EXPECT_TRUE(AudioIntact());
-    EXPECT_EQ(TMp3(Path).Title(), "mine");
+    EXPECT_EQ(TMp3(Path).Title2(), std::string(300, 'L'));
+    EXPECT_EQ(FindId3v2Tag(Path).End, FindId3v2Tag(Path).SizeField + 10u);
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"歌曲.mp3"});
+}
+
+// Holds the file's lock as another process would: through a description of
+// its own, which excludes the program's lock even within one process.
+class TForeignLock {
+public:
+    explicit TForeignLock(const std::string& path) : Fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (Fd_ < 0 || ::flock(Fd_, LOCK_EX) != 0) throw std::system_error(errno, std::generic_category(), "flock");
+    }
+    ~TForeignLock() { Release(); }
+    void Release() {
+        if (Fd_ >= 0) ::close(std::exchange(Fd_, -1));
+    }
+
+private:
+    int Fd_;
+};
+
+// A save waits for the other process's lock; that process meanwhile put its
+// new file in the path's place: the save sees that file, not the old one it
+// was waiting on, and refuses it as changed.
+TEST_F(Mp3Write, ASaveWaitsForTheLockAndThenSeesTheFileRenamedInMeanwhile) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
+    TMp3 mp3(Path);
+    mp3.SetTitle2("Mine");
+    TForeignLock other(Path);
+    std::atomic<bool> finished = false;
+    std::string reason;
+    std::thread save([&] {
+        try {
+            mp3.SaveID3v2();
+        } catch (const EMp3Error& e) {
+            reason = e.Reason();
+        }
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(finished) << "the save did not wait for the lock";
+    const std::string theirs = Tag(3, Frame23("TIT2", "\x00Theirs"s), 10) + Audio;
+    const std::string next = Folder.File("next.mp3");
+    WriteAll(next, theirs);
+    ASSERT_EQ(::rename(next.c_str(), Path.c_str()), 0);
+    other.Release();
+    save.join();
+    EXPECT_EQ(reason, "the file was changed by another program after it was read");
+    EXPECT_TRUE(SameBytes(ReadAll(Path), theirs));
+    EXPECT_EQ(TFileLock::HeldCount(), 0u);
+}
+
+// The program's own lock, held across a load and a save (as varnel-cli
+// does), is shared by the save instead of waiting for itself; also through
+// a symbolic link, whose target is the file locked.
+TEST_F(Mp3Write, ALockTheProcessHoldsIsSharedByItsSaves) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
+    const std::string link = Folder.File("link.mp3");
+    ASSERT_EQ(::symlink(Path.c_str(), link.c_str()), 0);
+    {
+        const TFileLock held(Path);
+        ASSERT_TRUE(held.Held());
+        TMp3 mp3(link);
+        mp3.SetTitle2(std::string(500, 'L'));
+        mp3.SetTitle("v1");
+        mp3.SaveID3v1();
+        mp3.SaveID3v2();
+        EXPECT_EQ(TFileLock::HeldCount(), 1u);
+        EXPECT_TRUE(BookkeepingMatches(mp3));
+    }
+    EXPECT_EQ(TFileLock::HeldCount(), 0u);
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_EQ(TMp3(Path).Title(), "v1");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
 struct TWriteFailureCase {

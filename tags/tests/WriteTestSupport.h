@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -125,9 +127,15 @@ public:
     int Writes = 0;           // writes and copies so far
     std::vector<std::size_t> WriteSizes;
 
+    // Runs once, right after the file to be rewritten has been opened: what
+    // another program does in that moment.
+    std::function<void()> AfterOpen;
+
     int OpenForUpdate(const std::filesystem::path& path) override {
         Maybe(TStep::Open);
-        return TPosixRewriteIo::OpenForUpdate(path);
+        const int fd = TPosixRewriteIo::OpenForUpdate(path);
+        if (AfterOpen) std::exchange(AfterOpen, nullptr)();
+        return fd;
     }
     int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
                         std::filesystem::path& created) override {
