@@ -233,17 +233,24 @@ TFrameWalk WalkFrames(TFileReader& file, std::uint64_t offset, std::uint64_t aud
                       std::size_t readAhead) {
     TFrameWalk walk;
     std::optional<TMpegHeader> first;
+    // Within one stream a frame's length depends only on its bit rate and its padding slot.
+    std::array<std::uint32_t, 16> unpaddedLength{};
     std::string_view view;
     std::uint64_t viewAt = offset;
     for (std::uint64_t pos = offset; walk.Frames < maxFrames && pos + 4 <= audioEnd;) {
         if (pos + 4 > viewAt + view.size()) {
-            view = file.View(pos, std::max<std::size_t>(readAhead, 4));
+            // What the reader holds already, else readAhead bytes from here.
+            view = file.ViewFrom(pos, readAhead);
+            if (view.size() < 4) view = file.View(pos, std::max<std::size_t>(readAhead, 4));
             viewAt = pos;
             if (view.size() < 4) break;
         }
         const std::optional<TMpegHeader> header = TMpegHeader::Parse(view.substr(pos - viewAt, 4));
         if (!header || header->IsFreeFormat() || (first && !first->SameStream(*header))) break;
-        const std::uint64_t length = header->FrameLength();
+        const std::uint32_t padding = header->Padding() ? header->SlotSize() : 0;
+        std::uint32_t& unpadded = unpaddedLength[static_cast<std::size_t>(header->BitRateIndex())];
+        if (unpadded == 0) unpadded = header->FrameLength() - padding;
+        const std::uint64_t length = unpadded + padding;
         if (pos + length > audioEnd) break;
         if (!first) {
             first = header;
