@@ -181,7 +181,7 @@ public:
     const std::string& Layer() const { return Layer_; }
     const std::string& ChannelMode() const { return ChannelMode_; }
     const std::string& Emphasis() const { return Emphasis_; }
-    bool IsVBR() const { return IsVBR_; }
+    bool IsVBR() const { return IsVBR_; }  // a Xing or VBRI header, or frames of differing bit rates
     bool HasCRC() const { return HasCRC_; }
     bool IsCopyrighted() const { return IsCopyrighted_; }
     bool IsOriginal() const { return IsOriginal_; }

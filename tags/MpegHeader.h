@@ -1,7 +1,8 @@
 #pragma once
 
 // MPEG audio frame headers (MPEG 1, 2 and 2.5; Layers I to III), the scan for
-// the first real frame of a file, and the Xing/Info/VBRI headers inside it.
+// the first real frame of a file, the Xing/Info/VBRI headers inside it, the
+// walk from frame to frame, and the length of the audio they give.
 
 #include <cstdint>
 #include <optional>
