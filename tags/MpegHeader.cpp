@@ -43,8 +43,8 @@ const std::array<int, 15>& RatesOf(const TMpegHeader& h) {
 // the shortest frame worth looking past.
 constexpr std::uint32_t kFreeFormatCeilingFactor = 2;
 
-// Lengths are exact fractions of seconds; their products (bytes x 8 x a rate
-// in bit/s) leave 64 bits for files of some terabytes.
+// Lengths are exact fractions of seconds. Their products (bytes x 8 x a rate
+// in bit/s) outgrow 64 bits for files of some terabytes, so they take 128.
 __extension__ typedef unsigned __int128 TWide;
 
 std::uint64_t Saturated(TWide v) {
