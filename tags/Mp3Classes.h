@@ -181,14 +181,18 @@ public:
     const std::string& Layer() const { return Layer_; }
     const std::string& ChannelMode() const { return ChannelMode_; }
     const std::string& Emphasis() const { return Emphasis_; }
-    bool IsVBR() const { return IsVBR_; }
+    bool IsVBR() const { return IsVBR_; }  // a Xing or VBRI header, or frames of differing bit rates
     bool HasCRC() const { return HasCRC_; }
     bool IsCopyrighted() const { return IsCopyrighted_; }
     bool IsOriginal() const { return IsOriginal_; }
+    // The header of the first audio frame, which the facts above come from:
+    // the frame after a Xing, Info or VBRI header frame.
     const std::array<std::uint8_t, 4>& FrameHeader() const { return FrameHeader_; }
+    // Where the audio begins: the first frame, a header frame included.
     std::int64_t FirstFrameOffset() const { return FirstFrameOffset_; }
     TVbrHeader VbrHeader() const { return VbrHeader_; }
-    std::uint32_t VbrFrameCount() const { return VbrFrameCount_; }  // 0 when none
+    // The header's frame count; 0 when there is none or the audio bytes cannot hold it.
+    std::uint32_t VbrFrameCount() const { return VbrFrameCount_; }
 
     // --- write operations -------------------------------------------------------
     // Each locks the file, reads its current length and tags from the file

@@ -271,31 +271,60 @@ void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
     const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
     if (!first) throw EMp3Error(mp3.FileName_, "no MPEG audio frame found; not an MP3 file");
-    const TMpegHeader header = *TMpegHeader::Parse(file.View(*first, 4));
+    const TMpegHeader firstHeader = *TMpegHeader::Parse(file.View(*first, 4));
     mp3.FirstFrameOffset_ = static_cast<std::int64_t>(*first);
-    mp3.FrameHeader_ = header.Bytes();
 
-    const TVbrInfo vbr = ReadVbrHeader(file, *first, header);
+    const TVbrInfo vbr = ReadVbrHeader(file, *first, firstHeader);
     mp3.VbrHeader_ = vbr.Kind;
     mp3.IsVBR_ = vbr.Kind == TVbrHeader::Xing || vbr.Kind == TVbrHeader::Vbri;
-    // A count of 0 says nothing about the length; the audio bytes say more.
+
+    // A Xing, Info or VBRI header fills a frame that holds no audio, and a
+    // muxer writes its header bits as it likes (ffmpeg: stereo in front of
+    // joint-stereo audio): the facts come from the frame after it.
+    TMpegHeader header = firstHeader;
+    std::uint64_t audioStart = *first;
+    if (vbr.Kind != TVbrHeader::None && !firstHeader.IsFreeFormat()) {
+        audioStart = std::min(*first + firstHeader.FrameLength(), audioEnd);
+        const std::optional<TMpegHeader> next =
+            audioStart + 4 <= audioEnd ? TMpegHeader::Parse(file.View(audioStart, 4)) : std::nullopt;
+        if (next && next->SameStream(firstHeader)) header = *next;
+    }
+    mp3.FrameHeader_ = header.Bytes();
+    const std::uint64_t audioBytes = audioEnd - audioStart;
+
+    // A count of 0 says nothing about the length, and a count the bytes
+    // cannot hold is from before the file was cut short: the bytes say more.
     const std::optional<std::uint32_t> count =
-        vbr.FrameCount && *vbr.FrameCount > 0 ? vbr.FrameCount : std::nullopt;
+        vbr.FrameCount && *vbr.FrameCount > 0 && CanHoldFrames(header, *vbr.FrameCount, audioEnd - *first)
+            ? vbr.FrameCount
+            : std::nullopt;
     mp3.VbrFrameCount_ = count.value_or(0);
 
-    const std::uint64_t audioBytes = audioEnd - *first;
-    const auto sampleRate = static_cast<std::uint64_t>(header.SampleRate());
-    const auto samplesPerFrame = static_cast<std::uint64_t>(header.SamplesPerFrame());
-    std::uint64_t duration = 0;
+    TAudioLength length;
     if (count) {
-        duration = std::uint64_t{*count} * samplesPerFrame / sampleRate;
-    } else if (header.BitRateKbps() > 0) {
-        duration = audioBytes * 8 / (static_cast<std::uint64_t>(header.BitRateKbps()) * 1000);
+        length = LengthFromFrames(header, *count, audioBytes);
+    } else {
+        // Without a count a VBR header says nothing of the length; without
+        // any header, the first frames tell VBR from CBR, so that a CBR file
+        // is never walked through.
+        constexpr std::uint64_t kFramesToTellVbr = 30;
+        constexpr std::size_t kWalkReadSize = std::size_t{1} << 20;
+        const bool walk = mp3.IsVBR_ || (vbr.Kind == TVbrHeader::None &&
+                                         WalkFrames(file, audioStart, audioEnd, kFramesToTellVbr, 4).BitRatesDiffer);
+        const TFrameWalk frames =
+            walk ? WalkFrames(file, audioStart, audioEnd, std::numeric_limits<std::uint64_t>::max(), kWalkReadSize)
+                 : TFrameWalk{};
+        if (frames.Frames > 0) {
+            mp3.IsVBR_ = mp3.IsVBR_ || frames.BitRatesDiffer;
+            length = LengthFromFrames(header, frames.Frames, frames.Bytes);
+        } else {
+            length = LengthFromBitRate(header, audioBytes);
+        }
     }
-    mp3.Duration_ = ClampToInt32(duration);
-    mp3.BitRate_ = duration == 0 ? 0 : ClampToInt32(audioBytes / duration / 125);
-    mp3.SampleRate_ = static_cast<std::int32_t>(sampleRate);
-    mp3.Frames_ = count ? ClampToInt32(*count) : ClampToInt32(duration * sampleRate / samplesPerFrame);
+    mp3.Duration_ = ClampToInt32(length.Seconds);
+    mp3.BitRate_ = ClampToInt32(length.BitRateKbps);
+    mp3.SampleRate_ = header.SampleRate();
+    mp3.Frames_ = ClampToInt32(length.Frames);
 
     mp3.MpegVersion_ = VersionText(header.Version());
     mp3.Layer_ = LayerText(header.LayerNumber());

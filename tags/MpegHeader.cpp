@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 
 #include "tags/FileReader.h"
 
@@ -41,6 +42,19 @@ const std::array<int, 15>& RatesOf(const TMpegHeader& h) {
 // bounds the search for the second header; the lowest rate of the table gives
 // the shortest frame worth looking past.
 constexpr std::uint32_t kFreeFormatCeilingFactor = 2;
+
+// Lengths are exact fractions of seconds. Their products (bytes x 8 x a rate
+// in bit/s) outgrow 64 bits for files of some terabytes, so they take 128.
+__extension__ typedef unsigned __int128 TWide;
+
+std::uint64_t Saturated(TWide v) {
+    return v > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                          : static_cast<std::uint64_t>(v);
+}
+
+std::uint64_t Rounded(TWide numerator, TWide denominator) {
+    return Saturated((numerator + denominator / 2) / denominator);
+}
 
 }  // namespace
 
@@ -87,7 +101,7 @@ std::uint32_t TMpegHeader::FrameLength() const {
     return FrameLengthAt(static_cast<std::uint32_t>(BitRateKbps()) * 1000u, Padding());
 }
 
-std::uint32_t TMpegHeader::ShortestFreeFrame() const {
+std::uint32_t TMpegHeader::ShortestFrame() const {
     return FrameLengthAt(static_cast<std::uint32_t>(RatesOf(*this)[1]) * 1000u, false);
 }
 
@@ -125,7 +139,7 @@ constexpr int kFreeFormatFramesToFollow = 12;
 
 bool IsPlausibleFreeFormatFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd,
                                   bool audioStartsHere, const TMpegHeader& header) {
-    const std::uint64_t from = offset + header.ShortestFreeFrame();
+    const std::uint64_t from = offset + header.ShortestFrame();
     // No room for a second header: only a frame where the audio begins passes alone.
     if (from + 4 > audioEnd) return audioStartsHere;
     const std::uint64_t last = std::min(offset + header.LongestFreeFrame(), audioEnd - 4);
@@ -208,6 +222,70 @@ TVbrInfo ReadVbrHeader(TFileReader& file, std::uint64_t frameOffset, const TMpeg
         info.FrameCount = BigEndian32(v, 14);
     }
     return info;
+}
+
+bool CanHoldFrames(const TMpegHeader& header, std::uint32_t count, std::uint64_t bytes) {
+    const std::uint64_t shortest = header.ShortestFrame();
+    return std::uint64_t{count} * shortest <= bytes + bytes / 8 + shortest;
+}
+
+TFrameWalk WalkFrames(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd, std::uint64_t maxFrames,
+                      std::size_t readAhead) {
+    TFrameWalk walk;
+    std::optional<TMpegHeader> first;
+    // Within one stream a frame's length depends only on its bit rate and its padding slot.
+    std::array<std::uint32_t, 16> unpaddedLength{};
+    std::string_view view;
+    std::uint64_t viewAt = offset;
+    for (std::uint64_t pos = offset; walk.Frames < maxFrames && pos + 4 <= audioEnd;) {
+        if (pos + 4 > viewAt + view.size()) {
+            // What the reader holds already, else readAhead bytes from here.
+            view = file.ViewFrom(pos, readAhead);
+            if (view.size() < 4) view = file.View(pos, std::max<std::size_t>(readAhead, 4));
+            viewAt = pos;
+            if (view.size() < 4) break;
+        }
+        const std::optional<TMpegHeader> header = TMpegHeader::Parse(view.substr(pos - viewAt, 4));
+        if (!header || header->IsFreeFormat() || (first && !first->SameStream(*header))) break;
+        const std::uint32_t padding = header->Padding() ? header->SlotSize() : 0;
+        std::uint32_t& unpadded = unpaddedLength[static_cast<std::size_t>(header->BitRateIndex())];
+        if (unpadded == 0) unpadded = header->FrameLength() - padding;
+        const std::uint64_t length = unpadded + padding;
+        if (pos + length > audioEnd) break;
+        if (!first) {
+            first = header;
+        } else if (header->BitRateIndex() != first->BitRateIndex()) {
+            walk.BitRatesDiffer = true;
+        }
+        ++walk.Frames;
+        walk.Bytes += length;
+        pos += length;
+    }
+    return walk;
+}
+
+TAudioLength LengthFromFrames(const TMpegHeader& header, std::uint64_t frames, std::uint64_t bytes) {
+    const TWide samples = TWide{frames} * static_cast<std::uint64_t>(header.SamplesPerFrame());
+    const auto rate = static_cast<std::uint64_t>(header.SampleRate());
+    TAudioLength length;
+    length.Seconds = Saturated(samples / rate);
+    length.Frames = frames;
+    // bytes x 8 bits over samples / rate seconds, in kbit/s.
+    if (samples > 0) length.BitRateKbps = Rounded(TWide{bytes} * 8 * rate, samples * 1000);
+    return length;
+}
+
+TAudioLength LengthFromBitRate(const TMpegHeader& header, std::uint64_t bytes) {
+    const auto kbps = static_cast<std::uint64_t>(header.BitRateKbps());
+    TAudioLength length;
+    if (kbps == 0 || bytes == 0) return length;
+    const TWide bits = TWide{bytes} * 8;
+    length.Seconds = Saturated(bits / (kbps * 1000));
+    length.BitRateKbps = kbps;
+    // bits / bit rate seconds, times samples per second, over samples per frame.
+    length.Frames = Rounded(bits * static_cast<std::uint64_t>(header.SampleRate()),
+                            TWide{kbps} * 1000 * static_cast<std::uint64_t>(header.SamplesPerFrame()));
+    return length;
 }
 
 }  // namespace varnel::tags

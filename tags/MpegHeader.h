@@ -1,7 +1,8 @@
 #pragma once
 
 // MPEG audio frame headers (MPEG 1, 2 and 2.5; Layers I to III), the scan for
-// the first real frame of a file, and the Xing/Info/VBRI headers inside it.
+// the first real frame of a file, the Xing/Info/VBRI headers inside it, the
+// walk from frame to frame, and the length of the audio they give.
 
 #include <cstdint>
 #include <optional>
@@ -41,10 +42,11 @@ public:
     int SamplesPerFrame() const;
     // Bytes from this header to the next one; 0 for free format.
     std::uint32_t FrameLength() const;
-    // The frame of a free-format stream of this version, layer and sampling
-    // rate is at least ShortestFreeFrame() and at most LongestFreeFrame()
-    // bytes long (see MpegHeader.cpp for the bit rates behind them).
-    std::uint32_t ShortestFreeFrame() const;
+    // No frame of this version, layer and sampling rate is shorter than
+    // ShortestFrame() (the lowest rate of the table, unpadded; free format is
+    // taken to be no slower), and a free-format frame is at most
+    // LongestFreeFrame() bytes long (see MpegHeader.cpp for the rates).
+    std::uint32_t ShortestFrame() const;
     std::uint32_t LongestFreeFrame() const;
     // Bytes per slot, the unit of frame lengths and of the padding.
     std::uint32_t SlotSize() const { return LayerNumber() == 1 ? 4u : 1u; }
@@ -84,5 +86,42 @@ struct TVbrInfo {
 
 // The Xing, Info or VBRI header inside the frame at frameOffset, if any.
 TVbrInfo ReadVbrHeader(TFileReader& file, std::uint64_t frameOffset, const TMpegHeader& header);
+
+// Whether `bytes` of audio can hold `count` frames of the stream of header:
+// a header written before its file was cut short promises more frames than
+// even the shortest frames would fill. The margin (an eighth, and a frame)
+// covers a last frame cut short and free format a little below the table.
+bool CanHoldFrames(const TMpegHeader& header, std::uint32_t count, std::uint64_t bytes);
+
+struct TFrameWalk {
+    std::uint64_t Frames = 0;
+    std::uint64_t Bytes = 0;  // the length of the frames counted
+    bool BitRatesDiffer = false;
+};
+
+// Follows the frames of one stream (the version, layer and sampling rate of
+// the frame at offset) from header to header, counting up to maxFrames. The
+// walk ends without complaint at audioEnd, at a frame the audio ends inside
+// (not counted), and at anything that is no header of the stream (junk,
+// another tag, free format). readAhead is how much the reader fetches at a
+// time: 4 for a few frames out of the bytes already read, about a MiB for a
+// walk over the whole file.
+TFrameWalk WalkFrames(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd, std::uint64_t maxFrames,
+                      std::size_t readAhead);
+
+// Duration, bit rate and frame count of a stream of the frames of header,
+// from its exact length: Seconds is cut to whole seconds, while the bit rate
+// and the frames come from the exact length, so that a file shorter than a
+// second has them too.
+struct TAudioLength {
+    std::uint64_t Seconds = 0;
+    std::uint64_t BitRateKbps = 0;  // the average over the bytes, to the nearest kbit/s
+    std::uint64_t Frames = 0;
+};
+
+// From a frame count (of a VBR header, or of a walk) and the bytes the frames fill.
+TAudioLength LengthFromFrames(const TMpegHeader& header, std::uint64_t frames, std::uint64_t bytes);
+// From the bytes alone at the header's bit rate (constant bit rate); all 0 for free format.
+TAudioLength LengthFromBitRate(const TMpegHeader& header, std::uint64_t bytes);
 
 }  // namespace varnel::tags

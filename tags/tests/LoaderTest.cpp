@@ -165,11 +165,15 @@ TEST(BadInput, DamagedCopiesLoadOrThrow) {
                          V2Frame(3, {"COMM", "\1eng\xFF\xFE\0\0\xFF\xFEx\0"s}) + V2Frame(3, {"TPE1", Text(0, "a")});
     const Bytes v24 = Id3v2(4, V2Frame(4, {"TIT2", Synchsafe(3) + Text(3, "ab"), 0x0003}) + V2Frame(4, {"TDRC", Text(0, "2020")}), 40, 0x80);
     const Bytes vbr = XingFrame(TFrameFields{}, 36, "Xing", 100) + Frames(TFrameFields{}, 3);
+    // No VBR header and frames of changing rates: the loader walks them.
+    Bytes walked;
+    for (int i = 0; i < 40; ++i) walked += Frame(TFrameFields{.BitRateIndex = i % 2 == 0 ? 9 : 14});
     const std::vector<Bytes> originals = {
         Id3v2(3, frames, 50) + vbr + Id3v1("t", "a", "b", "1", "c", 3),
         v24 + VbriFrame(TFrameFields{}, 7) + Frames(TFrameFields{}, 2),
         Id3v2(2, V22Frame("TT2", Text(0, "x")) + V22Frame("COM", "\0eng\0c"s)) + Frames(TFrameFields{.Version = 2, .BitRateIndex = 8}, 3),
         Id3v2Header(3, 0xC0, 0x0FFFFFFF) + "\0\0\0\x06\0\0\0\0\0\0"s + frames + vbr,
+        Id3v2(3, V2Frame(3, {"TIT2", Text(0, "w")})) + walked + Id3v1("w"),
     };
     TTempDir dir;
     std::mt19937 random(20240501);

@@ -4,6 +4,8 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TagFixtures.h"
 #include "tags/Mp3Classes.h"
@@ -64,20 +66,25 @@ TEST_P(StreamFacts, ComeFromTheFirstHeaderAndTheAudioBytes) {
     EXPECT_EQ(mp3.FileSize(), static_cast<std::int64_t>(c.AudioBytes));
 }
 
-// Durations: bytes * 8 / bit rate; frames: duration * rate / samples per frame.
+// Durations: bytes * 8 / bit rate, in whole seconds; frames: the exact length
+// * rate / samples per frame, to the nearest (a last frame cut short counts).
 INSTANTIATE_TEST_SUITE_P(
     Table, StreamFacts,
     ::testing::Values(
         // 250 s at 128 kbit/s; 9570 frames of 1152 samples.
         TStreamCase{"Mpeg1Layer3JointStereo", {3, 3, 9, 0, 1}, 4000000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 250, 128, 9570},
         TStreamCase{"Mpeg1Layer1Stereo", {3, 1, 4, 0, 0}, 160000, "MPEG 1.0", "Layer I", "立体声", 44100, 10, 128, 1148},
-        TStreamCase{"Mpeg1Layer2At48k", {3, 2, 8, 1, 0}, 160000, "MPEG 1.0", "Layer II", "立体声", 48000, 10, 128, 416},
-        TStreamCase{"Mpeg1Layer3At32kDual", {3, 3, 9, 2, 2}, 160000, "MPEG 1.0", "Layer III", "双通道", 32000, 10, 128, 277},
-        TStreamCase{"Mpeg2Layer3", {2, 3, 8, 0, 2}, 80000, "MPEG 2.0", "Layer III", "双通道", 22050, 10, 64, 382},
+        TStreamCase{"Mpeg1Layer2At48k", {3, 2, 8, 1, 0}, 160000, "MPEG 1.0", "Layer II", "立体声", 48000, 10, 128, 417},
+        TStreamCase{"Mpeg1Layer3At32kDual", {3, 3, 9, 2, 2}, 160000, "MPEG 1.0", "Layer III", "双通道", 32000, 10, 128, 278},
+        TStreamCase{"Mpeg2Layer3", {2, 3, 8, 0, 2}, 80000, "MPEG 2.0", "Layer III", "双通道", 22050, 10, 64, 383},
         TStreamCase{"Mpeg2Layer1", {2, 1, 4, 1, 1}, 80000, "MPEG 2.0", "Layer I", "联合立体声", 24000, 10, 64, 625},
-        TStreamCase{"Mpeg2Layer2", {2, 2, 8, 2, 0}, 80000, "MPEG 2.0", "Layer II", "立体声", 16000, 10, 64, 138},
-        TStreamCase{"Mpeg25Layer3Mono", {0, 3, 4, 2, 3}, 40000, "MPEG 2.5", "Layer III", "单通道", 8000, 10, 32, 138},
+        TStreamCase{"Mpeg2Layer2", {2, 2, 8, 2, 0}, 80000, "MPEG 2.0", "Layer II", "立体声", 16000, 10, 64, 139},
+        TStreamCase{"Mpeg25Layer3Mono", {0, 3, 4, 2, 3}, 40000, "MPEG 2.5", "Layer III", "单通道", 8000, 10, 32, 139},
         TStreamCase{"Mpeg25Layer3At11k", {0, 3, 8, 0, 1}, 80000, "MPEG 2.5", "Layer III", "联合立体声", 11025, 10, 64, 191},
+        // Shorter than a second, and 1.93 s: the bit rate and the frames
+        // come from the exact length, not from the whole seconds.
+        TStreamCase{"HalfASecond", {3, 3, 9, 0, 1}, 8000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 0, 128, 19},
+        TStreamCase{"Under2Seconds", {3, 3, 9, 0, 1}, 30880, "MPEG 1.0", "Layer III", "联合立体声", 44100, 1, 128, 74},
         // Nothing wraps at 32 bits: 300,000,000 bytes.
         TStreamCase{"LongFile", {3, 3, 9, 0, 1}, 300000000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 18750, 128, 717773}),
     [](const auto& p) { return std::string(p.param.Name); });
@@ -106,33 +113,54 @@ TEST(HeaderFlags, CrcCopyrightOriginalAndEmphasis) {
     EXPECT_EQ(c.Emphasis(), "无");
 }
 
-struct TVbrCase {
+// count frames of MPEG 1 Layer III at 44100 Hz, padded as an encoder pads
+// them to keep the bit rate exact (128 kbit/s: 417 or 418 bytes, 417.96 on average).
+Bytes EvenRate(TFrameFields fields, long long kbps, std::size_t count) {
+    fields.Padding = false;
+    const auto plain = static_cast<long long>(FrameLength(fields));
+    Bytes out;
+    for (std::size_t i = 1; i <= count; ++i) {
+        const long long end = static_cast<long long>(i) * 144 * kbps * 1000 / 44100;
+        fields.Padding = end - static_cast<long long>(out.size()) > plain;
+        out += Frame(fields);
+    }
+    return out;
+}
+
+// A VBR stream without padding: 128, 192, 192 kbit/s over and over (417 +
+// 626 + 626 bytes per three frames: 170.4 kbit/s on average).
+Bytes MixedRates(std::size_t count) {
+    Bytes out;
+    for (std::size_t i = 0; i < count; ++i) out += Frame(TFrameFields{.BitRateIndex = i % 3 == 0 ? 9 : 11});
+    return out;
+}
+
+struct TLengthCase {
     const char* Name;
-    std::function<Bytes()> First;   // the first frame
-    TFrameFields Fields;                // of the frames after it
-    std::size_t AudioBytes;
+    std::function<Bytes()> File;
     TVbrHeader Kind;
     bool IsVBR;
-    std::uint32_t Count;
+    std::uint32_t Count;  // the header's count as believed
     int Duration;
     int BitRate;
     int Frames;
 };
 
-void PrintTo(const TVbrCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TLengthCase& c, std::ostream* os) { *os << c.Name; }
 
-class VbrHeaders : public ::testing::TestWithParam<TVbrCase> {};
+class AudioLength : public ::testing::TestWithParam<TLengthCase> {};
 
-TEST_P(VbrHeaders, GiveTheFrameCount) {
-    const TVbrCase& c = GetParam();
+TEST_P(AudioLength, ComesFromTheFrameCountOrTheBytes) {
+    const TLengthCase& c = GetParam();
     TTempDir dir;
-    const TMp3 mp3(dir.Write("v.mp3", Audio(c.Fields, c.AudioBytes, c.First())));
+    const TMp3 mp3(dir.Write("v.mp3", c.File()));
     EXPECT_EQ(mp3.VbrHeader(), c.Kind);
     EXPECT_EQ(mp3.IsVBR(), c.IsVBR);
     EXPECT_EQ(mp3.VbrFrameCount(), c.Count);
     EXPECT_EQ(mp3.Duration(), c.Duration);
     EXPECT_EQ(mp3.BitRate(), c.BitRate);
     EXPECT_EQ(mp3.Frames(), c.Frames);
+    EXPECT_EQ(mp3.FirstFrameOffset(), 0);
 }
 
 const TFrameFields kStereo{};
@@ -140,36 +168,106 @@ const TFrameFields kMono{.ChannelMode = 3};
 const TFrameFields kMpeg2{.Version = 2, .BitRateIndex = 8};
 const TFrameFields kMpeg2Mono{.Version = 2, .BitRateIndex = 8, .ChannelMode = 3};
 
+// The frames that a header frame stands in front of are not counted with it:
+// the bit rate is the bytes after that frame over the exact length.
 INSTANTIATE_TEST_SUITE_P(
-    Table, VbrHeaders,
+    VbrHeader, AudioLength,
     ::testing::Values(
-        // 8000 frames * 1152 / 44100 = 208 s; 5,000,000 bytes / 208 / 125 = 192.
-        TVbrCase{"XingStereo", [] { return XingFrame(kStereo, 36, "Xing", 8000, 0xE); }, kStereo, 5000000,
-                 TVbrHeader::Xing, true, 8000, 208, 192, 8000},
-        // All 32 bits of the count.
-        TVbrCase{"XingLargeCount", [] { return XingFrame(kStereo, 36, "Xing", 70000); }, kStereo, 5000000,
-                 TVbrHeader::Xing, true, 70000, 1828, 21, 70000},
-        TVbrCase{"XingMono", [] { return XingFrame(kMono, 21, "Xing", 1000); }, kMono, 500000, TVbrHeader::Xing,
-                 true, 1000, 26, 153, 1000},
-        // MPEG 2: 576 samples per frame; 1000 * 576 / 22050 = 26 s.
-        TVbrCase{"XingMpeg2", [] { return XingFrame(kMpeg2, 21, "Xing", 1000); }, kMpeg2, 200000,
-                 TVbrHeader::Xing, true, 1000, 26, 61, 1000},
-        TVbrCase{"XingMpeg2Mono", [] { return XingFrame(kMpeg2Mono, 13, "Xing", 1000); }, kMpeg2Mono, 200000,
-                 TVbrHeader::Xing, true, 1000, 26, 61, 1000},
-        // A mono frame has no header at the stereo offset.
-        TVbrCase{"XingAtWrongOffset", [] { return XingFrame(kMono, 36, "Xing", 1000); }, kMono, 160000,
-                 TVbrHeader::None, false, 0, 10, 128, 382},
+        // 8000 frames * 1152 / 44100 = 208.98 s; 4,999,583 bytes over it: 191.4 kbit/s.
+        TLengthCase{"XingStereo", [] { return Audio(kStereo, 5000000, XingFrame(kStereo, 36, "Xing", 8000, 0xE)); },
+                    TVbrHeader::Xing, true, 8000, 208, 191, 8000},
+        // All 32 bits of the count; MPEG 2 has 576 samples per frame: 1828.6 s.
+        TLengthCase{"XingLargeCount", [] { return Audio(kMpeg2, 2000000, XingFrame(kMpeg2, 21, "Xing", 70000)); },
+                    TVbrHeader::Xing, true, 70000, 1828, 9, 70000},
+        TLengthCase{"XingMono", [] { return Audio(kMono, 500000, XingFrame(kMono, 21, "Xing", 1000)); },
+                    TVbrHeader::Xing, true, 1000, 26, 153, 1000},
+        TLengthCase{"XingMpeg2", [] { return Audio(kMpeg2, 200000, XingFrame(kMpeg2, 21, "Xing", 1000)); },
+                    TVbrHeader::Xing, true, 1000, 26, 61, 1000},
+        TLengthCase{"XingMpeg2Mono", [] { return Audio(kMpeg2Mono, 200000, XingFrame(kMpeg2Mono, 13, "Xing", 1000)); },
+                    TVbrHeader::Xing, true, 1000, 26, 61, 1000},
+        // A mono frame has no header at the stereo offset: 160,000 bytes at 128 kbit/s.
+        TLengthCase{"XingAtWrongOffset", [] { return Audio(kMono, 160000, XingFrame(kMono, 36, "Xing", 1000)); },
+                    TVbrHeader::None, false, 0, 10, 128, 383},
         // Info: constant bit rate with an exact count.
-        TVbrCase{"Info", [] { return XingFrame(kStereo, 36, "Info", 383); }, kStereo, 160000, TVbrHeader::Info,
-                 false, 383, 10, 128, 383},
-        // Xing without a count: VBR, the duration from the audio bytes.
-        TVbrCase{"XingWithoutCount", [] { return XingFrame(kStereo, 36, "Xing", -1, 0x6); }, kStereo, 160000,
-                 TVbrHeader::Xing, true, 0, 10, 128, 382},
-        TVbrCase{"XingCountZero", [] { return XingFrame(kStereo, 36, "Xing", 0); }, kStereo, 160000,
-                 TVbrHeader::Xing, true, 0, 10, 128, 382},
-        TVbrCase{"Vbri", [] { return VbriFrame(kStereo, 1000); }, kStereo, 500000, TVbrHeader::Vbri, true, 1000,
-                 26, 153, 1000}),
+        TLengthCase{"Info", [] { return Audio(kStereo, 160000, XingFrame(kStereo, 36, "Info", 383)); },
+                    TVbrHeader::Info, false, 383, 10, 128, 383},
+        // As lame writes 8 s, 1.93 s and half a second at 128 kbit/s (the
+        // whole seconds gave 129 and 250 kbit/s, and 0 frames).
+        TLengthCase{"InfoEightSeconds", [] { return XingFrame(kStereo, 36, "Info", 308) + EvenRate(kStereo, 128, 308); },
+                    TVbrHeader::Info, false, 308, 8, 128, 308},
+        TLengthCase{"InfoUnder2Seconds", [] { return XingFrame(kStereo, 36, "Info", 74) + EvenRate(kStereo, 128, 74); },
+                    TVbrHeader::Info, false, 74, 1, 128, 74},
+        TLengthCase{"InfoHalfASecond", [] { return XingFrame(kStereo, 36, "Info", 19) + EvenRate(kStereo, 128, 19); },
+                    TVbrHeader::Info, false, 19, 0, 128, 19},
+        // Xing without a count: VBR, and the frames after the header are
+        // walked (382 whole frames, the last one cut short).
+        TLengthCase{"XingWithoutCount", [] { return Audio(kStereo, 160000, XingFrame(kStereo, 36, "Xing", -1, 0x6)); },
+                    TVbrHeader::Xing, true, 0, 9, 128, 382},
+        TLengthCase{"XingCountZero", [] { return Audio(kStereo, 160000, XingFrame(kStereo, 36, "Xing", 0)); },
+                    TVbrHeader::Xing, true, 0, 9, 128, 382},
+        TLengthCase{"Vbri", [] { return Audio(kStereo, 500000, VbriFrame(kStereo, 1000)); }, TVbrHeader::Vbri, true,
+                    1000, 26, 153, 1000},
+        // A file cut short after its header was written: 8,076 frames promised
+        // in 65 KB, which even the shortest frames (104 bytes) cannot fill.
+        // The 120 frames there are counted instead: 3.13 s at 170 kbit/s.
+        TLengthCase{"XingCountBeyondTheBytes", [] { return XingFrame(kStereo, 36, "Xing", 8076) + MixedRates(120); },
+                    TVbrHeader::Xing, true, 0, 3, 170, 120},
+        TLengthCase{"VbriCountBeyondTheBytes", [] { return VbriFrame(kStereo, 8076) + MixedRates(120); },
+                    TVbrHeader::Vbri, true, 0, 3, 170, 120},
+        // Constant bit rate: the estimate from the bytes.
+        TLengthCase{"InfoCountBeyondTheBytes", [] { return XingFrame(kStereo, 36, "Info", 8076) + EvenRate(kStereo, 128, 120); },
+                    TVbrHeader::Info, false, 0, 3, 128, 120}),
     [](const auto& p) { return std::string(p.param.Name); });
+
+// Without any header, the first frames tell VBR from CBR; a VBR stream is then
+// counted frame by frame, up to where the audio stops being frames of it.
+INSTANTIATE_TEST_SUITE_P(
+    NoHeader, AudioLength,
+    ::testing::Values(
+        // 300 frames, 7.84 s, 166,900 bytes: 170.4 kbit/s. The first header
+        // alone would have said 10.4 s at 128 kbit/s.
+        TLengthCase{"Vbr", [] { return MixedRates(300); }, TVbrHeader::None, true, 0, 7, 170, 300},
+        TLengthCase{"VbrThenJunk", [] { return MixedRates(300) + Bytes(2000, 'j') + MixedRates(30); },
+                    TVbrHeader::None, true, 0, 7, 170, 300},
+        // The ID3v1 block is not audio, even when it holds a frame header.
+        TLengthCase{"VbrThenId3v1", [] { return MixedRates(300) + Id3v1("\xFF\xFB\x90\x00"); }, TVbrHeader::None,
+                    true, 0, 7, 170, 300},
+        TLengthCase{"VbrLastFrameCut", [] { return MixedRates(300) + Frame(TFrameFields{.BitRateIndex = 11}).substr(0, 300); },
+                    TVbrHeader::None, true, 0, 7, 170, 300},
+        TLengthCase{"VbrThenOtherStream",
+                    [] { return MixedRates(300) + Frames(TFrameFields{.SampleRateIndex = 1}, 20); }, TVbrHeader::None,
+                    true, 0, 7, 170, 300},
+        // A CBR file is never walked through: when the first 30 frames keep
+        // one rate, a change further on is not seen (41,758 bytes at 128 kbit/s).
+        TLengthCase{"LaterRateChangeUnseen",
+                    [] { return EvenRate(kStereo, 128, 40) + Frames(TFrameFields{.BitRateIndex = 11}, 40); },
+                    TVbrHeader::None, false, 0, 2, 128, 100}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+// A muxer writes the header frame's bits as it likes (ffmpeg: stereo, not
+// original, in front of joint-stereo audio); the audio's own frames count.
+TEST(HeaderFrame, FactsComeFromTheFirstAudioFrame) {
+    const TFrameFields muxed{.ChannelMode = 0};
+    const TFrameFields audio{.ChannelMode = 1, .Crc = true, .Copyright = true, .Original = true, .Emphasis = 1};
+    const std::vector<std::pair<const char*, Bytes>> headers = {
+        {"Info", XingFrame(muxed, 36, "Info", 10)},
+        {"Xing", XingFrame(muxed, 36, "Xing", 10)},
+        {"Vbri", VbriFrame(muxed, 10)},
+    };
+    TTempDir dir;
+    for (const auto& [name, header] : headers) {
+        SCOPED_TRACE(name);
+        const TMp3 mp3(dir.Write("h.mp3", header + Frames(audio, 10)));
+        EXPECT_EQ(mp3.ChannelMode(), "联合立体声");
+        EXPECT_TRUE(mp3.HasCRC());
+        EXPECT_TRUE(mp3.IsCopyrighted());
+        EXPECT_TRUE(mp3.IsOriginal());
+        EXPECT_EQ(mp3.Emphasis(), "50/15 ms");
+        EXPECT_EQ(Bytes(mp3.FrameHeader().begin(), mp3.FrameHeader().end()), FrameHeader(audio));
+        // The audio, and the file's rewrites, still start at the header frame.
+        EXPECT_EQ(mp3.FirstFrameOffset(), 0);
+    }
+}
 
 struct TScanCase {
     const char* Name;
@@ -293,7 +391,7 @@ TEST(TagsAroundAudio, AreNotCountedAsAudio) {
     EXPECT_EQ(mp3.FirstFrameOffset(), static_cast<std::int64_t>(tag.size()));
     EXPECT_EQ(mp3.Duration(), 10);
     EXPECT_EQ(mp3.BitRate(), 128);
-    EXPECT_EQ(mp3.Frames(), 382);
+    EXPECT_EQ(mp3.Frames(), 383);
     EXPECT_EQ(mp3.Title2(), "t");
 }
 

@@ -1,7 +1,9 @@
 """`varnel-cli info` on every file of the matrix must read what the other
 programs read: tag values as mutagen decodes them (Latin-1 frames and ID3v1 in
-CP936), sampling rate and MPEG version exactly, duration within a second of
-ffprobe's frame count.
+CP936), sampling rate and MPEG version exactly, the channel mode as mpg123
+reads it from the audio's frames, duration within a second of ffprobe's frame
+count, frames within two of it, the bit rate of a CBR file exactly as it was
+encoded and of a VBR file as ffprobe's frames give it.
 
     check_read.py VARNEL_CLI MATRIX_DIR
 """
@@ -36,10 +38,18 @@ def run_info(cli, paths):
 
 
 def audio_table():
-    return dict(fixtures.AUDIO, **fixtures.FRAME_COPIES)
+    return fixtures.audio_recipes()
 
 
-def check_file(rep, entry, path, ours, frames_count):
+def nominal_bit_rate(options):
+    """The bit rate lame (-b 128) or ffmpeg (-b:a 128k) was told to keep."""
+    for flag in ("-b", "-b:a"):
+        if flag in options:
+            return int(options[options.index(flag) + 1].rstrip("k"))
+    return None
+
+
+def check_file(rep, entry, path, ours, probed, mode):
     name = entry["name"]
     with open(path, "rb") as f:
         data = f.read()
@@ -80,23 +90,30 @@ def check_file(rep, entry, path, ours, frames_count):
         # would be a fault of the fixture, shown all the same.
         rep.check(name, "SampleRate (mutagen)", ours.get("SampleRate"), info.sample_rate, "mutagen")
         rep.check(name, "MpegVersion (mutagen)", ours.get("MpegVersion"), oracle.MPEG_VERSIONS[info.version], "mutagen")
-        rep.check(name, "ChannelMode (mutagen)", ours.get("ChannelMode"), oracle.CHANNEL_MODES[info.mode], "mutagen")
         rep.check(name, "HasCRC (mutagen)", ours.get("HasCRC"), bool(info.protected), "mutagen")
 
+    # mutagen takes the mode from a Xing/Info frame, which ffmpeg writes as stereo.
+    if mode is not None:
+        rep.check(name, "ChannelMode (mpg123)", ours.get("ChannelMode"), oracle.CHANNEL_MODES[mode], "mpg123")
+    else:
+        rep.fail(name, "ChannelMode (mpg123)", "mpg123 printed no channel mode")
+
+    frames_count, frame_bytes = probed
     spf = oracle.SAMPLES_PER_FRAME[version]
     seconds = frames_count * spf / rate
     duration = ours.get("Duration")
     rep.check(name, "Duration", duration, round(seconds, 2), "ffprobe frame count",
               ok=isinstance(duration, int) and abs(duration - seconds) <= 1.0)
     frames = ours.get("Frames")
-    slack = 2 if facts.get("IsVBR") else rate / spf + 2
-    rep.check(name, "Frames", frames, frames_count, f"ffprobe, within {slack:.0f}",
-              ok=isinstance(frames, int) and abs(frames - frames_count) <= slack)
-    if isinstance(duration, int):
-        audio = len(data) - oracle.audio_offset(entry, data) - (128 if has_v1 else 0)
-        want = audio // duration // 125 if duration else 0
-        bitrate = ours.get("BitRate")
-        rep.check(name, "BitRate", bitrate, want, f"{audio} audio bytes / Duration / 125, within 1",
+    rep.check(name, "Frames", frames, frames_count, "ffprobe, within 2",
+              ok=isinstance(frames, int) and abs(frames - frames_count) <= 2)
+    bitrate = ours.get("BitRate")
+    nominal = nominal_bit_rate(table[entry["audio"]][3])
+    if not facts.get("IsVBR") and nominal is not None:
+        rep.check(name, "BitRate", bitrate, nominal, "the encoder's constant bit rate")
+    elif seconds > 0:
+        want = frame_bytes * 8 / seconds / 1000
+        rep.check(name, "BitRate", bitrate, round(want, 2), f"{frame_bytes} bytes of ffprobe's frames, within 1",
                   ok=isinstance(bitrate, int) and abs(bitrate - want) <= 1)
 
 
@@ -113,11 +130,13 @@ def main():
     rep.check("(all)", "info exit status", proc.returncode, 0, "every file loads")
     if proc.stderr:
         sys.stdout.write("varnel-cli stderr:\n" + proc.stderr.decode("utf-8", "replace"))
+    # Where the other programs are shown the audio from: past a tag they misread.
+    starts = [e.get("v2end", 0) if "expect" in e or e.get("misread_by_others") else 0 for e in entries]
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-        counts = list(pool.map(oracle.ffprobe_frames, paths,
-                               [e.get("v2end", 0) if "expect" in e else 0 for e in entries]))
-    for entry, path, count in zip(entries, paths, counts):
-        check_file(rep, entry, path, records.get(path), count)
+        probed = list(pool.map(oracle.ffprobe_audio, paths, [s if "expect" in e else 0 for e, s in zip(entries, starts)]))
+        modes = list(pool.map(oracle.mpg123_mode, paths, starts))
+    for entry, path, counts, mode in zip(entries, paths, probed, modes):
+        check_file(rep, entry, path, records.get(path), counts, mode)
     sys.exit(rep.finish())
 
 

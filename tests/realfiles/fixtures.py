@@ -84,9 +84,31 @@ AUDIO = {
     "flags_dual": (44100, 2, 3, ["-b", "160", "-m", "d", "-t", "-p", "-c", "-o", "-e", "5"],
                    {"HasCRC": True, "IsCopyrighted": True, "IsOriginal": False, "Emphasis": "50/15 ms"}),
     "long_v25_vbr": (8000, 1, 31 * 60 + 20, ["-V9", "-m", "m"], {"IsVBR": True}),
+    # Lengths whose bit rate the whole seconds got wrong (1.93 s showed 250
+    # kbit/s, 8 s 129, half a second 0 and 0 frames).
+    "cbr128_js_1_93s": (44100, 2, 1.93, ["-b", "128", "-m", "j"], {}),
+    "cbr128_half_second": (44100, 2, 0.5, ["-b", "128"], {}),
+    "cbr128_8s": (44100, 2, 8, ["-b", "128"], {}),
+    # VBR without a Xing header: counted frame by frame.
+    "vbr_v2_noxing": (44100, 2, 4, ["-V2", "-t"], {"IsVBR": True}),
+    # Long enough that a copy cut to 50 KB holds far fewer frames than its header says.
+    "vbr_v2_20s": (44100, 2, 20, ["-V2"], {"IsVBR": True}),
+    "cbr128_20s": (44100, 2, 20, ["-b", "128"], {}),
 }
 # Made from the frames of a short encoding (long_mpeg1_from_frames).
-FRAME_COPIES = {"long_mpeg1_cbr": (44100, 1, 1900, [], {})}
+FRAME_COPIES = {"long_mpeg1_cbr": (44100, 1, 1900, ["-b", "32"], {})}
+# The same for audio that ffmpeg encodes and muxes: its Info/Xing frame says
+# stereo and not original in front of joint-stereo, original frames.
+FFMPEG_AUDIO = {
+    "ff_cbr128_js": (44100, 2, 3, ["-c:a", "libmp3lame", "-b:a", "128k", "-joint_stereo", "1"], {}),
+    "ff_vbr_q2": (44100, 2, 4, ["-c:a", "libmp3lame", "-q:a", "2"], {"IsVBR": True}),
+    "ff_vbr_noxing": (44100, 2, 4, ["-c:a", "libmp3lame", "-q:a", "2", "-write_xing", "0"], {"IsVBR": True}),
+    "ff_cbr32_22k_mono": (22050, 1, 3, ["-c:a", "libmp3lame", "-b:a", "32k"], {}),
+}
+
+
+def audio_recipes():
+    return dict(AUDIO, **FRAME_COPIES, **FFMPEG_AUDIO)
 DEFAULT_FACTS = {"IsVBR": False, "HasCRC": False, "IsCopyrighted": False, "IsOriginal": True, "Emphasis": "无"}
 
 
@@ -98,6 +120,16 @@ def encode_audio(workdir, name):
     # lame picks a lower sampling rate for low bit rates unless told not to.
     resample = ["--resample", str(rate / 1000)] if "--resample" not in options else []
     subprocess.run(["lame", "--quiet", "--noreplaygain", *resample, *options, wav, mp3], check=True)
+    os.unlink(wav)
+    return mp3
+
+
+def encode_ffmpeg(workdir, name):
+    rate, channels, seconds, options, _ = FFMPEG_AUDIO[name]
+    wav = os.path.join(workdir, name + ".wav")
+    mp3 = os.path.join(workdir, name + ".mp3")
+    write_wav(wav, rate, channels, seconds)
+    subprocess.run(["ffmpeg", "-v", "error", "-nostdin", "-y", "-i", wav, *options, mp3], check=True)
     os.unlink(wav)
     return mp3
 
@@ -224,7 +256,7 @@ class Builder:
         self.entries = []
 
     def add(self, name, base, **extra):
-        facts = (AUDIO.get(base) or FRAME_COPIES[base])[4]
+        facts = audio_recipes()[base][4]
         entry = {"name": name, "audio": base, "facts": dict(DEFAULT_FACTS, **facts)}
         entry.update(extra)
         self.entries.append(entry)
@@ -332,11 +364,13 @@ def build_matrix(outdir):
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
             jobs = {name: pool.submit(encode_audio, work, name) for name in AUDIO}
+            jobs.update({name: pool.submit(encode_ffmpeg, work, name) for name in FFMPEG_AUDIO})
             long1 = pool.submit(long_mpeg1_from_frames, work)
             audio = {name: job.result() for name, job in jobs.items()}
             audio["long_mpeg1_cbr"] = long1.result()
         b = Builder(outdir, audio)
         build_entries(b)
+        build_audio_fact_entries(b)
         with open(os.path.join(outdir, "manifest.json"), "w", encoding="utf-8") as f:
             json.dump(b.entries, f, ensure_ascii=False, indent=1)
         return b.entries
@@ -535,6 +569,20 @@ def build_entries(b):
                 3, v1=2, padding=512)
     p = b.copy("long_mpeg1_cbr.mp3", "long_mpeg1_cbr", long=True)
     mutagen_tag(p, [id3.TIT2(encoding=0, text="long cbr")], 3, v1=2)
+
+
+def build_audio_fact_entries(b):
+    for base in FFMPEG_AUDIO:
+        b.copy("plain_" + base + ".mp3", base)
+    # Cut short after the header was written: the header's frame count is
+    # more than the bytes hold.
+    for base in ("vbr_v2_20s", "cbr128_20s"):
+        with open(b.audio[base], "rb") as f:
+            cut = f.read(50_000)
+        with open(b.add("cut_" + base + ".mp3", base), "wb") as f:
+            f.write(cut)
+    p = b.copy("ff_cbr128_js_tagged.mp3", "ff_cbr128_js")
+    mutagen_tag(p, [id3.TIT2(encoding=1, text=ZH["title"])], 3, v1=2, padding=512)
 
 
 def main():

@@ -167,12 +167,13 @@ def mpeg_version_of(rate):
     return 1 if rate >= 32000 else 2 if rate >= 16000 else 2.5
 
 
-def ffprobe_frames(path, audio_from=0):
-    """The number of audio frames ffprobe decodes. With audio_from, only the
-    bytes from there on are shown to it (ffprobe gives up on a tag whose size
-    field reaches past the end of the file)."""
+def ffprobe_audio(path, audio_from=0):
+    """The number of audio frames ffprobe decodes, and the bytes of those
+    frames (its packets: a Xing/Info/VBRI frame is none). With audio_from,
+    only the bytes from there on are shown to it (ffprobe gives up on a tag
+    whose size field reaches past the end of the file)."""
     cmd = ["ffprobe", "-v", "error", "-count_frames", "-select_streams", "a:0",
-           "-show_entries", "stream=nb_read_frames", "-of", "json"]
+           "-show_entries", "stream=nb_read_frames:packet=size", "-of", "json"]
     if audio_from:
         with open(path, "rb") as f:
             f.seek(audio_from)
@@ -180,7 +181,24 @@ def ffprobe_frames(path, audio_from=0):
         proc = subprocess.run(cmd + ["-f", "mp3", "-"], input=audio, capture_output=True, check=True)
     else:
         proc = subprocess.run(cmd + [path], capture_output=True, check=True)
-    return int(json.loads(proc.stdout)["streams"][0]["nb_read_frames"])
+    out = json.loads(proc.stdout)
+    return int(out["streams"][0]["nb_read_frames"]), sum(int(p["size"]) for p in out.get("packets", []))
+
+
+MPG123_MODES = {"stereo": 0, "j-s": 1, "dual": 2, "mono": 3}
+
+
+def mpg123_mode(path, audio_from=0):
+    """The channel mode of the audio as mpg123 reads it (it passes over a
+    Xing/Info frame), as a mode number; None when it prints none."""
+    with open(path, "rb") as f:
+        f.seek(audio_from)
+        audio = f.read()
+    proc = subprocess.run(["mpg123", "-v", "-t", "-n", "1", "-"], input=audio, capture_output=True)
+    for line in proc.stderr.decode("utf-8", "replace").splitlines():
+        if line.startswith("MPEG ") and line.split()[-1] in MPG123_MODES:
+            return MPG123_MODES[line.split()[-1]]
+    return None
 
 
 def mutagen_info(path):
