@@ -357,6 +357,10 @@ private slots:
         Child<QCheckBox>("chkID3v2")->setChecked(true);
         for (std::size_t i = 0; i < leads.size(); ++i) typeInto(leads[i].Editor, valueFor(leads[i].Editor, int(i)));
         Child<QPushButton>("btnUpdate")->click();
+        Form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
+        Child<QTabWidget>("SinglePages")->setCurrentWidget(Child<QWidget>("ProfessionalPage"));
+        varnel::ui::test::SaveShot(*Child<QWidget>("Mp3TagEditorPage"), QStringLiteral("single-professional"));
         const TMp3 single(Untagged_.toStdString());
         for (std::size_t i = 0; i < leads.size(); ++i) {
             const QString frame = frameHolding(single, valueFor(leads[i].Editor, int(i)));
@@ -389,6 +393,8 @@ private slots:
         Form_->findChild<QTabWidget*>(QStringLiteral("MainPages"))
             ->setCurrentWidget(Child<QWidget>("UltraTagEditorPage"));
         Form_->findChild<QAction*>(QStringLiteral("CheckAllAction"))->trigger();
+        batchPages->setCurrentWidget(Child<QWidget>("BProfessionalPage"));
+        varnel::ui::test::SaveShot(*Child<QWidget>("UltraTagEditorPage"), QStringLiteral("batch-professional"));
         TBoxAnswerer answerer;
         Child<QPushButton>("btnBatch")->click();
         QVERIFY(answerer.Seen().empty());
