@@ -57,6 +57,7 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
         [&](std::size_t row, TMp3& record) {
             const TBatchSettings current = settings ? settings() : TBatchSettings{};
             ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); }, commits);
+            list.SetID3v2Cells(row, record, current.ID3v2 == TBatchTagAction::Remove);
         },
         commits, true);
 }

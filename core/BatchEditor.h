@@ -60,14 +60,15 @@ void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings,
                 const std::function<void()>& afterID3v1Saved = {}, tags::TCommitQueue* commits = nullptr);
 
 // The batch command: for each checked row in list order, fetch its record,
-// ApplyBatch, and refresh the row's ID3v1 cells when that tag was saved.
-// Each file is locked from its record's fetch to its writes' end, so that
-// runs of the batch in two processes of this program on one file take turns
-// and neither loses its edit. Files rewritten in place are listed in the
-// report's SavedInPlace. Reports progress 0/N first and after each checked row. Failures are
+// ApplyBatch, then refresh the row's ID3v1 cells when that tag was saved, and
+// its cells that show ID3v2 values. Each file is locked from its record's
+// fetch to its writes' end, so that runs of the batch in two processes of
+// this program on one file take turns and neither loses its edit. Files
+// rewritten in place are listed in the report's SavedInPlace.
+// Reports progress 0/N first and after each checked row. Failures are
 // gathered in the report; the run goes on. With no checked row the report's
 // Info holds kNothingToEditText. The list is busy meanwhile. The caller
-// refills the single-file editors afterwards (FillFromFocused).
+// refills the single-file editors afterwards (TTagEditorPage::Show).
 // With `commits` the flush of one file overlaps with writing the next ones
 // (ForEachCheckedRow says how the records wait for it); the files, records,
 // rows, report and progress texts are those of the run without.

@@ -89,32 +89,17 @@ void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::functio
 TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache) {
     TFocusView view;
     const auto row = list.FocusedRow();
-    if (!row) {
-        view.Info = std::string();
-        view.State = FillTagEditors(TMp3());
-        return view;
-    }
+    if (!row) return view;
     const std::string& path = list.Path(*row);
     try {
         const TMp3& record = cache.GetMp3(path);
         view.Info = FormatMp3Info(record);
         view.State = FillTagEditors(record);
+        view.Loaded = true;
     } catch (const std::exception& failure) {
         view.Report.Add(path, failure);
     }
     return view;
-}
-
-std::optional<TTagEditorState> FillFromFocused(const TTrackList& list, TMp3Cache& cache, TReport& report) {
-    const auto row = list.FocusedRow();
-    if (!row) return FillTagEditors(TMp3());
-    const std::string& path = list.Path(*row);
-    try {
-        return FillTagEditors(cache.GetMp3(path));
-    } catch (const std::exception& failure) {
-        report.Add(path, failure);
-        return std::nullopt;
-    }
 }
 
 TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state) {
@@ -137,6 +122,29 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
         report.Add(path, failure);
     }
     return report;
+}
+
+TFocusView TTagEditorPage::Show(const TTrackList& list, TMp3Cache& cache) {
+    TFocusView view = FocusedRowView(list, cache);
+    ShownRow_.reset();
+    if (view.Loaded) ShownRow_ = list.FocusedRow();
+    return view;
+}
+
+TTagEditorPage::TUpdated TTagEditorPage::Update(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state) {
+    TUpdated updated;
+    if (!ShownRow_ || ShownRow_ != list.FocusedRow()) return updated;
+    updated.Report = UpdateFocused(list, cache, state);
+    if (list.Busy()) return updated;
+    const std::size_t row = *ShownRow_;
+    try {
+        const TMp3& record = cache.GetMp3(list.Path(row));
+        list.SetID3v2Cells(row, record, !state.ID3v2);
+        updated.Info = FormatMp3Info(record);
+    } catch (const std::exception&) {
+        // The file cannot be loaded: UpdateFocused has reported that already.
+    }
+    return updated;
 }
 
 }  // namespace varnel::core

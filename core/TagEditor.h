@@ -70,26 +70,51 @@ void CopyToID3v1(TTagEditorState& state);
 void UpdateRecord(tags::TMp3& record, const TTagEditorState& state,
                   const std::function<void()>& afterID3v1Saved = {});
 
-// What the page shows after the focused row changed (or after Reset).
+// What the page shows after the focused row changed, after Reset and at the
+// end of a batch.
 struct TFocusView {
-    // The information text; "" when no row is focused; nullopt when the
-    // record could not be loaded (the page then keeps what it shows).
-    std::optional<std::string> Info;
-    // The editors' state; for no focused row, that of an empty record.
-    std::optional<TTagEditorState> State;
+    // The information text; "" when there is no record to show.
+    std::string Info;
+    // The editors' state; that of an empty record (both boxes unticked) when
+    // no row is focused or its file could not be loaded.
+    TTagEditorState State;
+    // The editors show the focused row's record: only then may Update write.
+    bool Loaded = false;
     TReport Report;  // a load failure
 };
-// Mp3ListFocusedNodeChanged without widgets.
+// The focused row's record as the cache holds it (loaded afresh when another
+// program changed the file).
 TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache);
-// Reset (and the end of a batch): the editors from the focused row's record as
-// the cache holds it, or from an empty record. nullopt with a report when the
-// record cannot be loaded.
-std::optional<TTagEditorState> FillFromFocused(const TTrackList& list, TMp3Cache& cache, TReport& report);
 
 // Update: UpdateRecord on the focused row's record; on a saved ID3v1 tag the
 // row's six ID3v1 cells are refreshed. Nothing without a focused row. A load
 // or write failure is reported. Refused (Info kBusyText, nothing written)
 // while the list is busy.
 TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state);
+
+// The single-file page: whether its editors hold the values of the focused
+// row's file. After a failed load they show an empty record, and Update
+// writes nothing until a load succeeds, so that the values of one file are
+// never written into another.
+class TTagEditorPage {
+public:
+    struct TUpdated {
+        TReport Report;
+        // The information text after the write (the file's size may have
+        // changed); nullopt when Update did nothing or the file cannot be
+        // loaded.
+        std::optional<std::string> Info;
+    };
+
+    // After the focused row changed, Reset and the end of a batch.
+    TFocusView Show(const TTrackList& list, TMp3Cache& cache);
+    // Update: UpdateFocused when the page shows the focused row's record;
+    // afterwards the row's cells that show ID3v2 values follow the record.
+    TUpdated Update(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state);
+    bool Loaded() const { return ShownRow_.has_value(); }
+
+private:
+    std::optional<std::size_t> ShownRow_;  // the row whose record the editors were filled from
+};
 
 }  // namespace varnel::core

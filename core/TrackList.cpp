@@ -2,9 +2,22 @@
 
 #include <cstdio>
 
+#include "core/ShownValue.h"
+
 namespace varnel::core {
 
+using tags::TId3v1Field;
 using tags::TMp3;
+
+namespace {
+
+// The columns of the six shared values, in the order of tags::TId3v1Field.
+constexpr std::array<int, tags::kId3v1FieldCount> kValueColumns = {colTitle, colArtist, colAlbum,
+                                                                   colYear,  colGenre,  colComment};
+
+constexpr std::uint16_t Bit(int column) { return static_cast<std::uint16_t>(1u << column); }
+
+}  // namespace
 
 std::string FormatDuration(std::int64_t seconds) {
     if (seconds < 0) seconds = 0;
@@ -47,6 +60,19 @@ const std::string& TTrackList::CellText(std::size_t row, int column) const {
     return Rows_.at(row).Cells.at(static_cast<std::size_t>(column));
 }
 
+bool TTrackList::FromID3v2(std::size_t row, int column) const {
+    return column >= 0 && column < kColumnCount && (Rows_.at(row).FromID3v2 & Bit(column)) != 0;
+}
+
+void TTrackList::ShowRecordValues(TRow& row, const TMp3& record) {
+    row.FromID3v2 = 0;
+    for (std::size_t i = 0; i < kValueColumns.size(); ++i) {
+        const TShownValue shown = ShownValue(record, static_cast<TId3v1Field>(i));
+        row.Cells[static_cast<std::size_t>(kValueColumns[i])] = shown.Text;
+        if (shown.FromID3v2) row.FromID3v2 |= Bit(kValueColumns[i]);
+    }
+}
+
 void TTrackList::SetCellText(std::size_t row, int column, std::string text) {
     TRow& target = Rows_.at(row);
     if (column <= colSelected || column >= kColumnCount) throw std::out_of_range("not a text column");
@@ -56,18 +82,35 @@ void TTrackList::SetCellText(std::size_t row, int column, std::string text) {
         IndexAdd(text);
     }
     cell = std::move(text);
+    target.FromID3v2 &= static_cast<std::uint16_t>(~Bit(column));
     if (Listener_) Listener_->CellsChanged(row, row, column, column);
 }
 
 void TTrackList::SetID3v1Cells(std::size_t row, const TMp3& record) {
-    TRow& target = Rows_.at(row);
-    target.Cells[colTitle] = record.Title();
-    target.Cells[colArtist] = record.Artist();
-    target.Cells[colAlbum] = record.Album();
-    target.Cells[colYear] = record.Year();
-    target.Cells[colGenre] = record.Genre();
-    target.Cells[colComment] = record.Comment();
+    ShowRecordValues(Rows_.at(row), record);
     if (Listener_) Listener_->CellsChanged(row, row, colTitle, colComment);
+}
+
+void TTrackList::SetID3v2Cells(std::size_t row, const TMp3& record, bool removed) {
+    TRow& target = Rows_.at(row);
+    bool changed = false;
+    for (std::size_t i = 0; i < kValueColumns.size(); ++i) {
+        const int column = kValueColumns[i];
+        std::string& cell = target.Cells[static_cast<std::size_t>(column)];
+        const bool fromID3v2 = (target.FromID3v2 & Bit(column)) != 0;
+        if (!fromID3v2 && !cell.empty()) continue;  // an ID3v1 value
+        static const std::string kNone;
+        const std::string& value = removed ? kNone : record.Text(Id3v2FieldOf(static_cast<TId3v1Field>(i)));
+        if (cell == value) continue;
+        cell = value;
+        if (value.empty()) {
+            target.FromID3v2 &= static_cast<std::uint16_t>(~Bit(column));
+        } else {
+            target.FromID3v2 |= Bit(column);
+        }
+        changed = true;
+    }
+    if (changed && Listener_) Listener_->CellsChanged(row, row, colTitle, colComment);
 }
 
 void TTrackList::SetCheckValue(std::size_t row, int value) {
@@ -83,14 +126,9 @@ bool TTrackList::AddMp3(const TMp3& record) {
     RequireIdle();
     if (Contains(record.FileName())) return false;
     TRow row;
-    row.Cells[colTitle] = record.Title();
-    row.Cells[colArtist] = record.Artist();
+    ShowRecordValues(row, record);
     row.Cells[colTime] = FormatDuration(record.Duration());
     row.Cells[colPath] = record.FileName();
-    row.Cells[colAlbum] = record.Album();
-    row.Cells[colYear] = record.Year();
-    row.Cells[colGenre] = record.Genre();
-    row.Cells[colComment] = record.Comment();
     IndexAdd(record.FileName());
     Pending_.push_back(std::move(row));
     if (AppendDepth_ == 0) FlushPending();

@@ -88,13 +88,23 @@ public:
     bool IsChecked(std::size_t row) const { return CheckValue(row) == 1; }
     // The text of a cell; "" for colSelected.
     const std::string& CellText(std::size_t row, int column) const;
+    // True when the cell of one of the six shared values shows the ID3v2
+    // value because the ID3v1 value was empty (core::ShownValue).
+    bool FromID3v2(std::size_t row, int column) const;
     const std::string& Path(std::size_t row) const { return CellText(row, colPath); }
 
     // Changing colPath moves the row's key; colSelected is not a text cell.
     void SetCellText(std::size_t row, int column, std::string text);
-    // Writes the record's six ID3v1 values into colTitle, colArtist, colAlbum,
-    // colYear, colGenre and colComment (one notification).
+    // Writes the record's six shown values (ID3v1, or ID3v2 where the ID3v1
+    // value is empty) into colTitle, colArtist, colAlbum, colYear, colGenre
+    // and colComment (one notification).
     void SetID3v1Cells(std::size_t row, const tags::TMp3& record);
+    // After the record's ID3v2 tag was written or `removed`: of those six
+    // cells, the ones that hold no ID3v1 value take the record's ID3v2 values
+    // (none for a removed tag, whose texts stay in the record, and whose
+    // HasID3v2 may wait for a queued write). Cells with an ID3v1 value stay.
+    // One notification, none when nothing changed.
+    void SetID3v2Cells(std::size_t row, const tags::TMp3& record, bool removed);
     void SetCheckValue(std::size_t row, int value);
 
     // Appends a row for the record unless a row with exactly its FileName is
@@ -129,8 +139,10 @@ public:
 private:
     struct TRow {
         int Check = 0;
+        std::uint16_t FromID3v2 = 0;  // one bit per column
         std::array<std::string, kColumnCount> Cells;
     };
+    static void ShowRecordValues(TRow& row, const tags::TMp3& record);
     void RequireIdle() const;
     void IndexAdd(const std::string& path);
     void IndexRemove(const std::string& path);

@@ -182,37 +182,73 @@ constexpr TFieldControls kV1Fields[tags::kId3v1FieldCount] = {
     {"备注", TEditorKind::Line, "lblComment", "edtComment", "chkComment", "edtBComment", 0},
 };
 
-// In the order of core::kEditorId3v2Fields.
-constexpr TFieldControls kV2Fields[core::kEditorId3v2Count] = {
-    {"音轨", TEditorKind::Track, "lblTrack2", "cbbTrack2", "chkTrack2", "cbbBTrack", 0},
-    {"歌名", TEditorKind::Line, "lblTitle2", "edtTitle2", "chkTitle2", "edtBTitle2", 0},
-    {"歌手", TEditorKind::Line, "lblArtist2", "edtArtist2", "chkArtist2", "edtBArtist2", 0},
-    {"专辑", TEditorKind::Line, "lblAlbum2", "edtAlbum2", "chkAlbum2", "edtBAlbum2", 0},
-    {"年代", TEditorKind::Line, "lblYear2", "edtYear2", "chkYear2", "edtBYear2", 0},
-    {"流派", TEditorKind::Genre, "lblGenre2", "cbbGenre2", "chkGenre2", "cbbBGenre2", 0},
-    {"备注", TEditorKind::Memo, "lblComment2", "memComment2", "chkComment2", "memBComment2", 1},
-    {"作曲", TEditorKind::Line, "lblOriginal2", "edtOriginal2", "chkOriginal2", "edtBOriginal2", 2},
-    {"歌词原创", TEditorKind::Line, "lblOriginalLyricist2", "edtOriginalLyricist2", "chkOriginalLyricist2",
-     "edtBOriginalLyricist2", 2},
-    {"填词", TEditorKind::Line, "lblLyricist2", "edtLyricist2", "chkLyricist2", "edtBLyricist2", 2},
-    {"演奏", TEditorKind::Line, "lblBand2", "edtBand2", "chkBand2", "edtBBand2", 2},
-    {"制作", TEditorKind::Line, "lblComposer2", "edtComposer2", "chkComposer2", "edtBComposer2", 2},
-    {"指挥", TEditorKind::Line, "lblConductor2", "edtConductor2", "chkConductor2", "edtBConductor2", 2},
-    {"歌词", TEditorKind::Memo, "lblLyric2", "memLyric2", "chkLyric", "memBLyric", 3},
-    {"发行商", TEditorKind::Line, "lblPublisher2", "edtPublisher2", "chkPublisher2", "edtBPublisher2", 4},
-    {"编码", TEditorKind::Line, "lblEncoder2", "edtEncoder2", "chkEncoder2", "edtBEncoder2", 4},
-    {"版权商", TEditorKind::Line, "lblCopyright2", "edtCopyright2", "chkCopyright2", "edtBCopyright2", 4},
-    {"版权信息", TEditorKind::Line, "lblCopyrightInfo2", "edtCopyrightInfo2", "chkCopyrightInfo2",
-     "edtBCopyrightInfo2", 4},
-    {"商业信息", TEditorKind::Line, "lblCommercialInfo2", "edtCommercialInfo2", "chkCommericialInfo2",
-     "edtBCommericialInfo2", 4},
-    {"下载站点", TEditorKind::Line, "lblRadioStationName2", "edtRadioStationName2", "chkRadioStationName2",
-     "edtBRadioStationName2", 4},
-    {"网址", TEditorKind::Line, "lblFileWebpage2", "edtFileWebpage2", "chkFileWebpage", "edtBFileWebpage2",
-     4},
-    {"歌手官网", TEditorKind::Line, "lblArtistWebpage2", "edtArtistWebpage2", "chkArtistWebpage",
-     "edtBArtistWebpage2", 4},
+// One ID3v2 field: the record's member it edits and its controls.
+struct TV2FieldControls {
+    tags::TId3v2Field Field;
+    TFieldControls Controls;
 };
+
+// In the order of core::kEditorId3v2Fields (checked below). "原唱" is the
+// original artist (TOPE), "作曲" the composer (TCOM).
+constexpr TV2FieldControls kV2Fields[core::kEditorId3v2Count] = {
+    {tags::TId3v2Field::Track2,
+     {"音轨", TEditorKind::Track, "lblTrack2", "cbbTrack2", "chkTrack2", "cbbBTrack", 0}},
+    {tags::TId3v2Field::Title2,
+     {"歌名", TEditorKind::Line, "lblTitle2", "edtTitle2", "chkTitle2", "edtBTitle2", 0}},
+    {tags::TId3v2Field::Artist2,
+     {"歌手", TEditorKind::Line, "lblArtist2", "edtArtist2", "chkArtist2", "edtBArtist2", 0}},
+    {tags::TId3v2Field::Album2,
+     {"专辑", TEditorKind::Line, "lblAlbum2", "edtAlbum2", "chkAlbum2", "edtBAlbum2", 0}},
+    {tags::TId3v2Field::Year2,
+     {"年代", TEditorKind::Line, "lblYear2", "edtYear2", "chkYear2", "edtBYear2", 0}},
+    {tags::TId3v2Field::Genre2,
+     {"流派", TEditorKind::Genre, "lblGenre2", "cbbGenre2", "chkGenre2", "cbbBGenre2", 0}},
+    {tags::TId3v2Field::Comment2,
+     {"备注", TEditorKind::Memo, "lblComment2", "memComment2", "chkComment2", "memBComment2", 1}},
+    {tags::TId3v2Field::Original2,
+     {"原唱", TEditorKind::Line, "lblOriginal2", "edtOriginal2", "chkOriginal2", "edtBOriginal2", 2}},
+    {tags::TId3v2Field::OriginalLyricist2,
+     {"歌词原创", TEditorKind::Line, "lblOriginalLyricist2", "edtOriginalLyricist2",
+      "chkOriginalLyricist2", "edtBOriginalLyricist2", 2}},
+    {tags::TId3v2Field::Lyricist2,
+     {"填词", TEditorKind::Line, "lblLyricist2", "edtLyricist2", "chkLyricist2", "edtBLyricist2", 2}},
+    {tags::TId3v2Field::Band2,
+     {"演奏", TEditorKind::Line, "lblBand2", "edtBand2", "chkBand2", "edtBBand2", 2}},
+    {tags::TId3v2Field::Composer2,
+     {"作曲", TEditorKind::Line, "lblComposer2", "edtComposer2", "chkComposer2", "edtBComposer2", 2}},
+    {tags::TId3v2Field::Conductor2,
+     {"指挥", TEditorKind::Line, "lblConductor2", "edtConductor2", "chkConductor2", "edtBConductor2", 2}},
+    {tags::TId3v2Field::Lyric2,
+     {"歌词", TEditorKind::Memo, "lblLyric2", "memLyric2", "chkLyric", "memBLyric", 3}},
+    {tags::TId3v2Field::Publisher2,
+     {"发行商", TEditorKind::Line, "lblPublisher2", "edtPublisher2", "chkPublisher2", "edtBPublisher2", 4}},
+    {tags::TId3v2Field::Encoder2,
+     {"编码", TEditorKind::Line, "lblEncoder2", "edtEncoder2", "chkEncoder2", "edtBEncoder2", 4}},
+    {tags::TId3v2Field::Copyright2,
+     {"版权商", TEditorKind::Line, "lblCopyright2", "edtCopyright2", "chkCopyright2", "edtBCopyright2", 4}},
+    {tags::TId3v2Field::CopyrightInfo2,
+     {"版权信息", TEditorKind::Line, "lblCopyrightInfo2", "edtCopyrightInfo2",
+      "chkCopyrightInfo2", "edtBCopyrightInfo2", 4}},
+    {tags::TId3v2Field::CommercialInfo2,
+     {"商业信息", TEditorKind::Line, "lblCommercialInfo2", "edtCommercialInfo2",
+      "chkCommericialInfo2", "edtBCommericialInfo2", 4}},
+    {tags::TId3v2Field::RadioStationName2,
+     {"下载站点", TEditorKind::Line, "lblRadioStationName2", "edtRadioStationName2",
+      "chkRadioStationName2", "edtBRadioStationName2", 4}},
+    {tags::TId3v2Field::FileWebpage2,
+     {"网址", TEditorKind::Line, "lblFileWebpage2", "edtFileWebpage2",
+      "chkFileWebpage", "edtBFileWebpage2", 4}},
+    {tags::TId3v2Field::ArtistWebpage2,
+     {"歌手官网", TEditorKind::Line, "lblArtistWebpage2", "edtArtistWebpage2",
+      "chkArtistWebpage", "edtBArtistWebpage2", 4}},
+};
+
+constexpr bool SameOrderAsCore() {
+    for (std::size_t i = 0; i < core::kEditorId3v2Count; ++i)
+        if (kV2Fields[i].Field != core::kEditorId3v2Fields[i]) return false;
+    return true;
+}
+static_assert(SameOrderAsCore(), "the ID3v2 controls must follow core::kEditorId3v2Fields");
 
 // The sub-pages of the two ID3v2 notebooks, in tab order.
 constexpr const char* kSinglePageNames[] = {"GeneralPage", "CommentPage", "ProfessionalPage", "LyricPage",
@@ -662,7 +698,7 @@ QWidget* TMainForm::CreateTagEditorPage() {
         subPages[p] = Named(new QWidget, kSinglePageNames[p]);
     }
     for (std::size_t i = 0; i < core::kEditorId3v2Count; ++i) {
-        const TFieldControls& field = kV2Fields[i];
+        const TFieldControls& field = kV2Fields[i].Controls;
         QWidget* owner = subPages[static_cast<std::size_t>(field.Page)];
         V2Editors_[i] = MakeEditor(field.Kind, field.Editor, owner);
         v2[static_cast<std::size_t>(field.Page)].emplace_back(Named(new QLabel(owner), field.Label),
@@ -738,7 +774,7 @@ QWidget* TMainForm::CreateBatchPage() {
     std::array<QWidget*, 5> subPages{};
     for (std::size_t p = 0; p < subPages.size(); ++p) subPages[p] = Named(new QWidget, kBatchPageNames[p]);
     for (std::size_t i = 0; i < core::kEditorId3v2Count; ++i) {
-        const TFieldControls& field = kV2Fields[i];
+        const TFieldControls& field = kV2Fields[i].Controls;
         QWidget* owner = subPages[static_cast<std::size_t>(field.Page)];
         BatchV2Ticks_[i] = Named(new QCheckBox(owner), field.BatchTick);
         BatchV2Editors_[i] = MakeEditor(field.Kind, field.BatchEditor, owner);
@@ -804,9 +840,9 @@ void TMainForm::SetMainCaptions() {
         set(field.Label, field.Caption);
         set(field.BatchTick, field.Caption);
     }
-    for (const TFieldControls& field : kV2Fields) {
-        set(field.Label, field.Caption);
-        set(field.BatchTick, field.Caption);
+    for (const TV2FieldControls& row : kV2Fields) {
+        set(row.Controls.Label, row.Controls.Caption);
+        set(row.Controls.BatchTick, row.Controls.Caption);
     }
 }
 
@@ -1090,16 +1126,7 @@ void TMainForm::Mp3ListCurrentRowChanged(int row) {
     TrackList_.SetFocusedRow(focused);
 }
 
-void TMainForm::Mp3ListFocusedNodeChanged() {
-    core::TFocusView view = core::FocusedRowView(TrackList_, *Mp3Cache_);
-    if (view.Info) {
-        memMp3Info->setPlainText(ForScreen(*view.Info));
-    } else if (!TrackList_.FocusedRow()) {
-        memMp3Info->clear();
-    }
-    if (view.State) ShowEditorState(*view.State);
-    ShowReport(view.Report);
-}
+void TMainForm::Mp3ListFocusedNodeChanged() { FillTagEditors(); }
 
 void TMainForm::MainPagesPageChanging(int index) {
     QWidget* shown = MainPages->widget(index);
@@ -1146,12 +1173,17 @@ void TMainForm::ShowEditorTexts(const core::TTagEditorState& state) {
 }
 
 void TMainForm::FillTagEditors() {
-    core::TReport report;
-    if (const auto state = core::FillFromFocused(TrackList_, *Mp3Cache_, report)) ShowEditorState(*state);
-    ShowReport(report);
+    const core::TFocusView view = TagEditorPage_.Show(TrackList_, *Mp3Cache_);
+    memMp3Info->setPlainText(ForScreen(view.Info));
+    ShowEditorState(view.State);
+    ShowReport(view.Report);
 }
 
-void TMainForm::btnUpdateClick() { ShowReport(core::UpdateFocused(TrackList_, *Mp3Cache_, EditorState())); }
+void TMainForm::btnUpdateClick() {
+    const core::TTagEditorPage::TUpdated updated = TagEditorPage_.Update(TrackList_, *Mp3Cache_, EditorState());
+    if (updated.Info) memMp3Info->setPlainText(ForScreen(*updated.Info));
+    ShowReport(updated.Report);
+}
 
 void TMainForm::btnResetClick() { FillTagEditors(); }
 

@@ -119,6 +119,8 @@ private:
     // --- single-file editor -----------------------------------------------------
     void EnableID3v1Editors();
     void EnableID3v2Editors();
+    // The focused row's record, or an empty record when it cannot be loaded
+    // (focus change, Reset, the end of a batch).
     void FillTagEditors();
     core::TTagEditorState EditorState() const;
     void ShowEditorState(const core::TTagEditorState& state);
@@ -154,6 +156,7 @@ private:
     // --- owned state ------------------------------------------------------------------
     core::TTrackList TrackList_;
     std::unique_ptr<core::TMp3Cache> Mp3Cache_;
+    core::TTagEditorPage TagEditorPage_;
     std::unique_ptr<util::TConfigManager> ConfigManager_;
     bool CloseConfirmed_ = false;
     bool CloseWhenIdle_ = false;

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "ui/Mp3ListModel.h"
+
 namespace varnel::ui {
 namespace {
 
@@ -19,6 +21,13 @@ void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const {
     QStyleOptionViewItem cell(option);
     initStyleOption(&cell, index);
+    if (index.data(TMp3ListModel::kFromID3v2Role).toBool()) {
+        // A value that stands in for an empty ID3v1 value: dimmer, on every
+        // row colour and on the selection alike.
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            cell.palette.setColor(group, QPalette::Text, cell.palette.color(group, QPalette::PlaceholderText));
+        }
+    }
     if (cell.state & QStyle::State_Selected) {
         painter->fillRect(cell.rect, SelectedRowColour_);
         cell.state &= ~QStyle::State_Selected;

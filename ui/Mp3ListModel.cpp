@@ -51,8 +51,14 @@ QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole) return List_.IsChecked(row) ? Qt::Checked : Qt::Unchecked;
         return {};
     }
-    if (role == Qt::DisplayRole) return QString::fromStdString(List_.CellText(row, column));
-    return {};
+    switch (role) {
+        case Qt::DisplayRole: return QString::fromStdString(List_.CellText(row, column));
+        case kFromID3v2Role: return List_.FromID3v2(row, column);
+        case Qt::ToolTipRole:
+            if (List_.FromID3v2(row, column)) return QStringLiteral("ID3v2");
+            return {};
+        default: return {};
+    }
 }
 
 QVariant TMp3ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -91,7 +97,8 @@ void TMp3ListModel::RowsRemoved(std::size_t, std::size_t) {
 }
 
 void TMp3ListModel::CellsChanged(std::size_t first, std::size_t last, int firstColumn, int lastColumn) {
-    emit dataChanged(index(ToInt(first), firstColumn), index(ToInt(last), lastColumn), {Qt::DisplayRole});
+    emit dataChanged(index(ToInt(first), firstColumn), index(ToInt(last), lastColumn),
+                     {Qt::DisplayRole, kFromID3v2Role, Qt::ToolTipRole});
 }
 
 void TMp3ListModel::ChecksChanged(std::size_t first, std::size_t last) {

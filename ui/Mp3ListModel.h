@@ -18,6 +18,10 @@ class TMp3ListModel : public QAbstractTableModel, private core::TTrackListListen
     Q_OBJECT
 
 public:
+    // true for a cell that shows the ID3v2 value because the ID3v1 value is
+    // empty; such a cell also has the tooltip "ID3v2".
+    static constexpr int kFromID3v2Role = Qt::UserRole + 1;
+
     // Listens to `list` until destroyed; the list must outlive the model.
     explicit TMp3ListModel(core::TTrackList& list, QObject* parent = nullptr);
     ~TMp3ListModel() override;

@@ -106,9 +106,14 @@ bool TMp3ListView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QModelIndex index = indexAt(help->pos());
-        if (IsCutOff(index)) {
-            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(),
-                               visualRect(index));
+        // A cut-off text shows whole; a cell's own tooltip (where its value
+        // came from) goes below it.
+        QStringList lines;
+        if (IsCutOff(index)) lines << index.data(Qt::DisplayRole).toString();
+        const QString own = index.data(Qt::ToolTipRole).toString();
+        if (!own.isEmpty()) lines << own;
+        if (!lines.isEmpty()) {
+            QToolTip::showText(help->globalPos(), lines.join(QLatin1Char('\n')), viewport(), visualRect(index));
         } else {
             QToolTip::hideText();
             event->ignore();

@@ -50,6 +50,7 @@ TEST_F(TagEditorTest, InformationText) {
 
     const TFocusView view = FocusedRowView(List, Cache);
     EXPECT_EQ(view.Info, expected);
+    EXPECT_TRUE(view.Loaded);
     EXPECT_TRUE(view.Report.Empty());
 }
 
@@ -67,8 +68,8 @@ TEST_F(TagEditorTest, FillingFollowsTheRecord) {
     const TFocusView none = FocusedRowView(List, Cache);
     EXPECT_EQ(none.Info, "");
     EXPECT_EQ(none.State, TTagEditorState{});
-    TReport report;
-    EXPECT_EQ(FillFromFocused(List, Cache, report), TTagEditorState{});
+    EXPECT_FALSE(none.Loaded);
+    EXPECT_TRUE(none.Report.Empty());
 }
 
 TEST(TagEditorCopy, CopiesTheSixSharedFieldsWhole) {
@@ -122,11 +123,10 @@ TEST_P(TagEditorUpdateTest, BoxesDecideWhatTheFileKeeps) {
     // Reset shows the record as the cache holds it after the update: the
     // program's own writes do not count as a change on disk.
     const std::size_t loads = Cache.LoadCount();
-    TReport report;
-    const auto reset = FillFromFocused(List, Cache, report);
-    ASSERT_TRUE(reset);
-    EXPECT_EQ(reset->ID3v1, GetParam().V1);
-    EXPECT_EQ(reset->ID3v2, GetParam().V2);
+    const TFocusView reset = FocusedRowView(List, Cache);
+    ASSERT_TRUE(reset.Loaded);
+    EXPECT_EQ(reset.State.ID3v1, GetParam().V1);
+    EXPECT_EQ(reset.State.ID3v2, GetParam().V2);
     EXPECT_EQ(Cache.LoadCount(), loads);
 }
 
@@ -156,9 +156,146 @@ TEST_F(TagEditorTest, FailuresAreReportedNotDropped) {
     EXPECT_EQ(report.Items()[0].Path, Path);
     EXPECT_EQ(List.CellText(0, colTitle), "Title");
     const TFocusView view = FocusedRowView(List, Cache);
-    EXPECT_FALSE(view.Info);
-    EXPECT_FALSE(view.State);
+    EXPECT_EQ(view.Info, "");
+    EXPECT_EQ(view.State, TTagEditorState{});
+    EXPECT_FALSE(view.Loaded);
     EXPECT_EQ(view.Report.Items().size(), 1u);
+}
+
+// Focus file A, then B whose file cannot be loaded, then B readable again:
+// what the page still held of A must not go into B.
+struct TLoadFailureCase {
+    const char* Name;
+    void (*Break)(const std::string& path);
+};
+
+class TagEditorLoadFailureTest : public TagEditorTest, public ::testing::WithParamInterface<TLoadFailureCase> {};
+
+TEST_P(TagEditorLoadFailureTest, UpdateWritesNothingUntilALoadSucceeds) {
+    const std::string other = Dir / "other.mp3";
+    testing::TMp3Recipe recipe;
+    recipe.V2 = {{"TIT2", "Other"}};
+    testing::WriteMp3(other, recipe);
+    AddPaths(List, Cache, {&other, 1});
+    const std::string otherBytes = testing::ReadBytes(other);
+
+    TTagEditorPage page;
+    ASSERT_TRUE(page.Show(List, Cache).Loaded);
+    const TTagEditorState shownOfA = FillTagEditors(Cache.GetMp3(Path));
+
+    GetParam().Break(other);
+    List.SetFocusedRow(1);
+    const TFocusView failed = page.Show(List, Cache);
+    EXPECT_FALSE(failed.Loaded);
+    EXPECT_FALSE(page.Loaded());
+    EXPECT_EQ(failed.Info, "");
+    EXPECT_EQ(failed.State, TTagEditorState{});
+    ASSERT_EQ(failed.Report.Items().size(), 1u);
+    EXPECT_EQ(failed.Report.Items()[0].Path, other);
+
+    std::filesystem::remove_all(other);
+    testing::WriteBytes(other, otherBytes);
+    for (const TTagEditorState& state : {shownOfA, failed.State}) {
+        const TTagEditorPage::TUpdated updated = page.Update(List, Cache, state);
+        EXPECT_TRUE(updated.Report.Empty());
+        EXPECT_FALSE(updated.Info);
+        EXPECT_TRUE(testing::ReadBytes(other) == otherBytes);
+    }
+    EXPECT_EQ(List.CellText(1, colTitle), "Other");
+
+    // Reset loads the file again; from then on Update writes it.
+    const TFocusView reset = page.Show(List, Cache);
+    ASSERT_TRUE(reset.Loaded);
+    TTagEditorState edited = reset.State;
+    edited.Text(TId3v2Field::Title2) = "Edited";
+    EXPECT_TRUE(page.Update(List, Cache, edited).Report.Empty());
+    EXPECT_EQ(tags::TMp3(other).Title2(), "Edited");
+    EXPECT_EQ(tags::TMp3(other).Artist2(), "");
+    EXPECT_FALSE(tags::TMp3(other).HasID3v1());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, TagEditorLoadFailureTest,
+    ::testing::Values(TLoadFailureCase{"Deleted", [](const std::string& path) { std::filesystem::remove(path); }},
+                      TLoadFailureCase{"NoLongerAnMp3",
+                                       [](const std::string& path) {
+                                           testing::WriteBytes(path, std::string(4000, 'x'));
+                                       }},
+                      TLoadFailureCase{"AFolderNow",
+                                       [](const std::string& path) {
+                                           std::filesystem::remove(path);
+                                           std::filesystem::create_directory(path);
+                                       }}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+// After Update the information text shows the file as written, and the
+// cells that show ID3v2 values follow the new ID3v2 tag.
+TEST_F(TagEditorTest, UpdateRefreshesTheInformationTextAndTheID3v2Cells) {
+    const std::string v2Only = Dir / "v2only.mp3";
+    testing::TMp3Recipe recipe;
+    recipe.V2 = {{"TIT2", "Old title"}, {"TPE1", "Old artist"}};
+    testing::WriteMp3(v2Only, recipe);
+    AddPaths(List, Cache, {&v2Only, 1});
+    List.SetFocusedRow(1);
+    TTagEditorPage page;
+    const TFocusView shown = page.Show(List, Cache);
+    ASSERT_TRUE(shown.Loaded);
+    EXPECT_EQ(List.CellText(1, colTitle), "Old title");
+    EXPECT_TRUE(List.FromID3v2(1, colTitle));
+
+    struct TStep {
+        const char* Name;
+        bool V1, V2;
+        std::string Title2, Cell;
+        bool FromID3v2;
+    };
+    const TStep steps[] = {
+        {"ID3v2 only", false, true, std::string(300, 'n'), std::string(300, 'n'), true},
+        {"an empty ID3v1 tag beside it", true, true, "Newer", "Newer", true},
+        {"ID3v2 removed", true, false, "Newer", "", false},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        TTagEditorState state = FillTagEditors(Cache.GetMp3(v2Only));
+        state.ID3v1 = step.V1;
+        state.ID3v2 = step.V2;
+        state.Text(TId3v2Field::Title2) = step.Title2;
+        const TTagEditorPage::TUpdated updated = page.Update(List, Cache, state);
+        ASSERT_TRUE(updated.Report.Empty());
+        ASSERT_TRUE(updated.Info);
+        EXPECT_EQ(*updated.Info, FormatMp3Info(tags::TMp3(v2Only)));
+        EXPECT_NE(*updated.Info, shown.Info);
+        EXPECT_EQ(List.CellText(1, colTitle), step.Cell);
+        EXPECT_EQ(List.FromID3v2(1, colTitle), step.FromID3v2);
+        EXPECT_EQ(List.CellText(1, colArtist), step.V2 ? "Old artist" : "");
+    }
+    // The row with ID3v1 values keeps them.
+    EXPECT_EQ(List.CellText(0, colTitle), "Title");
+    EXPECT_FALSE(List.FromID3v2(0, colTitle));
+}
+
+TEST_F(TagEditorTest, BatchRefreshesTheID3v2Cells) {
+    const std::string v2Only = Dir / "v2only.mp3";
+    testing::TMp3Recipe recipe;
+    recipe.V2 = {{"TIT2", "Old title"}, {"TALB", "Old album"}};
+    testing::WriteMp3(v2Only, recipe);
+    AddPaths(List, Cache, {&v2Only, 1});
+    List.CheckAll();
+    TBatchSettings batch;  // an empty ID3v1 tag for the file without one
+    batch.Field(TId3v2Field::Title2) = {true, "From the batch"};
+    EXPECT_TRUE(BatchChecked(List, Cache, [&] { return batch; }, nullptr).Empty());
+    EXPECT_TRUE(tags::TMp3(v2Only).HasID3v1());
+    EXPECT_EQ(List.CellText(1, colTitle), "From the batch");
+    EXPECT_TRUE(List.FromID3v2(1, colTitle));
+    EXPECT_EQ(List.CellText(1, colAlbum), "Old album");
+    EXPECT_EQ(List.CellText(0, colTitle), "Title");
+    EXPECT_FALSE(List.FromID3v2(0, colTitle));
+
+    batch.ID3v2 = TBatchTagAction::Remove;
+    EXPECT_TRUE(BatchChecked(List, Cache, [&] { return batch; }, nullptr).Empty());
+    EXPECT_EQ(List.CellText(1, colTitle), "");
+    EXPECT_FALSE(List.FromID3v2(1, colAlbum));
+    EXPECT_EQ(List.CellText(0, colTitle), "Title");
 }
 
 // Update pressed while a batch runs: the batch may still have this file's

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ShownValue.h"
 #include "core/TrackList.h"
 
 namespace varnel::core {
@@ -85,6 +86,59 @@ TEST_F(TrackListTest, AddMp3FillsTheNineCellsAndPassesOverDuplicates) {
     EXPECT_EQ(List.CellText(0, colGenre), "Pop");
     EXPECT_EQ(List.CellText(0, colSelected), "");
 }
+
+// The six shared cells take the ID3v2 value where the ID3v1 value is empty,
+// each in its own column; a filled ID3v1 value stands as it is.
+struct TShownCase {
+    const char* Name;
+    std::string V1;
+    std::string V2;
+    std::string Cell;
+    bool FromID3v2;
+};
+
+class TrackListShownTest : public TrackListTest, public ::testing::WithParamInterface<TShownCase> {};
+
+TEST_P(TrackListShownTest, SharedCellsGiveWayToID3v2) {
+    const TShownCase& c = GetParam();
+    const std::pair<tags::TId3v1Field, int> columns[] = {
+        {tags::TId3v1Field::Title, colTitle}, {tags::TId3v1Field::Artist, colArtist},
+        {tags::TId3v1Field::Album, colAlbum}, {tags::TId3v1Field::Year, colYear},
+        {tags::TId3v1Field::Genre, colGenre}, {tags::TId3v1Field::Comment, colComment}};
+    tags::TMp3 record;
+    record.SetFileName("/m/a.mp3");
+    for (const auto& [field, column] : columns) {
+        const std::string tagOf = "-" + std::to_string(column);  // which field a cell came from
+        record.SetText(field, c.V1.empty() ? "" : c.V1 + tagOf);
+        record.SetText(Id3v2FieldOf(field), c.V2.empty() ? "" : c.V2 + tagOf);
+    }
+    ASSERT_TRUE(List.AddMp3(record));
+    List.AddMp3(Record("/m/b.mp3"));
+    List.SetListener(&Recorder);
+    for (const bool refreshed : {false, true}) {
+        if (refreshed) List.SetID3v1Cells(0, record);
+        for (const auto& [field, column] : columns) {
+            SCOPED_TRACE(std::to_string(column) + (refreshed ? " after SetID3v1Cells" : " after AddMp3"));
+            EXPECT_EQ(List.CellText(0, column), c.Cell.empty() ? "" : c.Cell + "-" + std::to_string(column));
+            EXPECT_EQ(List.FromID3v2(0, column), c.FromID3v2);
+            EXPECT_FALSE(List.FromID3v2(1, column));
+        }
+    }
+    EXPECT_FALSE(List.FromID3v2(0, colPath));
+    EXPECT_EQ(Recorder.Events, std::vector<std::string>{"cells 0..0 1-8"});
+
+    // A text set by hand is no ID3v2 value any more.
+    List.SetCellText(0, colArtist, "typed");
+    EXPECT_FALSE(List.FromID3v2(0, colArtist));
+    EXPECT_EQ(List.FromID3v2(0, colTitle), c.FromID3v2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, TrackListShownTest,
+                         ::testing::Values(TShownCase{"OnlyV1", "one", "", "one", false},
+                                           TShownCase{"OnlyV2", "", "two", "two", true},
+                                           TShownCase{"Both", "one", "two", "one", false},
+                                           TShownCase{"Neither", "", "", "", false}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(TrackListTest, PathIndexFollowsRemovalsAndPathChanges) {
     Fill(3);

@@ -17,6 +17,8 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace varnel::ui;
 using varnel::ui::test::TV1;
 using varnel::ui::test::WriteMp3;
@@ -104,6 +106,104 @@ private slots:
                         list->viewport()->mapToGlobal(list->visualRect(artist).center()));
         QApplication::sendEvent(list->viewport(), &none);
         QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // Files with only an ID3v2 tag: a shared cell whose ID3v1 value is empty
+    // shows the ID3v2 value, dimmer but readable on every row colour, with
+    // the tooltip "ID3v2"; a cell with an ID3v1 value is drawn as before.
+    void id3v2ValuesStandInForEmptyID3v1Values() {
+        const QDir folder(Folder_.path());
+        const QStringList files = {
+            WriteMp3(folder, QStringLiteral("a.mp3"), 20, std::nullopt,
+                     {{"TIT2", "Only an ID3v2 title"}, {"TPE1", "Its artist"}, {"TALB", "Album two"}}),
+            WriteMp3(folder, QStringLiteral("b.mp3"), 20, TV1{"Own title", "Own artist", "", "", "", 255},
+                     {{"TIT2", "Hidden title"}, {"TALB", "Album two"}}),
+            WriteMp3(folder, QStringLiteral("c.mp3"), 20, std::nullopt, {{"TIT2", "Another v2 title"}}),
+            WriteMp3(folder, QStringLiteral("d.mp3"), 20, TV1{"Own title", "", "", "", "", 255},
+                     {{"TPE1", "A stand-in artist"}}),
+        };
+        TMainForm form;
+        form.resize(900, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(files);
+        auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
+        QAbstractItemModel* model = list->model();
+        const auto cell = [model](int row, int column) { return model->index(row, column); };
+        const auto fromID3v2 = [&](int row, int column) {
+            return cell(row, column).data(TMp3ListModel::kFromID3v2Role).toBool();
+        };
+        QCOMPARE(cell(0, 1).data().toString(), QStringLiteral("Only an ID3v2 title"));
+        QCOMPARE(cell(0, 2).data().toString(), QStringLiteral("Its artist"));
+        QCOMPARE(cell(0, 5).data().toString(), QStringLiteral("Album two"));
+        QVERIFY(fromID3v2(0, 1) && fromID3v2(0, 2) && fromID3v2(0, 5));
+        QCOMPARE(cell(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("ID3v2"));
+        QCOMPARE(cell(1, 1).data().toString(), QStringLiteral("Own title"));
+        QVERIFY(!fromID3v2(1, 1) && !fromID3v2(1, 2) && fromID3v2(1, 5));
+        QVERIFY(cell(1, 1).data(Qt::ToolTipRole).isNull());
+        QVERIFY(!fromID3v2(0, 3) && !fromID3v2(0, 4));  // time and path
+        QVERIFY(!fromID3v2(3, 1) && fromID3v2(3, 2));
+
+        for (int column : {1, 2, 5}) list->setColumnWidth(column, 160);
+        QApplication::processEvents();
+        // The darkest pixel of a cell (its text) and the cell's background.
+        const auto ink = [&](int row, int column) {
+            const QImage image = list->viewport()->grab().toImage();
+            const QRect rect = list->visualRect(cell(row, column)).adjusted(2, 1, -2, -1);
+            QColor darkest = Qt::white;
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.lightness() < darkest.lightness()) darkest = c;
+                }
+            }
+            return std::pair{darkest, image.pixelColor(rect.right() - 1, rect.top() + 1)};
+        };
+        const auto luminance = [](const QColor& c) {
+            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        const auto checkDim = [&](int row, int column, const QColor& background, const char* where) {
+            const auto [dim, behind] = ink(row, column);
+            const auto [normal, unused] = ink(1, 1);
+            QVERIFY2(std::abs(behind.red() - background.red()) <= 8 &&
+                         std::abs(behind.green() - background.green()) <= 8 &&
+                         std::abs(behind.blue() - background.blue()) <= 8,
+                     qPrintable(behind.name()));
+            QVERIFY2(dim.lightness() >= normal.lightness() + 60, where);
+            QVERIFY2(contrast(dim, behind) >= 3.0, qPrintable(QStringLiteral("%1: %2 on %3").arg(
+                                                        where, dim.name(), behind.name())));
+        };
+        checkDim(0, 1, QColor(255, 255, 255), "on a white row");
+        checkDim(3, 2, QColor(242, 242, 242), "on a grey row");
+        varnel::ui::test::SaveShot(*list, QStringLiteral("list-id3v2-cells"));
+
+        list->setFocus();
+        list->setCurrentIndex(cell(2, 1));
+        QApplication::processEvents();
+        checkDim(2, 1, QColor(215, 215, 255), "on the selected row");
+        varnel::ui::test::SaveShot(*list, QStringLiteral("list-id3v2-cells-selected"));
+
+        const auto tooltipAt = [&](const QModelIndex& index) {
+            QHelpEvent help(QEvent::ToolTip, list->visualRect(index).center(),
+                            list->viewport()->mapToGlobal(list->visualRect(index).center()));
+            QApplication::sendEvent(list->viewport(), &help);
+        };
+        tooltipAt(cell(0, 1));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("ID3v2"));
+        list->setColumnWidth(1, 40);
+        QApplication::processEvents();
+        tooltipAt(cell(0, 1));
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("Only an ID3v2 title\nID3v2"));
+        list->setColumnWidth(1, 160);
+        QApplication::processEvents();
+        tooltipAt(cell(1, 1));
+        QTRY_VERIFY2(!QToolTip::isVisible(), qPrintable(QToolTip::text()));
     }
 
     void aChangeOverManyRowsRepaintsEveryRowOnScreen_data() {

@@ -9,14 +9,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace varnel::ui;
 using varnel::tags::TMp3;
+using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TV1;
 using varnel::ui::test::TV2Frame;
 using varnel::ui::test::WriteMp3;
@@ -199,6 +204,206 @@ private slots:
         QCOMPARE(Cell(0, 1), forty);
         QCOMPARE(QString::fromStdString(TMp3(Tagged_.toStdString()).Title()), forty.left(30));
         QCOMPARE(QString::fromStdString(TMp3(Tagged_.toStdString()).Genre2()), QStringLiteral("Rock"));
+    }
+
+    void aFailedLoadLeavesNothingToWrite_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the file deleted") << QStringLiteral("deleted");
+        QTest::newRow("the file no longer an MP3") << QStringLiteral("not an MP3");
+        QTest::newRow("the file unreadable") << QStringLiteral("unreadable");
+    }
+
+    // Focus A, then B whose file cannot be loaded, then B readable again:
+    // Update must not write A's values (or an empty record) into B.
+    void aFailedLoadLeavesNothingToWrite() {
+        QFETCH(QString, how);
+        // Root reads whatever the permission bits say; the suite runs this
+        // case again as an unprivileged user.
+        if (how == QStringLiteral("unreadable") && ::geteuid() == 0) QSKIP("root ignores permission bits");
+        const QString other = WriteMp3(QDir(Folder_.path()), QStringLiteral("other.mp3"), 40,
+                                       TV1{"B title", "", "", "", "", 255}, {{"TIT2", "B two"}});
+        Form_->AddFiles({other});
+        const std::string otherBytes = varnel::ui::test::ReadBytes(other);
+        Focus(0);
+        QCOMPARE(Text("edtArtist"), QStringLiteral("Singer"));
+        if (how == QStringLiteral("deleted")) {
+            QVERIFY(QFile::remove(other));
+        } else if (how == QStringLiteral("unreadable")) {
+            // A permission change leaves size and time alone, so the file
+            // is read again only once its record has left the cache.
+            QStringList fillers;
+            for (int i = 0; i < 50; ++i) {
+                fillers << WriteMp3(QDir(Folder_.path()), QStringLiteral("fill%1.mp3").arg(i), 1);
+            }
+            Form_->AddFiles(fillers);
+            QVERIFY(QFile::setPermissions(other, QFileDevice::WriteOwner));
+        } else {
+            QFile broken(other);
+            QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            broken.write(QByteArray(4000, 'x'));
+        }
+        {
+            TBoxAnswerer answerer;
+            Focus(2);
+            QCOMPARE(answerer.Seen().size(), 1u);
+            QVERIFY(answerer.Seen()[0].Text.contains(QStringLiteral("other.mp3")));
+        }
+        QVERIFY(!Child<QCheckBox>("chkID3v1")->isChecked());
+        QVERIFY(!Child<QCheckBox>("chkID3v2")->isChecked());
+        for (const char* editor : {"edtTitle", "edtArtist", "edtTitle2", "edtOriginal2", "cbbTrack2"}) {
+            QCOMPARE(Text(editor), QString());
+            QVERIFY(!Child<QWidget>(editor)->isEnabled());
+        }
+        QCOMPARE(Text("memMp3Info"), QString());
+
+        if (how == QStringLiteral("unreadable")) {
+            QVERIFY(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        {
+            std::ofstream restore(other.toStdString(), std::ios::binary | std::ios::trunc);
+            restore.write(otherBytes.data(), static_cast<std::streamsize>(otherBytes.size()));
+        }
+        // Even with a box ticked by hand and a typed value, nothing is written.
+        Child<QCheckBox>("chkID3v1")->setChecked(true);
+        Child<QLineEdit>("edtArtist")->setText(QStringLiteral("typed"));
+        TBoxAnswerer answerer;
+        Child<QPushButton>("btnUpdate")->click();
+        QVERIFY(varnel::ui::test::ReadBytes(other) == otherBytes);
+        QCOMPARE(Cell(2, 1), QStringLiteral("B title"));
+
+        // Reset loads the file; from then on Update writes what it shows.
+        Child<QPushButton>("btnReset")->click();
+        QCOMPARE(Text("edtTitle"), QStringLiteral("B title"));
+        QCOMPARE(Text("edtArtist"), QString());
+        QVERIFY(Child<QCheckBox>("chkID3v2")->isChecked());
+        QVERIFY(Text("memMp3Info").startsWith(QStringLiteral("文件大小: ")));
+        Child<QLineEdit>("edtTitle2")->setText(QStringLiteral("B edited"));
+        Child<QLineEdit>("edtTitle2")->setModified(true);
+        Child<QPushButton>("btnUpdate")->click();
+        const TMp3 written(other.toStdString());
+        QCOMPARE(written.Title2(), std::string("B edited"));
+        QCOMPARE(written.Artist(), std::string());
+        QCOMPARE(written.Original2(), std::string());
+        QVERIFY(answerer.Seen().empty());
+    }
+
+    void updateShowsTheNewFileSize() {
+        Focus(0);
+        const auto sizeShown = [this] { return Text("memMp3Info").split(QLatin1Char('\n')).front(); };
+        const auto sizeOnDisk = [this] {
+            return QStringLiteral("文件大小: %1 字节").arg(QFileInfo(Tagged_).size());
+        };
+        QCOMPARE(sizeShown(), sizeOnDisk());
+        Child<QLineEdit>("edtLyricist2")->setText(QString(500, QLatin1Char('w')));
+        Child<QLineEdit>("edtLyricist2")->setModified(true);
+        const QString before = sizeShown();
+        Child<QPushButton>("btnUpdate")->click();
+        QVERIFY(sizeShown() != before);
+        QCOMPARE(sizeShown(), sizeOnDisk());
+        Child<QCheckBox>("chkID3v2")->setChecked(false);
+        Child<QPushButton>("btnUpdate")->click();
+        QCOMPARE(sizeShown(), sizeOnDisk());
+    }
+
+    // Every ID3v2 caption on both pages names the frame that the control
+    // beside it writes: a unique value goes into each editor, and the file
+    // tells which frame took it.
+    void captionsNameTheFramesTheirEditorsWrite() {
+        // What each frame is called on the page.
+        const QHash<QString, QString> captions = {
+            {"TRCK", "音轨"},     {"TIT2", "歌名"},     {"TPE1", "歌手"},     {"TALB", "专辑"},
+            {"TYER", "年代"},     {"TCON", "流派"},     {"COMM", "备注"},     {"TOPE", "原唱"},
+            {"TOLY", "歌词原创"}, {"TEXT", "填词"},     {"TPE2", "演奏"},     {"TCOM", "作曲"},
+            {"TPE3", "指挥"},     {"USLT", "歌词"},     {"TPUB", "发行商"},   {"TENC", "编码"},
+            {"TCOP", "版权商"},   {"WCOP", "版权信息"}, {"WCOM", "商业信息"}, {"TRSN", "下载站点"},
+            {"WOAF", "网址"},     {"WOAR", "歌手官网"},
+        };
+        struct TLead {
+            QString Caption;
+            QWidget* Editor;
+        };
+        // The value typed into an editor, and where the page found it.
+        const auto typeInto = [](QWidget* editor, const QString& value) {
+            if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+                line->setText(value);
+                line->setModified(true);
+            } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+                memo->setPlainText(value);
+            } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+                combo->setCurrentIndex(combo->findText(value));
+            }
+        };
+        // A value each kind of editor takes: selectors pick from their lists.
+        const auto valueFor = [](QWidget* editor, int i) {
+            if (auto* combo = qobject_cast<QComboBox*>(editor)) return combo->itemText(i + 1);
+            return QStringLiteral("value %1").arg(i);
+        };
+        // Which frame of the file holds `value`.
+        const auto frameHolding = [](const TMp3& record, const QString& value) {
+            QStringList frames;
+            for (const auto& frame : varnel::tags::Id3v2KnownFrames) {
+                if (QString::fromStdString(record.Text(frame.Field)) == value) frames << QString::fromLatin1(frame.Id);
+            }
+            return frames.join(QLatin1Char(','));
+        };
+
+        // The single-file page: each label and its buddy.
+        std::vector<TLead> leads;
+        for (QLabel* label : Child<QTabWidget>("SinglePages")->findChildren<QLabel*>()) {
+            leads.push_back({label->text(), label->buddy()});
+        }
+        QCOMPARE(leads.size(), std::size_t{22});
+        Focus(1);
+        Child<QCheckBox>("chkID3v2")->setChecked(true);
+        for (std::size_t i = 0; i < leads.size(); ++i) typeInto(leads[i].Editor, valueFor(leads[i].Editor, int(i)));
+        Child<QPushButton>("btnUpdate")->click();
+        Form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
+        Child<QTabWidget>("SinglePages")->setCurrentWidget(Child<QWidget>("ProfessionalPage"));
+        varnel::ui::test::SaveShot(*Child<QWidget>("Mp3TagEditorPage"), QStringLiteral("single-professional"));
+        const TMp3 single(Untagged_.toStdString());
+        for (std::size_t i = 0; i < leads.size(); ++i) {
+            const QString frame = frameHolding(single, valueFor(leads[i].Editor, int(i)));
+            QVERIFY2(captions.value(frame) == leads[i].Caption,
+                     qPrintable(leads[i].Caption + QStringLiteral(" wrote ") + frame));
+        }
+
+        // The batch page: each tick box and the editor it enables.
+        auto* batchPages = Child<QTabWidget>("BatchPages");
+        const QList<QCheckBox*> ticks = batchPages->findChildren<QCheckBox*>();
+        QCOMPARE(ticks.size(), 22);
+        std::vector<TLead> batchLeads;
+        for (QCheckBox* tick : ticks) {
+            tick->setChecked(true);
+            QWidget* enabled = nullptr;
+            for (QWidget* editor : batchPages->findChildren<QWidget*>()) {
+                static const QRegularExpression batchEditor(QStringLiteral("^(edt|mem|cbb)B"));
+                if (!batchEditor.match(editor->objectName()).hasMatch() || !editor->isEnabledTo(batchPages)) continue;
+                QVERIFY2(enabled == nullptr, qPrintable(tick->text() + QStringLiteral(": ") + editor->objectName()));
+                enabled = editor;
+            }
+            QVERIFY2(enabled != nullptr, qPrintable(tick->text()));
+            batchLeads.push_back({tick->text(), enabled});
+            tick->setChecked(false);
+        }
+        for (QCheckBox* tick : ticks) tick->setChecked(true);
+        for (std::size_t i = 0; i < batchLeads.size(); ++i) {
+            typeInto(batchLeads[i].Editor, valueFor(batchLeads[i].Editor, int(i) + 1));
+        }
+        Form_->findChild<QTabWidget*>(QStringLiteral("MainPages"))
+            ->setCurrentWidget(Child<QWidget>("UltraTagEditorPage"));
+        Form_->findChild<QAction*>(QStringLiteral("CheckAllAction"))->trigger();
+        batchPages->setCurrentWidget(Child<QWidget>("BProfessionalPage"));
+        varnel::ui::test::SaveShot(*Child<QWidget>("UltraTagEditorPage"), QStringLiteral("batch-professional"));
+        TBoxAnswerer answerer;
+        Child<QPushButton>("btnBatch")->click();
+        QVERIFY(answerer.Seen().empty());
+        const TMp3 batch(Untagged_.toStdString());
+        for (std::size_t i = 0; i < batchLeads.size(); ++i) {
+            const QString frame = frameHolding(batch, valueFor(batchLeads[i].Editor, int(i) + 1));
+            QVERIFY2(captions.value(frame) == batchLeads[i].Caption,
+                     qPrintable(batchLeads[i].Caption + QStringLiteral(" wrote ") + frame));
+        }
     }
 
     void aFileWithoutTagsGainsOneWhenTicked() {

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <cstdint>
 #include <fstream>
@@ -112,6 +113,15 @@ inline QString WriteMp3(const QDir& folder, const QString& name, int frames,
 inline std::string ReadBytes(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Saves what `widget` shows as NAME.png in the folder named by
+// VARNEL_SHOT_DIR, so that a person can look at it; nothing without it.
+inline void SaveShot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("VARNEL_SHOT_DIR");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 // What a message box showed.
