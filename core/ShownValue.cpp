@@ -19,7 +19,8 @@ TId3v2Field Id3v2FieldOf(TId3v1Field field) {
 
 TShownValue ShownValue(const tags::TMp3& record, TId3v1Field field) {
     const std::string& v1 = record.Text(field);
-    if (!v1.empty()) return {v1, false};
+    // A removed tag's texts stay in the record, but the file no longer holds them.
+    if (!v1.empty() || !record.HasID3v2()) return {v1, false};
     const std::string& v2 = record.Text(Id3v2FieldOf(field));
     if (v2.empty()) return {v1, false};
     return {v2, true};

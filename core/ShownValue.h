@@ -4,7 +4,8 @@
 // empty ID3v1 tag. Wherever the program shows or uses one of the six shared
 // values (the list's cells, the playlist's information line, the renamer's
 // placeholders), a filled ID3v1 value is taken as it stands, and an empty one
-// gives way to the ID3v2 value of the same field.
+// gives way to the ID3v2 value of the same field, while the file has an ID3v2
+// tag.
 
 #include <string>
 

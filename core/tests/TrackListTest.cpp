@@ -5,6 +5,7 @@
 
 #include "core/ShownValue.h"
 #include "core/TrackList.h"
+#include "core/tests/TestFiles.h"
 
 namespace varnel::core {
 namespace {
@@ -105,7 +106,10 @@ TEST_P(TrackListShownTest, SharedCellsGiveWayToID3v2) {
         {tags::TId3v1Field::Title, colTitle}, {tags::TId3v1Field::Artist, colArtist},
         {tags::TId3v1Field::Album, colAlbum}, {tags::TId3v1Field::Year, colYear},
         {tags::TId3v1Field::Genre, colGenre}, {tags::TId3v1Field::Comment, colComment}};
-    tags::TMp3 record;
+    // ID3v2 values stand in only while the file has an ID3v2 tag.
+    testing::TTempDir dir;
+    testing::WriteMp3(dir / "a.mp3", {12, false, {}, {{"TIT2", "x"}}});
+    tags::TMp3 record(dir / "a.mp3");
     record.SetFileName("/m/a.mp3");
     for (const auto& [field, column] : columns) {
         const std::string tagOf = "-" + std::to_string(column);  // which field a cell came from
