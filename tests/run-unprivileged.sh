@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs a window test whose case needs permission bits to bite. Root ignores
-# them, so when the suite runs as root the test runs as the unprivileged user
-# "nobody"; exit 77 (skipped) where that user cannot reach the test program.
+# Runs a test program whose cases need permission bits to bite. Root ignores
+# them, so when the suite runs as root the program runs as the unprivileged
+# user "nobody"; exit 77 (skipped) where that user cannot reach the program.
 #
-#   run-unprivileged.sh TEST-PROGRAM [QTTEST-ARGUMENTS...]
+#   run-unprivileged.sh TEST-PROGRAM [ARGUMENTS...]
 set -u
 if [ "$(id -u)" -ne 0 ]; then
   exec "$@"
