@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tags/Mp3Classes.h"
 #include "tags/TextCodec.h"
 
 namespace varnel::tags {
@@ -15,32 +14,7 @@ bool IsDigits(std::string_view s) {
     return !s.empty() && s.size() <= 3 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The first 80 names are the standard list that every program shares; a
-// number past them keeps its digits.
-std::string GenreOfReference(std::string_view reference) {
-    if (reference == "RX") return "Remix";
-    if (reference == "CR") return "Cover";
-    if (IsDigits(reference)) {
-        const auto n = static_cast<std::size_t>(std::stoi(std::string(reference)));
-        if (n < 80) return std::string(GenreNames[n]);
-    }
-    return std::string(reference);
-}
-
 bool IsReference(std::string_view value) { return IsDigits(value) || value == "RX" || value == "CR"; }
-
-// A text in the 2.3 form: its references, then its text ("((" stands for a
-// literal "(").
-void SplitForm23(std::string_view text, std::vector<std::string>& out) {
-    while (text.size() >= 2 && text[0] == '(' && text[1] != '(') {
-        const std::size_t close = text.find(')');
-        if (close == std::string_view::npos || !IsReference(text.substr(1, close - 1))) break;
-        out.push_back(GenreOfReference(text.substr(1, close - 1)));
-        text.remove_prefix(close + 1);
-    }
-    if (text.substr(0, 2) == "((") text.remove_prefix(1);
-    if (!text.empty()) out.emplace_back(text);
-}
 
 }  // namespace
 
@@ -166,23 +140,6 @@ std::string EncodeNewText(std::string_view utf8) {
 }
 
 // --- genres -----------------------------------------------------------------------
-
-std::string GenreText24(const std::vector<std::string>& values) {
-    std::vector<std::string> shown;
-    for (const std::string& v : values) {
-        if (IsReference(v)) {
-            shown.push_back(GenreOfReference(v));
-        } else {
-            SplitForm23(v, shown);
-        }
-    }
-    std::string out;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (i) out += '/';
-        out += shown[i];
-    }
-    return out;
-}
 
 std::string GenreForm23(const std::vector<std::string>& values) {
     std::string references;

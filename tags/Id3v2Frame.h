@@ -7,7 +7,7 @@
 //  - the frame (TId3v2Frame), its flag bits in 2.3 and 2.4, and MakeFrame;
 //  - text inside frames: the encoding byte, terminated strings, byte-order
 //    marks, decoding to UTF-8 and encoding from it;
-//  - genre references of TCON in their 2.4 and 2.3 forms;
+//  - genre references of a 2.4 TCON in the 2.3 form;
 //  - which COMM or USLT frame a record's value comes from (and so which one a
 //    save replaces).
 
@@ -124,13 +124,11 @@ std::string EncodeNewText(std::string_view utf8);
 
 // --- genres -----------------------------------------------------------------------
 
-// The values of a 2.4 TCON as other programs show them, joined with "/": a
-// number is a reference to the genre list ("17" shows "Rock"), "RX" and "CR"
-// stand for Remix and Cover, and a value in the 2.3 form ("(17)Jazz") gives
-// its references and its text.
-std::string GenreText24(const std::vector<std::string>& values);
-// The same values in the 2.3 form: the references first, each in
-// parentheses ("(17)", "(RX)"), then the other values joined with "/".
+// The values of a 2.4 TCON in the 2.3 form, which is also how the record
+// shows them: the references to the genre list first, each in parentheses
+// ("17" gives "(17)"; "RX" and "CR", Remix and Cover, give "(RX)" and
+// "(CR)"), then the other values joined with "/". {"17", "Jazz"} gives
+// "(17)Jazz", which every reader takes as Rock and Jazz in both versions.
 std::string GenreForm23(const std::vector<std::string>& values);
 
 // --- COMM and USLT -------------------------------------------------------------------

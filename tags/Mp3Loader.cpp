@@ -174,7 +174,7 @@ void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, T
                         std::vector<std::string> values;
                         TTextDecoder decode(encoding);
                         for (const std::string_view v : SplitValues(data.substr(1), encoding)) values.push_back(decode(v));
-                        text = GenreText24(values);
+                        text = GenreForm23(values);
                     } else {
                         text = DecodeValues(encoding, data.substr(1));
                     }

@@ -101,12 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
         TTagCase{"V24Utf16LaterValuesKeepTheByteOrder",
                  [] { return Id3v2(4, F4("TPE1", Text(1, Utf16Be(u"a", true) + "\0\0"s + Utf16Be(u"b")))); },
                  {{F::Artist2, "a/b"}}},
-        // 2.4 genre references show as names, the way other programs show them.
+        // 2.4 genre references show in the 2.3 form that a save writes.
         TTagCase{"V24GenreReferences",
-                 [] { return Id3v2(4, F4("TCON", Text(0, "17\0Jazz"s))); }, {{F::Genre2, "Rock/Jazz"}}},
+                 [] { return Id3v2(4, F4("TCON", Text(0, "17\0Jazz"s))); }, {{F::Genre2, "(17)Jazz"}}},
         TTagCase{"V24GenreRemixCoverAndThe23Form",
                  [] { return Id3v2(4, F4("TCON", Text(3, "RX\0CR\0(8)Pop\0" "200"s))); },
-                 {{F::Genre2, "Remix/Cover/Jazz/Pop/200"}}},
+                 {{F::Genre2, "(RX)(CR)(200)(8)Pop"}}},
         // 2.3 keeps TCON as raw text.
         TTagCase{"V23GenreRaw", [] { return Id3v2(3, F3("TCON", Text(0, "(17)Jazz"))); }, {{F::Genre2, "(17)Jazz"}}},
         // Before 2.4 a terminator ends the value.

@@ -434,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
         TSaveCase{"Utf8ByteOrderMarkComesBackAsOne", Frame24("TALB", "\x03\xEF\xBB\xBF" "ab"s), kSetTitle,
                   {{F::Album2, "ab"}}, {{F::Album2, "ab"}}, {MakeFrame("TALB", 0, "\x01"s + kUtf16Ab)}, {}},
         TSaveCase{"GenreReferenceTakesThe23Form", Frame24("TCON", "\x00" "17\x00" "Jazz"s), kSetTitle,
-                  {{F::Genre2, "Rock/Jazz"}}, {{F::Genre2, "(17)Jazz"}}, {MakeFrame("TCON", 0, "\x00(17)Jazz"s)}, {}},
+                  {{F::Genre2, "(17)Jazz"}}, {{F::Genre2, "(17)Jazz"}}, {MakeFrame("TCON", 0, "\x00(17)Jazz"s)}, {}},
         TSaveCase{"CompressedUserTextIsCarriedOver",
                   Frame24("TXXX", testing::Synchsafe(11) + "x\x9C" "data"s, 0x0009), kSetTitle, {}, {},
                   {MakeFrame("TXXX", 0x0080, testing::Be32(11) + "x\x9C" "data"s)}, {}},
