@@ -13,7 +13,7 @@ VARNEL_PACKAGES=(
   # Simplified Chinese text on screen, and Qt's own dialogs in Chinese
   fonts-noto-cjk qt6-translations-l10n
   # tests: real files made and read by other programs, sanitizers, fuzzing
-  python3 python3-mutagen lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
+  python3 python3-mutagen python3-taglib lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
   clang libclang-rt-14-dev
   xvfb xauth desktop-file-utils dpkg-dev file
 )
