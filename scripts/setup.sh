@@ -8,6 +8,7 @@ VARNEL_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev
+  zlib1g-dev
   # playback of MP3 through Qt Multimedia's GStreamer back end
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # Simplified Chinese text on screen, and Qt's own dialogs in Chinese

@@ -4,6 +4,10 @@
 
 #include "tags/TextCodec.h"
 
+#include <array>
+
+#include <zlib.h>
+
 namespace varnel::tags {
 
 namespace {
@@ -52,6 +56,28 @@ bool IsOpaqueFrame(std::uint8_t version, std::uint16_t flags) {
     if (version == 3) return (flags & (kCompressed23 | kEncrypted23)) != 0;
     if (version == 4) return (flags & (kCompressed24 | kEncrypted24)) != 0;
     return false;
+}
+
+std::optional<std::string> Inflate(std::string_view data, std::uint64_t limit) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return std::nullopt;
+    std::string out;
+    std::array<char, 64 * 1024> chunk{};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        z.avail_out = static_cast<uInt>(chunk.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END) break;
+        out.append(chunk.data(), chunk.size() - z.avail_out);
+        if (out.size() > limit) status = Z_MEM_ERROR;
+        if (status == Z_OK && z.avail_in == 0 && z.avail_out != 0) status = Z_DATA_ERROR;  // cut short
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END) return std::nullopt;
+    return out;
 }
 
 // --- text -------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // read and write alike:
 //  - the sizes of the format (tag header, frame headers, the ID3v1 block);
 //  - synchsafe and plain 32-bit numbers;
-//  - the frame (TId3v2Frame), its flag bits in 2.3 and 2.4, and MakeFrame;
+//  - the frame (TId3v2Frame), its flag bits in 2.3 and 2.4, MakeFrame, and
+//    inflating a compressed frame's data (zlib);
 //  - text inside frames: the encoding byte, terminated strings, byte-order
 //    marks, decoding to UTF-8 and encoding from it;
 //  - genre references of a 2.4 TCON in the 2.3 form;
@@ -68,6 +69,11 @@ struct TId3v2Frame {
 };
 
 TId3v2Frame MakeFrame(std::string id, std::uint16_t flags, std::string content);
+
+// The zlib data of a compressed frame, inflated; nothing when it is damaged
+// or inflates to more than `limit` bytes (the frame's data length, when it has
+// one).
+std::optional<std::string> Inflate(std::string_view data, std::uint64_t limit = kMaxId3v2TagSize);
 
 // Whether the flags of a frame of this major version say that its data
 // cannot be read without undoing a compression or an encryption.

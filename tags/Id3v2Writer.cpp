@@ -156,17 +156,28 @@ std::string BodyTo23(std::string_view id, std::string_view body) {
 
 // The extra bytes stand in another order: 2.4 has the group byte, the
 // encryption method and the data length; 2.3 the decompressed size, the
-// method and the group byte. A compressed or encrypted frame keeps its data
-// as it is; 2.3 readers undo both the same way.
+// method and the group byte. A compressed frame that is not encrypted is
+// inflated and converted like any other; an encrypted one keeps its data as
+// it is (so does a compressed one that cannot be inflated), and 2.3 readers
+// undo both the same way.
 std::optional<TId3v2Frame> FrameFrom24(const TId3v2Frame& frame) {
     const bool grouped = (frame.Flags & kGrouped24) != 0;
     const bool encrypted = (frame.Flags & kEncrypted24) != 0;
-    const bool compressed = (frame.Flags & kCompressed24) != 0;
+    bool compressed = (frame.Flags & kCompressed24) != 0;
     const std::size_t prefix = (grouped ? 1 : 0) + (encrypted ? 1 : 0);
     if (frame.Content.size() < prefix) return std::nullopt;
+    const std::string_view content = frame.Content;
+    std::string_view data = content.substr(prefix);
+    std::optional<std::string> inflated;
+    if (compressed && !encrypted) {
+        inflated = Inflate(data, frame.DataLength.value_or(kMaxId3v2TagSize));
+        if (inflated) {
+            data = *inflated;
+            compressed = false;
+        }
+    }
     // Without its data length a compressed frame cannot say its 2.3 size.
     if (compressed && !frame.DataLength) return std::nullopt;
-    const std::string_view content = frame.Content;
     auto flags = static_cast<std::uint16_t>((frame.Flags & kStatus24) << 1);
     std::string head;
     if (compressed) {
@@ -181,11 +192,10 @@ std::optional<TId3v2Frame> FrameFrom24(const TId3v2Frame& frame) {
         flags |= kGrouped23;
         head += content[0];
     }
-    const std::string_view data = content.substr(prefix);
-    TId3v2Frame out = MakeFrame(frame.Id, flags,
-                                head + (compressed || encrypted ? std::string(data) : BodyTo23(frame.Id, data)));
+    const bool opaque = compressed || encrypted;
+    TId3v2Frame out = MakeFrame(frame.Id, flags, head + (opaque ? std::string(data) : BodyTo23(frame.Id, data)));
     out.DataOffset = head.size();
-    out.DataLength = frame.DataLength;
+    if (compressed) out.DataLength = frame.DataLength;
     out.Compressed = compressed;
     out.Encrypted = encrypted;
     return out;
@@ -357,8 +367,9 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
         const TId3v2FrameInfo& info = Id3v2KnownFrames[i];
         const TTagValue& value = values[i];
         const std::string_view id = info.Id;
-        // A value that could not be read (compressed or encrypted) and was
-        // left alone: its frames stay as they were, with the other frames.
+        // A value from a compressed or encrypted frame that the user left
+        // alone: its frames stay as they were, with the other frames (a
+        // compressed 2.4 one inflated on the way).
         const bool opaque =
             !value.Changed() && value.Read.Present && IsOpaqueFrame(value.Read.Version, value.Read.Flags);
 

@@ -153,8 +153,14 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
 void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, TId3v2Frame& frame) {
     TTagValue& value = mp3.V2_[static_cast<std::size_t>(field)];
     std::string text;
-    if (!frame.Compressed && !frame.Encrypted) {
-        const std::string_view data = frame.Data();
+    // A compressed frame shows what it inflates to; an encrypted one, nothing.
+    std::string_view data = frame.Data();
+    std::optional<std::string> inflated;
+    if (frame.Compressed && !frame.Encrypted) {
+        inflated = Inflate(data, frame.DataLength.value_or(kMaxId3v2TagSize));
+        if (inflated) data = *inflated;
+    }
+    if (!frame.Encrypted && (!frame.Compressed || inflated)) {
         switch (FrameInfo(field).Kind) {
             case TFrameKind::Url:
                 text = DecodeFirstValue(TTextEncoding::Latin1, data);

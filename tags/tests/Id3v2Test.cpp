@@ -201,6 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
                                          F3("TALB", "\x07" + Text(0, "grouped"), 0x0020));
                  },
                  {{F::Album2, "grouped"}}},
+        // zlib data of "\x00Packed": compressed frames show what they inflate
+        // to, with or without a data length; data that inflates past its data
+        // length (the album) shows nothing.
+        TTagCase{"CompressedFramesInflated",
+                 [] {
+                     const Bytes packed = "\x78\x9C\x63\x08\x48\x4C\xCE\x4E\x4D\x01\x00\x07\xC7\x02\x49"s;
+                     return Id3v2(4, F4("TIT2", Synchsafe(7) + packed, 0x0009) + F4("TPE1", packed, 0x0008) +
+                                         F4("TALB", "\x05"s + Synchsafe(6) + packed, 0x0049));
+                 },
+                 {{F::Title2, "Packed"}, {F::Artist2, "Packed"}}},
+        TTagCase{"V23CompressedInflated",
+                 [] {
+                     return Id3v2(3, F3("TIT2", BigEndian(7, 4) + "\x78\x9C\x63\x08\x48\x4C\xCE\x4E\x4D\x01\x00\x07\xC7\x02\x49"s,
+                                        0x0080));
+                 },
+                 {{F::Title2, "Packed"}}},
         TTagCase{"V23ExtendedHeader",
                  [] {
                      const Bytes body = "\0\0\0\x06\0\0\0\0\0\0"s + F3("TIT2", Text(0, "t"));

@@ -274,6 +274,11 @@ std::string Wide(std::string_view ascii) {
     return out;
 }
 
+// zlib data of "\x03\xEF\xBB\xBF" "ab" (UTF-8 with a byte-order mark) and of
+// "\x00" "17\x00" "Jazz".
+const std::string kZlibUtf8Ab = "\x78\x9C\x63\x7E\xBF\x7B\x7F\x62\x12\x00\x0B\x10\x03\x30"s;
+const std::string kZlibGenre = "\x78\x9C\x63\x30\x34\x67\xF0\x4A\xAC\xAA\x02\x00\x06\x62\x02\x08"s;
+
 TId3v2Frame WithLength(TId3v2Frame f, std::uint32_t length) {
     f.DataLength = length;
     return f;
@@ -322,10 +327,19 @@ INSTANTIATE_TEST_SUITE_P(
         TConvertCase{"V24UnsyncAndLengthFlagsCleared", 4, MakeFrame("PRIV", 0x0003, "x"), MakeFrame("PRIV", 0, "x")},
         TConvertCase{"V24GroupingKeepsItsByte", 4, MakeFrame("TIT2", 0x0040, "\x07\x03" "ab"s),
                      MakeFrame("TIT2", 0x0020, "\x07\x01"s + kUtf16Ab)},
-        // A compressed frame needs its data length for the 2.3 decompressed size.
-        TConvertCase{"V24CompressedWithoutLengthDropped", 4, MakeFrame("APIC", 0x0009, "zz"), std::nullopt},
-        TConvertCase{"V24Compressed", 4, WithLength(MakeFrame("TXXX", 0x0009, "x\x9C"s), 300),
+        // Compressed frames are inflated and converted like the others.
+        TConvertCase{"V24CompressedInflated", 4, WithLength(MakeFrame("TALB", 0x0009, kZlibUtf8Ab), 6),
+                     MakeFrame("TALB", 0, "\x01"s + kUtf16Ab)},
+        TConvertCase{"V24CompressedWithoutLengthInflated", 4, MakeFrame("TCON", 0x0008, kZlibGenre),
+                     MakeFrame("TCON", 0, "\x00(17)Jazz"s)},
+        // Data that does not inflate, or not within its data length, keeps its
+        // compression: 2.3 has the flag, with the length before the data.
+        TConvertCase{"V24DamagedCompressedKeptAsItIs", 4, WithLength(MakeFrame("TXXX", 0x0009, "x\x9C"s), 300),
                      MakeFrame("TXXX", 0x0080, "\x00\x00\x01\x2C" "x\x9C"s)},
+        TConvertCase{"V24InflatedPastItsLengthKeptAsItIs", 4, WithLength(MakeFrame("TALB", 0x0009, kZlibUtf8Ab), 3),
+                     MakeFrame("TALB", 0x0080, "\x00\x00\x00\x03"s + kZlibUtf8Ab)},
+        // Without its data length such a frame cannot say its 2.3 size.
+        TConvertCase{"V24DamagedCompressedWithoutLengthDropped", 4, MakeFrame("APIC", 0x0008, "zz"), std::nullopt},
         TConvertCase{"V24EncryptedKeepsItsMethod", 4, MakeFrame("PRIV", 0x0004, "\x80zz"s),
                      MakeFrame("PRIV", 0x0040, "\x80zz"s)},
         // 2.4: group, method, length; 2.3: size, method, group.
@@ -435,7 +449,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{F::Album2, "ab"}}, {{F::Album2, "ab"}}, {MakeFrame("TALB", 0, "\x01"s + kUtf16Ab)}, {}},
         TSaveCase{"GenreReferenceTakesThe23Form", Frame24("TCON", "\x00" "17\x00" "Jazz"s), kSetTitle,
                   {{F::Genre2, "(17)Jazz"}}, {{F::Genre2, "(17)Jazz"}}, {MakeFrame("TCON", 0, "\x00(17)Jazz"s)}, {}},
-        TSaveCase{"CompressedUserTextIsCarriedOver",
+        TSaveCase{"CompressedTitleIsInflated",
+                  Frame24("TIT2", testing::Synchsafe(6) + kZlibUtf8Ab, 0x0009), [](TMp3& mp3) { mp3.SetAlbum2("al"); },
+                  {{F::Title2, "ab"}}, {{F::Title2, "ab"}}, {MakeFrame("TIT2", 0, "\x01"s + kUtf16Ab)}, {}},
+        TSaveCase{"DamagedCompressedUserTextIsCarriedOver",
                   Frame24("TXXX", testing::Synchsafe(11) + "x\x9C" "data"s, 0x0009), kSetTitle, {}, {},
                   {MakeFrame("TXXX", 0x0080, testing::Be32(11) + "x\x9C" "data"s)}, {}},
         TSaveCase{"MachineCommentStaysBesideANewOne", Frame24("COMM", "\x00" "engiTunNORM\x00 0000021A"s),
