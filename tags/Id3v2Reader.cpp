@@ -175,7 +175,7 @@ const TId3v2TagInfo& TId3v2Reader::Info() {
     EndSettled_ = true;
     if (!AudioEnd_) {
         const std::uint64_t size = File_.Size();
-        AudioEnd_ = size >= 128 && File_.View(size - 128, 3) == "TAG" ? size - 128 : size;
+        AudioEnd_ = size >= kId3v1Size && File_.View(size - kId3v1Size, 3) == "TAG" ? size - kId3v1Size : size;
     }
     if (!IsPlausibleFrameAt(File_, Info_.End, *AudioEnd_) && IsPlausibleFrameAt(File_, Info_.SizeField, *AudioEnd_)) {
         Info_.LegacySize = true;
