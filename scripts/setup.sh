@@ -8,12 +8,13 @@ VARNEL_PACKAGES=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev
+  zlib1g-dev
   # playback of MP3 through Qt Multimedia's GStreamer back end
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # Simplified Chinese text on screen, and Qt's own dialogs in Chinese
   fonts-noto-cjk qt6-translations-l10n
   # tests: real files made and read by other programs, sanitizers, fuzzing
-  python3 python3-mutagen lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
+  python3 python3-mutagen python3-taglib lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
   clang libclang-rt-14-dev
   xvfb xauth desktop-file-utils dpkg-dev file
 )

@@ -10,19 +10,9 @@ namespace varnel::tags {
 
 namespace {
 
-constexpr std::uint64_t kHeaderSize = 10;
+constexpr std::uint64_t kHeaderSize = kId3v2HeaderSize;
 
 std::uint8_t At(std::string_view b, std::size_t i) { return static_cast<std::uint8_t>(b[i]); }
-
-std::uint32_t Synchsafe32(std::string_view b, std::size_t at) {
-    return (std::uint32_t{At(b, at) & 0x7Fu} << 21) | (std::uint32_t{At(b, at + 1) & 0x7Fu} << 14) |
-           (std::uint32_t{At(b, at + 2) & 0x7Fu} << 7) | std::uint32_t{At(b, at + 3) & 0x7Fu};
-}
-
-std::uint32_t Plain32(std::string_view b, std::size_t at) {
-    return (std::uint32_t{At(b, at)} << 24) | (std::uint32_t{At(b, at + 1)} << 16) |
-           (std::uint32_t{At(b, at + 2)} << 8) | std::uint32_t{At(b, at + 3)};
-}
 
 bool IsFrameId(std::string_view id) {
     return std::all_of(id.begin(), id.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
@@ -78,37 +68,43 @@ private:
     std::string Memory_;
 };
 
-TId3v2Frame MakeFrame(const TId3v2TagInfo& info, std::string_view id, std::uint16_t flags, std::string raw) {
-    TId3v2Frame frame;
-    frame.Id = std::string(id);
-    frame.Flags = flags;
+// A frame as the walk found it: its flags decoded, the 2.4 unsynchronisation
+// and data-length indicator taken out of the content.
+TId3v2Frame FrameOf(const TId3v2TagInfo& info, std::string_view id, std::uint16_t flags, std::string raw) {
+    using namespace frame_flags;
     std::size_t extra = 0;
+    std::optional<std::uint32_t> dataLength;
+    bool compressed = false;
+    bool encrypted = false;
     if (info.Version == 3) {
-        if ((flags & 0x0080) != 0) {
-            frame.Compressed = true;
-            if (raw.size() >= 4) frame.DataLength = Plain32(raw, 0);
+        if ((flags & kCompressed23) != 0) {
+            compressed = true;
+            if (raw.size() >= 4) dataLength = ReadBigEndian32(raw, 0);
             extra += 4;
         }
-        if ((flags & 0x0040) != 0) {
-            frame.Encrypted = true;
+        if ((flags & kEncrypted23) != 0) {
+            encrypted = true;
             extra += 1;
         }
-        if ((flags & 0x0020) != 0) extra += 1;
+        if ((flags & kGrouped23) != 0) extra += 1;
     } else if (info.Version == 4) {
-        if ((flags & 0x0002) != 0 || info.Unsynchronised()) raw = Resynchronise(raw);
-        if ((flags & 0x0040) != 0) extra += 1;
-        if ((flags & 0x0004) != 0) {
-            frame.Encrypted = true;
+        if ((flags & kUnsynchronised24) != 0 || info.Unsynchronised()) raw = Resynchronise(raw);
+        if ((flags & kGrouped24) != 0) extra += 1;
+        if ((flags & kEncrypted24) != 0) {
+            encrypted = true;
             extra += 1;
         }
-        frame.Compressed = (flags & 0x0008) != 0;
-        if ((flags & 0x0001) != 0 && raw.size() >= extra + 4) {
-            frame.DataLength = Synchsafe32(raw, extra);
+        compressed = (flags & kCompressed24) != 0;
+        if ((flags & kDataLength24) != 0 && raw.size() >= extra + 4) {
+            dataLength = ReadSynchsafe32(raw, extra);
             raw.erase(extra, 4);
         }
     }
-    frame.DataOffset = std::min(extra, raw.size());
-    frame.Content = std::move(raw);
+    TId3v2Frame frame = MakeFrame(std::string(id), flags, std::move(raw));
+    frame.DataOffset = std::min(extra, frame.Content.size());
+    frame.DataLength = dataLength;
+    frame.Compressed = compressed;
+    frame.Encrypted = encrypted;
     return frame;
 }
 
@@ -136,7 +132,7 @@ TId3v2Reader::TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audio
     Info_.Version = At(head, 3);
     Info_.Revision = At(head, 4);
     Info_.Flags = At(head, 5);
-    Info_.SizeField = Synchsafe32(head, 6);
+    Info_.SizeField = ReadSynchsafe32(head, 6);
     Info_.HasFooter = Info_.Version == 4 && (Info_.Flags & 0x10) != 0;
     const std::uint64_t declaredEnd = kHeaderSize + Info_.SizeField + (Info_.HasFooter ? kHeaderSize : 0);
     Info_.End = declaredEnd;
@@ -154,7 +150,7 @@ TId3v2Reader::TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audio
 
     if (kHeaderSize + Info_.SizeField > file.Size()) {
         Info_.SizePastEnd = true;
-        Info_.End = Walk(nullptr, file.Size() - kHeaderSize).LastFrameEnd;
+        Info_.End = PastZeros(Walk(nullptr, file.Size() - kHeaderSize).LastFrameEnd);
         return;
     }
     if (Info_.End > file.Size()) Info_.End = kHeaderSize + Info_.SizeField;  // the footer was cut off
@@ -162,12 +158,24 @@ TId3v2Reader::TId3v2Reader(TFileReader& file, std::optional<std::uint64_t> audio
     AudioEnd_ = audioEnd;
 }
 
+std::uint64_t TId3v2Reader::PastZeros(std::uint64_t pos) {
+    const std::uint64_t size = File_.Size();
+    while (pos < size) {
+        const std::string_view chunk = File_.ViewFrom(pos, 64 * 1024);
+        if (chunk.empty()) break;
+        const std::size_t nonZero = chunk.find_first_not_of('\0');
+        if (nonZero != std::string_view::npos) return pos + nonZero;
+        pos += chunk.size();
+    }
+    return pos;
+}
+
 const TId3v2TagInfo& TId3v2Reader::Info() {
     if (EndSettled_) return Info_;
     EndSettled_ = true;
     if (!AudioEnd_) {
         const std::uint64_t size = File_.Size();
-        AudioEnd_ = size >= 128 && File_.View(size - 128, 3) == "TAG" ? size - 128 : size;
+        AudioEnd_ = size >= kId3v1Size && File_.View(size - kId3v1Size, 3) == "TAG" ? size - kId3v1Size : size;
     }
     if (!IsPlausibleFrameAt(File_, Info_.End, *AudioEnd_) && IsPlausibleFrameAt(File_, Info_.SizeField, *AudioEnd_)) {
         Info_.LegacySize = true;
@@ -181,7 +189,7 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
     if (wanted != nullptr) walk.Frames.reserve(16);
     const std::uint8_t version = Info_.Version;
     TBody body(File_, bodyLength, version < 4 && Info_.Unsynchronised());
-    const std::size_t headerSize = version == 2 ? 6 : 10;
+    const std::size_t headerSize = version == 2 ? kId3v22FrameHeaderSize : kId3v2FrameHeaderSize;
     const std::size_t idSize = version == 2 ? 3 : 4;
 
     std::uint64_t pos = 0;
@@ -190,7 +198,7 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
     } else if (Info_.HasExtendedHeader()) {
         const std::string_view ext = body.View(0, 4);
         if (ext.size() == 4) {
-            pos = version == 3 ? 4 + std::uint64_t{Plain32(ext, 0)} : std::max<std::uint64_t>(Synchsafe32(ext, 0), 4);
+            pos = version == 3 ? 4 + std::uint64_t{ReadBigEndian32(ext, 0)} : std::max<std::uint64_t>(ReadSynchsafe32(ext, 0), 4);
         }
         pos = std::min(pos, body.Length());
     }
@@ -214,12 +222,12 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
             size = (std::uint64_t{At(header, 3)} << 16) | (std::uint64_t{At(header, 4)} << 8) | At(header, 5);
         } else {
             flags = static_cast<std::uint16_t>((At(header, 8) << 8) | At(header, 9));
-            const std::uint32_t plain = Plain32(header, 4);
+            const std::uint32_t plain = ReadBigEndian32(header, 4);
             size = plain;
             if (version == 4) {
                 // Some writers put plain sizes in 2.4 tags; take the reading
                 // after which the walk lands on a frame, padding or the end.
-                const std::uint32_t safe = Synchsafe32(header, 4);
+                const std::uint32_t safe = ReadSynchsafe32(header, 4);
                 const bool notSynchsafe = (plain & 0x80808080u) != 0;
                 if (!notSynchsafe && safe != plain &&
                     (startsFrameOrPadding(pos + headerSize + safe) || !startsFrameOrPadding(pos + headerSize + plain))) {
@@ -231,7 +239,7 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
         const std::uint64_t available = body.Length() - dataStart;
         const bool truncated = size > available;
         if (wanted != nullptr && (*wanted)(id)) {
-            TId3v2Frame frame = MakeFrame(Info_, id, flags, body.Read(dataStart, truncated ? available : size));
+            TId3v2Frame frame = FrameOf(Info_, id, flags, body.Read(dataStart, truncated ? available : size));
             frame.Truncated = truncated;
             walk.Frames.push_back(std::move(frame));
         }

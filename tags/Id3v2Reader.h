@@ -11,7 +11,9 @@
 //    starts exactly at the size field's value and none starts at 10 + size,
 //    at the size field's value;
 //  - when 10 + size reaches past the end of the file: where the last frame
-//    that the file holds whole ends (10 when none does).
+//    that the file holds whole ends (10 when none does), and past the zero
+//    bytes that follow it: they are the tag's padding, and the audio begins
+//    where they end.
 //
 // Frame contents (TId3v2Frame::Content) are the bytes after the frame header
 // with every unsynchronisation undone (the 2.2/2.3 tag flag; the 2.4 tag flag
@@ -35,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tags/Id3v2Frame.h"
+
 namespace varnel::tags {
 
 class TFileReader;
@@ -51,18 +55,6 @@ struct TId3v2TagInfo {
     bool SizePastEnd = false;    // 10 + size reached past the end of the file
     bool Unsynchronised() const { return (Flags & 0x80) != 0; }
     bool HasExtendedHeader() const { return Version >= 3 && (Flags & 0x40) != 0; }
-};
-
-struct TId3v2Frame {
-    std::string Id;              // as found: three letters for 2.2, four otherwise
-    std::uint16_t Flags = 0;     // the two flag bytes, first byte high; 0 for 2.2
-    std::string Content;         // see the top of this header
-    std::size_t DataOffset = 0;  // extra flag bytes at the start of Content
-    std::optional<std::uint32_t> DataLength;  // 2.4 data-length indicator, 2.3 decompressed size
-    bool Compressed = false;
-    bool Encrypted = false;
-    bool Truncated = false;      // reached past the tag or the file: Content holds what was there
-    std::string_view Data() const { return std::string_view(Content).substr(DataOffset); }
 };
 
 struct TId3v2Tag {
@@ -93,6 +85,7 @@ public:
 private:
     struct TWalk;
     TWalk Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength);
+    std::uint64_t PastZeros(std::uint64_t pos);
 
     TFileReader& File_;
     TId3v2TagInfo Info_;

@@ -11,181 +11,138 @@ namespace varnel::tags {
 
 namespace {
 
-constexpr std::uint8_t kLatin = 0;
-constexpr std::uint8_t kUtf16Bom = 1;
-constexpr std::uint8_t kUtf16Be = 2;
-constexpr std::uint8_t kUtf8 = 3;
+using namespace frame_flags;
 
-constexpr std::size_t kHeaderSize = 10;
-constexpr std::uint16_t kEncoderFlags = 0x4000;  // 2.3: discard when the audio is altered
-constexpr std::uint16_t kTagAlterDiscard23 = 0x8000;
+constexpr std::uint16_t kEncoderFlags = kFileAlterDiscard23;  // discard when the audio is altered
+const char kUtf16Byte = static_cast<char>(TTextEncoding::Utf16);
 
 // --- text inside frame contents -------------------------------------------------
 
-std::size_t TerminatorWidth(std::uint8_t encoding) { return (encoding == kUtf16Bom || encoding == kUtf16Be) ? 2 : 1; }
+// UTF-8 and UTF-16BE are unknown to 2.3: such texts become UTF-16 with a
+// byte-order mark.
+bool NeedsWide(TTextEncoding encoding) { return encoding == TTextEncoding::Utf16Be || encoding == TTextEncoding::Utf8; }
 
-// The string that starts at `pos` and ends at its terminator (or at the end of
-// `s`); `pos` is moved past the terminator.
-std::string_view ReadTerminated(std::string_view s, std::size_t& pos, std::uint8_t encoding) {
-    const std::size_t width = TerminatorWidth(encoding);
-    const std::size_t start = std::min(pos, s.size());
-    for (std::size_t i = start; i + width <= s.size(); i += width) {
-        if (s[i] == '\0' && (width == 1 || s[i + 1] == '\0')) {
-            pos = i + width;
-            return s.substr(start, i - start);
-        }
-    }
-    pos = s.size();
-    return s.substr(start);
-}
-
-// The values of a text list; a terminator at the very end opens no new value.
-std::vector<std::string_view> SplitValues(std::string_view s, std::uint8_t encoding) {
-    std::vector<std::string_view> values;
-    std::size_t pos = 0;
-    while (pos < s.size()) values.push_back(ReadTerminated(s, pos, encoding));
-    if (values.empty()) values.emplace_back();
-    return values;
-}
-
-std::string Decode(std::uint8_t encoding, std::string_view bytes) {
-    switch (encoding) {
-        case kUtf16Bom:
-            return DecodeUtf16(bytes, false);
-        case kUtf16Be:
-            return DecodeUtf16(bytes, true);
-        case kUtf8:
-            return SanitizeUtf8(bytes);
-        default:
-            return DecodeCp936(bytes);
-    }
-}
-
-bool IsWideOrUtf8(std::uint8_t encoding) { return encoding == kUtf16Be || encoding == kUtf8; }
-
-const std::string kWideTerminator("\0\0", 2);
-
-// Appends the values to `out`, separated by "/", the way a 2.3 tag holds several.
-template <class TPart>
-std::string Join(std::string out, const std::vector<TPart>& parts) {
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+// Several values become one joined with "/", the way a 2.3 tag holds them;
+// genre references take their 2.3 form.
+std::string Join23(std::string_view id, const std::vector<std::string>& values) {
+    if (id == "TCON") return GenreForm23(values);
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) out += '/';
-        out += parts[i];
+        out += values[i];
     }
     return out;
 }
 
-// The values, decoded from their encoding, as one UTF-16 text with a byte-order mark.
-std::string Utf16Values(std::uint8_t encoding, const std::vector<std::string_view>& values) {
-    std::vector<std::string> decoded;
-    for (const std::string_view v : values) decoded.push_back(Decode(encoding, v));
-    return EncodeUtf16WithBom(Join(std::string(), decoded));
-}
-
-// A 2.4 text frame: several values become one joined with "/", UTF-8 and
-// UTF-16BE (unknown to 2.3) become UTF-16 with a byte-order mark.
-std::string TextBodyTo23(std::string_view body) {
+// A 2.4 text frame in the 2.3 form.
+std::string TextBodyTo23(std::string_view id, std::string_view body) {
     if (body.empty()) return std::string(body);
-    const auto encoding = static_cast<std::uint8_t>(body[0]);
-    const auto values = SplitValues(body.substr(1), encoding);
-    if (!IsWideOrUtf8(encoding) && values.size() <= 1) return std::string(body);
-    if (encoding == kLatin || encoding > kUtf8) return Join(std::string(1, static_cast<char>(encoding)), values);
-    return std::string(1, static_cast<char>(kUtf16Bom)) + Utf16Values(encoding, values);
+    const TTextEncoding encoding = EncodingOf(body[0]);
+    const std::vector<std::string_view> values = SplitValues(body.substr(1), encoding);
+    const bool single = values.size() <= 1;
+    if (!NeedsWide(encoding) && single && id != "TCON") return std::string(body);
+    if (encoding == TTextEncoding::Latin1) {
+        // Single-byte values are joined as they stand, in their own code page.
+        const std::string joined = Join23(id, {values.begin(), values.end()});
+        if (single && joined == (values.empty() ? std::string_view() : values[0])) return std::string(body);
+        return std::string(body.substr(0, 1)) + joined;
+    }
+    TTextDecoder decode(encoding);
+    std::vector<std::string> decoded;
+    for (const std::string_view v : values) decoded.push_back(decode(v));
+    const std::string joined = Join23(id, decoded);
+    if (!NeedsWide(encoding) && single && joined == (decoded.empty() ? std::string() : decoded[0]))
+        return std::string(body);
+    return kUtf16Byte + EncodeWide(joined);
 }
 
 // TXXX: a description, then the value (a list in 2.4).
 std::string UserTextBodyTo23(std::string_view body) {
     if (body.empty()) return std::string(body);
-    const auto encoding = static_cast<std::uint8_t>(body[0]);
-    std::size_t pos = 1;
-    const std::string_view description = ReadTerminated(body, pos, encoding);
-    const auto values = SplitValues(body.substr(pos), encoding);
-    if (!IsWideOrUtf8(encoding) && values.size() <= 1) return std::string(body);
-    if (encoding == kLatin || encoding > kUtf8)
-        return Join(std::string(body.substr(0, std::min(pos, body.size()))), values);
-    return std::string(1, static_cast<char>(kUtf16Bom)) + EncodeUtf16WithBom(Decode(encoding, description)) +
-           kWideTerminator + Utf16Values(encoding, values);
+    const TTextEncoding encoding = EncodingOf(body[0]);
+    const TTerminated description = SplitTerminated(body.substr(1), encoding);
+    const std::vector<std::string_view> values = SplitValues(description.Rest, encoding);
+    if (!NeedsWide(encoding) && values.size() <= 1) return std::string(body);
+    if (encoding == TTextEncoding::Latin1)
+        return std::string(body.substr(0, body.size() - description.Rest.size())) +
+               Join23("TXXX", {values.begin(), values.end()});
+    TTextDecoder decode(encoding);
+    const std::string decodedDescription = decode(description.Value);
+    std::vector<std::string> decoded;
+    for (const std::string_view v : values) decoded.push_back(decode(v));
+    return kUtf16Byte + EncodeWide(decodedDescription) + kWideTerminator + EncodeWide(Join23("TXXX", decoded));
 }
 
 // COMM and USLT: encoding, language, description, text.
 std::string CommentBodyTo23(std::string_view body) {
-    if (body.size() < 4 || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
-    const auto encoding = static_cast<std::uint8_t>(body[0]);
-    std::size_t pos = 4;
-    const std::string_view description = ReadTerminated(body, pos, encoding);
-    std::size_t textPos = pos;
-    const std::string_view text = ReadTerminated(body, textPos, encoding);
-    return std::string(1, static_cast<char>(kUtf16Bom)) + std::string(body.substr(1, 3)) +
-           EncodeUtf16WithBom(Decode(encoding, description)) + kWideTerminator +
-           EncodeUtf16WithBom(Decode(encoding, text));
+    if (body.size() < 4 || !NeedsWide(EncodingOf(body[0]))) return std::string(body);
+    const TTextEncoding encoding = EncodingOf(body[0]);
+    TTextDecoder decode(encoding);
+    const TTerminated description = SplitTerminated(body.substr(4), encoding);
+    const TTerminated text = SplitTerminated(description.Rest, encoding);
+    return kUtf16Byte + std::string(body.substr(1, 3)) + EncodeWide(decode(description.Value)) + kWideTerminator +
+           EncodeWide(decode(text.Value));
 }
 
 // APIC: encoding, MIME type, picture type, description, data.
 std::string PictureBodyTo23(std::string_view body) {
-    if (body.empty() || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
-    const auto encoding = static_cast<std::uint8_t>(body[0]);
-    std::size_t pos = 1;
-    ReadTerminated(body, pos, kLatin);
-    if (pos >= body.size()) return std::string(body);
-    const std::size_t descriptionStart = pos + 1;
-    std::size_t dataStart = descriptionStart;
-    const std::string_view description = ReadTerminated(body, dataStart, encoding);
-    return std::string(1, static_cast<char>(kUtf16Bom)) + std::string(body.substr(1, descriptionStart - 1)) +
-           EncodeUtf16WithBom(Decode(encoding, description)) + kWideTerminator + std::string(body.substr(dataStart));
+    if (body.empty() || !NeedsWide(EncodingOf(body[0]))) return std::string(body);
+    const TTextEncoding encoding = EncodingOf(body[0]);
+    const TTerminated mime = SplitTerminated(body.substr(1), TTextEncoding::Latin1);
+    if (mime.Rest.empty()) return std::string(body);
+    const TTerminated description = SplitTerminated(mime.Rest.substr(1), encoding);
+    return kUtf16Byte + std::string(mime.Value) + '\0' + mime.Rest[0] + EncodeWide(DecodeText(encoding, description.Value)) +
+           kWideTerminator + std::string(description.Rest);
 }
 
 // WXXX: encoding, description, URL.
 std::string UserUrlBodyTo23(std::string_view body) {
-    if (body.empty() || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
-    const auto encoding = static_cast<std::uint8_t>(body[0]);
-    std::size_t pos = 1;
-    const std::string_view description = ReadTerminated(body, pos, encoding);
-    return std::string(1, static_cast<char>(kUtf16Bom)) + EncodeUtf16WithBom(Decode(encoding, description)) +
-           kWideTerminator + std::string(body.substr(pos));
+    if (body.empty() || !NeedsWide(EncodingOf(body[0]))) return std::string(body);
+    const TTextEncoding encoding = EncodingOf(body[0]);
+    const TTerminated description = SplitTerminated(body.substr(1), encoding);
+    return kUtf16Byte + EncodeWide(DecodeText(encoding, description.Value)) + kWideTerminator +
+           std::string(description.Rest);
 }
-
-std::string Wide(std::uint8_t encoding, std::string_view bytes) { return EncodeUtf16WithBom(Decode(encoding, bytes)); }
 
 // GEOB: encoding, MIME type, file name, description, data.
 std::string ObjectBodyTo23(std::string_view body) {
-    if (body.empty() || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
-    const auto encoding = static_cast<std::uint8_t>(body[0]);
-    std::size_t pos = 1;
-    const std::string_view mime = ReadTerminated(body, pos, kLatin);
-    const std::string_view fileName = ReadTerminated(body, pos, encoding);
-    const std::string_view description = ReadTerminated(body, pos, encoding);
-    return std::string(1, static_cast<char>(kUtf16Bom)) + std::string(mime) + '\0' + Wide(encoding, fileName) +
-           kWideTerminator + Wide(encoding, description) + kWideTerminator + std::string(body.substr(pos));
+    if (body.empty() || !NeedsWide(EncodingOf(body[0]))) return std::string(body);
+    const TTextEncoding encoding = EncodingOf(body[0]);
+    TTextDecoder decode(encoding);
+    const TTerminated mime = SplitTerminated(body.substr(1), TTextEncoding::Latin1);
+    const TTerminated fileName = SplitTerminated(mime.Rest, encoding);
+    const TTerminated description = SplitTerminated(fileName.Rest, encoding);
+    return kUtf16Byte + std::string(mime.Value) + '\0' + EncodeWide(decode(fileName.Value)) + kWideTerminator +
+           EncodeWide(decode(description.Value)) + kWideTerminator + std::string(description.Rest);
 }
 
 // USER: encoding, language, text.
 std::string TermsBodyTo23(std::string_view body) {
-    if (body.size() < 4 || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
-    const auto encoding = static_cast<std::uint8_t>(body[0]);
-    std::size_t pos = 4;
-    const std::string_view text = ReadTerminated(body, pos, encoding);
-    return std::string(1, static_cast<char>(kUtf16Bom)) + std::string(body.substr(1, 3)) + Wide(encoding, text);
+    if (body.size() < 4 || !NeedsWide(EncodingOf(body[0]))) return std::string(body);
+    const TTextEncoding encoding = EncodingOf(body[0]);
+    return kUtf16Byte + std::string(body.substr(1, 3)) +
+           EncodeWide(DecodeText(encoding, SplitTerminated(body.substr(4), encoding).Value));
 }
 
 // SYLT: encoding, language, time-stamp format, content type, descriptor, then
 // pairs of a text and its 4-byte time stamp.
 std::string SyncedTextBodyTo23(std::string_view body) {
-    if (body.size() < 6 || !IsWideOrUtf8(static_cast<std::uint8_t>(body[0]))) return std::string(body);
-    const auto encoding = static_cast<std::uint8_t>(body[0]);
-    std::size_t pos = 6;
-    std::string out = std::string(1, static_cast<char>(kUtf16Bom)) + std::string(body.substr(1, 5));
-    out += Wide(encoding, ReadTerminated(body, pos, encoding)) + kWideTerminator;
-    while (pos < body.size()) {
-        const std::string_view text = ReadTerminated(body, pos, encoding);
-        out += Wide(encoding, text) + kWideTerminator + std::string(body.substr(pos, 4));
-        pos += 4;
+    if (body.size() < 6 || !NeedsWide(EncodingOf(body[0]))) return std::string(body);
+    const TTextEncoding encoding = EncodingOf(body[0]);
+    TTextDecoder decode(encoding);
+    TTerminated t = SplitTerminated(body.substr(6), encoding);
+    std::string out = kUtf16Byte + std::string(body.substr(1, 5)) + EncodeWide(decode(t.Value)) + kWideTerminator;
+    while (!t.Rest.empty()) {
+        t = SplitTerminated(t.Rest, encoding);
+        out += EncodeWide(decode(t.Value)) + kWideTerminator + std::string(t.Rest.substr(0, 4));
+        t.Rest.remove_prefix(std::min<std::size_t>(4, t.Rest.size()));
     }
     return out;
 }
 
 std::string BodyTo23(std::string_view id, std::string_view body) {
     if (id == "TXXX") return UserTextBodyTo23(body);
-    if (!id.empty() && id[0] == 'T') return TextBodyTo23(body);
+    if (!id.empty() && id[0] == 'T') return TextBodyTo23(id, body);
     if (id == "COMM" || id == "USLT") return CommentBodyTo23(body);
     if (id == "APIC") return PictureBodyTo23(body);
     if (id == "WXXX") return UserUrlBodyTo23(body);
@@ -197,20 +154,51 @@ std::string BodyTo23(std::string_view id, std::string_view body) {
 
 // --- version 2.4 ------------------------------------------------------------------
 
+// The extra bytes stand in another order: 2.4 has the group byte, the
+// encryption method and the data length; 2.3 the decompressed size, the
+// method and the group byte. A compressed frame that is not encrypted is
+// inflated and converted like any other; an encrypted one keeps its data as
+// it is (so does a compressed one that cannot be inflated), and 2.3 readers
+// undo both the same way.
 std::optional<TId3v2Frame> FrameFrom24(const TId3v2Frame& frame) {
-    const auto status = static_cast<std::uint8_t>(frame.Flags >> 8);
-    const auto format = static_cast<std::uint8_t>(frame.Flags & 0xFF);
-    constexpr std::uint8_t kGrouping = 0x40, kCompressed = 0x08, kEncrypted = 0x04;
-    if ((format & (kCompressed | kEncrypted)) || frame.Compressed || frame.Encrypted) return std::nullopt;
-    // The group ID byte stands before the data in both versions.
-    const std::size_t prefix = (format & kGrouping) ? 1 : 0;
+    const bool grouped = (frame.Flags & kGrouped24) != 0;
+    const bool encrypted = (frame.Flags & kEncrypted24) != 0;
+    bool compressed = (frame.Flags & kCompressed24) != 0;
+    const std::size_t prefix = (grouped ? 1 : 0) + (encrypted ? 1 : 0);
     if (frame.Content.size() < prefix) return std::nullopt;
-    std::string_view content = frame.Content;
-    // 2.4 keeps the three status flags one bit lower than 2.3 does.
-    auto flags = static_cast<std::uint16_t>(((status & 0x70) << 1) << 8);
-    if (format & kGrouping) flags |= 0x0020;
-    return MakeFrame(frame.Id, flags,
-                     std::string(content.substr(0, prefix)) + BodyTo23(frame.Id, content.substr(prefix)));
+    const std::string_view content = frame.Content;
+    std::string_view data = content.substr(prefix);
+    std::optional<std::string> inflated;
+    if (compressed && !encrypted) {
+        inflated = Inflate(data, frame.DataLength.value_or(kMaxId3v2TagSize));
+        if (inflated) {
+            data = *inflated;
+            compressed = false;
+        }
+    }
+    // Without its data length a compressed frame cannot say its 2.3 size.
+    if (compressed && !frame.DataLength) return std::nullopt;
+    auto flags = static_cast<std::uint16_t>((frame.Flags & kStatus24) << 1);
+    std::string head;
+    if (compressed) {
+        flags |= kCompressed23;
+        AppendBigEndian32(head, *frame.DataLength);
+    }
+    if (encrypted) {
+        flags |= kEncrypted23;
+        head += content[grouped ? 1 : 0];
+    }
+    if (grouped) {
+        flags |= kGrouped23;
+        head += content[0];
+    }
+    const bool opaque = compressed || encrypted;
+    TId3v2Frame out = MakeFrame(frame.Id, flags, head + (opaque ? std::string(data) : BodyTo23(frame.Id, data)));
+    out.DataOffset = head.size();
+    if (compressed) out.DataLength = frame.DataLength;
+    out.Compressed = compressed;
+    out.Encrypted = encrypted;
+    return out;
 }
 
 // --- version 2.2 ------------------------------------------------------------------
@@ -256,15 +244,6 @@ std::optional<TId3v2Frame> FrameFrom22(const TId3v2Frame& frame) {
 
 // --- the new frames ---------------------------------------------------------------
 
-void PutBigEndian32(std::string& out, std::uint64_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-std::string EncodedText(std::string_view text) {
-    if (IsAscii(text)) return std::string(1, static_cast<char>(kLatin)) + std::string(text);
-    return std::string(1, static_cast<char>(kUtf16Bom)) + EncodeUtf16WithBom(text);
-}
-
 // A URL frame holds ISO-8859-1 only: characters beyond ASCII go in as the
 // percent-escaped UTF-8 bytes that browsers send for them.
 std::string UrlBytes(std::string_view text) {
@@ -287,23 +266,10 @@ void AppendFrame23(std::string& out, const TId3v2Frame& frame) {
     std::string id = frame.Id.substr(0, 4);
     id.resize(4, ' ');
     out += id;
-    PutBigEndian32(out, frame.Content.size());
+    AppendBigEndian32(out, static_cast<std::uint32_t>(frame.Content.size()));
     out += static_cast<char>(frame.Flags >> 8);
     out += static_cast<char>(frame.Flags & 0xFF);
     out += frame.Content;
-}
-
-// COMM/USLT: is the description empty? (Then the frame is the one whose text
-// Comment2/Lyric2 shows first.)
-bool HasEmptyDescription(std::string_view content) {
-    if (content.size() < 4) return true;
-    const auto encoding = static_cast<std::uint8_t>(content[0]);
-    std::size_t pos = 4;
-    std::string_view d = ReadTerminated(content, pos, encoding);
-    if (TerminatorWidth(encoding) == 2 && d.size() >= 2 &&
-        ((d[0] == '\xFF' && d[1] == '\xFE') || (d[0] == '\xFE' && d[1] == '\xFF')))
-        d.remove_prefix(2);
-    return d.empty();
 }
 
 // TDRC "yyyy-MM-ddTHH:mm:ss" (any prefix): the 2.3 TDAT (ddMM) and TIME (HHmm) frames.
@@ -311,8 +277,7 @@ std::vector<TId3v2Frame> DateFramesOf(const TId3v2Frame& tdrc23) {
     std::vector<TId3v2Frame> out;
     std::string_view body = tdrc23.Content;
     if (body.empty()) return out;
-    const std::string text =
-        Decode(static_cast<std::uint8_t>(body[0]), SplitValues(body.substr(1), static_cast<std::uint8_t>(body[0]))[0]);
+    const std::string text = DecodeFirstValue(EncodingOf(body[0]), body.substr(1));
     auto digits = [&](std::size_t at, std::size_t n) {
         if (text.size() < at + n) return false;
         return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at),
@@ -327,19 +292,11 @@ std::vector<TId3v2Frame> DateFramesOf(const TId3v2Frame& tdrc23) {
 }
 
 std::string LanguageOf(const TId3v2Frame* frame) {
-    if (frame && frame->Content.size() >= 4) return frame->Content.substr(1, 3);
-    return std::string(3, '\0');
+    if (frame && frame->Data().size() >= 4) return std::string(frame->Data().substr(1, 3));
+    return std::string(kUnknownLanguage);
 }
 
 }  // namespace
-
-TId3v2Frame MakeFrame(std::string id, std::uint16_t flags, std::string content) {
-    TId3v2Frame frame;
-    frame.Id = std::move(id);
-    frame.Flags = flags;
-    frame.Content = std::move(content);
-    return frame;
-}
 
 std::optional<TId3v2Frame> ConvertFrameTo23(std::uint8_t version, const TId3v2Frame& frame) {
     if (version == 2) return FrameFrom22(frame);
@@ -359,16 +316,16 @@ std::string NewFrameContent(TFrameKind kind, std::string_view text, std::string_
             return UrlBytes(text);
         case TFrameKind::CommentOrLyric: {
             const bool ascii = IsAscii(text);
-            std::string out(1, static_cast<char>(ascii ? kLatin : kUtf16Bom));
+            std::string out(1, ascii ? static_cast<char>(TTextEncoding::Latin1) : kUtf16Byte);
             out += std::string(language.substr(0, 3));
             out.resize(4, '\0');
             if (ascii) return out + '\0' + std::string(text);
-            return out + EncodeUtf16WithBom("") + kWideTerminator + EncodeUtf16WithBom(text);
+            return out + EncodeWide("") + kWideTerminator + EncodeWide(text);
         }
         case TFrameKind::Text:
             break;
     }
-    return EncodedText(text);
+    return EncodeNewText(text);
 }
 
 std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values, std::uint8_t oldVersion,
@@ -385,63 +342,74 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
     for (std::size_t i = 0; i < old.size(); ++i)
         if (old[i].Flags & kTagAlterDiscard23) carry[i] = false;  // its maker asked for that
 
-    auto firstWith = [&](std::string_view id, auto&& accept) -> std::ptrdiff_t {
+    auto firstWith = [&](std::string_view id) -> std::ptrdiff_t {
         for (std::size_t i = 0; i < old.size(); ++i)
-            if (old[i].Id == id && accept(old[i])) return static_cast<std::ptrdiff_t>(i);
+            if (old[i].Id == id) return static_cast<std::ptrdiff_t>(i);
         return -1;
     };
-    auto any = [](const TId3v2Frame&) { return true; };
 
     // In a 2.4 tag without TYER the year came from TDRC; 2.3 keeps the year
     // in TYER and the day and time in TDAT and TIME.
     std::ptrdiff_t tdrc = -1;
-    if (oldVersion == 4 && firstWith("TYER", any) < 0) tdrc = firstWith("TDRC", any);
+    if (oldVersion == 4 && firstWith("TYER") < 0) tdrc = firstWith("TDRC");
+    // A year the user changed leaves no other date behind that says otherwise;
+    // one the user cleared takes its day and time along.
+    const TTagValue& year = values[static_cast<std::size_t>(TId3v2Field::Year2)];
+    if (year.Changed()) {
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            const std::string_view id = old[i].Id;
+            if (id == "TDRC" || (year.Text.empty() && (id == "TDAT" || id == "TIME"))) carry[i] = false;
+        }
+    }
 
-    std::string frames("ID3\0\0\0\0\0\0\0", kHeaderSize);
+    std::string frames("ID3\0\0\0\0\0\0\0", kId3v2HeaderSize);
     for (std::size_t i = 0; i < kId3v2FieldCount; ++i) {
         const TId3v2FrameInfo& info = Id3v2KnownFrames[i];
         const TTagValue& value = values[i];
         const std::string_view id = info.Id;
+        // A value from a compressed or encrypted frame that the user left
+        // alone: its frames stay as they were, with the other frames (a
+        // compressed 2.4 one inflated on the way).
+        const bool opaque =
+            !value.Changed() && value.Read.Present && IsOpaqueFrame(value.Read.Version, value.Read.Flags);
 
         // The old frame this value replaces.
         const TId3v2Frame* source = nullptr;
         if (info.Kind == TFrameKind::Text) {
             for (std::size_t k = 0; k < old.size(); ++k)
-                if (old[k].Id == id) carry[k] = false;
+                if (old[k].Id == id && !opaque) carry[k] = false;
         } else {
-            std::ptrdiff_t k = -1;
-            if (info.Kind == TFrameKind::CommentOrLyric)
-                k = firstWith(id, [](const TId3v2Frame& f) { return HasEmptyDescription(f.Content); });
-            if (k < 0) k = firstWith(id, any);
-            if (k >= 0) {
-                source = &old[static_cast<std::size_t>(k)];
+            const std::optional<std::size_t> k = info.Kind == TFrameKind::CommentOrLyric
+                                                     ? ShownCommentOrLyric(old, id, info.Field == TId3v2Field::Comment2)
+                                                     : (firstWith(id) < 0 ? std::nullopt
+                                                                          : std::optional<std::size_t>(firstWith(id)));
+            if (k) {
+                source = &old[*k];
                 // A described frame whose text the user replaced stays: the new
                 // frame, without a description, is the one read first.
-                const bool keepDescribed =
-                    info.Kind == TFrameKind::CommentOrLyric && value.Changed() && !HasEmptyDescription(source->Content);
-                if (!keepDescribed) carry[static_cast<std::size_t>(k)] = false;
+                const bool keepDescribed = info.Kind == TFrameKind::CommentOrLyric && value.Changed() &&
+                                           !value.Text.empty() && !HasEmptyDescription(*source);
+                if (!keepDescribed && !opaque) carry[*k] = false;
             }
         }
 
         std::optional<TId3v2Frame> frame;
         const bool yearFrom24 = info.Field == TId3v2Field::Year2 && value.Read.Version == 4;
-        if (!value.Changed() && value.Read.Present && !yearFrom24) {
+        if (!value.Changed() && value.Read.Present && !yearFrom24 && !opaque) {
             TId3v2Frame read = MakeFrame(info.Id, value.Read.Version == 2 ? 0 : value.Read.Flags, value.Read.Content);
             frame = value.Read.Version == 4 ? ConvertFrameTo23(4, read) : std::optional<TId3v2Frame>(read);
         }
-        if (!frame && !value.Text.empty()) {
-            const std::string language =
-                info.Kind == TFrameKind::CommentOrLyric ? LanguageOf(source) : std::string(3, '\0');
+        if (!frame && !value.Text.empty() && !opaque) {
+            const std::string language = LanguageOf(source);
             frame = MakeFrame(info.Id, info.Field == TId3v2Field::Encoder2 ? kEncoderFlags : std::uint16_t{0},
                               NewFrameContent(info.Kind, value.Text, language));
         }
         if (frame) AppendFrame23(frames, *frame);
     }
 
-    const bool yearWritten = !values[static_cast<std::size_t>(TId3v2Field::Year2)].Text.empty();
     for (std::size_t i = 0; i < old.size(); ++i) {
         if (static_cast<std::ptrdiff_t>(i) == tdrc) {
-            if (yearWritten)
+            if (!year.Text.empty())
                 for (const TId3v2Frame& f : DateFramesOf(old[i])) AppendFrame23(frames, f);
             continue;
         }
@@ -450,9 +418,10 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
 
     // The header, written first as a placeholder: version 2.3, no flags, and
     // the synchsafe size of what follows it.
-    const std::uint64_t body = frames.size() - kHeaderSize;
+    std::string size;
+    AppendSynchsafe32(size, static_cast<std::uint32_t>((frames.size() - kId3v2HeaderSize) & 0x0FFFFFFF));
     frames[3] = '\x03';
-    for (std::size_t i = 0; i < 4; ++i) frames[6 + i] = static_cast<char>((body >> (21 - 7 * i)) & 0x7F);
+    frames.replace(6, 4, size);
     return frames;
 }
 

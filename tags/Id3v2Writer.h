@@ -15,11 +15,6 @@
 
 namespace varnel::tags {
 
-TId3v2Frame MakeFrame(std::string id, std::uint16_t flags, std::string content);
-
-// The largest tag, header included, that the synchsafe size field can describe.
-inline constexpr std::uint64_t kMaxId3v2TagSize = (std::uint64_t{1} << 28) - 1 + 10;
-
 // The new tag: header, then the frames of the 25 values in their order, then
 // the frames of the old tag (`oldVersion`, `oldFrames`) that the program
 // does not edit, in their old order; no padding. May be longer than
@@ -30,7 +25,7 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
 // A frame of a version 2.2 or 2.4 tag in the 2.3 layout (2.3 frames come back
 // unchanged); nothing when 2.3 has no place for it. A 2.4 frame's content is
 // expected as the reader gives it: unsynchronisation undone, data-length
-// indicator taken out.
+// indicator taken out (and in DataLength, which a compressed frame needs).
 std::optional<TId3v2Frame> ConvertFrameTo23(std::uint8_t version, const TId3v2Frame& frame);
 
 // A frame's 10-byte 2.3 header and content.
@@ -39,7 +34,6 @@ std::string SerializeFrame23(const TId3v2Frame& frame);
 // The content of a frame for a value the user has changed: encoding 0 for
 // plain ASCII, else 1 (UTF-16 with byte-order mark). `language` is used by
 // COMM and USLT.
-std::string NewFrameContent(TFrameKind kind, std::string_view text,
-                            std::string_view language = std::string_view("\0\0\0", 3));
+std::string NewFrameContent(TFrameKind kind, std::string_view text, std::string_view language = kUnknownLanguage);
 
 }  // namespace varnel::tags

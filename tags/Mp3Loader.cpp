@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tags/FileReader.h"
+#include "tags/Id3v2Frame.h"
 #include "tags/Id3v2Reader.h"
 #include "tags/Mp3Classes.h"
 #include "tags/MpegHeader.h"
@@ -15,77 +16,6 @@
 namespace varnel::tags {
 
 namespace {
-
-constexpr std::size_t kId3v1Size = 128;
-
-// ---- text decoding ------------------------------------------------------------
-
-bool IsWide(std::uint8_t encoding) { return encoding == 1 || encoding == 2; }
-
-// Length of the value at the start of bytes, up to its terminator (a zero
-// byte, or a zero 16-bit unit for UTF-16), and the length with the terminator.
-std::pair<std::size_t, std::size_t> ValueExtent(std::uint8_t encoding, std::string_view bytes) {
-    if (IsWide(encoding)) {
-        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            if (bytes[i] == 0 && bytes[i + 1] == 0) return {i, i + 2};
-        }
-        // Some writers end UTF-16 with a single zero byte.
-        if (bytes.size() % 2 == 1 && bytes.back() == 0) return {bytes.size() - 1, bytes.size()};
-        return {bytes.size(), bytes.size()};
-    }
-    const std::size_t zero = bytes.find('\0');
-    if (zero == std::string_view::npos) return {bytes.size(), bytes.size()};
-    return {zero, zero + 1};
-}
-
-// The legacy code page keeps ASCII as it is; most values are ASCII, and a
-// copy is cheaper than the decoder's byte-by-byte walk.
-std::string DecodeLegacy(std::string_view bytes) { return IsAscii(bytes) ? std::string(bytes) : DecodeCp936(bytes); }
-
-// Decodes one value. For UTF-16 with a byte-order mark, bigEndian carries the
-// byte order on to later values of the same frame that lack one.
-std::string DecodeValue(std::uint8_t encoding, std::string_view bytes, bool& bigEndian) {
-    switch (encoding) {
-        case 1:
-        case 2:
-            if (bytes.size() >= 2) {
-                const auto b0 = static_cast<std::uint8_t>(bytes[0]);
-                const auto b1 = static_cast<std::uint8_t>(bytes[1]);
-                if (b0 == 0xFF && b1 == 0xFE) bigEndian = false;
-                if (b0 == 0xFE && b1 == 0xFF) bigEndian = true;
-            }
-            return DecodeUtf16(bytes, bigEndian);
-        case 3:
-            if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-            return SanitizeUtf8(bytes);
-        default:  // 0, and bytes that name no encoding: the legacy code page
-            return DecodeLegacy(bytes);
-    }
-}
-
-// The first value of bytes, and what follows its terminator.
-std::string FirstValue(std::uint8_t encoding, std::string_view bytes, std::string_view* rest = nullptr) {
-    const auto [length, withTerminator] = ValueExtent(encoding, bytes);
-    bool bigEndian = encoding == 2;
-    if (rest != nullptr) *rest = bytes.substr(withTerminator);
-    return DecodeValue(encoding, bytes.substr(0, length), bigEndian);
-}
-
-// All values of a 2.4 text frame, joined with "/". A terminator after the
-// last value does not add an empty one.
-std::string JoinedValues(std::uint8_t encoding, std::string_view bytes) {
-    std::string joined;
-    bool bigEndian = encoding == 2;
-    bool first = true;
-    while (!bytes.empty()) {
-        const auto [length, withTerminator] = ValueExtent(encoding, bytes);
-        if (!first) joined += '/';
-        joined += DecodeValue(encoding, bytes.substr(0, length), bigEndian);
-        first = false;
-        bytes.remove_prefix(withTerminator);
-    }
-    return joined;
-}
 
 // ---- the record's fixed texts ---------------------------------------------------
 
@@ -199,9 +129,6 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     mp3.ID3v2Version_ = version;
     mp3.ID3v2End_ = reader.Info().End;
 
-    // COMM and USLT: the first frame with an empty description, else the first.
-    std::array<TId3v2Frame*, 2> firstOfKind{};
-    std::array<TId3v2Frame*, 2> firstUndescribed{};
     TId3v2Frame* recordingTime = nullptr;
     for (TId3v2Frame& frame : frames) {
         if (frame.Id == "TDRC") {
@@ -209,23 +136,14 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
             continue;
         }
         const TId3v2Field field = *fieldOf(frame.Id);
-        if (FrameInfo(field).Kind == TFrameKind::CommentOrLyric) {
-            const std::size_t k = field == TId3v2Field::Comment2 ? 0 : 1;
-            if (firstOfKind[k] == nullptr) firstOfKind[k] = &frame;
-            if (firstUndescribed[k] == nullptr && !frame.Compressed && !frame.Encrypted) {
-                const std::string_view data = frame.Data();
-                std::string_view rest;
-                if (data.size() >= 4 && FirstValue(static_cast<std::uint8_t>(data[0]), data.substr(4), &rest).empty()) {
-                    firstUndescribed[k] = &frame;
-                }
-            }
-            continue;
-        }
+        if (FrameInfo(field).Kind == TFrameKind::CommentOrLyric) continue;
         if (!mp3.V2_[static_cast<std::size_t>(field)].Read.Present) TakeFrame(mp3, version, field, frame);
     }
-    for (std::size_t k = 0; k < 2; ++k) {
-        TId3v2Frame* chosen = firstUndescribed[k] != nullptr ? firstUndescribed[k] : firstOfKind[k];
-        if (chosen != nullptr) TakeFrame(mp3, version, k == 0 ? TId3v2Field::Comment2 : TId3v2Field::Lyric2, *chosen);
+    for (const TId3v2Field field : {TId3v2Field::Comment2, TId3v2Field::Lyric2}) {
+        const TId3v2FrameInfo& info = FrameInfo(field);
+        const std::optional<std::size_t> shown =
+            ShownCommentOrLyric(frames, version == 2 ? info.Id22 : info.Id, field == TId3v2Field::Comment2);
+        if (shown) TakeFrame(mp3, version, field, frames[*shown]);
     }
     if (recordingTime != nullptr && !mp3.V2_[static_cast<std::size_t>(TId3v2Field::Year2)].Read.Present) {
         TakeFrame(mp3, version, TId3v2Field::Year2, *recordingTime);
@@ -235,24 +153,37 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
 void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, TId3v2Frame& frame) {
     TTagValue& value = mp3.V2_[static_cast<std::size_t>(field)];
     std::string text;
-    if (!frame.Compressed && !frame.Encrypted) {
-        const std::string_view data = frame.Data();
+    // A compressed frame shows what it inflates to; an encrypted one, nothing.
+    std::string_view data = frame.Data();
+    std::optional<std::string> inflated;
+    if (frame.Compressed && !frame.Encrypted) {
+        inflated = Inflate(data, frame.DataLength.value_or(kMaxId3v2TagSize));
+        if (inflated) data = *inflated;
+    }
+    if (!frame.Encrypted && (!frame.Compressed || inflated)) {
         switch (FrameInfo(field).Kind) {
             case TFrameKind::Url:
-                text = FirstValue(0, data);
+                text = DecodeFirstValue(TTextEncoding::Latin1, data);
                 break;
             case TFrameKind::CommentOrLyric:
                 if (data.size() >= 4) {
-                    const auto encoding = static_cast<std::uint8_t>(data[0]);
-                    std::string_view rest;
-                    FirstValue(encoding, data.substr(4), &rest);
-                    text = FirstValue(encoding, rest);
+                    const TTextEncoding encoding = EncodingOf(data[0]);
+                    text = DecodeFirstValue(encoding, SplitTerminated(data.substr(4), encoding).Rest);
                 }
                 break;
             case TFrameKind::Text:
                 if (!data.empty()) {
-                    const auto encoding = static_cast<std::uint8_t>(data[0]);
-                    text = version == 4 ? JoinedValues(encoding, data.substr(1)) : FirstValue(encoding, data.substr(1));
+                    const TTextEncoding encoding = EncodingOf(data[0]);
+                    if (version != 4) {
+                        text = DecodeFirstValue(encoding, data.substr(1));
+                    } else if (field == TId3v2Field::Genre2) {
+                        std::vector<std::string> values;
+                        TTextDecoder decode(encoding);
+                        for (const std::string_view v : SplitValues(data.substr(1), encoding)) values.push_back(decode(v));
+                        text = GenreForm23(values);
+                    } else {
+                        text = DecodeValues(encoding, data.substr(1));
+                    }
                 }
                 if (frame.Id == "TDRC") text = text.substr(0, 4);
                 break;

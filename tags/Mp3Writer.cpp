@@ -12,8 +12,6 @@ namespace varnel::tags {
 
 namespace {
 
-constexpr std::int64_t kId3v1Size = 128;
-constexpr std::uint64_t kId3v2HeaderSize = 10;
 constexpr const char* kChangedMeanwhile = "the file was changed by another program after it was read";
 
 void RequireFile(const TMp3& mp3) {
@@ -58,14 +56,14 @@ std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
 TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) const {
     TLayout layout;
     layout.Length = file.Length();
-    if (layout.Length >= kId3v1Size) layout.HasId3v1 = file.ReadString(layout.Length - kId3v1Size, 3) == "TAG";
+    if (static_cast<std::uint64_t>(layout.Length) >= kId3v1Size) layout.HasId3v1 = file.ReadString(layout.Length - kId3v1Size, 3) == "TAG";
     TFileReader reader(Mp3_.FileName(), file.Descriptor());
     const auto audioEnd = static_cast<std::uint64_t>(layout.HasId3v1 ? layout.Length - kId3v1Size : layout.Length);
     TId3v2Reader id3v2(reader, audioEnd);
     layout.Id3v2.Info = id3v2.Info();
     if (withFrames && layout.Id3v2.Info.Present) layout.Id3v2.Frames = id3v2.ReadAllFrames();
     // An ID3v1 marker inside the ID3v2 tag is not a tag of its own.
-    if (layout.HasId3v1 && layout.Length - kId3v1Size < layout.AudioStart()) layout.HasId3v1 = false;
+    if (layout.HasId3v1 && layout.AudioEnd() < layout.AudioStart()) layout.HasId3v1 = false;
     return layout;
 }
 

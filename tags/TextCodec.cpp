@@ -133,6 +133,8 @@ std::string DecodeCp936(std::string_view bytes) {
     return out;
 }
 
+std::string DecodeLegacy(std::string_view bytes) { return IsAscii(bytes) ? std::string(bytes) : DecodeCp936(bytes); }
+
 std::string EncodeCp936(std::string_view utf8, char replacement) {
     std::string out;
     out.reserve(utf8.size());

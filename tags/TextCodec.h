@@ -14,6 +14,9 @@ namespace varnel::tags {
 // is dropped silently.
 std::string DecodeCp936(std::string_view bytes);
 
+// The same, with plain ASCII (most values) copied as it is.
+std::string DecodeLegacy(std::string_view bytes);
+
 // UTF-8 to CP936. A character without a CP936 form becomes `replacement`.
 std::string EncodeCp936(std::string_view utf8, char replacement = '?');
 

@@ -91,6 +91,24 @@ INSTANTIATE_TEST_SUITE_P(
                                          F4("TDRC", Text(0, "2024-05-01")));
                  },
                  {{F::Artist2, "A/B"}, {F::Title2, "x/y"}, {F::Composer2, "p/q"}, {F::Year2, "2024"}}},
+        TTagCase{"V24Utf8ByteOrderMarkIsNoText",
+                 [] {
+                     return Id3v2(4, F4("TALB", Text(3, "\xEF\xBB\xBF" "Album")) +
+                                         F4("TPE1", Text(3, "\xEF\xBB\xBF" "A\0\xEF\xBB\xBF" "B"s)));
+                 },
+                 {{F::Album2, "Album"}, {F::Artist2, "A/B"}}},
+        // UTF-16 values after the first keep its byte order when they have no mark.
+        TTagCase{"V24Utf16LaterValuesKeepTheByteOrder",
+                 [] { return Id3v2(4, F4("TPE1", Text(1, Utf16Be(u"a", true) + "\0\0"s + Utf16Be(u"b")))); },
+                 {{F::Artist2, "a/b"}}},
+        // 2.4 genre references show in the 2.3 form that a save writes.
+        TTagCase{"V24GenreReferences",
+                 [] { return Id3v2(4, F4("TCON", Text(0, "17\0Jazz"s))); }, {{F::Genre2, "(17)Jazz"}}},
+        TTagCase{"V24GenreRemixCoverAndThe23Form",
+                 [] { return Id3v2(4, F4("TCON", Text(3, "RX\0CR\0(8)Pop\0" "200"s))); },
+                 {{F::Genre2, "(RX)(CR)(200)(8)Pop"}}},
+        // 2.3 keeps TCON as raw text.
+        TTagCase{"V23GenreRaw", [] { return Id3v2(3, F3("TCON", Text(0, "(17)Jazz"))); }, {{F::Genre2, "(17)Jazz"}}},
         // Before 2.4 a terminator ends the value.
         TTagCase{"V23FirstValueOnly", [] { return Id3v2(3, F3("TPE1", Text(0, "A\0B"s))); }, {{F::Artist2, "A"}}},
         TTagCase{"TdrcBelongsTo24", [] { return Id3v2(3, F3("TDRC", Text(0, "2001"))); }, {}},
@@ -114,6 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
                                          F3("COMM", Comm(0, "", "later")) + F3("USLT", Comm(0, "desc", "words")));
                  },
                  {{F::Comment2, "评论"}, {F::Lyric2, "words"}}},
+        // Comments that programs fill with machine data are no Comment2.
+        TTagCase{"MachineCommentsOnly",
+                 [] {
+                     return Id3v2(3, F3("COMM", Comm(0, "iTunNORM", " 0000021A")) +
+                                         F3("COMM", Comm(1, Utf16Le(u"iTunSMPB"), Utf16Le(u" 00000000"))) +
+                                         F3("COMM", Comm(0, "iTunPGAP", "0")) + F3("COMM", Comm(0, "iTunes_CDDB_IDs", "11+")));
+                 },
+                 {}},
+        TTagCase{"DescribedCommentAfterMachineOnes",
+                 [] {
+                     return Id3v2(3, F3("COMM", Comm(0, "iTunNORM", " 0000021A")) + F3("COMM", Comm(0, "note", "mine")) +
+                                         F3("COMM", Comm(0, "other", "later")));
+                 },
+                 {{F::Comment2, "mine"}}},
         TTagCase{"DuplicatesFirstWins",
                  [] { return Id3v2(3, F3("TALB", Text(0, "one")) + F3("TALB", Text(0, "two"))); },
                  {{F::Album2, "one"}}},
@@ -169,6 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
                                          F3("TALB", "\x07" + Text(0, "grouped"), 0x0020));
                  },
                  {{F::Album2, "grouped"}}},
+        // zlib data of "\x00Packed": compressed frames show what they inflate
+        // to, with or without a data length; data that inflates past its data
+        // length (the album) shows nothing.
+        TTagCase{"CompressedFramesInflated",
+                 [] {
+                     const Bytes packed = "\x78\x9C\x63\x08\x48\x4C\xCE\x4E\x4D\x01\x00\x07\xC7\x02\x49"s;
+                     return Id3v2(4, F4("TIT2", Synchsafe(7) + packed, 0x0009) + F4("TPE1", packed, 0x0008) +
+                                         F4("TALB", "\x05"s + Synchsafe(6) + packed, 0x0049));
+                 },
+                 {{F::Title2, "Packed"}, {F::Artist2, "Packed"}}},
+        TTagCase{"V23CompressedInflated",
+                 [] {
+                     return Id3v2(3, F3("TIT2", BigEndian(7, 4) + "\x78\x9C\x63\x08\x48\x4C\xCE\x4E\x4D\x01\x00\x07\xC7\x02\x49"s,
+                                        0x0080));
+                 },
+                 {{F::Title2, "Packed"}}},
         TTagCase{"V23ExtendedHeader",
                  [] {
                      const Bytes body = "\0\0\0\x06\0\0\0\0\0\0"s + F3("TIT2", Text(0, "t"));
@@ -203,9 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
         TTagCase{"SizeFieldPastTheFile",
                  [] { return Id3v2Header(3, 0, 0x0FFFFFFF) + F3("TIT2", Text(0, "t")) + F3("TPE1", Text(0, "a")); },
                  {{F::Title2, "t"}, {F::Artist2, "a"}}},
+        // ... and the zero bytes after that frame are its padding.
         TTagCase{"SizeFieldPastTheFileWithPadding",
                  [] { return Id3v2Header(3, 0, 0x0FFFFFFF) + F3("TIT2", Text(0, "t")) + Bytes(50, '\0'); },
-                 {{F::Title2, "t"}}, 10 + 12},
+                 {{F::Title2, "t"}}},
+        TTagCase{"SizeFieldPastTheFileWithPaddingAcrossBlocks",
+                 [] { return Id3v2Header(4, 0, 0x0FFFFFFF) + F4("TIT2", Text(0, "t")) + Bytes(200000, '\0'); },
+                 {{F::Title2, "t"}}},
         TTagCase{"UnknownVersionReadsNoFrames",
                  [] { return Id3v2(5, F3("TIT2", Text(0, "t"))); }, {}}),
     [](const auto& p) { return std::string(p.param.Name); });

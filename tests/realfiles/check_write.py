@@ -58,6 +58,8 @@ OPS = [
     Op("v2 ascii", v2={"Title2": "Plain Title", "Track2": "7/9", "Year2": "2024",
                        "ArtistWebpage2": "http://new.example/"}),
     Op("v2 unchanged", v2={"Title2": CURRENT}),
+    # A cleared year takes its day and time along.
+    Op("v2 year cleared", v2={"Year2": ""}),
     Op("both tags", v1={"Title": "两个标签"}, v2={"Title2": "两个标签"}),
     Op("remove v1", remove=["--v1"]),
     Op("remove v2", remove=["--v2"], long_files=True),
@@ -101,7 +103,10 @@ def varnel_info(cli, path):
 
 def semantic(frame):
     """A mutagen frame's content without its text encoding, multiple values
-    joined by "/" as a 2.3 tag holds them."""
+    joined by "/" as a 2.3 tag holds them; a genre as the genres mutagen
+    makes of it."""
+    if frame.FrameID == "TCON":
+        return {"genres": "/".join(frame.genres)}
     out = {}
     for field in list(frame._framespec) + list(getattr(frame, "_optionalspec", [])):
         if field.name == "encoding":
@@ -111,6 +116,8 @@ def semantic(frame):
             value = "/".join(str(v) for v in value)
         elif value is not None and not isinstance(value, (bytes, int)):
             value = str(value)
+        if isinstance(value, str) and value.startswith("\ufeff"):
+            value = value[1:]  # a UTF-8 value's byte-order mark is no text (2.3 has no UTF-8)
         if field.name == "text" and isinstance(value, str):
             # A time from TIME comes back with seconds mutagen adds itself.
             value = re.sub(r"(\d\d:\d\d):00$", r"\1", value)
@@ -173,13 +180,31 @@ def prepare(cli, case, work, name=None):
     return path, old, varnel_info(cli, path)
 
 
+def peer_genres(path):
+    """The genres that kid3-cli and TagLib show for the file's ID3v2 tag."""
+    kid3 = subprocess.run(["kid3-cli", "-c", "get genre 2", path], capture_output=True)
+    out = {"kid3-cli": kid3.stdout.decode("utf-8", "replace").strip().split("|")}
+    try:
+        import taglib
+        out["TagLib"] = taglib.File(path).tags.get("GENRE", [])
+    except ImportError:
+        out["TagLib"] = "python3-taglib is not installed"
+    return out
+
+
 def run_case(cli, case, original_md5, tmproot):
     work = tempfile.mkdtemp(dir=tmproot)
     path, old, before = prepare(cli, case, work)
     proc = None
+    genres = peer_genres(path) if case.entry.get("peer_genres") else None
     if "error" not in before:
         proc = subprocess.run([cli, *case.op.args(before), path], capture_output=True)
-    return verify(cli, case, original_md5, path, old, before, proc, {os.path.basename(path)})
+    rep = verify(cli, case, original_md5, path, old, before, proc, {os.path.basename(path)})
+    if genres is not None and proc is not None and proc.returncode == 0 and "--v2" not in case.op.remove:
+        for peer, theirs in peer_genres(path).items():
+            rep.append((case.name, case.label(f"{peer} shows the genres it showed before"), theirs, genres[peer],
+                        "", None))
+    return rep
 
 
 def verify(cli, case, original_md5, path, old, before, proc, names):
@@ -303,6 +328,12 @@ def check_frames(check, entry, old, new, op, before):
     changed = changed_keys(op, before)
     ids = {oracle.V2_FRAME_OF[k] for k in changed}
     _, new_frames = oracle.parse_id3v2_frames(new)
+    if "Year2" in changed:
+        # A year that changed leaves no date behind that says otherwise; one
+        # that was cleared takes its day and time along.
+        dates = {"TDRC"} | ({"TDAT", "TIME"} if not op.v2["Year2"] else set())
+        ids |= dates
+        check("no date left beside the year", sorted(f for f, _, _ in new_frames if f in dates), [])
     for key in changed:
         fid = oracle.V2_FRAME_OF[key]
         value = op.v2[key]
@@ -324,9 +355,9 @@ def check_frames(check, entry, old, new, op, before):
         over = lambda fids: sorted(f for f in set(fids) if fids.count(f) > (1 if f in ids else 0))
         check("frames not edited are byte-identical", over(gone), [], "frame IDs lost or altered")
         check("no frame added beyond the edited ones", over(added), [])
-        others = [f for f in old_frames if f[0] not in KNOWN_IDS]
+        others = [f for f in old_frames if f[0] not in KNOWN_IDS | ids]
         check("order of the other frames kept",
-              [f[0] for f in new_frames if f[0] not in KNOWN_IDS], [f[0] for f in others])
+              [f[0] for f in new_frames if f[0] not in KNOWN_IDS | ids], [f[0] for f in others])
     elif old_major in (2, 4):
         old_t = load_translated_bytes(old[:oracle.tag_end(entry, old)])
         new_t = load_translated_bytes(new[:oracle.tag_end({}, new)])

@@ -20,6 +20,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 from mutagen import id3
 from mutagen.apev2 import APEv2
@@ -191,9 +192,13 @@ def frame23(fid, payload, flags=0):
     return fid + struct.pack(">IH", len(payload), flags) + payload
 
 
-def frame24(fid, payload, unsync=False, data_length=False):
+def frame24(fid, payload, unsync=False, data_length=False, compress=False):
     flags = 0
     body = payload
+    if compress:
+        body = zlib.compress(payload)
+        flags |= 0x0008
+        data_length = True
     if unsync:
         body = unsynchronise(body)
         flags |= 0x0002
@@ -497,6 +502,28 @@ def build_entries(b):
     b.raw("hand_v24_unsync_ext_footer.mp3", "cbr128_info",
           before=tag_header(4, 0x40 | 0x10, synchsafe(size)) + ext24 + frames + b"3DI\x04\x00\x50" + synchsafe(size))
 
+    # Frames that other programs read one way and a careless save another:
+    # a UTF-8 value with a byte-order mark, genre references of 2.4, a
+    # compressed user text, comments that hold only machine data, a date in
+    # TDAT and TIME beside the year.
+    p = b.copy("mutagen_v24_genre_refs.mp3", "cbr128_info", peer_genres=True)
+    mutagen_tag(p, [id3.TIT2(encoding=3, text="refs"), id3.TCON(encoding=0, text=["17", "Jazz"])], 4)
+    p = b.copy("mutagen_v24_genre_remix_cover.mp3", "cbr128_plain", peer_genres=True)
+    mutagen_tag(p, [id3.TCON(encoding=3, text=["RX", "CR", "Jazz"])], 4)
+    p = b.copy("mutagen_v23_itunes_comments.mp3", "vbr_v2")
+    mutagen_tag(p, [id3.TIT2(encoding=1, text=ZH["title"]),
+                    id3.COMM(encoding=0, lang="eng", desc="iTunNORM", text=" 0000021A 00000223 00001B5E"),
+                    id3.COMM(encoding=0, lang="eng", desc="iTunSMPB", text=" 00000000 00000210 000007E0"),
+                    id3.COMM(encoding=0, lang="eng", desc="iTunPGAP", text="0"),
+                    id3.COMM(encoding=0, lang="eng", desc="iTunes_CDDB_IDs", text="11+8B1D1E8B+12345")], 3)
+    p = b.copy("mutagen_v23_year_date_time.mp3", "cbr128_info")
+    mutagen_tag(p, [id3.TYER(encoding=0, text="2001"), id3.TDAT(encoding=0, text="0407"),
+                    id3.TIME(encoding=0, text="2105")], 3)
+    bom = (frame24(b"TALB", b"\x03\xef\xbb\xbf" + "Album 专辑".encode())
+           + frame24(b"TIT2", text_payload(3, ZH["title"]))
+           + frame24(b"TXXX", b"\x03packed\x00" + ("压缩的值 " * 20).encode(), compress=True))
+    b.raw("hand_v24_bom_compressed.mp3", "cbr128_info", before=tag_header(4, 0, synchsafe(len(bom))) + bom)
+
     # Junk before the first frame, without a tag; and zero bytes between a tag
     # and the audio.
     junk = bytes((i * 7 + 3) % 250 for i in range(3000))
@@ -532,6 +559,10 @@ def build_entries(b):
     b.raw("hand_size_past_eof.mp3", "cbr128_info",
           before=tag_header(3, 0, synchsafe(50_000_000)) + past, misread_by_others=True, v2end=10 + len(past),
           expect={"HasID3v2": True, "Title2": "past the end", "Album2": "Album"})
+    # The same with zero bytes after the frames: they are the tag's padding.
+    b.raw("hand_size_past_eof_padding.mp3", "cbr128_info",
+          before=tag_header(3, 0, synchsafe(50_000_000)) + past + b"\x00" * 3000, misread_by_others=True,
+          v2end=10 + len(past) + 3000, expect={"HasID3v2": True, "Title2": "past the end", "Album2": "Album"})
     # A header of a major version no reader knows, with a size past the end
     # of the file, in front of audio and an ID3v1 tag: no frame is readable,
     # so the tag is its ten header bytes.

@@ -2,7 +2,7 @@
 
 Tag values come from python3-mutagen, decoded as Varnel decodes them: text
 that a frame declares as Latin-1 (encoding 0) and the ID3v1 fields are read in
-CP936. Audio facts come from the way lame was asked to encode the file,
+CP936, and a UTF-8 value's byte-order mark is not part of it. Audio facts come from the way lame was asked to encode the file,
 cross-checked with mutagen's reading; the duration from ffprobe's frame count.
 """
 
@@ -53,9 +53,12 @@ def cp936(raw):
 
 
 def legacy(text, encoding):
-    """A Latin-1-declared value as Varnel shows it: its bytes read as CP936."""
+    """A value as Varnel shows it: Latin-1-declared bytes read as CP936, a
+    UTF-8 value without its byte-order mark."""
     if encoding == 0:
         return cp936(text.encode("latin-1"))
+    if encoding == 3 and text.startswith("\ufeff"):
+        return text[1:]
     return text
 
 
@@ -63,6 +66,14 @@ def frame_text(frame):
     # A 2.4 frame's several values are shown joined by "/"; mutagen splits
     # them at the terminators.
     return "/".join(legacy(str(t), frame.encoding) for t in frame.text)
+
+
+def genre_form23(values):
+    """A 2.4 TCON as Varnel shows it: references to the genre list in the 2.3
+    form first ("17" -> "(17)", "RX", "CR"), then the other values joined by "/"."""
+    refs = "".join(f"({v})" for v in values if (v.isdigit() and len(v) <= 3) or v in ("RX", "CR"))
+    texts = "/".join(v for v in values if v and not ((v.isdigit() and len(v) <= 3) or v in ("RX", "CR")))
+    return refs + texts
 
 
 def load_id3(path):
@@ -74,12 +85,16 @@ def load_id3(path):
         return None
 
 
-def first_described(frames):
-    """COMM/USLT: the first frame with an empty description, else the first."""
+def first_described(frames, comment=False):
+    """COMM/USLT: the first frame with an empty description, else the first
+    (for comments: the first whose description is not machine data such as
+    iTunNORM)."""
     frames = list(frames)
     for f in frames:
         if f.desc == "":
             return f
+    if comment:
+        frames = [f for f in frames if not f.desc.startswith("iTun")]
     return frames[0] if frames else None
 
 
@@ -90,6 +105,9 @@ def id3v2_values(tags):
     for key, fid in TEXT_FRAMES.items():
         if fid in tags:
             out[key] = frame_text(tags[fid])
+    if "TCON" in tags and tags.version[1] >= 4:
+        f = tags["TCON"]
+        out["Genre2"] = genre_form23([legacy(str(t), f.encoding) for t in f.text])
     for key, fid in URL_FRAMES.items():
         frames = tags.getall(fid)
         if frames:
@@ -99,7 +117,7 @@ def id3v2_values(tags):
     elif tags.version[1] >= 4 and "TDRC" in tags:
         out["Year2"] = str(tags["TDRC"].text[0])[:4]
     for key, fid in (("Lyric2", "USLT"), ("Comment2", "COMM")):
-        f = first_described(tags.getall(fid))
+        f = first_described(tags.getall(fid), comment=fid == "COMM")
         if f is not None:
             out[key] = frame_text(f) if isinstance(f.text, list) else legacy(f.text, f.encoding)
     return out
