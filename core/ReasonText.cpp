@@ -38,6 +38,7 @@ const TTable& Phrases() {
             {"the file could not be restored", "文件未能恢复原状"},
             {"the file got shorter during the write", "写入期间文件被截短"},
             {"the record has no file", "记录没有对应的文件"},
+            {"the tags are empty, not renamed", "标签为空，未重命名"},
         };
         // The system's messages, as this system words them.
         const std::pair<int, const char*> errors[] = {

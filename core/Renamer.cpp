@@ -14,6 +14,7 @@ namespace varnel::core {
 using tags::TMp3;
 
 const std::string_view kNothingToRenameText = "请勾选您想要重命名的Mp3文件";
+const std::string_view kEmptyTagsReason = "the tags are empty, not renamed";
 
 namespace {
 
@@ -42,14 +43,16 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
 
 std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, std::string_view replacement,
                          TTakenNames& taken) {
-    const std::string name = ReplaceInvalidChars(ExpandNameMask(mask, record, trackWidth), replacement);
+    const TBuiltName built = BuildName(mask, record, trackWidth);
+    if (built.OnlyEmptyValues) throw std::runtime_error(std::string(kEmptyTagsReason));
+    const std::string name = ReplaceInvalidChars(built.Name, replacement);
     if (!IsPlainName(name))
         throw std::runtime_error("新文件名 \"" + name + "\" 含有路径分隔符或控制字符, 未重命名");
     const std::string oldPath = record.FileName();
     const std::string folder = util::ExtractFilePath(oldPath);
     const std::string base = folder + name;
     std::string target = base + ".mp3";
-    const bool ownName = util::SameTextIgnoreAsciiCase(target, oldPath);
+    bool ownName = util::SameTextIgnoreAsciiCase(target, oldPath);
     int n = 0;
     if (!ownName) {
         n = taken.KnownTaken(base);
@@ -61,8 +64,14 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
             util::RenameNoReplace(oldPath, target);
             break;
         } catch (const std::system_error& failure) {
-            // Another program took the name between the look and the rename.
-            if (ownName || failure.code() != std::errc::file_exists) throw;
+            if (failure.code() != std::errc::file_exists) throw;
+            // Another program took the name between the look and the rename;
+            // or the new name differs from the file's own only in letter case
+            // and, the file system telling cases apart, another file has it.
+            if (ownName) {
+                ownName = false;
+                n = std::max(0, taken.KnownTaken(base) - 1);
+            }
             target = folder + Numbered(name, ++n);
         }
     }
