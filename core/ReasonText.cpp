@@ -39,6 +39,9 @@ const TTable& Phrases() {
             {"the file got shorter during the write", "写入期间文件被截短"},
             {"the record has no file", "记录没有对应的文件"},
             {"the tags are empty, not renamed", "标签为空，未重命名"},
+            {"cannot read the playlist", "无法读取播放列表"},
+            {"cannot write the playlist", "无法写入播放列表"},
+            {"the playlist names no file", "播放列表中没有文件"},
         };
         // The system's messages, as this system words them.
         const std::pair<int, const char*> errors[] = {
