@@ -44,15 +44,13 @@ bool IsBlankLine(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return util::IsBlankChar(c); });
 }
 
-bool IsValidUtf8(std::string_view bytes) { return tags::IsAscii(bytes) || tags::SanitizeUtf8(bytes) == bytes; }
-
 std::string ErrnoText() { return std::strerror(errno); }
 
 }  // namespace
 
 std::string PlaylistText(std::string_view bytes, bool utf8Only) {
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    if (utf8Only || IsValidUtf8(bytes)) return std::string(bytes);
+    if (utf8Only || tags::IsValidUtf8(bytes)) return std::string(bytes);
     return tags::DecodeCp936(bytes);
 }
 

@@ -18,17 +18,11 @@ const std::string_view kEmptyTagsReason = "the tags are empty, not renamed";
 
 namespace {
 
-// One name in the file's own folder, without control characters (C0, DEL,
-// and C1, which UTF-8 writes as C2 80 to C2 9F).
+// One name in the file's own folder, without control characters.
 bool IsPlainName(std::string_view name) {
     if (name == "." || name == "..") return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (name[i] == util::kPathSeparator || byte < 0x20 || byte == 0x7F) return false;
-        if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(name[i + 1]) <= 0x9F)
-            return false;
-    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] == util::kPathSeparator || util::ControlCharLength(name, i) > 0) return false;
     return true;
 }
 

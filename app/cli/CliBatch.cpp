@@ -1,5 +1,6 @@
 #include "app/cli/CliBatch.h"
 
+#include "app/cli/CliText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/TrackList.h"
@@ -23,10 +24,10 @@ int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettin
     for (const std::string& file : files) {
         const auto reason = reasons.find(file);
         if (reason != reasons.end()) {
-            out << file << ": " << reason->second << "\n";
+            out << TerminalText(file) << ": " << TerminalText(reason->second) << "\n";
             status = 1;
         } else {
-            out << file << ": ok\n";
+            out << TerminalText(file) << ": ok\n";
         }
     }
     return status;
