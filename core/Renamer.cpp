@@ -1,6 +1,7 @@
 #include "core/Renamer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 #include "core/CheckedRowLoader.h"
@@ -27,6 +28,40 @@ bool IsPlainName(std::string_view name) {
 }
 
 std::string Numbered(const std::string& name, int n) { return name + "(" + std::to_string(n) + ").mp3"; }
+
+// The folder lists an entry spelled exactly `fileName`; also when it cannot
+// be listed, so that the caller takes the name for taken.
+bool ListsExactly(const std::string& folder, std::string_view fileName) {
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder.empty() ? std::filesystem::path(".") : tags::PathOf(folder),
+                                              error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        if (entry->path().filename().native() == fileName) return true;
+    return static_cast<bool>(error);
+}
+
+// Gives the file at `oldPath` the new spelling `target` of its name in two
+// steps that never replace a file: to a free hidden name, then to the new
+// one; back to the old name when the second step fails.
+void Respell(const std::string& oldPath, const std::string& target) {
+    const std::string hidden = util::ExtractFilePath(oldPath) + "." + util::ExtractFileName(oldPath) + ".varnel-case";
+    std::string step;
+    for (int i = 0;; ++i) {
+        step = hidden + (i == 0 ? "" : std::to_string(i));
+        try {
+            util::RenameNoReplace(oldPath, step);
+            break;
+        } catch (const std::system_error& failure) {
+            if (failure.code() != std::errc::file_exists || i == 99) throw;
+        }
+    }
+    try {
+        util::RenameNoReplace(step, target);
+    } catch (const std::system_error&) {
+        util::RenameNoReplace(step, oldPath);
+        throw;
+    }
+}
 
 }  // namespace
 
@@ -59,9 +94,17 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
             break;
         } catch (const std::system_error& failure) {
             if (failure.code() != std::errc::file_exists) throw;
+            // The new name differs from the file's own only in letter case.
+            // A file system that ignores case may still give each spelling
+            // an inode number of its own (FUSE ones do), so that the rename
+            // takes the file for another one: the folder's listing tells.
+            if (ownName && !ListsExactly(folder, util::ExtractFileName(target))) {
+                Respell(oldPath, target);
+                break;
+            }
             // Another program took the name between the look and the rename;
-            // or the new name differs from the file's own only in letter case
-            // and, the file system telling cases apart, another file has it.
+            // or, the file system telling cases apart, another file has the
+            // file's own name in other letter case.
             if (ownName) {
                 ownName = false;
                 n = std::max(0, taken.KnownTaken(base) - 1);

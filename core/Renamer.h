@@ -33,9 +33,9 @@ extern const std::string_view kEmptyTagsReason;
 // Renames the record's file to the built name followed by ".mp3" in the same
 // folder; when that name is taken by another file, name(1).mp3, name(2).mp3
 // ... are tried. Never replaces an existing file. A name that differs from
-// the current one at most in the case of ASCII letters is used as it is,
-// unless another file has it (on a file system that tells letter cases
-// apart): it is then numbered too. Sets the record's FileName on success and
+// the current one at most in the case of ASCII letters is used as it is
+// (on a file system that ignores letter case the file is respelled), unless
+// another file has it (on one that tells cases apart): it is then numbered. Sets the record's FileName on success and
 // returns it. Throws std::runtime_error (reason for the user) when every
 // placeholder of the mask came out empty (kEmptyTagsReason), or when the
 // built name is not one plain file name (it holds a separator or a control

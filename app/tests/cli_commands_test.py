@@ -188,6 +188,45 @@ class CliTest(unittest.TestCase):
         self.assertEqual((code, out), (0, f"{lower} -> {self.path('B(1).mp3')}\n"))
         self.assertEqual(read(upper)[-125:-95].rstrip(b"\0"), b"other")
 
+    def exfat_folder(self):
+        """A folder on a new exFAT file system mounted through FUSE, which
+        ignores letter case and gives each spelling of a name an inode number
+        of its own; skips the test where none can be mounted."""
+        if os.geteuid() != 0 or not all(shutil.which(t) for t in ("mkfs.exfat", "mount.exfat-fuse", "losetup")):
+            self.skipTest("needs root, exfatprogs and exfat-fuse")
+        base = tempfile.mkdtemp(prefix="varnel-exfat-")
+        self.addCleanup(shutil.rmtree, base, True)
+        image, folder = os.path.join(base, "fs.img"), os.path.join(base, "mnt")
+        os.mkdir(folder)
+        with open(image, "wb") as f:
+            f.truncate(16 << 20)
+        quiet = {"capture_output": True}
+        if subprocess.run(["mkfs.exfat", image], **quiet).returncode != 0:
+            self.skipTest("mkfs.exfat failed")
+        loop = subprocess.run(["losetup", "-f", "--show", image], **quiet)
+        if loop.returncode != 0:
+            self.skipTest("no loop device")
+        device = loop.stdout.decode().strip()
+        self.addCleanup(subprocess.run, ["losetup", "-d", device], **quiet)
+        if subprocess.run(["mount.exfat-fuse", device, folder], **quiet).returncode != 0:
+            self.skipTest("cannot mount exFAT through FUSE")
+        self.addCleanup(subprocess.run, ["umount", folder], **quiet)
+        return folder
+
+    def test_rename_on_a_file_system_that_ignores_letter_case(self):
+        folder = self.exfat_folder()
+        own = os.path.join(folder, "b.mp3")
+        write_mp3(own, b"B")
+        code, out, _ = run("rename", "--mask", "%2", own)
+        self.assertEqual((code, out), (0, f"{own} -> {os.path.join(folder, 'B.mp3')}\n"))
+        self.assertEqual(os.listdir(folder), ["B.mp3"])
+        one, two = os.path.join(folder, "1.mp3"), os.path.join(folder, "2.mp3")
+        write_mp3(one, b"X")
+        write_mp3(two, b"x")
+        code, out, _ = run("rename", "--mask", "%2", one, two)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(sorted(os.listdir(folder)), ["B.mp3", "X.mp3", "x(1).mp3"])
+
     def test_set_refuses_unknown_genres_and_values_that_are_not_utf8(self):
         a = self.path("a.mp3")
         write_mp3(a, b"Title")
