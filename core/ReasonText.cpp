@@ -32,16 +32,16 @@ const TTable& Phrases() {
             {"cannot replace the file", "无法替换文件"},
             {"cannot give the new file a name", "无法为新文件命名"},
             {"cannot find the file", "找不到文件"},
+            {"the tags are empty, not renamed", "标签为空，未重命名"},
+            {"cannot read the playlist", "无法读取播放列表"},
+            {"cannot write the playlist", "无法写入播放列表"},
+            {"the playlist names no file", "播放列表中没有文件"},
             {"not a regular file", "不是普通文件"},
             {"no MPEG audio frame found", "未找到MPEG音频帧"},
             {"not an MP3 file", "不是MP3文件"},
             {"the file could not be restored", "文件未能恢复原状"},
             {"the file got shorter during the write", "写入期间文件被截短"},
             {"the record has no file", "记录没有对应的文件"},
-            {"the tags are empty, not renamed", "标签为空，未重命名"},
-            {"cannot read the playlist", "无法读取播放列表"},
-            {"cannot write the playlist", "无法写入播放列表"},
-            {"the playlist names no file", "播放列表中没有文件"},
         };
         // The system's messages, as this system words them.
         const std::pair<int, const char*> errors[] = {
