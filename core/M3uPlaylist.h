@@ -50,8 +50,8 @@ TReport ImportLists(TTrackList& list, TMp3Cache& cache, std::span<const std::str
 std::string PlaylistInfoLine(std::int64_t duration, const std::string& artist, const std::string& title,
                              const std::string& fileName);
 
-// The playlist text of every row in list order. A row whose file cannot be
-// loaded is written from its own cells, and reported.
+// The playlist text of every row in list order, each path made absolute. A
+// row whose file cannot be loaded is written from its own cells, and reported.
 std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& report);
 // Writes BuildPlaylist to `outPath`, replacing its content as a whole
 // (util::WriteFileReplacing). A file that cannot be written is reported, and

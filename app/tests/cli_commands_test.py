@@ -25,8 +25,8 @@ def write_mp3(path, title=b"", artist=b"", frames=12, v1=True):
         f.write(FRAME * frames + (id3v1(title, artist) if v1 else b""))
 
 
-def run(*args):
-    proc = subprocess.run([CLI, *args], capture_output=True)
+def run(*args, cwd=None):
+    proc = subprocess.run([CLI, *args], capture_output=True, cwd=cwd)
     return proc.returncode, proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
 
 
@@ -125,6 +125,9 @@ class CliTest(unittest.TestCase):
         self.assertTrue(text.endswith(",a 歌.mp3\r\n" + files[1] + "\r\n"), text)
         code, out, _ = run("m3u", "import", out_list, out_list)
         self.assertEqual((code, out), (0, "".join(f + "\n" for f in files)))
+        # Relative FILE arguments are written as absolute paths.
+        self.assertEqual(run("m3u", "export", "rel.m3u", "b.mp3", cwd=self.dir)[0], 0)
+        self.assertTrue(read(self.path("rel.m3u")).endswith(b"\r\n" + files[0].encode() + b"\r\n"))
 
     def test_m3u_export_refuses_to_replace_what_is_not_a_playlist(self):
         song, other = self.path("song.mp3"), self.path("other.mp3")
@@ -297,5 +300,5 @@ class CliTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
+    CLI = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=1)
