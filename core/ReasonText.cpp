@@ -33,6 +33,8 @@ const TTable& Phrases() {
             {"cannot give the new file a name", "无法为新文件命名"},
             {"cannot find the file", "找不到文件"},
             {"the tags are empty, not renamed", "标签为空，未重命名"},
+            {"the new name holds a path separator or a control character, not renamed",
+             "新文件名含有路径分隔符或控制字符, 未重命名"},
             {"cannot read the playlist", "无法读取播放列表"},
             {"cannot write the playlist", "无法写入播放列表"},
             {"the playlist names no file", "播放列表中没有文件"},

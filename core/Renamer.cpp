@@ -16,6 +16,7 @@ using tags::TMp3;
 
 const std::string_view kNothingToRenameText = "请勾选您想要重命名的Mp3文件";
 const std::string_view kEmptyTagsReason = "the tags are empty, not renamed";
+const std::string_view kUnsafeNameReason = "the new name holds a path separator or a control character, not renamed";
 
 namespace {
 
@@ -76,7 +77,7 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
     if (built.OnlyEmptyValues) throw std::runtime_error(std::string(kEmptyTagsReason));
     const std::string name = ReplaceInvalidChars(built.Name, replacement);
     if (!IsPlainName(name))
-        throw std::runtime_error("新文件名 \"" + name + "\" 含有路径分隔符或控制字符, 未重命名");
+        throw std::runtime_error(std::string(kUnsafeNameReason) + ": \"" + name + "\"");
     const std::string oldPath = record.FileName();
     const std::string folder = util::ExtractFilePath(oldPath);
     const std::string base = folder + name;

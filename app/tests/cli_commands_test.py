@@ -106,7 +106,7 @@ class CliTest(unittest.TestCase):
         self.assertEqual(out, f"{one} -> {self.path('A - B.mp3')}\n{two} -> {self.path('A - B(1).mp3')}\n")
         code, out, _ = run("rename", "--mask", "%2", "--replace", "/", three)
         self.assertEqual(code, 1)
-        self.assertTrue(out.startswith(three + ": "), out)
+        self.assertEqual(out, three + ': the new name holds a path separator or a control character, not renamed: "x/y"\n')
         self.assertTrue(os.path.exists(three))
         code, out, _ = run("rename", "--mask", "%2", three)
         self.assertEqual((code, out), (0, f"{three} -> {self.path('xy.mp3')}\n"))

@@ -171,6 +171,8 @@ TEST_F(RenamerTest, UnsafeNamesAreRefusedAndReported) {
             RenameChecked(list, cache, [&] { return TRenameSettings{c.Mask, 2, c.Replacement}; }, nullptr);
         ASSERT_EQ(report.Items().size(), 1u) << c.Name;
         EXPECT_EQ(report.Items()[0].Path, path) << c.Name;
+        EXPECT_TRUE(ReasonInChinese(report.Items()[0].Reason).starts_with("新文件名含有路径分隔符或控制字符, 未重命名: \""))
+            << c.Name << ": " << report.Items()[0].Reason;
         EXPECT_EQ(list.Path(0), path) << c.Name;
         EXPECT_TRUE(std::filesystem::exists(path)) << c.Name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << c.Name;
