@@ -1,13 +1,17 @@
 #include "core/M3uPlaylist.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "core/ListCommands.h"
 #include "core/Mp3Preloader.h"
+#include "core/ShownValue.h"
+#include "tags/TextCodec.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -18,6 +22,9 @@ namespace {
 constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kEntryTag = "#EXTINF:";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Enough of a file's start to tell a song from a playlist.
+constexpr std::size_t kSniffLength = 4096;
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -33,33 +40,60 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
-bool IsAbsolutePath(std::string_view path) { return !path.empty() && path.front() == util::kPathSeparator; }
+bool IsBlankLine(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return util::IsBlankChar(c); });
+}
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+// A path line names the file wherever the playlist is read from.
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path.front() == util::kPathSeparator) return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(tags::PathOf(path), error);
+    return error ? path : absolute.string();
+}
+
 }  // namespace
 
-std::vector<std::string> ParsePlaylist(std::string_view text) {
-    const std::vector<std::string_view> lines = SplitLines(text);
-    if (lines.empty() || lines.front() != kHeader) return {};
-    std::string joined;
-    joined.reserve(text.size() + lines.size());
-    for (const std::string_view line : lines) {
-        joined += line;
-        joined += kLineEnd;
-    }
-    const std::string endTag = std::string(kLineEnd) + std::string(kEntryTag);
+std::string PlaylistText(std::string_view bytes, bool utf8Only) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    if (utf8Only || tags::IsValidUtf8(bytes)) return std::string(bytes);
+    return tags::DecodeCp936(bytes);
+}
+
+std::vector<std::string> ParsePlaylist(std::string_view text, std::string_view folder) {
     std::vector<std::string> paths;
-    std::string_view unread(joined);
-    while (unread.find(kEntryTag) != std::string_view::npos) {
-        const std::size_t before = unread.size();
-        const std::string block = util::ExtractTagBlock(unread, kEntryTag, "", endTag, kLineEnd, true);
-        std::string path = util::StripHtmlTags(block, false);
-        if (!IsAbsolutePath(path)) break;
-        paths.push_back(std::move(path));
-        if (unread.size() >= before) break;  // nothing consumed: no further entry can be read
+    for (const std::string_view line : SplitLines(text)) {
+        if (IsBlankLine(line) || line.front() == '#') continue;
+        if (line.front() == util::kPathSeparator) {
+            paths.emplace_back(line);
+        } else {
+            paths.push_back(std::string(folder) + std::string(line));
+        }
     }
     return paths;
+}
+
+bool HasPlaylistExtension(std::string_view path) {
+    const std::string ext = util::UpperAscii(util::ExtractFileExt(path));
+    return ext == ".M3U" || ext == ".M3U8";
+}
+
+bool IsPlaylistFile(const std::string& path) {
+    std::error_code error;
+    if (!HasPlaylistExtension(path) || !std::filesystem::is_regular_file(tags::PathOf(path), error)) return false;
+    std::ifstream in(tags::PathOf(path), std::ios::binary);
+    std::string start(kSniffLength, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    if (in.bad()) return false;
+    start.resize(static_cast<std::size_t>(in.gcount()));
+    // Songs and other binary files hold NUL and other control bytes at once;
+    // text holds none but TAB, LF and CR.
+    return std::none_of(start.begin(), start.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && !util::IsBlankChar(c)) || byte == 0x7F;
+    });
 }
 
 TReport ImportList(TTrackList& list, TMp3Cache& cache, const std::string& playlistPath) {
@@ -69,21 +103,28 @@ TReport ImportList(TTrackList& list, TMp3Cache& cache, const std::string& playli
         return refused;
     }
     std::ifstream in(tags::PathOf(playlistPath), std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
         TReport report;
-        report.Add(playlistPath, "无法读取播放列表: " + ErrnoText());
+        report.Add(playlistPath, "cannot read the playlist: " + ErrnoText());
         return report;
     }
-    const std::vector<std::string> paths = ParsePlaylist(text);
+    const bool utf8Only = util::UpperAscii(util::ExtractFileExt(playlistPath)) == ".M3U8";
+    const std::vector<std::string> paths =
+        ParsePlaylist(PlaylistText(bytes, utf8Only), util::ExtractFilePath(playlistPath));
+    if (paths.empty()) {
+        TReport report;
+        report.Add(playlistPath, "the playlist names no file");
+        return report;
+    }
     return AddPaths(list, cache, paths);
 }
 
 TReport ImportLists(TTrackList& list, TMp3Cache& cache, std::span<const std::string> playlistPaths) {
     TReport report;
     for (const std::string& path : playlistPaths) {
-        if (util::UpperAscii(util::ExtractFileExt(path)) != ".M3U") continue;
+        if (!HasPlaylistExtension(path)) continue;
         report.Append(ImportList(list, cache, path));
         if (!report.Info.empty()) break;
     }
@@ -109,13 +150,14 @@ std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& rep
         try {
             TMp3Preloader::TLoaded ahead = preloader.Take(row);
             const tags::TMp3& record = cache.GetMp3(path, [&] { return ahead.Get(); });
-            info = PlaylistInfoLine(record.Duration(), record.Artist(), record.Title(), record.FileName());
-            fileName = record.FileName();
+            info = PlaylistInfoLine(record.Duration(), ShownValue(record, tags::TId3v1Field::Artist).Text,
+                                    ShownValue(record, tags::TId3v1Field::Title).Text, record.FileName());
+            fileName = AbsolutePath(record.FileName());
         } catch (const std::exception& failure) {
             report.Add(path, failure);
             info = PlaylistInfoLine(ParseDuration(list.CellText(row, colTime)), list.CellText(row, colArtist),
                                     list.CellText(row, colTitle), path);
-            fileName = path;
+            fileName = AbsolutePath(path);
         }
         text += info;
         text += kLineEnd;
@@ -131,7 +173,7 @@ TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& 
     try {
         util::WriteFileReplacing(outPath, text);
     } catch (const std::system_error& e) {
-        report.Add(outPath, "无法写入播放列表: " + e.code().message());
+        report.Add(outPath, "cannot write the playlist: " + e.code().message());
     }
     return report;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Extended M3U playlists: export of every row, import of every entry. The
-// files are UTF-8 text with CR LF line ends; a path is taken as written and
-// must be absolute.
+// M3U playlists: export of every row as an extended M3U file (UTF-8, CR LF,
+// absolute paths), import of the entries of the playlists other programs
+// write too.
 
 #include <cstdint>
 #include <span>
@@ -16,29 +16,42 @@
 
 namespace varnel::core {
 
-// The paths a playlist text names, in order, as the import reads them: the
-// header line must be exactly "#EXTM3U"; each "#EXTINF:" line starts an
-// entry whose path is the text up to the next "#EXTINF:" line, trimmed and
-// cleaned of HTML tags; reading stops at the first entry whose path is not
-// absolute. Line ends CR LF, CR and LF are alike.
-std::vector<std::string> ParsePlaylist(std::string_view text);
+// The text of a playlist file's bytes, as UTF-8: a leading byte-order mark
+// dropped; the bytes of an ".m3u8" file (`utf8Only`) taken as UTF-8; those of
+// any other taken as UTF-8 when they are valid UTF-8, else decoded from the
+// legacy code page (CP936).
+std::string PlaylistText(std::string_view bytes, bool utf8Only);
+
+// The paths a playlist text names, in order: every line that is not blank
+// and does not start with "#" (so the header, "#EXTINF:" lines and comments
+// are passed over, and a path needs no "#EXTINF:" before it). A path is taken
+// as it stands; a relative one is put behind `folder` (the playlist's folder
+// with its trailing separator). Line ends CR LF, CR and LF are alike.
+std::vector<std::string> ParsePlaylist(std::string_view text, std::string_view folder);
+
+// ".m3u" or ".m3u8", in any letter case.
+bool HasPlaylistExtension(std::string_view path);
+// The file at `path` (which exists) may be replaced by a playlist: a regular
+// file with a playlist extension whose first bytes read as text.
+bool IsPlaylistFile(const std::string& path);
 
 // Adds the entries of one playlist file through the cache (duplicates passed
-// over, unloadable files reported and passed over). A playlist that cannot
-// be read is reported.
+// over, unloadable and missing files reported and passed over). A playlist
+// that cannot be read, or that names no file, is reported.
 TReport ImportList(TTrackList& list, TMp3Cache& cache, const std::string& playlistPath);
-// Add playlists: imports each chosen file whose extension is ".m3u" in any
-// letter case, in the order given; other files are passed over.
+// Add playlists: imports each chosen file with a playlist extension, in the
+// order given; other files are passed over.
 TReport ImportLists(TTrackList& list, TMp3Cache& cache, std::span<const std::string> playlistPaths);
 
 // The information line of one entry: "#EXTINF:D,ARTIST - TITLE" when artist
 // or title is not empty, else "#EXTINF:D,NAME" with the file name cut to 30
-// bytes on a character boundary.
+// bytes on a character boundary. Artist and title of a record are its shown
+// values (core/ShownValue.h).
 std::string PlaylistInfoLine(std::int64_t duration, const std::string& artist, const std::string& title,
                              const std::string& fileName);
 
-// The playlist text of every row in list order. A row whose file cannot be
-// loaded is written from its own cells, and reported.
+// The playlist text of every row in list order, each path made absolute. A
+// row whose file cannot be loaded is written from its own cells, and reported.
 std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& report);
 // Writes BuildPlaylist to `outPath`, replacing its content as a whole
 // (util::WriteFileReplacing). A file that cannot be written is reported, and

@@ -1,5 +1,6 @@
 #include "core/NameMask.h"
 
+#include "core/ShownValue.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -7,73 +8,95 @@ namespace varnel::core {
 
 using tags::TMp3;
 
+namespace {
+
+const TPlaceholder* FindPlaceholder(char c) {
+    for (const TPlaceholder& placeholder : kPlaceholders)
+        if (placeholder.Code == c) return &placeholder;
+    return nullptr;
+}
+
+struct TValue {
+    std::string Text;
+    bool Filled;
+};
+
+TValue PlaceholderValue(const TPlaceholder& placeholder, const TMp3& record, int trackWidth) {
+    if (placeholder.Field) {
+        std::string text = ShownValue(record, *placeholder.Field).Text;
+        const bool filled = !text.empty();
+        return {std::move(text), filled};
+    }
+    switch (placeholder.Code) {
+        case '7': return {FormatTrack(record.Track2(), trackWidth),
+                          trackWidth > 0 && !TrackNumber(record.Track2()).empty()};
+        case '8': return {std::to_string(record.BitRate()), true};
+        case 'F': return {BaseFileName(record.FileName()), true};
+        case 'T': return {std::to_string(record.Duration()), true};
+        default: return {{}, false};
+    }
+}
+
+}  // namespace
+
 int TrackWidth(std::string_view trackFormat) { return static_cast<int>(util::Utf8Length(trackFormat)); }
 
 std::string PlaceholderWord(char c) {
-    switch (c) {
-        case '1': return "<歌手>";
-        case '2': return "<歌名>";
-        case '3': return "<专辑>";
-        case '4': return "<年代>";
-        case '5': return "<备注>";
-        case '6': return "<流派>";
-        case '7': return "<音轨>";
-        case '8': return "<比特率>";
-        case 'F': return "<原文件名>";
-        case 'T': return "<时长>";
-        default: return std::string{'%', c};
-    }
+    const TPlaceholder* placeholder = FindPlaceholder(c);
+    return placeholder ? std::string(placeholder->Word) : std::string{'%', c};
 }
 
 std::string BaseFileName(std::string_view path) { return util::Utf8DropLast(util::ExtractFileName(path), 4); }
 
+std::string_view TrackNumber(std::string_view track) { return track.substr(0, track.find('/')); }
+
 std::string FormatTrack(std::string_view track, int trackWidth) {
     if (trackWidth <= 0) return {};
-    const std::string padded = "000" + std::string(track);
+    const std::string padded = "000" + std::string(TrackNumber(track));
     const std::size_t length = util::Utf8Length(padded);
     const auto width = static_cast<std::size_t>(trackWidth);
     if (length <= width) return padded;
     return padded.substr(util::Utf8DropLast(padded, width).size());
 }
 
-namespace {
-
-std::string PlaceholderValue(char c, const TMp3& record, int trackWidth) {
-    switch (c) {
-        case '1': return record.Artist();
-        case '2': return record.Title();
-        case '3': return record.Album();
-        case '4': return record.Year();
-        case '5': return record.Comment();
-        case '6': return record.Genre();
-        case '7': return FormatTrack(record.Track2(), trackWidth);
-        case '8': return std::to_string(record.BitRate());
-        case 'F': return BaseFileName(record.FileName());
-        case 'T': return std::to_string(record.Duration());
-        default: return std::string{'%', c};
-    }
-}
-
-}  // namespace
-
-std::string ExpandNameMask(std::string_view mask, const TMp3& record, int trackWidth) {
+TBuiltName BuildName(std::string_view mask, const TMp3& record, int trackWidth) {
     const bool preview = record.FileName().empty();
-    std::string name;
+    TBuiltName built;
+    bool anyPlaceholder = false;
+    bool anyFilled = false;
     for (std::size_t pos = 0; pos < mask.size();) {
         const char c = mask[pos];
         if (c != '%') {
-            name += c;
+            built.Name += c;
             ++pos;
-        } else if (pos + 1 == mask.size()) {
-            name += '%';
+            continue;
+        }
+        if (pos + 1 == mask.size()) {
+            built.Name += '%';
             ++pos;
+            continue;
+        }
+        const char code = mask[pos + 1];
+        pos += 2;
+        const TPlaceholder* placeholder = FindPlaceholder(code);
+        if (!placeholder) {
+            built.Name += '%';
+            built.Name += code;
+        } else if (preview) {
+            built.Name += placeholder->Word;
         } else {
-            const char placeholder = mask[pos + 1];
-            name += preview ? PlaceholderWord(placeholder) : PlaceholderValue(placeholder, record, trackWidth);
-            pos += 2;
+            TValue value = PlaceholderValue(*placeholder, record, trackWidth);
+            anyPlaceholder = true;
+            anyFilled = anyFilled || value.Filled;
+            built.Name += value.Text;
         }
     }
-    return name;
+    built.OnlyEmptyValues = anyPlaceholder && !anyFilled;
+    return built;
+}
+
+std::string ExpandNameMask(std::string_view mask, const TMp3& record, int trackWidth) {
+    return BuildName(mask, record, trackWidth).Name;
 }
 
 std::string ReplaceInvalidChars(std::string_view name, std::string_view replacement) {

@@ -4,6 +4,7 @@
 // %2 (title) %3 (album) %4 (year) %5 (comment) %6 (genre) %7 (track) %8 (bit
 // rate) %F (old file name) %T (duration in seconds).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,39 @@ inline constexpr std::string_view kDefaultMasks[] = {"%1 - %2", "%2 - %1"};
 // The track formats offered, the second ("XX") being the start value.
 inline constexpr std::string_view kTrackFormats[] = {"X", "XX", "XXX"};
 
+struct TPlaceholder {
+    char Code;                                // the character after "%"
+    std::string_view Word;                    // what the renamer page's preview shows
+    std::string_view Meaning;                 // in English, for the command line's help
+    std::optional<tags::TId3v1Field> Field;   // the shown value it takes (core/ShownValue.h)
+};
+inline constexpr TPlaceholder kPlaceholders[] = {
+    {'1', "<歌手>", "artist", tags::TId3v1Field::Artist},
+    {'2', "<歌名>", "title", tags::TId3v1Field::Title},
+    {'3', "<专辑>", "album", tags::TId3v1Field::Album},
+    {'4', "<年代>", "year", tags::TId3v1Field::Year},
+    {'5', "<备注>", "comment", tags::TId3v1Field::Comment},
+    {'6', "<流派>", "genre", tags::TId3v1Field::Genre},
+    {'7', "<音轨>", "track number (Track2 before a \"/\"), padded or cut to the track format", std::nullopt},
+    {'8', "<比特率>", "bit rate in kbit/s", std::nullopt},
+    {'F', "<原文件名>", "old file name without its last four characters (\".mp3\")", std::nullopt},
+    {'T', "<时长>", "duration in whole seconds", std::nullopt},
+};
+
 // The number of characters of a track format ("XX" gives 2; "" gives 0).
 int TrackWidth(std::string_view trackFormat);
 
+struct TBuiltName {
+    std::string Name;
+    // The mask holds placeholders and every one of them came out empty: the
+    // name says nothing of the file. %8, %F and %T always count as filled;
+    // %7 counts as empty when the track number is (whatever its padding).
+    bool OnlyEmptyValues = false;
+};
+
 // The file name (without extension) that `mask` builds for `record`. For an
 // empty record (no FileName) the placeholders show their preview words.
+TBuiltName BuildName(std::string_view mask, const tags::TMp3& record, int trackWidth);
 std::string ExpandNameMask(std::string_view mask, const tags::TMp3& record, int trackWidth);
 
 // The preview word of a placeholder character ("<歌手>" for '1'), or "%"
@@ -31,8 +60,10 @@ std::string PlaceholderWord(char c);
 // it has four or fewer.
 std::string BaseFileName(std::string_view path);
 
-// `Track2` padded on the left with zeros to, or cut from the left to, exactly
-// `trackWidth` characters.
+// The track number of a `Track2` text: the text before a "/" ("5" of "5/12").
+std::string_view TrackNumber(std::string_view track);
+// The track number of `track` padded on the left with zeros to, or cut from
+// the left to, exactly `trackWidth` characters.
 std::string FormatTrack(std::string_view track, int trackWidth);
 
 // Replaces each of / \ : * ? < > " | in turn by `replacement`.

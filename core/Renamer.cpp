@@ -1,6 +1,7 @@
 #include "core/Renamer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 #include "core/CheckedRowLoader.h"
@@ -14,24 +15,54 @@ namespace varnel::core {
 using tags::TMp3;
 
 const std::string_view kNothingToRenameText = "请勾选您想要重命名的Mp3文件";
+const std::string_view kEmptyTagsReason = "the tags are empty, not renamed";
+const std::string_view kUnsafeNameReason = "the new name holds a path separator or a control character, not renamed";
 
 namespace {
 
-// One name in the file's own folder, without control characters (C0, DEL,
-// and C1, which UTF-8 writes as C2 80 to C2 9F).
+// One name in the file's own folder, without control characters.
 bool IsPlainName(std::string_view name) {
     if (name == "." || name == "..") return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (name[i] == util::kPathSeparator || byte < 0x20 || byte == 0x7F) return false;
-        if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(name[i + 1]) <= 0x9F)
-            return false;
-    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] == util::kPathSeparator || util::ControlCharLength(name, i) > 0) return false;
     return true;
 }
 
 std::string Numbered(const std::string& name, int n) { return name + "(" + std::to_string(n) + ").mp3"; }
+
+// The folder lists an entry spelled exactly `fileName`; also when it cannot
+// be listed, so that the caller takes the name for taken.
+bool ListsExactly(const std::string& folder, std::string_view fileName) {
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder.empty() ? std::filesystem::path(".") : tags::PathOf(folder),
+                                              error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        if (entry->path().filename().native() == fileName) return true;
+    return static_cast<bool>(error);
+}
+
+// Gives the file at `oldPath` the new spelling `target` of its name in two
+// steps that never replace a file: to a free hidden name, then to the new
+// one; back to the old name when the second step fails.
+void Respell(const std::string& oldPath, const std::string& target) {
+    const std::string hidden = util::ExtractFilePath(oldPath) + "." + util::ExtractFileName(oldPath) + ".varnel-case";
+    std::string step;
+    for (int i = 0;; ++i) {
+        step = hidden + (i == 0 ? "" : std::to_string(i));
+        try {
+            util::RenameNoReplace(oldPath, step);
+            break;
+        } catch (const std::system_error& failure) {
+            if (failure.code() != std::errc::file_exists || i == 99) throw;
+        }
+    }
+    try {
+        util::RenameNoReplace(step, target);
+    } catch (const std::system_error&) {
+        util::RenameNoReplace(step, oldPath);
+        throw;
+    }
+}
 
 }  // namespace
 
@@ -42,14 +73,16 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
 
 std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, std::string_view replacement,
                          TTakenNames& taken) {
-    const std::string name = ReplaceInvalidChars(ExpandNameMask(mask, record, trackWidth), replacement);
+    const TBuiltName built = BuildName(mask, record, trackWidth);
+    if (built.OnlyEmptyValues) throw std::runtime_error(std::string(kEmptyTagsReason));
+    const std::string name = ReplaceInvalidChars(built.Name, replacement);
     if (!IsPlainName(name))
-        throw std::runtime_error("新文件名 \"" + name + "\" 含有路径分隔符或控制字符, 未重命名");
+        throw std::runtime_error(std::string(kUnsafeNameReason) + ": \"" + name + "\"");
     const std::string oldPath = record.FileName();
     const std::string folder = util::ExtractFilePath(oldPath);
     const std::string base = folder + name;
     std::string target = base + ".mp3";
-    const bool ownName = util::SameTextIgnoreAsciiCase(target, oldPath);
+    bool ownName = util::SameTextIgnoreAsciiCase(target, oldPath);
     int n = 0;
     if (!ownName) {
         n = taken.KnownTaken(base);
@@ -61,8 +94,22 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
             util::RenameNoReplace(oldPath, target);
             break;
         } catch (const std::system_error& failure) {
-            // Another program took the name between the look and the rename.
-            if (ownName || failure.code() != std::errc::file_exists) throw;
+            if (failure.code() != std::errc::file_exists) throw;
+            // The new name differs from the file's own only in letter case.
+            // A file system that ignores case may still give each spelling
+            // an inode number of its own (FUSE ones do), so that the rename
+            // takes the file for another one: the folder's listing tells.
+            if (ownName && !ListsExactly(folder, util::ExtractFileName(target))) {
+                Respell(oldPath, target);
+                break;
+            }
+            // Another program took the name between the look and the rename;
+            // or, the file system telling cases apart, another file has the
+            // file's own name in other letter case.
+            if (ownName) {
+                ownName = false;
+                n = std::max(0, taken.KnownTaken(base) - 1);
+            }
             target = folder + Numbered(name, ++n);
         }
     }

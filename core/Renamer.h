@@ -27,15 +27,23 @@ using TRenameSettingsFn = std::function<TRenameSettings()>;
 
 // The information text when no row is checked.
 extern const std::string_view kNothingToRenameText;
+// Why a file keeps its name when every placeholder of the mask came out empty.
+extern const std::string_view kEmptyTagsReason;
+// Why a file keeps its name when the built one is not a plain file name; the
+// name follows after ": ".
+extern const std::string_view kUnsafeNameReason;
 
 // Renames the record's file to the built name followed by ".mp3" in the same
 // folder; when that name is taken by another file, name(1).mp3, name(2).mp3
 // ... are tried. Never replaces an existing file. A name that differs from
-// the current one at most in the case of ASCII letters is used as it is.
-// Sets the record's FileName on success and returns it. Throws
-// std::runtime_error (reason for the user) when the built name is not one
-// plain file name (it holds a separator or a control character, or is "."
-// or ".."), and std::system_error when the file system refuses.
+// the current one at most in the case of ASCII letters is used as it is
+// (on a file system that ignores letter case the file is respelled), unless
+// another file has it (on one that tells cases apart): it is then numbered. Sets the record's FileName on success and
+// returns it. Throws std::runtime_error (reason for the user) when every
+// placeholder of the mask came out empty (kEmptyTagsReason), or when the
+// built name is not one plain file name (it holds a separator or a control
+// character, or is "." or ".."; kUnsafeNameReason), and std::system_error when the file system
+// refuses.
 std::string RenameByMask(tags::TMp3& record, std::string_view mask, int trackWidth,
                          std::string_view replacement);
 // As above, within a run that renames many files: the numbering starts at

@@ -17,6 +17,8 @@ VARNEL_PACKAGES=(
   python3 python3-mutagen python3-taglib lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
   clang libclang-rt-14-dev
   xvfb xauth desktop-file-utils dpkg-dev file
+  # a file system that ignores letter case (exFAT through FUSE), for renames
+  exfat-fuse exfatprogs
 )
 
 varnel_missing_packages() {

@@ -32,5 +32,7 @@ std::string EncodeUtf16WithBom(std::string_view utf8);
 std::string SanitizeUtf8(std::string_view bytes);
 
 bool IsAscii(std::string_view text);
+// Every byte belongs to a well-formed UTF-8 character.
+bool IsValidUtf8(std::string_view bytes);
 
 }  // namespace varnel::tags

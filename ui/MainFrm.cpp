@@ -82,7 +82,7 @@ const QSize kWaitingPanelSize(316, 89);
 const char* const kLayoutName = "Mp3List";
 const char* const kCloseQuestion = "您确认要退出吗？";
 const char* const kMp3Filter = "MP3文件 {*.mp3} (*.mp3)";
-const char* const kM3uFilter = "Mp3列表文件 {*.m3u} (*.m3u)";
+const char* const kM3uFilter = "Mp3列表文件 {*.m3u} (*.m3u *.m3u8)";
 
 // The texts set at start that do not belong to one tag field, by the name of
 // the control that shows them, in the order SetMainCaptions sets them.

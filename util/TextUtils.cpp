@@ -13,9 +13,9 @@ char UpperAsciiChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(
 
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// The byte length of the UTF-8 character starting at text[pos]; an invalid
-// lead byte, or a sequence cut short, counts as one byte.
-std::size_t CharLength(std::string_view text, std::size_t pos) {
+}  // namespace
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 1;
     if (lead >= 0xF0 && lead <= 0xF4) length = 4;
@@ -27,7 +27,15 @@ std::size_t CharLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
-}  // namespace
+std::size_t ControlCharLength(std::string_view text, std::size_t pos) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x20 || byte == 0x7F) return 1;
+    if (byte == 0xC2 && pos + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[pos + 1]);
+        if (next >= 0x80 && next <= 0x9F) return 2;
+    }
+    return 0;
+}
 
 bool IsBlankChar(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
@@ -119,13 +127,13 @@ bool LessIgnoreAsciiCase(std::string_view a, std::string_view b) {
 
 std::size_t Utf8Length(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) ++count;
+    for (std::size_t pos = 0; pos < text.size(); pos += Utf8CharLength(text, pos)) ++count;
     return count;
 }
 
 std::string Utf8DropLast(std::string_view text, std::size_t count) {
     std::vector<std::size_t> starts;
-    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) starts.push_back(pos);
+    for (std::size_t pos = 0; pos < text.size(); pos += Utf8CharLength(text, pos)) starts.push_back(pos);
     if (starts.size() <= count) return {};
     return std::string(text.substr(0, starts[starts.size() - count]));
 }
@@ -133,7 +141,7 @@ std::string Utf8DropLast(std::string_view text, std::size_t count) {
 std::string Utf8Truncate(std::string_view text, std::size_t maxBytes) {
     std::size_t end = 0;
     while (end < text.size()) {
-        const std::size_t next = end + CharLength(text, end);
+        const std::size_t next = end + Utf8CharLength(text, end);
         if (next > maxBytes) break;
         end = next;
     }

@@ -43,6 +43,14 @@ bool SameTextIgnoreAsciiCase(std::string_view a, std::string_view b);
 // as capitals; ties are broken by the raw bytes so the order is total.
 bool LessIgnoreAsciiCase(std::string_view a, std::string_view b);
 
+// The byte length of the UTF-8 character starting at text[pos]; an invalid
+// lead byte, or a sequence cut short, counts as one byte.
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
+// The byte length of the control character at text[pos]: 1 for C0 (below
+// 0x20) and DEL, 2 for C1 (U+0080 to U+009F, in UTF-8 C2 80 to C2 9F), 0 for
+// any other character.
+std::size_t ControlCharLength(std::string_view text, std::size_t pos);
+
 // The number of UTF-8 characters (an invalid byte counts as one character).
 std::size_t Utf8Length(std::string_view text);
 // `text` without its last `count` characters; empty when it has no more.

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "app/cli/CliText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/TrackList.h"
@@ -26,12 +27,12 @@ int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettin
     for (const std::string& file : files) {
         const auto reason = reasons.find(file);
         if (reason != reasons.end()) {
-            out << file << ": " << reason->second << "\n";
+            out << TerminalText(file) << ": " << TerminalText(reason->second) << "\n";
             status = 1;
         } else {
-            out << file << ": ok\n";
+            out << TerminalText(file) << ": ok\n";
         }
-        if (inPlace.contains(file)) out << file << ": saved in place (the folder does not allow a new file)\n";
+        if (inPlace.contains(file)) out << TerminalText(file) << ": saved in place (the folder does not allow a new file)\n";
     }
     return status;
 }

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace varnel::cli {
 
@@ -18,7 +19,11 @@ int RunRemove(Args args, std::ostream& out, std::ostream& err);
 int RunRename(Args args, std::ostream& out, std::ostream& err);
 int RunM3u(Args args, std::ostream& out, std::ostream& err);
 
-// The whole usage text, printed by --help and after a wrong option.
+// The whole usage text, printed by --help and after a wrong command.
 void PrintUsage(std::ostream& out);
+// One command's usage ("info", "set", "remove", "rename", "m3u"): its
+// synopsis, what its options take and two examples. Printed by
+// COMMAND --help and after a wrong option of that command.
+void PrintCommandUsage(std::string_view command, std::ostream& out);
 
 }  // namespace varnel::cli

@@ -1,5 +1,6 @@
 // `varnel-cli info FILE...`: one JSON object per line per file.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ostream>
@@ -8,8 +9,10 @@
 #include <vector>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliText.h"
 #include "tags/Mp3Classes.h"
 #include "tags/TextCodec.h"
+#include "util/TextUtils.h"
 
 namespace varnel::cli {
 
@@ -29,9 +32,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
     std::size_t plainFrom = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        // DEL and C1 are valid JSON as they are, but a terminal may act on them.
+        const std::size_t control = c < 0x20 || c >= 0x7F ? util::ControlCharLength(text, i) : 0;
+        if (control == 0 && c != '"' && c != '\\') continue;
         out.append(text, plainFrom, i - plainFrom);
-        plainFrom = i + 1;
+        plainFrom = i + std::max<std::size_t>(control, 1);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -41,11 +46,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
             default: {
+                const unsigned code = control == 2 ? static_cast<unsigned char>(text[i + 1]) : c;
                 char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
                 out += escaped;
             }
         }
+        i = plainFrom - 1;
     }
     out.append(text, plainFrom, text.size() - plainFrom);
     out += '"';
@@ -127,14 +134,14 @@ int RunInfo(Args args, std::ostream& out, std::ostream& err) {
     bool optionsEnded = false;
     for (const std::string& arg : args) {
         if (!optionsEnded && arg == "--help") {
-            PrintUsage(out);
+            PrintCommandUsage("info", out);
             return 0;
         }
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            err << "varnel-cli info: unknown option '" << arg << "'\n";
-            PrintUsage(err);
+            err << "varnel-cli info: unknown option '" << TerminalText(arg) << "'\n";
+            PrintCommandUsage("info", err);
             return 2;
         } else {
             files.push_back(&arg);
@@ -142,7 +149,7 @@ int RunInfo(Args args, std::ostream& out, std::ostream& err) {
     }
     if (files.empty()) {
         err << "varnel-cli info: no file named\n";
-        PrintUsage(err);
+        PrintCommandUsage("info", err);
         return 2;
     }
     int status = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cli/CliCommands.h"
+#include "app/cli/CliText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/NameMask.h"
@@ -30,8 +31,8 @@ int RunRename(Args args, std::ostream& out, std::ostream& err) {
         }
         const bool takesValue = arg == "--mask" || arg == "--track-format" || arg == "--replace";
         if (!takesValue || i + 1 >= args.size()) {
-            err << "varnel-cli rename: wrong option '" << arg << "'\n";
-            PrintUsage(err);
+            err << "varnel-cli rename: wrong option '" << TerminalText(arg) << "'\n";
+            PrintCommandUsage("rename", err);
             return 2;
         }
         const std::string& value = args[++i];
@@ -52,7 +53,7 @@ int RunRename(Args args, std::ostream& out, std::ostream& err) {
     }
     if (!haveMask || files.empty()) {
         err << "varnel-cli rename: needs --mask MASK and at least one FILE\n";
-        PrintUsage(err);
+        PrintCommandUsage("rename", err);
         return 2;
     }
 
@@ -75,10 +76,10 @@ int RunRename(Args args, std::ostream& out, std::ostream& err) {
         if (!printed.insert(file).second) continue;
         const auto reason = reasons.find(file);
         if (reason != reasons.end()) {
-            out << file << ": " << reason->second << "\n";
+            out << TerminalText(file) << ": " << TerminalText(reason->second) << "\n";
             status = 1;
         } else if (const auto row = rowOf.find(file); row != rowOf.end()) {
-            out << file << " -> " << list.Path(row->second) << "\n";
+            out << TerminalText(file) << " -> " << TerminalText(list.Path(row->second)) << "\n";
         }
     }
     return status;

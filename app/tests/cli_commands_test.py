@@ -1,6 +1,8 @@
 """varnel-cli set, remove, rename and m3u, run as a user runs them."""
 
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,9 +25,14 @@ def write_mp3(path, title=b"", artist=b"", frames=12, v1=True):
         f.write(FRAME * frames + (id3v1(title, artist) if v1 else b""))
 
 
-def run(*args):
-    proc = subprocess.run([CLI, *args], capture_output=True)
+def run(*args, cwd=None):
+    proc = subprocess.run([CLI, *args], capture_output=True, cwd=cwd)
     return proc.returncode, proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
+
+
+def run_bytes(*args):
+    proc = subprocess.run([CLI, *args], capture_output=True)
+    return proc.returncode, proc.stdout, proc.stderr
 
 
 def read(path):
@@ -99,7 +106,7 @@ class CliTest(unittest.TestCase):
         self.assertEqual(out, f"{one} -> {self.path('A - B.mp3')}\n{two} -> {self.path('A - B(1).mp3')}\n")
         code, out, _ = run("rename", "--mask", "%2", "--replace", "/", three)
         self.assertEqual(code, 1)
-        self.assertTrue(out.startswith(three + ": "), out)
+        self.assertEqual(out, three + ': the new name holds a path separator or a control character, not renamed: "x/y"\n')
         self.assertTrue(os.path.exists(three))
         code, out, _ = run("rename", "--mask", "%2", three)
         self.assertEqual((code, out), (0, f"{three} -> {self.path('xy.mp3')}\n"))
@@ -118,8 +125,180 @@ class CliTest(unittest.TestCase):
         self.assertTrue(text.endswith(",a 歌.mp3\r\n" + files[1] + "\r\n"), text)
         code, out, _ = run("m3u", "import", out_list, out_list)
         self.assertEqual((code, out), (0, "".join(f + "\n" for f in files)))
+        # Relative FILE arguments are written as absolute paths.
+        self.assertEqual(run("m3u", "export", "rel.m3u", "b.mp3", cwd=self.dir)[0], 0)
+        self.assertTrue(read(self.path("rel.m3u")).endswith(b"\r\n" + files[0].encode() + b"\r\n"))
+
+    def test_m3u_export_refuses_to_replace_what_is_not_a_playlist(self):
+        song, other = self.path("song.mp3"), self.path("other.mp3")
+        write_mp3(song, b"Song")
+        write_mp3(other, b"Other")
+        disguised = self.path("disguised.m3u")
+        write_mp3(disguised)
+        notes = self.path("notes.txt")
+        with open(notes, "wb") as f:
+            f.write(b"/m/a.mp3\n")
+        for out_path in (song, disguised, notes):
+            before = read(out_path)
+            code, _, err = run("m3u", "export", out_path, other)
+            self.assertEqual(code, 2, out_path)
+            self.assertIn("not a playlist", err)
+            self.assertEqual(read(out_path), before)
+        # A playlist, a new file and --force are written.
+        old_list = self.path("old.M3U8")
+        with open(old_list, "wb") as f:
+            f.write(b"\xef\xbb\xbf#EXTM3U\r\n/m/a.mp3\r\n")
+        for args in (["m3u", "export", old_list, other], ["m3u", "export", self.path("new.txt"), other],
+                     ["m3u", "export", "--force", song, other]):
+            code, _, err = run(*args)
+            self.assertEqual((code, err), (0, ""), args)
+        self.assertTrue(read(song).startswith(b"#EXTM3U\r\n#EXTINF:"))
+        self.assertIn(other.encode(), read(old_list))
+
+    def test_m3u_import_reads_playlists_of_other_programs(self):
+        os.mkdir(self.path("sub"))
+        a, b = self.path("a&gt;.mp3"), self.path("sub/b.mp3")
+        write_mp3(a)
+        write_mp3(b)
+        with open(self.path("sub/list.m3u8"), "wb") as f:
+            f.write(b"\xef\xbb\xbf../a&gt;.mp3\r\n#EXTINF:1,b\r\nb.mp3\r\nmissing.mp3\r\n")
+        with open(self.path("empty.m3u"), "wb") as f:
+            f.write(b"#EXTM3U\r\n")
+        code, out, err = run("m3u", "import", self.path("sub/list.m3u8"), self.path("empty.m3u"))
+        self.assertEqual(code, 1)
+        self.assertEqual(out, self.path("sub/../a&gt;.mp3") + "\n" + b + "\n")
+        self.assertIn(self.path("sub/missing.mp3") + ": ", err)
+        self.assertIn(self.path("empty.m3u") + ": the playlist names no file", err)
+
+    def test_rename_takes_id3v2_values_and_keeps_names_from_empty_tags(self):
+        v2, bare, track = self.path("v2.mp3"), self.path("bare.mp3"), self.path("track.mp3")
+        for f in (v2, bare, track):
+            write_mp3(f, v1=False)
+        self.assertEqual(run("set", "--v2", "Artist2=歌手", "--v2", "Title2=Song", v2)[0], 0)
+        self.assertEqual(run("set", "--v2", "Title2=Song", "--v2", "Track2=5/12", track)[0], 0)
+        code, out, _ = run("rename", "--mask", "%1 - %2", v2, bare)
+        self.assertEqual(code, 1)
+        self.assertEqual(out, f"{v2} -> {self.path('歌手 - Song.mp3')}\n{bare}: the tags are empty, not renamed\n")
+        self.assertTrue(os.path.exists(bare))
+        code, out, _ = run("rename", "--mask", "%7 %2", track)
+        self.assertEqual((code, out), (0, f"{track} -> {self.path('05 Song.mp3')}\n"))
+
+    def test_rename_to_a_name_another_file_has_in_another_letter_case(self):
+        lower, upper = self.path("b.mp3"), self.path("B.mp3")
+        write_mp3(lower, b"B")
+        write_mp3(upper, b"other")
+        code, out, _ = run("rename", "--mask", "%2", lower)
+        self.assertEqual((code, out), (0, f"{lower} -> {self.path('B(1).mp3')}\n"))
+        self.assertEqual(read(upper)[-125:-95].rstrip(b"\0"), b"other")
+
+    def exfat_folder(self):
+        """A folder on a new exFAT file system mounted through FUSE, which
+        ignores letter case and gives each spelling of a name an inode number
+        of its own; skips the test where none can be mounted."""
+        if os.geteuid() != 0 or not all(shutil.which(t) for t in ("mkfs.exfat", "mount.exfat-fuse", "losetup")):
+            self.skipTest("needs root, exfatprogs and exfat-fuse")
+        base = tempfile.mkdtemp(prefix="varnel-exfat-")
+        self.addCleanup(shutil.rmtree, base, True)
+        image, folder = os.path.join(base, "fs.img"), os.path.join(base, "mnt")
+        os.mkdir(folder)
+        with open(image, "wb") as f:
+            f.truncate(16 << 20)
+        quiet = {"capture_output": True}
+        if subprocess.run(["mkfs.exfat", image], **quiet).returncode != 0:
+            self.skipTest("mkfs.exfat failed")
+        loop = subprocess.run(["losetup", "-f", "--show", image], **quiet)
+        if loop.returncode != 0:
+            self.skipTest("no loop device")
+        device = loop.stdout.decode().strip()
+        self.addCleanup(subprocess.run, ["losetup", "-d", device], **quiet)
+        if subprocess.run(["mount.exfat-fuse", device, folder], **quiet).returncode != 0:
+            self.skipTest("cannot mount exFAT through FUSE")
+        self.addCleanup(subprocess.run, ["umount", folder], **quiet)
+        return folder
+
+    def test_rename_on_a_file_system_that_ignores_letter_case(self):
+        folder = self.exfat_folder()
+        own = os.path.join(folder, "b.mp3")
+        write_mp3(own, b"B")
+        code, out, _ = run("rename", "--mask", "%2", own)
+        self.assertEqual((code, out), (0, f"{own} -> {os.path.join(folder, 'B.mp3')}\n"))
+        self.assertEqual(os.listdir(folder), ["B.mp3"])
+        one, two = os.path.join(folder, "1.mp3"), os.path.join(folder, "2.mp3")
+        write_mp3(one, b"X")
+        write_mp3(two, b"x")
+        code, out, _ = run("rename", "--mask", "%2", one, two)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(sorted(os.listdir(folder)), ["B.mp3", "X.mp3", "x(1).mp3"])
+
+    def test_set_refuses_unknown_genres_and_values_that_are_not_utf8(self):
+        a = self.path("a.mp3")
+        write_mp3(a, b"Title")
+        before = read(a)
+        code, _, err = run("set", "--v1", "Genre=Polka Rock", a)
+        self.assertEqual(code, 2)
+        self.assertIn("not an ID3v1 genre", err)
+        for genre in ("Blues", "Classic Rock", "Psychadelic"):
+            self.assertIn(genre, err)
+        code, _, err = run_bytes("set", "--v2", b"Title2=\xff\xfe", a)
+        self.assertEqual(code, 2)
+        self.assertIn(b"not UTF-8: '\\xff\\xfe'", err)
+        self.assertEqual(read(a), before)
+        self.assertEqual(run("set", "--v1", "Genre=Pop", a)[0], 0)
+        self.assertEqual(read(a)[-1], 13)
+        self.assertEqual(run("set", "--v1", "Genre=", a)[0], 0)
+        self.assertEqual(read(a)[-1], 255)
+
+    def test_control_characters_are_escaped_on_the_terminal(self):
+        name = self.path("x\x1b[31m\x7f\u009b.mp3")
+        write_mp3(name)
+        shown = self.path("x\\x1b[31m\\x7f\\xc2\\x9b.mp3")
+        title = "red\x1b[31m\x7f\u0085\t"
+        code, out, _ = run("set", "--v2", "Title2=" + title, name)
+        self.assertEqual((code, out), (0, shown + ": ok\n"))
+        code, out, _ = run("info", name)
+        self.assertEqual(code, 0)
+        for escaped in ("\\u001b[31m", "\\u007f", "\\u0085", "\\u009b", "\\t"):
+            self.assertIn(escaped, out)
+        self.assertFalse(re.search("[\x00-\x1f\x7f-\x9f]", out.rstrip("\n")), out)
+        self.assertEqual(json.loads(out)["Title2"], title)
+        playlist = self.path("list.m3u")
+        self.assertEqual(run("m3u", "export", playlist, name)[0], 0)
+        self.assertEqual(run("m3u", "import", playlist)[1], shown + "\n")
+        code, out, _ = run("rename", "--mask", "%2", name)
+        self.assertEqual(code, 1)
+        self.assertTrue(out.startswith(shown + ": "), out)
+        self.assertNotIn("\x1b", out)
+        bad = os.path.join(os.fsencode(self.dir), b"\xff.mp3")
+        write_mp3(bad)
+        code, out, _ = run_bytes("set", "--v2", "Title2=x", bad)
+        self.assertEqual((code, out), (0, os.fsencode(self.dir) + b"/\\xff.mp3: ok\n"))
+
+    def test_help_of_every_command(self):
+        for command in ("info", "set", "remove", "rename", "m3u"):
+            code, out, _ = run(command, "--help")
+            self.assertEqual(code, 0, command)
+            examples = out.split("Examples:\n")[1].splitlines()
+            self.assertEqual(len(examples), 2, command)
+            for example in examples:
+                self.assertTrue(example.startswith("  varnel-cli " + command + " "), example)
+        # The members the help lists are those set takes, and info prints.
+        a = self.path("a.mp3")
+        write_mp3(a)
+        keys = json.loads(run("info", a)[1]).keys()
+        help_text = run("set", "--help")[1]
+        v1 = help_text.split("NAME of --v1")[1].split("\n")[1].strip().split(", ")
+        v2 = re.findall(r"(\w+) \(\w{4}\)", help_text)
+        self.assertEqual(v1, ["Title", "Artist", "Album", "Year", "Genre", "Comment"])
+        self.assertEqual(len(v2), 22)
+        for member in v1 + v2:
+            self.assertIn(member, keys)
+        args = [arg for m in v1 for arg in ("--v1", m + "=")] + [arg for m in v2 for arg in ("--v2", m + "=")]
+        self.assertEqual(run("set", *args, a), (0, a + ": ok\n", ""))
+        rename_help = run("rename", "--help")[1]
+        for placeholder in ("%1", "%2", "%3", "%4", "%5", "%6", "%7", "%8", "%F", "%T"):
+            self.assertIn("  " + placeholder + "  ", rename_help)
 
 
 if __name__ == "__main__":
-    CLI = sys.argv.pop(1)
+    CLI = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=1)

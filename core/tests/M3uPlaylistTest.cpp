@@ -6,6 +6,7 @@
 
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
+#include "core/ReasonText.h"
 #include "core/tests/TestFiles.h"
 
 namespace varnel::core {
@@ -24,7 +25,7 @@ struct TParseCase {
 
 class ParsePlaylistTest : public ::testing::TestWithParam<TParseCase> {};
 
-TEST_P(ParsePlaylistTest, Reads) { EXPECT_EQ(ParsePlaylist(GetParam().Text), GetParam().Paths); }
+TEST_P(ParsePlaylistTest, Reads) { EXPECT_EQ(ParsePlaylist(GetParam().Text, "/list/"), GetParam().Paths); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParsePlaylistTest,
@@ -32,18 +33,41 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"CrLf", "#EXTM3U\r\n#EXTINF:1,a\r\n/m/a.mp3\r\n#EXTINF:2,b\r\n/m/b.mp3\r\n", {"/m/a.mp3", "/m/b.mp3"}},
         TParseCase{"LfOnly", "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n#EXTINF:2,b\n/m/b.mp3", {"/m/a.mp3", "/m/b.mp3"}},
         TParseCase{"LoneCr", "#EXTM3U\r#EXTINF:1,a\r/m/a.mp3\r", {"/m/a.mp3"}},
-        TParseCase{"BlankLinesAfterAPath", "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n\n \n#EXTINF:2,b\n/m/b.mp3\n\n",
+        TParseCase{"BlankLines", "#EXTM3U\n\n#EXTINF:1,a\n/m/a.mp3\n\n \t\n#EXTINF:2,b\n/m/b.mp3\n\n",
                    {"/m/a.mp3", "/m/b.mp3"}},
-        TParseCase{"LowerCaseHeader", "#extm3u\n#EXTINF:1,a\n/m/a.mp3\n", {}},
-        TParseCase{"HeaderWithBlank", "#EXTM3U \n#EXTINF:1,a\n/m/a.mp3\n", {}},
-        TParseCase{"ByteOrderMark", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n", {}},
-        TParseCase{"Empty", "", {}},
-        TParseCase{"PlainPathsOnly", "#EXTM3U\n/m/a.mp3\n/m/b.mp3\n", {}},
-        TParseCase{"RelativePathStopsTheReading",
-                   "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n#EXTINF:2,b\nb.mp3\n#EXTINF:3,c\n/m/c.mp3\n", {"/m/a.mp3"}},
-        TParseCase{"CommentLinesBeforeTheFirstEntry", "#EXTM3U\n# made by hand\n#EXTINF:1,a\n/m/歌.mp3\n", {"/m/歌.mp3"}},
-        TParseCase{"ExtraLineJoinsThePath", "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\nnoise\n", {"/m/a.mp3\r\nnoise"}},
-        TParseCase{"HtmlCleaned", "#EXTM3U\n#EXTINF:1,a\n<b>/m/a&gt;b.mp3</b>\n", {"/m/a>b.mp3"}}),
+        TParseCase{"NoHeader", "#EXTINF:1,a\n/m/a.mp3\n", {"/m/a.mp3"}},
+        TParseCase{"LowerCaseHeader", "#extm3u\n#EXTINF:1,a\n/m/a.mp3\n", {"/m/a.mp3"}},
+        TParseCase{"PlainPathsOnly", "/m/a.mp3\n/m/b.mp3\n", {"/m/a.mp3", "/m/b.mp3"}},
+        TParseCase{"SomeEntriesWithoutInformationLine", "#EXTM3U\n/m/a.mp3\n#EXTINF:2,b\n/m/b.mp3\n/m/c.mp3\n",
+                   {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}},
+        TParseCase{"RelativePathsInThePlaylistsFolder", "#EXTM3U\nb.mp3\nsub/c.mp3\n../d.mp3\n",
+                   {"/list/b.mp3", "/list/sub/c.mp3", "/list/../d.mp3"}},
+        TParseCase{"CommentsAndOtherDirectives", "#EXTM3U\n# made by hand\n#PLAYLIST:x\n#EXTINF:1,a\n/m/歌.mp3\n",
+                   {"/m/歌.mp3"}},
+        TParseCase{"MarkupInANameIsPartOfIt", "/m/a&gt;b&nbsp;.mp3\n<b>x.mp3</b>\n",
+                   {"/m/a&gt;b&nbsp;.mp3", "/list/<b>x.mp3</b>"}},
+        TParseCase{"BlanksInANameArePartOfIt", " /m/a.mp3 \n", {"/list/ /m/a.mp3 "}},
+        TParseCase{"HeaderOnly", "#EXTM3U\r\n", {}},
+        TParseCase{"Empty", "", {}}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+struct TTextCase {
+    const char* Name;
+    std::string Bytes;
+    bool Utf8Only;
+    std::string Text;
+};
+
+class PlaylistTextTest : public ::testing::TestWithParam<TTextCase> {};
+
+TEST_P(PlaylistTextTest, Decodes) { EXPECT_EQ(PlaylistText(GetParam().Bytes, GetParam().Utf8Only), GetParam().Text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaylistTextTest,
+    ::testing::Values(TTextCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF#EXTM3U\n/m/歌.mp3\n", false, "#EXTM3U\n/m/歌.mp3\n"},
+                      TTextCase{"ValidUtf8Kept", "/m/歌.mp3", false, "/m/歌.mp3"},
+                      TTextCase{"LegacyCodePage", "/m/\xB8\xE8.mp3", false, "/m/歌.mp3"},
+                      TTextCase{"M3u8IsUtf8Only", "\xEF\xBB\xBF/m/\xB8\xE8.mp3", true, "/m/\xB8\xE8.mp3"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(PlaylistInfoLine, Forms) {
@@ -105,6 +129,59 @@ TEST_F(M3uFilesTest, ExportOfAnEmptyListAndOfAnUnloadableRow) {
     EXPECT_EQ(ReadBytes(Dir / "out.m3u"), "#EXTM3U\r\n#EXTINF:0,Singer - Song\r\n" + gone + "\r\n");
 
     EXPECT_EQ(ExportList(List, Cache, Dir / "no/such/folder.m3u").Items().size(), 2u);
+}
+
+TEST_F(M3uFilesTest, ExportWritesTheShownValues) {
+    testing::TMp3Recipe v2Only;
+    v2Only.V2 = {{"TPE1", "歌手2"}, {"TIT2", "Title2"}};
+    testing::TMp3Recipe mixed = v2Only;
+    mixed.HasV1 = true;
+    mixed.V1.Title = "Title1";
+    const std::vector<std::string> files = {Dir / "v2.mp3", Dir / "mixed.mp3", Dir / "v1.mp3"};
+    testing::WriteMp3(files[0], v2Only);
+    testing::WriteMp3(files[1], mixed);
+    WriteTagged(files[2], "Singer", "Song");
+    AddPaths(List, Cache, files);
+    ASSERT_TRUE(ExportList(List, Cache, Dir / "out.m3u").Empty());
+    const std::string d = std::to_string(Cache.GetMp3(files[0]).Duration());
+    EXPECT_EQ(ReadBytes(Dir / "out.m3u"), "#EXTM3U\r\n#EXTINF:" + d + ",歌手2 - Title2\r\n" + files[0] +
+                                              "\r\n#EXTINF:" + d + ",歌手2 - Title1\r\n" + files[1] +
+                                              "\r\n#EXTINF:" + d + ",Singer - Song\r\n" + files[2] + "\r\n");
+}
+
+// Playlists as other programs write them: a byte-order mark, no header, no
+// information lines, relative paths, the legacy code page, names that look
+// like markup.
+TEST_F(M3uFilesTest, ImportReadsPlaylistsOfOtherPrograms) {
+    std::filesystem::create_directory(Dir / "sub");
+    const std::vector<std::string> files = {Dir / "a&gt;b&nbsp;.mp3", Dir / "sub/歌.mp3", Dir / "c.mp3"};
+    for (const std::string& file : files) testing::WriteMp3(file);
+    WriteBytes(Dir / "utf8.m3u8", "\xEF\xBB\xBF" "a&gt;b&nbsp;.mp3\r\n" + files[1] + "\r\nmissing.mp3\r\n");
+    WriteBytes(Dir / "sub/legacy.m3u", "#EXTM3U\n#EXTINF:1,\xB8\xE8\n\xB8\xE8.mp3\n../c.mp3\n");
+    WriteBytes(Dir / "empty.m3u", "#EXTM3U\r\n");
+
+    const std::vector<std::string> chosen = {Dir / "utf8.m3u8", Dir / "sub/legacy.m3u", Dir / "empty.m3u"};
+    const TReport report = ImportLists(List, Cache, chosen);
+    EXPECT_EQ(Paths(List), (std::vector<std::string>{files[0], files[1], Dir / "sub/../c.mp3"}));
+    ASSERT_EQ(report.Items().size(), 2u) << report.Text();
+    EXPECT_EQ(report.Items()[0].Path, Dir / "missing.mp3");
+    EXPECT_EQ(report.Items()[1], (TReportItem{Dir / "empty.m3u", "the playlist names no file"}));
+    EXPECT_EQ(ReasonInChinese(report.Items()[1].Reason), "播放列表中没有文件");
+}
+
+TEST_F(M3uFilesTest, WhatCountsAsAPlaylistFile) {
+    std::filesystem::create_directory(Dir / "folder.m3u");
+    testing::WriteMp3(Dir / "song.mp3");
+    testing::WriteMp3(Dir / "song.m3u");
+    WriteBytes(Dir / "list.M3U8", "#EXTM3U\r\n#EXTINF:1,歌\r\n/m/歌.mp3\r\n");
+    WriteBytes(Dir / "list.txt", "/m/a.mp3\n");
+    WriteBytes(Dir / "empty.m3u", "");
+    EXPECT_FALSE(IsPlaylistFile(Dir / "folder.m3u"));
+    EXPECT_FALSE(IsPlaylistFile(Dir / "song.mp3"));
+    EXPECT_FALSE(IsPlaylistFile(Dir / "song.m3u"));
+    EXPECT_TRUE(IsPlaylistFile(Dir / "list.M3U8"));
+    EXPECT_FALSE(IsPlaylistFile(Dir / "list.txt"));
+    EXPECT_TRUE(IsPlaylistFile(Dir / "empty.m3u"));
 }
 
 TEST_F(M3uFilesTest, ImportPassesOverMissingFilesAndDuplicates) {

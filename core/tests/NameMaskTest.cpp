@@ -49,13 +49,76 @@ INSTANTIATE_TEST_SUITE_P(
         TMaskCase{"Utf8Literal", "【%2】", "【Song】", "【<歌名>】.mp3"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
+// Which tag each of %1-%6 takes, and when a built name says nothing of its
+// file: each placeholder of the mask came out empty.
+enum class TTags { V1AndV2, V2Only, Mixed, None };
+
+tags::TMp3 RecordWith(TTags kind) {
+    tags::TMp3 record;
+    record.SetFileName("/music/old.mp3");
+    if (kind == TTags::V1AndV2) record = Record();
+    if (kind == TTags::V2Only || kind == TTags::V1AndV2) {
+        record.SetArtist2("Artist2");
+        record.SetTitle2("Title2");
+        record.SetAlbum2("Album2");
+        record.SetYear2("2001");
+        record.SetComment2("Comment2");
+        record.SetGenre2("Genre2");
+    }
+    if (kind == TTags::Mixed) {
+        record.SetArtist("v1 artist");
+        record.SetArtist2("v2 artist");
+        record.SetTitle2("v2 title");
+    }
+    return record;
+}
+
+struct TBuildCase {
+    const char* Name;
+    TTags Tags;
+    std::string Mask;
+    std::string Track2;
+    std::string Built;
+    bool OnlyEmptyValues;
+};
+
+class BuildNameTest : public ::testing::TestWithParam<TBuildCase> {};
+
+TEST_P(BuildNameTest, Builds) {
+    tags::TMp3 record = RecordWith(GetParam().Tags);
+    record.SetTrack2(GetParam().Track2);
+    const TBuiltName built = BuildName(GetParam().Mask, record, 2);
+    EXPECT_EQ(built.Name, GetParam().Built);
+    EXPECT_EQ(built.OnlyEmptyValues, GetParam().OnlyEmptyValues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BuildNameTest,
+    ::testing::Values(
+        TBuildCase{"V1ValuesStandAsTheyAre", TTags::V1AndV2, "%1|%2|%3|%4|%5|%6", "", "Singer|Song|专辑|1999|c|Pop", false},
+        TBuildCase{"EmptyV1ValuesGiveWayToV2", TTags::V2Only, "%1|%2|%3|%4|%5|%6", "",
+                   "Artist2|Title2|Album2|2001|Comment2|Genre2", false},
+        TBuildCase{"EachFieldOnItsOwn", TTags::Mixed, "%1 - %2", "", "v1 artist - v2 title", false},
+        TBuildCase{"NoTags", TTags::None, "%1 - %2", "", " - ", true},
+        TBuildCase{"NoTagsAndNoTrack", TTags::None, "%7 %2", "", "00 ", true},
+        TBuildCase{"NoTagsAndOnlyATotal", TTags::None, "%7 %2", "/12", "00 ", true},
+        TBuildCase{"TrackAlone", TTags::None, "%7 %2", "5/12", "05 ", false},
+        TBuildCase{"OldNameIsNeverEmpty", TTags::None, "%1 %F", "", " old", false},
+        TBuildCase{"BitRateIsNeverEmpty", TTags::None, "%2%8", "", "0", false},
+        TBuildCase{"DurationIsNeverEmpty", TTags::None, "%2%T", "", "0", false},
+        TBuildCase{"NoPlaceholder", TTags::None, "name", "", "name", false},
+        TBuildCase{"NotAPlaceholder", TTags::None, "%x", "", "%x", false},
+        TBuildCase{"EmptyMask", TTags::None, "", "", "", false}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
 TEST(NameMask, TrackFormatsTable) {
     struct TCase {
         std::string Track;
         std::string X, XX, XXX;
     };
-    const TCase cases[] = {{"7", "7", "07", "007"},   {"12", "2", "12", "012"}, {"123", "3", "23", "123"},
-                           {"", "0", "00", "000"},    {"5/12", "2", "12", "/12"}, {"第3", "3", "第3", "0第3"}};
+    const TCase cases[] = {{"7", "7", "07", "007"},      {"12", "2", "12", "012"},  {"123", "3", "23", "123"},
+                           {"", "0", "00", "000"},       {"5/12", "5", "05", "005"}, {"12/12", "2", "12", "012"},
+                           {"/12", "0", "00", "000"},    {"1/2/3", "1", "01", "001"}, {"第3", "3", "第3", "0第3"}};
     for (const TCase& c : cases) {
         EXPECT_EQ(FormatTrack(c.Track, TrackWidth("X")), c.X) << c.Track;
         EXPECT_EQ(FormatTrack(c.Track, TrackWidth("XX")), c.XX) << c.Track;

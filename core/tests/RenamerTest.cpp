@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ListCommands.h"
+#include "core/ReasonText.h"
 #include "core/Renamer.h"
 #include "core/tests/TestFiles.h"
 #include "util/FileUtils.h"
@@ -94,9 +95,55 @@ TEST_F(RenamerTest, ANumberedNameGivenUpDuringTheRunIsHandedOutAgain) {
     EXPECT_EQ(names, (std::vector<std::string>{"A(2).mp3", "Z.mp3", "A(1).mp3", "A(3).mp3"}));
 }
 
-TEST_F(RenamerTest, EmptyNamesAndInvalidCharacters) {
+// A file renamed to a name that differs from its own only in letter case,
+// while another file (on a file system that tells cases apart) has that name.
+TEST_F(RenamerTest, ANameTakenInAnotherLetterCaseIsNumbered) {
+    WriteTagged(Dir / "B.mp3", "", "other");  // not in the list
+    EXPECT_EQ(Rename({{"", "B", "b.mp3"}}, "%2"), (std::vector<std::string>{"B(1).mp3"}));
+    EXPECT_TRUE(LastReport.Empty()) << LastReport.Text();
+    EXPECT_EQ(Cache.GetMp3(Dir / "B.mp3").Title(), "other");
+}
+
+TEST_F(RenamerTest, TwoNamesSwappedInLetterCase) {
+    EXPECT_EQ(Rename({{"", "B", "b.mp3"}, {"", "b", "B.mp3"}}, "%2"), (std::vector<std::string>{"B(1).mp3", "b.mp3"}));
+    EXPECT_TRUE(LastReport.Empty()) << LastReport.Text();
+}
+
+TEST_F(RenamerTest, FilesWithOnlyAnId3v2TagAreNamedFromIt) {
+    testing::TMp3Recipe v2Only;
+    v2Only.V2 = {{"TPE1", "歌手"}, {"TIT2", "Song"}};
+    testing::TMp3Recipe emptyV1 = v2Only;  // as a batch leaves it
+    emptyV1.HasV1 = true;
+    emptyV1.V2 = {{"TPE1", "Other"}, {"TIT2", "Song"}};
+    testing::TMp3Recipe filledV1 = emptyV1;
+    filledV1.V1.Artist = "V1";
+    const std::vector<std::string> paths = {Dir / "1.mp3", Dir / "2.mp3", Dir / "3.mp3"};
+    testing::WriteMp3(paths[0], v2Only);
+    testing::WriteMp3(paths[1], emptyV1);
+    testing::WriteMp3(paths[2], filledV1);
+    AddPaths(List, Cache, paths);
+    List.CheckAll();
+    EXPECT_TRUE(RenameChecked(List, Cache, nullptr, nullptr).Empty());
+    EXPECT_EQ(List.Path(0), Dir / "歌手 - Song.mp3");
+    EXPECT_EQ(List.Path(1), Dir / "Other - Song.mp3");
+    EXPECT_EQ(List.Path(2), Dir / "V1 - Song.mp3");
+}
+
+TEST_F(RenamerTest, NamesFromEmptyTagsAreNotApplied) {
     const auto names = Rename({{"", "", "1.mp3"}, {"", "", "2.mp3"}, {"AC/DC", "", "3.mp3"}}, "%1");
-    EXPECT_EQ(names, (std::vector<std::string>{".mp3", "(1).mp3", "ACDC.mp3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"1.mp3", "2.mp3", "ACDC.mp3"}));
+    ASSERT_EQ(LastReport.Items().size(), 2u);
+    EXPECT_EQ(LastReport.Items()[0], (TReportItem{Dir / "1.mp3", std::string(kEmptyTagsReason)}));
+    EXPECT_EQ(LastReport.Items()[1].Path, Dir / "2.mp3");
+    EXPECT_EQ(ReasonInChinese(LastReport.Items()[0].Reason), "标签为空，未重命名");
+    EXPECT_TRUE(Exists("1.mp3"));
+    EXPECT_TRUE(Exists("2.mp3"));
+}
+
+TEST_F(RenamerTest, AMaskWithoutPlaceholdersIsApplied) {
+    const auto names = Rename({{"", "", "1.mp3"}, {"", "", "2.mp3"}}, "x");
+    EXPECT_EQ(names, (std::vector<std::string>{"x.mp3", "x(1).mp3"}));
+    EXPECT_TRUE(LastReport.Empty());
 }
 
 TEST_F(RenamerTest, UnsafeNamesAreRefusedAndReported) {
@@ -124,6 +171,8 @@ TEST_F(RenamerTest, UnsafeNamesAreRefusedAndReported) {
             RenameChecked(list, cache, [&] { return TRenameSettings{c.Mask, 2, c.Replacement}; }, nullptr);
         ASSERT_EQ(report.Items().size(), 1u) << c.Name;
         EXPECT_EQ(report.Items()[0].Path, path) << c.Name;
+        EXPECT_TRUE(ReasonInChinese(report.Items()[0].Reason).starts_with("新文件名含有路径分隔符或控制字符, 未重命名: \""))
+            << c.Name << ": " << report.Items()[0].Reason;
         EXPECT_EQ(list.Path(0), path) << c.Name;
         EXPECT_TRUE(std::filesystem::exists(path)) << c.Name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << c.Name;

@@ -172,7 +172,7 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
 void FuzzOne(const std::uint8_t* data, std::size_t size) {
     static TScratch scratch;
     if (size > 0 && data[0] == '#') {
-        const auto paths = core::ParsePlaylist(std::string_view(reinterpret_cast<const char*>(data), size));
+        const auto paths = core::ParsePlaylist(std::string_view(reinterpret_cast<const char*>(data), size), "/");
         for (const auto& p : paths) {
             if (p.empty() || p.front() != '/') Fail("playlist path not absolute", p);
         }

@@ -50,9 +50,9 @@ class Op:
 OPS = [
     Op("v1 ascii", v1={"Title": "New Title", "Artist": "New Artist", "Year": "2024", "Genre": "Jazz"}),
     # 31 bytes in CP936: cut to 29 on a character boundary; characters outside
-    # CP936 become "?"; a genre that is not a name writes byte 255.
+    # CP936 become "?"; an empty genre writes byte 255.
     Op("v1 chinese", v1={"Title": "A" + "中文标题很长很长很长很长很长很", "Album": NON_CP936,
-                         "Comment": "注释", "Genre": "not a genre"}, long_files=True),
+                         "Comment": "注释", "Genre": ""}, long_files=True),
     Op("v2 chinese", v2={"Title2": "新标题", "Artist2": "艺术家 ☃ 𝄞", "Comment2": "新的注释",
                          "Lyric2": "新歌词\n第二行"}, long_files=True),
     Op("v2 ascii", v2={"Title2": "Plain Title", "Track2": "7/9", "Year2": "2024",
@@ -295,7 +295,7 @@ def verify(cli, case, original_md5, path, old, before, proc, names):
                 check(f"ID3v1 {key} bytes", new[-128 + offset:-128 + offset + width],
                       raw + b"\x00" * (width - len(raw)), "CP936, cut on a character boundary")
         if "Genre" in op.v1 and op.v1["Genre"] not in oracle.GENRE_NAMES:
-            check("ID3v1 genre byte of an unknown name", new[-1], 255)
+            check("ID3v1 genre byte of an empty genre", new[-1], 255)
     check("HasID3v1 after", after.get("HasID3v1"), has_new_v1)
 
     # ID3v2 values, as mutagen and we read them back.

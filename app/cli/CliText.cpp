@@ -1,0 +1,70 @@
+#include "app/cli/CliText.h"
+
+#include <cstdio>
+
+#include "tags/TextCodec.h"
+#include "util/TextUtils.h"
+
+namespace varnel::cli {
+
+namespace {
+
+void AppendEscaped(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        out += escaped;
+    }
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (const std::size_t control = util::ControlCharLength(text, pos); control > 0) {
+            AppendEscaped(out, text.substr(pos, control));
+            pos += control;
+            continue;
+        }
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            out += text[pos++];
+            continue;
+        }
+        const std::string_view character = text.substr(pos, util::Utf8CharLength(text, pos));
+        if (character.size() > 1 && tags::IsValidUtf8(character)) {
+            out += character;
+        } else {
+            AppendEscaped(out, character);
+        }
+        pos += character.size();
+    }
+    return out;
+}
+
+void PrintWrapped(std::ostream& out, const std::vector<std::string>& words, std::string_view separator,
+                  std::string_view indent) {
+    constexpr std::size_t kWidth = 79;
+    std::string_view lineEnd = separator;
+    while (!lineEnd.empty() && lineEnd.back() == ' ') lineEnd.remove_suffix(1);
+    std::size_t column = 0;
+    for (const std::string& word : words) {
+        if (column > 0 && column + separator.size() + word.size() > kWidth) {
+            out << lineEnd << '\n';
+            column = 0;
+        } else if (column > 0) {
+            out << separator;
+            column += separator.size();
+        }
+        if (column == 0) {
+            out << indent;
+            column = indent.size();
+        }
+        out << word;
+        column += word.size();
+    }
+    if (column > 0) out << '\n';
+}
+
+}  // namespace varnel::cli
