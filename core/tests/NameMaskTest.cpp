@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/NameMask.h"
+#include "core/tests/TestFiles.h"
 
 namespace varnel::core {
 namespace {
@@ -55,8 +56,21 @@ enum class TTags { V1AndV2, V2Only, Mixed, None };
 
 tags::TMp3 RecordWith(TTags kind) {
     tags::TMp3 record;
+    if (kind != TTags::None) {
+        // ID3v2 values stand in only while the file has an ID3v2 tag.
+        testing::TTempDir dir;
+        testing::WriteMp3(dir / "old.mp3", {12, false, {}, {{"TIT2", "x"}}});
+        record = tags::TMp3(dir / "old.mp3");
+        record.SetTitle2("");
+    }
     record.SetFileName("/music/old.mp3");
-    if (kind == TTags::V1AndV2) record = Record();
+    if (kind == TTags::V1AndV2) {
+        const tags::TMp3 filled = Record();
+        for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
+            const auto field = static_cast<tags::TId3v1Field>(i);
+            record.SetText(field, filled.Text(field));
+        }
+    }
     if (kind == TTags::V2Only || kind == TTags::V1AndV2) {
         record.SetArtist2("Artist2");
         record.SetTitle2("Title2");
