@@ -47,63 +47,6 @@ std::string TrimControl(std::string_view text) {
     return std::string(text.substr(first, last - first));
 }
 
-std::string ExtractTagBlock(std::string& source, std::string_view startTag, std::string_view middleTag,
-                            std::string_view endTag, std::string_view lineTag, bool consume) {
-    std::string_view view(source);
-    std::string block = ExtractTagBlock(view, startTag, middleTag, endTag, lineTag, consume);
-    if (consume) source = std::string(view);
-    return block;
-}
-
-std::string ExtractTagBlock(std::string_view& source, std::string_view startTag, std::string_view middleTag,
-                            std::string_view endTag, std::string_view lineTag, bool consume) {
-    std::string_view rest(source);
-    const auto start = rest.find(startTag);
-    if (start == std::string_view::npos) return {};
-    rest.remove_prefix(start + startTag.size());
-    if (!middleTag.empty()) {
-        const auto middle = rest.find(middleTag);
-        if (middle == std::string_view::npos) return {};
-        rest.remove_prefix(middle + middleTag.size());
-    }
-    const auto line = rest.find(lineTag);
-    if (line == std::string_view::npos) return {};
-    rest.remove_prefix(line + lineTag.size());
-    const auto end = rest.find(endTag);
-    std::string block = TrimControl(end == std::string_view::npos ? rest : rest.substr(0, end));
-    if (consume) source = rest;
-    return block;
-}
-
-std::string StripHtmlTags(std::string_view text, bool stopAtTag) {
-    const std::string cleaned = ReplaceAll(ReplaceAll(text, "&nbsp;", ""), "&gt;", ">");
-    std::string result;
-    result.reserve(cleaned.size());
-    bool started = false;
-    bool inTag = false;
-    for (const char c : cleaned) {
-        if (started) {
-            if (c == '<') {
-                if (stopAtTag) break;
-                inTag = true;
-                started = false;
-            } else {
-                result += c;
-            }
-        } else if (!inTag) {
-            if (c == '<') {
-                inTag = true;
-            } else if (!IsBlankChar(c)) {
-                result += c;
-                started = true;
-            }
-        } else if (c == '>') {
-            inTag = false;
-        }
-    }
-    return result;
-}
-
 std::string UpperAscii(std::string_view text) {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(), UpperAsciiChar);

@@ -17,24 +17,6 @@ bool IsBlankChar(char c);
 // `text` without its leading and trailing bytes of code 32 or below.
 std::string TrimControl(std::string_view text);
 
-// Cuts one block out of a tagged text. After the first `startTag` (and, when
-// not empty, the first `middleTag` after it), the block starts behind the next
-// `lineTag` and ends before the next `endTag` (or at the end of the text); it is
-// returned trimmed of bytes of code 32 or below. Without a `lineTag` the result
-// is empty and `source` stays as it was. When `consume` is set, `source` is
-// shortened to start at the block, so that the next call finds the next block.
-std::string ExtractTagBlock(std::string& source, std::string_view startTag, std::string_view middleTag,
-                            std::string_view endTag, std::string_view lineTag, bool consume);
-// The same on a view, which consuming moves on without copying the text: a
-// long playlist is read in linear time.
-std::string ExtractTagBlock(std::string_view& source, std::string_view startTag, std::string_view middleTag,
-                            std::string_view endTag, std::string_view lineTag, bool consume);
-
-// Removes "&nbsp;", turns "&gt;" into ">", drops tags of the form <...>, the
-// blanks before the first visible byte and the blanks right after each tag.
-// With `stopAtTag`, the first "<" after visible text ends the result.
-std::string StripHtmlTags(std::string_view text, bool stopAtTag);
-
 // ASCII letters turned into capitals; every other byte as it is.
 std::string UpperAscii(std::string_view text);
 // Equal when the texts differ at most in the case of ASCII letters.

@@ -14,47 +14,6 @@ TEST(TextUtils, IsBlankCharIsExactlyTabLfCrSpace) {
     }
 }
 
-struct TStripCase {
-    const char* Name;
-    std::string Text;
-    bool Stop;
-    std::string Expected;
-};
-
-class StripHtmlTagsTest : public ::testing::TestWithParam<TStripCase> {};
-
-TEST_P(StripHtmlTagsTest, Cleans) {
-    EXPECT_EQ(StripHtmlTags(GetParam().Text, GetParam().Stop), GetParam().Expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StripHtmlTagsTest,
-    ::testing::Values(TStripCase{"PlainPath", "/music/a b.mp3", false, "/music/a b.mp3"},
-                      TStripCase{"LeadingBlanks", " \t\r\n/a.mp3", false, "/a.mp3"},
-                      TStripCase{"TagRemovedAndBlanksAfterIt", "<b> /a</b>  x", false, "/ax"},
-                      TStripCase{"StopAtTag", "/a<b>c", true, "/a"},
-                      TStripCase{"NbspAndGt", "/a&nbsp;b&gt;c", false, "/ab>c"},
-                      TStripCase{"GtMakesATagEnd", "<i&gt;/a", false, "/a"},
-                      TStripCase{"CaseSensitiveEntities", "/a&NBSP;", false, "/a&NBSP;"},
-                      TStripCase{"Utf8Untouched", "/音乐/歌.mp3", false, "/音乐/歌.mp3"}),
-    [](const auto& p) { return std::string(p.param.Name); });
-
-TEST(TextUtils, ExtractTagBlockConsumesOneEntryAtATime) {
-    std::string text = "#EXTM3U\r\n#EXTINF:1,a\r\n/a.mp3\r\n\r\n#EXTINF:2,b\r\n/b.mp3\r\n";
-    const std::string endTag = "\r\n#EXTINF:";
-    EXPECT_EQ(ExtractTagBlock(text, "#EXTINF:", "", endTag, "\r\n", true), "/a.mp3");
-    EXPECT_EQ(text.rfind("/a.mp3", 0), 0u);  // the source now starts at the block
-    EXPECT_EQ(ExtractTagBlock(text, "#EXTINF:", "", endTag, "\r\n", true), "/b.mp3");
-
-    std::string noLine = "#EXTINF:1,a";
-    EXPECT_EQ(ExtractTagBlock(noLine, "#EXTINF:", "", endTag, "\r\n", true), "");
-    EXPECT_EQ(noLine, "#EXTINF:1,a");
-
-    std::string middle = "<a><m>x\nblock\n<end>";
-    EXPECT_EQ(ExtractTagBlock(middle, "<a>", "<m>", "<end>", "\n", false), "block");
-    EXPECT_EQ(middle, "<a><m>x\nblock\n<end>");
-}
-
 TEST(TextUtils, CaseRulesTouchOnlyAsciiLetters) {
     EXPECT_EQ(UpperAscii(".mP3 é"), ".MP3 é");
     EXPECT_TRUE(SameTextIgnoreAsciiCase("/A - b.MP3", "/a - B.mp3"));
