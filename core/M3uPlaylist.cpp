@@ -8,6 +8,7 @@
 
 #include "core/ListCommands.h"
 #include "core/Mp3Preloader.h"
+#include "tags/FileRewrite.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -129,9 +130,9 @@ TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& 
     TReport report;
     const std::string text = BuildPlaylist(list, cache, report);
     try {
-        util::WriteFileReplacing(outPath, text);
-    } catch (const std::system_error& e) {
-        report.Add(outPath, "无法写入播放列表: " + e.code().message());
+        tags::ReplaceFileContent(outPath, text);
+    } catch (const tags::EMp3Error& e) {
+        report.Add(outPath, "无法写入播放列表: " + e.Reason());
     }
     return report;
 }
