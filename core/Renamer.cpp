@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/CheckedRowLoader.h"
+#include "core/ForEachCheckedRow.h"
 #include "core/ListCommands.h"
 #include "core/NameMask.h"
 #include "util/FileUtils.h"
