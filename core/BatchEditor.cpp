@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/CheckedRowLoader.h"
+#include "core/ForEachCheckedRow.h"
 #include "core/ListCommands.h"
 #include "tags/Mp3Writer.h"
 

@@ -11,6 +11,7 @@
 #include "core/ListCommands.h"
 #include "core/Mp3Preloader.h"
 #include "core/ShownValue.h"
+#include "tags/FileRewrite.h"
 #include "tags/TextCodec.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
@@ -171,9 +172,9 @@ TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& 
     TReport report;
     const std::string text = BuildPlaylist(list, cache, report);
     try {
-        util::WriteFileReplacing(outPath, text);
-    } catch (const std::system_error& e) {
-        report.Add(outPath, "cannot write the playlist: " + e.code().message());
+        tags::ReplaceFileContent(outPath, text);
+    } catch (const tags::EMp3Error& e) {
+        report.Add(outPath, "cannot write the playlist: " + e.Reason());
     }
     return report;
 }

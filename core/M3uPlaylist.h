@@ -54,7 +54,7 @@ std::string PlaylistInfoLine(std::int64_t duration, const std::string& artist, c
 // row whose file cannot be loaded is written from its own cells, and reported.
 std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& report);
 // Writes BuildPlaylist to `outPath`, replacing its content as a whole
-// (util::WriteFileReplacing). A file that cannot be written is reported, and
+// (tags::ReplaceFileContent). A file that cannot be written is reported, and
 // an old playlist there is then left as it was.
 TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& outPath);
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/CheckedRowLoader.h"
+#include "core/ForEachCheckedRow.h"
 #include "core/ListCommands.h"
 #include "core/NameMask.h"
 #include "util/FileUtils.h"

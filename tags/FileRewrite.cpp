@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "tags/Mp3Classes.h"
+#include "tags/PosixRewriteIo.h"
 
 namespace varnel::tags {
 
@@ -141,10 +142,12 @@ bool TFileRewrite::RangesStayInPlace(const TRewritePlan& plan) const {
 
 TRewriteMethod TFileRewrite::Commit(const TRewritePlan& plan) {
     if (const auto done = Start(plan)) return *done;
-    if (Replace(plan)) return TRewriteMethod::Replaced;
-    RewriteInPlace(plan);
-    NewStatus_ = StatusAfterWrite(Fd_);
-    return TRewriteMethod::RewrittenInPlace;
+    return ReplaceOrRewriteInPlace(plan);
+}
+
+TRewriteMethod TFileRewrite::CommitReplacing(const TRewritePlan& plan) {
+    CheckPlan(plan);
+    return ReplaceOrRewriteInPlace(plan);
 }
 
 std::optional<TRewriteMethod> TFileRewrite::BeginCommit(TRewritePlan plan) {
@@ -165,8 +168,12 @@ TRewriteMethod TFileRewrite::FinishReplacement() {
             File.Lock_.Release();
         }
     } atEnd{*this};
-    if (Replace(Plan_)) return TRewriteMethod::Replaced;
-    RewriteInPlace(Plan_);
+    return ReplaceOrRewriteInPlace(Plan_);
+}
+
+TRewriteMethod TFileRewrite::ReplaceOrRewriteInPlace(const TRewritePlan& plan) {
+    if (Replace(plan)) return TRewriteMethod::Replaced;
+    RewriteInPlace(plan);
     NewStatus_ = StatusAfterWrite(Fd_);
     return TRewriteMethod::RewrittenInPlace;
 }
@@ -387,6 +394,34 @@ void TFileRewrite::RewriteInPlace(const TRewritePlan& plan) {
         Fail(ReasonOf(e) +
              " (the file could not be replaced as a whole, so it was being rewritten in place and may be damaged)");
     }
+}
+
+TRewriteMethod ReplaceFileContent(const std::string& fileName, std::string bytes, TRewriteIo& io) {
+    const std::filesystem::path path = PathOf(fileName);
+    // A new file is made empty first, so that the replacement gives it what
+    // the system gives any new file: the umask's mode, the folder's default
+    // access list.
+    bool created = false;
+    try {
+        io.CreateEmpty(path);
+        created = true;
+    } catch (const std::system_error& e) {
+        if (e.code() != std::errc::file_exists) throw EMp3Error(fileName, ReasonOf(e));
+    }
+    try {
+        TFileRewrite file(fileName, io);
+        TRewritePlan plan;
+        plan.AddBytes(std::move(bytes));
+        return file.CommitReplacing(plan);
+    } catch (...) {
+        if (created) io.Remove(path);
+        throw;
+    }
+}
+
+TRewriteMethod ReplaceFileContent(const std::string& fileName, std::string bytes) {
+    TPosixRewriteIo io;
+    return ReplaceFileContent(fileName, std::move(bytes), io);
 }
 
 }  // namespace varnel::tags

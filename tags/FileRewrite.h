@@ -20,6 +20,9 @@
 // From the open to the end of the commit the file is locked (TFileLock), so
 // that another save of it by this program waits for this one; what is read
 // of the original is read through the descriptor that the commit uses.
+//
+// A file written whole (a playlist) takes the same way through a new file,
+// even where its length stays: ReplaceFileContent.
 
 #include <cstdint>
 #include <filesystem>
@@ -80,6 +83,10 @@ public:
     // file is then as it was, except after a failure in the middle of the
     // rewrite in place that a folder refusing new files forces.
     TRewriteMethod Commit(const TRewritePlan& plan);
+    // As Commit, but through a new file even where the plan would allow
+    // writing only the changed bytes in place, so that a kill part-way never
+    // leaves the file half old and half new.
+    TRewriteMethod CommitReplacing(const TRewritePlan& plan);
 
     // Commit in steps, for a caller that writes one file while it prepares
     // the next. BeginCommit does what needs no new file, as Commit would, and
@@ -111,6 +118,8 @@ private:
     // The new file written, flushed and renamed over the original; false
     // when that is refused and only the rewrite in place is left.
     bool Replace(const TRewritePlan& plan);
+    // Replace, or the rewrite in place where that is refused.
+    TRewriteMethod ReplaceOrRewriteInPlace(const TRewritePlan& plan);
     void WriteTemporary(const TRewritePlan& plan);
     bool FlushAndRename();
     void RewriteInPlace(const TRewritePlan& plan);
@@ -134,5 +143,14 @@ private:
     TRewritePlan Plan_;                     // a begun commit's plan
     bool ReplacementDue_ = false;           // BeginCommit left the replacement to do
 };
+
+// Makes the file hold exactly `bytes`, replaced as a whole
+// (TFileRewrite::CommitReplacing). A file that does not exist yet is created
+// with the permissions the process's umask leaves a new file, and is gone
+// again when the write fails; a symbolic link is followed to its target.
+// Throws EMp3Error naming `fileName`.
+TRewriteMethod ReplaceFileContent(const std::string& fileName, std::string bytes, TRewriteIo& io);
+// The same on the real file system.
+TRewriteMethod ReplaceFileContent(const std::string& fileName, std::string bytes);
 
 }  // namespace varnel::tags

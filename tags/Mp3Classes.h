@@ -3,6 +3,32 @@
 // The tag record of one MP3 file: its audio facts and the values of its ID3v1
 // and ID3v2 tags, loaded in one pass and written back by the four write
 // operations. Standard library only; no GUI.
+//
+// Where the parts are:
+//   Mp3Classes.cpp    the empty record, the values' accessors, the genre and
+//                     frame tables, EMp3Error
+//   Mp3Loader.cpp     loading: the constructor that takes a file name, and
+//                     its steps (ID3v1 block, ID3v2 tag, first MPEG frame,
+//                     audio facts)
+//   Mp3Writer.*       saving and removal: the four write operations, each a
+//                     plan of new bytes and kept audio, and the check that the
+//                     file is still the one loaded
+//   Id3v1Writer.*     the 128-byte block that is written
+//   Id3v2Reader.*     where an ID3v2 tag ends and what its frames hold, for
+//                     loading and saving alike
+//   Id3v2Writer.*     the version 2.3 tag that is written
+//   MpegHeader.*      frame headers, the scan for the first real frame, VBR
+//                     headers
+//   TextCodec.*       the tags' encodings to UTF-8 and back (CP936 included)
+//   FileReader.*      buffered reads at offsets, and the file stamp
+//   FileRewrite.*     how a plan reaches the disk safely (in place, or a new
+//                     file renamed over the old one); also used for whole
+//                     files such as playlists
+//   FileLock.*        the per-file lock that makes two saves take turns
+//   CommitQueue.*     new files flushed and renamed on worker threads, for
+//                     batches
+//   RewriteIo.h, PosixRewriteIo.*  the file-system calls of a write, behind
+//                     an interface that tests make fail at any step
 
 #include <array>
 #include <cstdint>

@@ -77,6 +77,16 @@ int TPosixRewriteIo::OpenForUpdate(const std::filesystem::path& path) {
     return fd;
 }
 
+void TPosixRewriteIo::CreateEmpty(const std::filesystem::path& path) {
+    int fd;
+    do {
+        // 0666: the umask decides, as for any new file.
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) ThrowErrno("cannot open the file for writing");
+    ::close(fd);
+}
+
 int TPosixRewriteIo::CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
                                      std::filesystem::path& created) {
 #ifdef O_TMPFILE

@@ -12,6 +12,7 @@ public:
     explicit TPosixRewriteIo(bool unnamedTemporaries = true) : UnnamedTemporaries_(unnamedTemporaries) {}
 
     int OpenForUpdate(const std::filesystem::path& path) override;
+    void CreateEmpty(const std::filesystem::path& path) override;
     int CreateTemporary(const std::filesystem::path& folder, const std::string& stem,
                         std::filesystem::path& created) override;
     void RemoveAbandonedTemporaries(const std::filesystem::path& folder) noexcept override;

@@ -21,6 +21,10 @@ public:
 
     // Opens an existing file for reading and writing; returns its descriptor.
     virtual int OpenForUpdate(const std::filesystem::path& path) = 0;
+    // Creates `path` as a new, empty file with the permissions the process's
+    // umask leaves a new file. Fails with EEXIST when anything bears the
+    // name, a link included.
+    virtual void CreateEmpty(const std::filesystem::path& path) = 0;
     // Creates a new, empty file in `folder`, readable and writable by the
     // owner only, and returns its descriptor. The file has no name until
     // ReplaceWith gives it one, where the file system allows that (so that a

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <random>
 #include <system_error>
-#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,44 +19,6 @@ namespace {
 
 [[noreturn]] void ThrowErrno(int error, const std::string& what) {
     throw std::system_error(error, std::generic_category(), what);
-}
-
-void WriteWhole(int fd, std::string_view content, const std::string& what) {
-    while (!content.empty()) {
-        const ssize_t n = ::write(fd, content.data(), content.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ThrowErrno(errno, what);
-        content.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// Closes on every path out; Release hands the descriptor back for a checked close.
-class TFd {
-public:
-    explicit TFd(int fd) : Fd_(fd) {}
-    ~TFd() {
-        if (Fd_ >= 0) ::close(Fd_);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return Fd_; }
-    int Release() { return std::exchange(Fd_, -1); }
-
-private:
-    int Fd_;
-};
-
-// A failed close can be the first news of a failed write: it counts too.
-void FlushAndClose(TFd& fd, const std::string& what) {
-    if (::fsync(fd.Get()) != 0) ThrowErrno(errno, what);
-    if (::close(fd.Release()) != 0) ThrowErrno(errno, what);
-}
-
-void WriteInPlace(const std::string& path, std::string_view content) {
-    TFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (fd.Get() < 0) ThrowErrno(errno, path);
-    WriteWhole(fd.Get(), content, path);
-    FlushAndClose(fd, path);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -152,53 +111,6 @@ void RenameByLink(const std::string& from, const std::string& to) {
     // between the two is the best such a file system allows.
     if (FileExists(to)) ThrowErrno(EEXIST, to);
     if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, from);
-}
-
-void WriteFileReplacing(const std::string& path, std::string_view content) {
-    std::string target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        std::error_code error;
-        target = fs::canonical(fs::path(path), error).string();
-        if (error) ThrowErrno(error.value(), path);
-    }
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode)) ThrowErrno(EISDIR, path);
-
-    const std::string folder = ExtractFilePath(target);
-    std::random_device entropy;
-    std::string temp;
-    int created = -1;
-    for (int attempt = 0; attempt < 100 && created < 0; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(entropy()));
-        temp = folder + "." + ExtractFileName(target) + "." + suffix + ".tmp";
-        // 0666: the umask decides, as for any new file.
-        created = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (created < 0 && errno != EEXIST) break;
-    }
-    if (created < 0) {
-        const int error = errno;
-        if (exists && (error == EACCES || error == EPERM || error == EROFS)) return WriteInPlace(target, content);
-        ThrowErrno(error, path);
-    }
-    TFd fd(created);
-    try {
-        WriteWhole(fd.Get(), content, path);
-        if (exists) {
-            if (::fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
-                // Not ours to give away: at least the group, where allowed.
-                [[maybe_unused]] const int ignored = ::fchown(fd.Get(), static_cast<uid_t>(-1), old.st_gid);
-            }
-            if (::fchmod(fd.Get(), old.st_mode & 07777) != 0) ThrowErrno(errno, path);
-        }
-        FlushAndClose(fd, path);
-        if (::rename(temp.c_str(), target.c_str()) != 0) ThrowErrno(errno, path);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
 }
 
 }  // namespace varnel::util

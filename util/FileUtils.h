@@ -42,13 +42,4 @@ void RenameNoReplace(const std::string& from, const std::string& to);
 // name removed; without hard links, a look and a rename.
 void RenameByLink(const std::string& from, const std::string& to);
 
-// Makes `path` hold `content`: written to a new hidden file in the same
-// folder, flushed, given the old file's permissions (and owner, when
-// allowed), then renamed over it, so that a failure part-way (a full disk)
-// leaves the old file as it was and no new file behind. A link is followed:
-// the file it points to is replaced. A new file gets the permissions the
-// process's umask allows. Where the folder refuses new files but the file
-// itself may be written, it is written in place. Throws std::system_error.
-void WriteFileReplacing(const std::string& path, std::string_view content);
-
 }  // namespace varnel::util

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -432,6 +433,90 @@ TEST_F(FileRewrite, TheNewFileOfAKilledSaveGoesAtTheNextSave) {
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
     EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(150, 'N') + Audio));
 }
+
+// A file written whole, as a playlist is.
+class WholeFile : public ::testing::Test {
+protected:
+    TScratchFolder Folder;
+    std::string Path = Folder.File("list.m3u");
+};
+
+// Even content of the old length goes through a new file: a kill part-way
+// never leaves a mix of old and new lines.
+TEST_F(WholeFile, KeepsThePermissionsAndFollowsALinkEvenAtTheSameLength) {
+    WriteAll(Path, "old");
+    ::chmod(Path.c_str(), 0640);
+    struct stat before {};
+    ::stat(Path.c_str(), &before);
+    const std::string link = Folder.File("link.m3u");
+    ASSERT_EQ(::symlink("list.m3u", link.c_str()), 0);
+
+    EXPECT_EQ(ReplaceFileContent(link, "new"), TRewriteMethod::Replaced);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadAll(Path), "new");
+    struct stat after {};
+    ::stat(Path.c_str(), &after);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"link.m3u", "list.m3u"}));
+}
+
+TEST_F(WholeFile, ANewFileGetsTheModeTheUmaskLeaves) {
+    const mode_t mask = ::umask(027);
+    ReplaceFileContent(Path, "#EXTM3U\r\n");
+    ReplaceFileContent(Folder.File("empty.m3u"), "");
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(Path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadAll(Path), "#EXTM3U\r\n");
+    EXPECT_EQ(std::filesystem::file_size(Folder.File("empty.m3u")), 0u);
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"empty.m3u", "list.m3u"}));
+}
+
+TEST_F(WholeFile, AMissingFolderIsRefusedWithItsReason) {
+    const std::string path = Folder.File("no/such/folder.m3u");
+    try {
+        ReplaceFileContent(path, "x");
+        FAIL() << "no error";
+    } catch (const EMp3Error& e) {
+        EXPECT_EQ(e.FileName(), path);
+        EXPECT_EQ(e.Reason(), "cannot open the file for writing: No such file or directory");
+    }
+    EXPECT_TRUE(Folder.Names().empty());
+}
+
+// A write that fails part-way (here at the file-size limit, as on a full
+// disk) leaves the old file whole, or no file where there was none, and no
+// new file behind.
+class WholeFileFailure : public WholeFile, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WholeFileFailure, LeavesWhatWasThere) {
+    const bool existed = GetParam();
+    if (existed) WriteAll(Path, "old content");
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string reason;
+    try {
+        ReplaceFileContent(Path, std::string(10000, 'x'));
+    } catch (const EMp3Error& e) {
+        reason = e.Reason();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(reason, "cannot write the file: File too large");
+    EXPECT_EQ(Folder.Names(), existed ? std::vector<std::string>{"list.m3u"} : std::vector<std::string>{});
+    if (existed) {
+        EXPECT_EQ(ReadAll(Path), "old content");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WholeFileFailure, ::testing::Bool(),
+                         [](const auto& param) { return std::string(param.param ? "Existing" : "New"); });
 
 }  // namespace
 }  // namespace varnel::tags

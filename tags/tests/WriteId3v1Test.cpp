@@ -135,6 +135,10 @@ TEST(CutCp936, NeverEndsInsideADoubleByteCharacter) {
         {kZhong + kWen, 4, kZhong + kWen},
         {"a" + kZhong, 2, "a"},
         {"\x80" "a", 1, "\x80"},  // the euro sign is a single byte
+        // The lead bytes of two-byte characters run from 0x81 to 0xFE.
+        {"a\x81\x40", 2, "a"},
+        {"a\xFE\x50", 2, "a"},
+        {"a\xFF" "b", 2, "a\xFF"},
         {"", 4, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(CutCp936(c.Bytes, c.Width), c.Expected) << c.Bytes << " / " << c.Width;

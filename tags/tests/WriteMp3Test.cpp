@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -285,6 +286,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mp3WriteOldTag,
                                            TOldTagCase{"NoTag", ""}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
+// "TAG" 128 bytes before the end of a short file may lie inside its ID3v2
+// tag (here: a comment that starts with those letters). It is then part of
+// that tag, not an ID3v1 block: a new block goes after it and a removal cuts
+// nothing. Right at the end of the tag it is a block of its own.
+struct TMarkerCase {
+    const char* Name;
+    std::size_t BytesAfterTheTag;  // up to 125: the marker lies inside the tag; 128: a block
+};
+void PrintTo(const TMarkerCase& c, std::ostream* os) { *os << c.Name; }
+
+class Mp3WriteId3v1Marker : public Mp3Write, public ::testing::WithParamInterface<TMarkerCase> {};
+
+TEST_P(Mp3WriteId3v1Marker, CountsOnlyPastTheId3v2Tag) {
+    const std::size_t after = GetParam().BytesAfterTheTag;
+    // The comment's text starts after 10 + 10 + 5 bytes (tag header, frame
+    // header, encoding and language); inside the tag, its length puts its
+    // "TAG" 128 bytes before the end.
+    const std::string comment = "TAG" + std::string(after >= 128 ? 0 : 125 - after, 'c');
+    const std::string tag = Tag(3, Frame23("COMM", "\x00" "eng\x00"s + comment));
+    const std::string tail = after >= 128 ? V1Block("old") : Audio.substr(0, after);
+    const std::string original = tag + tail;
+    WriteAll(Path, original);
+    const bool inside = after < 128;
+    ASSERT_EQ(original.compare(original.size() - 128, 3, "TAG"), 0);
+
+    // Saved from a record that knows only the path, so that no load decides.
+    TMp3 mp3;
+    mp3.SetFileName(Path);
+    mp3.SetTitle("new");
+    TFaultyIo io;
+    TMp3Writer writer(mp3, io);
+    writer.SaveID3v1();
+    const std::string kept = inside ? original : tag;
+    EXPECT_TRUE(SameBytes(ReadAll(Path), kept + V1Block("new", 255)));
+    writer.RemoveID3v1();
+    EXPECT_TRUE(SameBytes(ReadAll(Path), kept));
+    EXPECT_FALSE(mp3.HasID3v1());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Mp3WriteId3v1Marker,
+                         ::testing::Values(TMarkerCase{"InsideTheTag", 60}, TMarkerCase{"EndingTheTag", 125},
+                                           TMarkerCase{"RightAfterTheTag", 128}),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
 struct TChangedMeanwhileCase {
     const char* Name;
     bool SameSize;  // the other program kept the length (only the time tells)
@@ -472,6 +517,40 @@ INSTANTIATE_TEST_SUITE_P(
                       TWriteFailureCase{"Flush", TStep::Sync, 0, true},
                       TWriteFailureCase{"Rename", TStep::Rename, 0, true},
                       TWriteFailureCase{"AppendingId3v1", TStep::Write, 1, false}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// The written file's status cannot be read back: the write is done and the
+// record's stamp still has the length it wrote (only its time is unknown).
+struct TStatusUnreadableCase {
+    const char* Name;
+    void (TMp3Writer::*Op)();
+    bool WithId3v1;
+    bool FolderRefusesNewFiles;
+};
+void PrintTo(const TStatusUnreadableCase& c, std::ostream* os) { *os << c.Name; }
+
+class Mp3WriteStatusUnreadable : public Mp3Write, public ::testing::WithParamInterface<TStatusUnreadableCase> {};
+
+TEST_P(Mp3WriteStatusUnreadable, LeavesTheStampWithTheNewLength) {
+    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100), GetParam().WithId3v1 ? V1Block("old") : "");
+    TMp3 mp3(Path);
+    mp3.SetTitle("new");
+    TFaultyIo io;
+    io.Fail(TStep::Status, EIO);
+    if (GetParam().FolderRefusesNewFiles) io.Fail(TStep::CreateTemporary, EACCES);
+    TMp3Writer writer(mp3, io);
+    (writer.*GetParam().Op)();
+    ASSERT_TRUE(AudioIntact());
+    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(Path));
+    EXPECT_EQ(mp3.FileSize(), length);
+    EXPECT_EQ(mp3.FileStamp().Size, length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, Mp3WriteStatusUnreadable,
+    ::testing::Values(TStatusUnreadableCase{"Id3v1Appended", &TMp3Writer::SaveID3v1, false, false},
+                      TStatusUnreadableCase{"Id3v1Removed", &TMp3Writer::RemoveID3v1, true, false},
+                      TStatusUnreadableCase{"Id3v2RemovedInPlace", &TMp3Writer::RemoveID3v2, true, true}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(Mp3Write, AFolderRefusingNewFilesFallsBackToRewritingInPlace) {

@@ -115,7 +115,7 @@ inline std::string Tag(std::uint8_t version, const std::string& frames, std::uin
 // The real file system, except for the one step a test picks to fail.
 class TFaultyIo : public TPosixRewriteIo {
 public:
-    enum class TStep { None, Open, CreateTemporary, Write, OwnerAndMode, Sync, Rename, Reserve, Truncate };
+    enum class TStep { None, Open, CreateTemporary, Write, OwnerAndMode, Sync, Rename, Reserve, Truncate, Status };
 
     explicit TFaultyIo(bool unnamedTemporaries = true) : TPosixRewriteIo(unnamedTemporaries) {}
 
@@ -125,6 +125,8 @@ public:
     int FailWriteNumber = 1;  // with TStep::Write: the n-th write or copy, from 1
     bool FailLaterWrites = false;  // and every write after it too
     int Writes = 0;           // writes and copies so far
+    int FailStatusNumber = 2;  // with TStep::Status: the n-th status read (the open's is the first) and later ones
+    int Statuses = 0;
     std::vector<std::size_t> WriteSizes;
 
     // Runs once, right after the file to be rewritten has been opened: what
@@ -169,6 +171,10 @@ public:
     void Truncate(int fd, std::int64_t length) override {
         Maybe(TStep::Truncate);
         TPosixRewriteIo::Truncate(fd, length);
+    }
+    struct stat Status(int fd) override {
+        if (++Statuses >= FailStatusNumber) Maybe(TStep::Status);
+        return TPosixRewriteIo::Status(fd);
     }
 
 private:

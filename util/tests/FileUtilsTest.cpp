@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
-
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -104,53 +99,6 @@ TEST_F(FileUtilsTest, FileExistsSeesDanglingLinks) {
     fs::create_symlink(At("missing"), At("dangling"));
     EXPECT_TRUE(FileExists(At("dangling")));
     EXPECT_FALSE(FileExists(At("missing")));
-}
-
-TEST_F(FileUtilsTest, WriteFileReplacingKeepsPermissionsAndFollowsLinks) {
-    Touch("list.m3u", "old");
-    ::chmod(At("list.m3u").c_str(), 0640);
-    struct stat before {};
-    ::stat(At("list.m3u").c_str(), &before);
-    fs::create_symlink("list.m3u", At("link.m3u"));
-
-    WriteFileReplacing(At("link.m3u"), "new\r\n");
-    EXPECT_TRUE(fs::is_symlink(At("link.m3u")));
-    EXPECT_EQ(Content(At("list.m3u")), "new\r\n");
-    struct stat after {};
-    ::stat(At("list.m3u").c_str(), &after);
-    EXPECT_EQ(after.st_mode & 07777, 0640u);
-    EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
-
-    const mode_t mask = ::umask(022);
-    WriteFileReplacing(At("fresh.m3u"), "");
-    ::umask(mask);
-    struct stat fresh {};
-    ASSERT_EQ(::stat(At("fresh.m3u").c_str(), &fresh), 0);
-    EXPECT_EQ(fresh.st_mode & 07777, 0644u);
-    EXPECT_EQ(fs::file_size(At("fresh.m3u")), 0u);
-
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(Dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"fresh.m3u", "link.m3u", "list.m3u"}));
-    EXPECT_THROW(WriteFileReplacing(At("no/such/folder.m3u"), "x"), std::system_error);
-}
-
-// A write that fails part-way (here the file-size limit, as a full disk
-// would) leaves the old file whole and no new file behind.
-TEST_F(FileUtilsTest, WriteFileReplacingThatFailsLeavesTheOldFile) {
-    Touch("list.m3u", "old content");
-    rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(WriteFileReplacing(At("list.m3u"), std::string(10000, 'x')), std::system_error);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(Content(At("list.m3u")), "old content");
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace

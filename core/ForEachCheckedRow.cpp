@@ -1,4 +1,4 @@
-#include "core/CheckedRowLoader.h"
+#include "core/ForEachCheckedRow.h"
 
 #include <algorithm>
 #include <deque>
