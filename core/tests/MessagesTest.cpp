@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "core/ReasonText.h"
+#include "core/Messages.h"
 #include "tags/Mp3Classes.h"
 
 namespace varnel::core {
