@@ -4,6 +4,7 @@
 
 #include "core/ForEachCheckedRow.h"
 #include "core/ListCommands.h"
+#include "core/Messages.h"
 #include "tags/Mp3Writer.h"
 
 namespace varnel::core {
@@ -11,7 +12,7 @@ namespace varnel::core {
 using tags::TId3v1Field;
 using tags::TMp3;
 
-const std::string_view kNothingToEditText = "请勾选您想要编辑的Mp3文件";
+const std::string_view kNothingToEditText = MessageEnglish(TMessage::NothingToEdit);
 
 TBatchField& TBatchSettings::Field(tags::TId3v2Field field) {
     const auto index = EditorIndex(field);

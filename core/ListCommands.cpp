@@ -3,12 +3,13 @@
 #include <vector>
 
 #include "core/Mp3Preloader.h"
+#include "core/Messages.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
 namespace varnel::core {
 
-const std::string_view kBusyText = "正在批处理或重命名, 请稍候再试";
+const std::string_view kBusyText = MessageEnglish(TMessage::Busy);
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "core/ListCommands.h"
 #include "core/Mp3Preloader.h"
 #include "core/ShownValue.h"
+#include "core/Messages.h"
 #include "tags/FileRewrite.h"
 #include "tags/TextCodec.h"
 #include "util/FileUtils.h"
@@ -108,7 +109,7 @@ TReport ImportList(TTrackList& list, TMp3Cache& cache, const std::string& playli
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
         TReport report;
-        report.Add(playlistPath, "cannot read the playlist: " + ErrnoText());
+        report.Add(playlistPath, std::string(MessageEnglish(TMessage::CannotReadPlaylist)) + ": " + ErrnoText());
         return report;
     }
     const bool utf8Only = util::UpperAscii(util::ExtractFileExt(playlistPath)) == ".M3U8";
@@ -116,7 +117,7 @@ TReport ImportList(TTrackList& list, TMp3Cache& cache, const std::string& playli
         ParsePlaylist(PlaylistText(bytes, utf8Only), util::ExtractFilePath(playlistPath));
     if (paths.empty()) {
         TReport report;
-        report.Add(playlistPath, "the playlist names no file");
+        report.Add(playlistPath, std::string(MessageEnglish(TMessage::PlaylistNamesNoFile)));
         return report;
     }
     return AddPaths(list, cache, paths);
@@ -174,7 +175,7 @@ TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& 
     try {
         tags::ReplaceFileContent(outPath, text);
     } catch (const tags::EMp3Error& e) {
-        report.Add(outPath, "cannot write the playlist: " + e.Reason());
+        report.Add(outPath, std::string(MessageEnglish(TMessage::CannotWritePlaylist)) + ": " + e.Reason());
     }
     return report;
 }

@@ -1,9 +1,11 @@
 #include "core/Progress.h"
 
+#include "core/Messages.h"
+
 namespace varnel::core {
 
 std::string ProgressText(int done, int total) {
-    return "正在更新 " + std::to_string(done) + "/" + std::to_string(total) + ", 请稍候...";
+    return Filled(MessageChinese(TMessage::Updating), {std::to_string(done), std::to_string(total)});
 }
 
 TProgress MakeProgress(int done, int total) { return {done, total, ProgressText(done, total)}; }

@@ -11,7 +11,7 @@ namespace varnel::core {
 struct TProgress {
     int Done = 0;      // checked rows handled so far
     int Total = 0;     // CheckedCount at the moment of the report
-    std::string Text;  // "正在更新 Done/Total, 请稍候..."
+    std::string Text;  // the panel's text, TMessage::Updating in Chinese
 };
 
 // Called with 0/N before the first file and after every checked row; the

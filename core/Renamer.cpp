@@ -7,6 +7,7 @@
 #include "core/ForEachCheckedRow.h"
 #include "core/ListCommands.h"
 #include "core/NameMask.h"
+#include "core/Messages.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -14,9 +15,9 @@ namespace varnel::core {
 
 using tags::TMp3;
 
-const std::string_view kNothingToRenameText = "请勾选您想要重命名的Mp3文件";
-const std::string_view kEmptyTagsReason = "the tags are empty, not renamed";
-const std::string_view kUnsafeNameReason = "the new name holds a path separator or a control character, not renamed";
+const std::string_view kNothingToRenameText = MessageEnglish(TMessage::NothingToRename);
+const std::string_view kEmptyTagsReason = MessageEnglish(TMessage::TagsEmpty);
+const std::string_view kUnsafeNameReason = MessageEnglish(TMessage::UnsafeName);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/Messages.h"
 #include "tags/Mp3Classes.h"
 
 namespace varnel::core {
@@ -20,7 +21,7 @@ void TReport::Add(std::string path, const std::exception& failure) {
         reason = failure.what();
     }
     if (reason.empty()) reason = failure.what();
-    if (reason.empty()) reason = "未知错误";
+    if (reason.empty()) reason = MessageEnglish(TMessage::UnknownError);
     Add(std::move(path), std::move(reason));
 }
 

@@ -2,7 +2,8 @@
 
 // What a command could not do, gathered while it runs and shown once when it
 // ends: the window puts `Text()` into its general error box and `Info` into an
-// information box; the command-line tool prints the items.
+// information box, both through the message catalogue (core/Messages.h); the
+// command-line tool prints the items as they are.
 
 #include <exception>
 #include <string>
@@ -14,7 +15,7 @@ namespace varnel::core {
 
 struct TReportItem {
     std::string Path;    // the file concerned ("" when the failure is not about one file)
-    std::string Reason;  // why, in words for the user
+    std::string Reason;  // why, in English
     bool operator==(const TReportItem&) const = default;
 };
 
@@ -36,8 +37,8 @@ public:
     // One line per item: "PATH: REASON" (just the reason without a path).
     std::string Text() const;
 
-    // A message for an information box instead of an error: nothing checked,
-    // or the command refused because another one is running.
+    // A message for an information box instead of an error, in English:
+    // nothing checked, or the command refused because another one is running.
     std::string Info;
 
     // Files saved by rewriting them in place because their folder allows no

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ShownValue.h"
+#include "core/Messages.h"
 
 namespace varnel::core {
 
@@ -46,7 +47,7 @@ std::int64_t ParseDuration(std::string_view text) {
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
-TTrackList::EBusy::EBusy() : std::logic_error("正在批处理或重命名, 请稍候再试") {}
+TTrackList::EBusy::EBusy() : std::logic_error(std::string(MessageEnglish(TMessage::Busy))) {}
 
 TTrackList::TBusyScope::TBusyScope(TTrackList& list) : List_(list) { ++List_.BusyDepth_; }
 TTrackList::TBusyScope::~TBusyScope() { --List_.BusyDepth_; }

@@ -1,4 +1,5 @@
 #include "tags/FileReader.h"
+#include "tags/Reasons.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +34,7 @@ TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(Fd_);
-        throw EMp3Error(FileName_, S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : "not a regular file");
+        throw EMp3Error(FileName_, S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : ReasonText(TReason::NotRegularFile));
     }
     Size_ = static_cast<std::uint64_t>(st.st_size);
     Stamp_ = StampOf(st);

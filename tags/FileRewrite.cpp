@@ -9,6 +9,7 @@
 
 #include "tags/Mp3Classes.h"
 #include "tags/PosixRewriteIo.h"
+#include "tags/Reasons.h"
 
 namespace varnel::tags {
 
@@ -67,7 +68,7 @@ TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chu
         Target_ = std::filesystem::canonical(given, ec);
     else if (!ec)
         Target_ = std::filesystem::absolute(given, ec);
-    if (ec) Fail("cannot find the file: " + ec.message());
+    if (ec) Fail(ReasonText(TReason::CannotFind) + ": " + ec.message());
     for (int attempt = 0;; ++attempt) {
         Lock_ = TFileLock(Target_);
         try {
@@ -81,9 +82,9 @@ TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chu
         if (!Lock_.Held() || Lock_.Covers(Status_)) break;
         Io_.Close(Fd_);
         Fd_ = -1;
-        if (attempt == 10) Fail("the file keeps being replaced by another program");
+        if (attempt == 10) Fail(ReasonText(TReason::KeepsBeingReplaced));
     }
-    if (!S_ISREG(Status_.st_mode)) Fail("not a regular file");
+    if (!S_ISREG(Status_.st_mode)) Fail(ReasonText(TReason::NotRegularFile));
     Length_ = static_cast<std::int64_t>(Status_.st_size);
 }
 
@@ -257,7 +258,7 @@ void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
                 restored = false;
             }
         }
-        if (!restored) Fail(ReasonOf(e) + "; the file could not be restored");
+        if (!restored) Fail(ReasonOf(e) + "; " + ReasonText(TReason::NotRestored));
         Fail(ReasonOf(e));
     }
 }
@@ -276,7 +277,7 @@ void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination
             if (Buffer_.size() < ChunkSize_) Buffer_.resize(ChunkSize_);
             done = Io_.ReadAt(Fd_, Buffer_.data(), want, from);
             if (done == 0)
-                throw std::system_error(EIO, std::generic_category(), "the file got shorter during the write");
+                throw std::system_error(EIO, std::generic_category(), ReasonText(TReason::GotShorter));
             Io_.WriteAt(to, Buffer_.data(), done, destination);
         }
         from += static_cast<std::int64_t>(done);
@@ -343,7 +344,7 @@ void TFileRewrite::MoveRange(std::int64_t from, std::int64_t destination, std::i
     auto step = [&](std::int64_t offset, std::int64_t size) {
         auto n = static_cast<std::size_t>(size);
         if (Io_.ReadAt(Fd_, Buffer_.data(), n, from + offset) != n)
-            throw std::system_error(EIO, std::generic_category(), "the file got shorter during the write");
+            throw std::system_error(EIO, std::generic_category(), ReasonText(TReason::GotShorter));
         Io_.WriteAt(Fd_, Buffer_.data(), n, destination + offset);
     };
     if (from > destination) {
@@ -391,8 +392,7 @@ void TFileRewrite::RewriteInPlace(const TRewritePlan& plan) {
         if (newLength < Length_) Io_.Truncate(Fd_, newLength);
         Io_.Sync(Fd_);
     } catch (const std::system_error& e) {
-        Fail(ReasonOf(e) +
-             " (the file could not be replaced as a whole, so it was being rewritten in place and may be damaged)");
+        Fail(ReasonWith(TReason::RewrittenInPlace, ReasonOf(e)));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "tags/Mp3Classes.h"
 #include "tags/MpegHeader.h"
 #include "tags/TextCodec.h"
+#include "tags/Reasons.h"
 
 namespace varnel::tags {
 
@@ -201,7 +202,8 @@ void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, T
 void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
     const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
     const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
-    if (!first) throw EMp3Error(mp3.FileName_, "no MPEG audio frame found; not an MP3 file");
+    if (!first)
+        throw EMp3Error(mp3.FileName_, ReasonText(TReason::NoMpegFrame) + "; " + ReasonText(TReason::NotMp3));
     const TMpegHeader firstHeader = *TMpegHeader::Parse(file.View(*first, 4));
     mp3.FirstFrameOffset_ = static_cast<std::int64_t>(*first);
 

@@ -7,15 +7,14 @@
 #include "tags/Id3v2Reader.h"
 #include "tags/Id3v2Writer.h"
 #include "tags/PosixRewriteIo.h"
+#include "tags/Reasons.h"
 
 namespace varnel::tags {
 
 namespace {
 
-constexpr const char* kChangedMeanwhile = "the file was changed by another program after it was read";
-
 void RequireFile(const TMp3& mp3) {
-    if (mp3.FileName().empty()) throw EMp3Error("", "the record has no file");
+    if (mp3.FileName().empty()) throw EMp3Error("", ReasonText(TReason::NoFile));
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
     // from this record would overwrite. A record never loaded has nothing to
     // compare.
     if (Mp3_.FileStamp_.Size >= 0 && !(StampOf(file->Status()) == Mp3_.FileStamp_))
-        throw EMp3Error(Mp3_.FileName(), kChangedMeanwhile);
+        throw EMp3Error(Mp3_.FileName(), ReasonText(TReason::ChangedMeanwhile));
     return file;
 }
 
@@ -121,8 +120,7 @@ void TMp3Writer::SaveID3v2() {
     std::string tag =
         BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0, layout.Id3v2.Frames);
     if (tag.size() > kMaxId3v2TagSize)
-        throw EMp3Error(Mp3_.FileName(), "the new ID3v2 tag would be " + std::to_string(tag.size()) +
-                                             " bytes long, more than its size field can describe (256 MiB)");
+        throw EMp3Error(Mp3_.FileName(), ReasonWith(TReason::TagTooLarge, std::to_string(tag.size())));
     TRewritePlan plan;
     plan.AddBytes(std::move(tag));
     plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());

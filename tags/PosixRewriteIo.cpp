@@ -1,4 +1,5 @@
 #include "tags/PosixRewriteIo.h"
+#include "tags/Reasons.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,8 +23,8 @@ namespace varnel::tags {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(const char* what, int error = errno) {
-    throw std::system_error(error, std::generic_category(), what);
+[[noreturn]] void ThrowErrno(TReason what, int error = errno) {
+    throw std::system_error(error, std::generic_category(), std::string(ReasonPhrase(what)));
 }
 
 // Names longer than this would, with the hidden prefix and the random suffix,
@@ -73,7 +74,7 @@ int TPosixRewriteIo::OpenForUpdate(const std::filesystem::path& path) {
     do {
         fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) ThrowErrno("cannot open the file for writing");
+    if (fd < 0) ThrowErrno(TReason::CannotOpenForWriting);
     return fd;
 }
 
@@ -83,7 +84,7 @@ void TPosixRewriteIo::CreateEmpty(const std::filesystem::path& path) {
         // 0666: the umask decides, as for any new file.
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) ThrowErrno("cannot open the file for writing");
+    if (fd < 0) ThrowErrno(TReason::CannotOpenForWriting);
     ::close(fd);
 }
 
@@ -100,7 +101,7 @@ int TPosixRewriteIo::CreateTemporary(const std::filesystem::path& folder, const 
             return fd;
         }
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
-            ThrowErrno("cannot create a temporary file in the folder");
+            ThrowErrno(TReason::CannotCreateTemporary);
     }
 #endif
     const std::string full = (folder / HiddenName(stem, "XXXXXX")).native();
@@ -108,7 +109,7 @@ int TPosixRewriteIo::CreateTemporary(const std::filesystem::path& folder, const 
         std::vector<char> pattern(full.begin(), full.end());
         pattern.push_back('\0');
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) ThrowErrno("cannot create a temporary file in the folder");
+        if (fd < 0) ThrowErrno(TReason::CannotCreateTemporary);
         if (!LockTemporary(fd)) {
             ::close(fd);
             continue;
@@ -154,7 +155,7 @@ std::size_t TPosixRewriteIo::ReadAt(int fd, void* buffer, std::size_t size, std:
         ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            ThrowErrno("cannot read the file");
+            ThrowErrno(TReason::CannotRead);
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
@@ -169,9 +170,9 @@ void TPosixRewriteIo::WriteAt(int fd, const void* buffer, std::size_t size, std:
         ssize_t n = ::pwrite(fd, in + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            ThrowErrno("cannot write the file");
+            ThrowErrno(TReason::CannotWrite);
         }
-        if (n == 0) ThrowErrno("cannot write the file", ENOSPC);
+        if (n == 0) ThrowErrno(TReason::CannotWrite, ENOSPC);
         done += static_cast<std::size_t>(n);
     }
 }
@@ -187,7 +188,7 @@ std::size_t TPosixRewriteIo::CopyRange(int from, std::int64_t fromOffset, int to
         if (errno == EINTR) continue;
         // Not offered between these two files: the caller copies through memory.
         if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) return 0;
-        ThrowErrno("cannot copy the audio");
+        ThrowErrno(TReason::CannotCopyAudio);
     }
 #else
     (void)from;
@@ -200,7 +201,7 @@ std::size_t TPosixRewriteIo::CopyRange(int from, std::int64_t fromOffset, int to
 }
 
 void TPosixRewriteIo::Sync(int fd) {
-    if (::fsync(fd) != 0) ThrowErrno("cannot flush the file to disk");
+    if (::fsync(fd) != 0) ThrowErrno(TReason::CannotFlush);
 }
 
 void TPosixRewriteIo::StartWriteBack(int fd) noexcept {
@@ -216,7 +217,7 @@ void TPosixRewriteIo::Truncate(int fd, std::int64_t length) {
     do {
         rc = ::ftruncate(fd, static_cast<off_t>(length));
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) ThrowErrno("cannot set the length of the file");
+    if (rc != 0) ThrowErrno(TReason::CannotSetLength);
 }
 
 void TPosixRewriteIo::Reserve(int fd, std::int64_t length) {
@@ -230,12 +231,12 @@ void TPosixRewriteIo::Reserve(int fd, std::int64_t length) {
         Truncate(fd, length);
         return;
     }
-    if (rc != 0) ThrowErrno("cannot make room for the new tag", rc);
+    if (rc != 0) ThrowErrno(TReason::CannotMakeRoom, rc);
 }
 
 struct stat TPosixRewriteIo::Status(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) ThrowErrno("cannot read the file's status");
+    if (::fstat(fd, &st) != 0) ThrowErrno(TReason::CannotReadStatus);
     return st;
 }
 
@@ -245,10 +246,10 @@ void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
         // Only a privileged process may give a file away; a plain user keeps
         // the new file as their own, which they are anyway.
         if (::fchown(fd, like.st_uid, like.st_gid) != 0) {
-            if (errno != EPERM) ThrowErrno("cannot give the new file the original's owner");
+            if (errno != EPERM) ThrowErrno(TReason::CannotGiveOwner);
             // The group alone is allowed when the user belongs to it.
             if (::fchown(fd, static_cast<uid_t>(-1), like.st_gid) != 0 && errno != EPERM)
-                ThrowErrno("cannot give the new file the original's group");
+                ThrowErrno(TReason::CannotGiveGroup);
         }
     }
     if (::fchmod(fd, like.st_mode & 07777) != 0) {
@@ -257,7 +258,7 @@ void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
         // the change but give every file the same mode anyway.
         const bool same = (Status(fd).st_mode & 07777) == (like.st_mode & 07777);
         if (!same || (error != EPERM && error != EOPNOTSUPP))
-            ThrowErrno("cannot give the new file the original's permissions", error);
+            ThrowErrno(TReason::CannotGivePermissions, error);
     }
 }
 
@@ -281,7 +282,7 @@ void TPosixRewriteIo::CopyExtendedAttributes(int from, int to) {
         // stay as the system gives them to a new file.
         if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0 && errno != EPERM &&
             errno != ENOTSUP && errno != EACCES)
-            ThrowErrno("cannot copy the file's extended attributes");
+            ThrowErrno(TReason::CannotCopyAttributes);
     }
 #else
     (void)from;
@@ -291,7 +292,7 @@ void TPosixRewriteIo::CopyExtendedAttributes(int from, int to) {
 
 void TPosixRewriteIo::ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) {
     if (!created.empty()) {
-        if (::rename(created.c_str(), target.c_str()) != 0) ThrowErrno("cannot replace the file");
+        if (::rename(created.c_str(), target.c_str()) != 0) ThrowErrno(TReason::CannotReplace);
         return;
     }
     // Give the unnamed file a hidden name next to the target, then rename
@@ -304,12 +305,12 @@ void TPosixRewriteIo::ReplaceWith(int fd, const std::filesystem::path& created, 
         const std::filesystem::path name = target.parent_path() / HiddenName(target.filename().native(), suffix);
         if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST && attempt < 100) continue;
-            ThrowErrno("cannot give the new file a name");
+            ThrowErrno(TReason::CannotName);
         }
         if (::rename(name.c_str(), target.c_str()) != 0) {
             const int error = errno;
             ::unlink(name.c_str());
-            ThrowErrno("cannot replace the file", error);
+            ThrowErrno(TReason::CannotReplace, error);
         }
         return;
     }

@@ -4,7 +4,7 @@
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
 #include "core/NameMask.h"
-#include "core/ReasonText.h"
+#include "core/Messages.h"
 #include "tags/CommitQueue.h"
 #include "tags/PosixRewriteIo.h"
 #include "ui/AboutFrm.h"
@@ -80,7 +80,6 @@ const QPoint kWaitingPanelPos(231, 165);
 const QSize kWaitingPanelSize(316, 89);
 
 const char* const kLayoutName = "Mp3List";
-const char* const kCloseQuestion = "您确认要退出吗？";
 const char* const kMp3Filter = "MP3文件 {*.mp3} (*.mp3)";
 const char* const kM3uFilter = "Mp3列表文件 {*.m3u} (*.m3u *.m3u8)";
 
@@ -969,39 +968,41 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& failure) {
-        util::ShowError(QString::fromStdString(failure.what()));
+        util::ShowError(QString::fromStdString(core::ReasonInChinese(failure.what())));
     } catch (...) {
-        util::ShowError(QStringLiteral("未知错误"));
+        util::ShowError(Q(core::MessageChinese(core::TMessage::UnknownError)));
     }
 }
 
 void TMainForm::ShowReport(const core::TReport& report) {
-    if (!report.Empty()) {
+    const core::TReport chinese = core::ReportInChinese(report);
+    if (!chinese.Empty()) {
         // A long report shows its first lines; the whole of it unfolds below.
         constexpr qsizetype kShownLines = 12;
-        const QString text = QString::fromStdString(core::ReportInChinese(report).Text()).trimmed();
+        const QString text = QString::fromStdString(chinese.Text()).trimmed();
         const QStringList lines = text.split(QLatin1Char('\n'));
         if (lines.size() <= kShownLines) {
             util::ShowError(text);
         } else {
             util::ShowError(lines.first(kShownLines).join(QLatin1Char('\n')) +
-                                QStringLiteral("\n……以及另外 %1 项").arg(lines.size() - kShownLines),
+                                QLatin1Char('\n') +
+                                Q(core::MessageChinese(core::TMessage::MoreLines)).arg(lines.size() - kShownLines),
                             text);
         }
     }
-    if (!report.SavedInPlace().empty()) {
+    if (!chinese.SavedInPlace().empty()) {
         // Saved, but without the safety of a new file: the user should know
         // that a crash during such a save could have damaged the file.
         constexpr std::size_t kShownFiles = 12;
-        const std::vector<std::string>& files = report.SavedInPlace();
-        QString text = QStringLiteral("以下文件已直接改写（所在文件夹不允许新建文件）：");
+        const std::vector<std::string>& files = chinese.SavedInPlace();
+        QString text = Q(core::MessageChinese(core::TMessage::SavedInPlace));
         for (std::size_t i = 0; i < std::min(files.size(), kShownFiles); ++i)
             text += QLatin1Char('\n') + QString::fromStdString(files[i]);
         if (files.size() > kShownFiles)
-            text += QStringLiteral("\n……以及另外 %1 个文件").arg(files.size() - kShownFiles);
+            text += QLatin1Char('\n') + Q(core::MessageChinese(core::TMessage::MoreFiles)).arg(files.size() - kShownFiles);
         util::ShowInfo(text);
     }
-    if (!report.Info.empty()) util::ShowInfo(QString::fromStdString(report.Info));
+    if (!chinese.Info.empty()) util::ShowInfo(QString::fromStdString(chinese.Info));
 }
 
 // ---------------------------------------------------------------------------
@@ -1338,7 +1339,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!util::AskYesNo(Q(kCloseQuestion))) {
+    if (!util::AskYesNo(Q(core::MessageChinese(core::TMessage::CloseQuestion)))) {
         event->ignore();
         return;
     }

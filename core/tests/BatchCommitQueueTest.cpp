@@ -19,7 +19,7 @@
 
 #include "core/BatchEditor.h"
 #include "core/ListCommands.h"
-#include "core/ReasonText.h"
+#include "core/Messages.h"
 #include "core/tests/TestFiles.h"
 #include "tags/CommitQueue.h"
 #include "tags/PosixRewriteIo.h"

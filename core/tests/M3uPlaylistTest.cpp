@@ -6,7 +6,7 @@
 
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
-#include "core/ReasonText.h"
+#include "core/Messages.h"
 #include "core/tests/TestFiles.h"
 
 namespace varnel::core {

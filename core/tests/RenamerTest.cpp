@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/ListCommands.h"
-#include "core/ReasonText.h"
+#include "core/Messages.h"
 #include "core/Renamer.h"
 #include "core/tests/TestFiles.h"
 #include "util/FileUtils.h"

@@ -262,6 +262,30 @@ private slots:
         }
     }
 
+    // A file dropped on the list while a run lasts: the refusal is told in
+    // the user's language, and the run goes on.
+    void aCommandRefusedDuringARunIsToldInChinese() {
+        Child<QAction>("CheckAllAction")->trigger();
+        const QString late = WriteMp3(QDir(Folder_->path()), QStringLiteral("late.mp3"), 30, TV1{});
+        bool tried = false;
+        QTimer dropper;
+        dropper.setInterval(0);
+        connect(&dropper, &QTimer::timeout, this, [&] {
+            if (tried || !Child<QWidget>("WaitingPanel")->isVisible()) return;
+            tried = true;
+            Form_->AddFiles({late});
+        });
+        TBoxAnswerer answerer;
+        dropper.start();
+        Child<QPushButton>("btnBatch")->click();
+        dropper.stop();
+        QVERIFY(tried);
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("正在批处理或重命名, 请稍候再试"));
+        QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Information);
+        QCOMPARE(List()->model()->rowCount(), 5);
+    }
+
     void renameRenamesCheckedFilesAndTheirRows() {
         ClickCheckStrip(1);
         ClickCheckStrip(3);

@@ -1,0 +1,88 @@
+#pragma once
+
+// Every text of a message the user reads, in one catalogue. The tag engine
+// and core give failures in English: the tag engine's phrases (tags::TReason),
+// core's own (TMessage) and the system's messages, joined by ": " and "; ".
+// The command-line tool prints them as they are; the window shows them in
+// Chinese, translated here. A text may hold "%1" (and "%2") where a figure or
+// a further reason goes.
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "core/Report.h"
+#include "tags/Reasons.h"
+
+namespace varnel::core {
+
+enum class TMessage : std::uint8_t {
+    // Reasons of core's own failures.
+    CannotReadPlaylist,
+    CannotWritePlaylist,
+    PlaylistNamesNoFile,
+    TagsEmpty,
+    UnsafeName,
+    UnknownError,
+    // A command's report Info.
+    NothingToEdit,
+    NothingToRename,
+    Busy,
+    // The window's own.
+    Updating,     // %1 rows done of %2
+    CloseQuestion,
+    SavedInPlace,  // followed by the files, one a line
+    MoreLines,     // %1 lines not shown
+    MoreFiles,     // %1 files not shown
+};
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::MoreFiles) + 1;
+
+struct TMessageText {
+    std::string_view English;
+    std::string_view Chinese;
+};
+
+constexpr TMessageText MessageText(TMessage message) {
+    switch (message) {
+    case TMessage::CannotReadPlaylist: return {"cannot read the playlist", "无法读取播放列表"};
+    case TMessage::CannotWritePlaylist: return {"cannot write the playlist", "无法写入播放列表"};
+    case TMessage::PlaylistNamesNoFile: return {"the playlist names no file", "播放列表中没有文件"};
+    case TMessage::TagsEmpty: return {"the tags are empty, not renamed", "标签为空，未重命名"};
+    case TMessage::UnsafeName:
+        return {"the new name holds a path separator or a control character, not renamed",
+                "新文件名含有路径分隔符或控制字符, 未重命名"};
+    case TMessage::UnknownError: return {"unknown error", "未知错误"};
+    case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
+    case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
+    case TMessage::Busy:
+        return {"a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"};
+    case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
+    case TMessage::CloseQuestion: return {"do you want to quit?", "您确认要退出吗？"};
+    case TMessage::SavedInPlace:
+        return {"these files were rewritten in place (their folder allows no new file):",
+                "以下文件已直接改写（所在文件夹不允许新建文件）："};
+    case TMessage::MoreLines: return {"... and %1 more", "……以及另外 %1 项"};
+    case TMessage::MoreFiles: return {"... and %1 more files", "……以及另外 %1 个文件"};
+    }
+    return {};
+}
+constexpr std::string_view MessageEnglish(TMessage message) { return MessageText(message).English; }
+constexpr std::string_view MessageChinese(TMessage message) { return MessageText(message).Chinese; }
+
+// The Chinese of a tag engine phrase.
+std::string_view ReasonChinese(tags::TReason reason);
+
+// `text` with "%1", "%2" ... replaced by `figures` in order.
+std::string Filled(std::string_view text, std::initializer_list<std::string_view> figures);
+
+// `reason` with each part the catalogue knows put into Chinese: the parts are
+// separated by ": " and "; ", and are the phrases above and the system's
+// messages for the usual file errors. A part it does not know is kept as it
+// is, so nothing of a reason is ever lost.
+std::string ReasonInChinese(std::string_view reason);
+// The report with every reason and its Info put into Chinese that way.
+TReport ReportInChinese(const TReport& report);
+
+}  // namespace varnel::core
