@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "TagFixtures.h"
 #include "tags/Mp3Classes.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::tags {
 namespace {
@@ -163,7 +163,8 @@ TEST(Loading, FilesOf4GiBAndMore) {
 TEST(BadInput, DamagedCopiesLoadOrThrow) {
     const Bytes frames = V2Frame(3, {"TIT2", Text(1, Utf16Le(u"标题"))}) + V2Frame(3, {"APIC", "\0image/png\0\3\0"s + Bytes(300, '\x89')}) +
                          V2Frame(3, {"COMM", "\1eng\xFF\xFE\0\0\xFF\xFEx\0"s}) + V2Frame(3, {"TPE1", Text(0, "a")});
-    const Bytes v24 = Id3v2(4, V2Frame(4, {"TIT2", Synchsafe(3) + Text(3, "ab"), 0x0003}) + V2Frame(4, {"TDRC", Text(0, "2020")}), 40, 0x80);
+    const Bytes v24 = Id3v2(4, V2Frame(4, {"TIT2", Synchsafe(3) + Text(3, "ab"), 0x0003}) + V2Frame(4, {"TDRC", Text(0, "2020")}),
+                           TTagLayout{.Padding = 40, .Unsynchronised = true});
     const Bytes vbr = XingFrame(TFrameFields{}, 36, "Xing", 100) + Frames(TFrameFields{}, 3);
     // No VBR header and frames of changing rates: the loader walks them.
     Bytes walked;
@@ -171,8 +172,8 @@ TEST(BadInput, DamagedCopiesLoadOrThrow) {
     const std::vector<Bytes> originals = {
         Id3v2(3, frames, 50) + vbr + Id3v1("t", "a", "b", "1", "c", 3),
         v24 + VbriFrame(TFrameFields{}, 7) + Frames(TFrameFields{}, 2),
-        Id3v2(2, V22Frame("TT2", Text(0, "x")) + V22Frame("COM", "\0eng\0c"s)) + Frames(TFrameFields{.Version = 2, .BitRateIndex = 8}, 3),
-        Id3v2Header(3, 0xC0, 0x0FFFFFFF) + "\0\0\0\x06\0\0\0\0\0\0"s + frames + vbr,
+        Id3v2(2, Frame22("TT2", Text(0, "x")) + Frame22("COM", "\0eng\0c"s)) + Frames(TFrameFields{.Version = 2, .BitRateIndex = 8}, 3),
+        Id3v2Header(3, kUnsynchronisedTag | kExtendedHeaderTag, 0x0FFFFFFF) + ExtendedHeader23() + frames + vbr,
         Id3v2(3, V2Frame(3, {"TIT2", Text(0, "w")})) + walked + Id3v1("w"),
     };
     TTempDir dir;
