@@ -89,7 +89,7 @@ TEST(Loading, EmptyPathGivesTheEmptyRecord) {
 
 TEST(Loading, FailuresNameTheFileAndTheReason) {
     TTempDir dir;
-    const std::string missing = (dir.Path() / "missing.mp3").string();
+    const std::string missing = dir / "missing.mp3";
     try {
         TMp3 mp3(missing);
         FAIL();
@@ -99,12 +99,12 @@ TEST(Loading, FailuresNameTheFileAndTheReason) {
         EXPECT_EQ(std::string(e.what()), missing + ": No such file or directory");
     }
     try {
-        TMp3 mp3(dir.Path().string());
+        TMp3 mp3(dir.Path());
         FAIL();
     } catch (const EMp3Error& e) {
         EXPECT_EQ(e.Reason(), "Is a directory");
     }
-    const std::string fifo = (dir.Path() / "pipe.mp3").string();
+    const std::string fifo = dir / "pipe.mp3";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     try {
         TMp3 mp3(fifo);
@@ -137,7 +137,7 @@ TEST(Loading, StampAndSizeMatchTheFile) {
 // A sparse file beyond 4 GiB: sizes and offsets are 64-bit.
 TEST(Loading, FilesOf4GiBAndMore) {
     TTempDir dir;
-    const std::string path = (dir.Path() / "big.mp3").string();
+    const std::string path = dir / "big.mp3";
     const std::uint64_t size = (std::uint64_t{1} << 32) + 5000;
     {
         std::ofstream out(path, std::ios::binary);

@@ -364,7 +364,7 @@ TEST_F(FileRewrite, AbandonedTemporaryFilesGoAtTheFirstSaveInTheirFolder) {
         ".song.mp3.varnel-0a1b2c3g", "song.mp3.varnel-Ab12Cd", ".notes", "notes.varnel-Ab12Cd"};
     for (const auto& name : abandoned) WriteBytes(Folder / name, "copy");
     for (const auto& name : kept) WriteBytes(Folder / name, "other");
-    std::filesystem::create_directory(Folder.Path() / ".dir.varnel-Qw34Er");
+    std::filesystem::create_directory(Folder / ".dir.varnel-Qw34Er");
     std::vector<std::string> expected = kept;
     expected.insert(expected.end(), {".dir.varnel-Qw34Er", "song.mp3"});
     std::sort(expected.begin(), expected.end());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -25,7 +26,7 @@ TTempDir::~TTempDir() {
     fs::remove_all(Path_, ignored);
 }
 
-std::string TTempDir::operator/(const std::string& name) const { return (Path_ / name).string(); }
+std::string TTempDir::operator/(const std::string& name) const { return Path_ + "/" + name; }
 
 std::string TTempDir::Write(const std::string& name, const Bytes& bytes) const {
     const std::string path = *this / name;

@@ -3,7 +3,6 @@
 // Files for the tests: a temporary folder, whole-file reads and writes, and
 // small valid MP3 files made from a recipe.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ public:
     TTempDir(const TTempDir&) = delete;
     TTempDir& operator=(const TTempDir&) = delete;
 
-    const std::filesystem::path& Path() const { return Path_; }
+    const std::string& Path() const { return Path_; }
     std::string operator/(const std::string& name) const;
     // Writes the bytes to a new file of the folder and returns its path.
     std::string Write(const std::string& name, const Bytes& bytes) const;
@@ -28,7 +27,7 @@ public:
     std::vector<std::string> Names() const;
 
 private:
-    std::filesystem::path Path_;
+    std::string Path_;
 };
 
 // Throws std::runtime_error when the file cannot be written.
