@@ -20,9 +20,7 @@
 #include <string>
 
 using namespace varnel::ui;
-using varnel::ui::test::TBoxAnswerer;
-using varnel::ui::test::TV1;
-using varnel::ui::test::WriteMp3;
+using namespace varnel::ui::test;
 
 class ListModelTest : public QObject {
     Q_OBJECT
@@ -36,9 +34,7 @@ private:
 
     template <class T>
     T* Child(const char* name) {
-        T* child = Form_->findChild<T*>(QString::fromLatin1(name));
-        if (child == nullptr) qFatal("no control named %s", name);
-        return child;
+        return test::Child<T>(*Form_, name);
     }
     QTreeView* List() { return Child<QTreeView>("Mp3List"); }
     QAbstractItemModel* Model() { return List()->model(); }
@@ -57,7 +53,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { varnel::ui::test::IsolateSettings(); }
+    void initTestCase() { IsolateSettings(); }
 
     // Files with both tags, with only an ID3v2 tag (its values stand in for
     // the empty ID3v1 cells) and with none.

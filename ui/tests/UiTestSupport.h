@@ -52,6 +52,14 @@ inline QString WriteMp3(const QDir& folder, const QString& name, int frames,
 
 inline std::string ReadBytes(const QString& path) { return varnel::testing::ReadBytes(path.toStdString()); }
 
+// The control of `form` named `name`; the test stops when there is none.
+template <class T>
+T* Child(const QObject& form, const char* name) {
+    T* child = form.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) qFatal("no control named %s", name);
+    return child;
+}
+
 // Saves what `widget` shows as NAME.png in the folder named by
 // VARNEL_SHOT_DIR, so that a person can look at it; nothing without it.
 inline void SaveShot(QWidget& widget, const QString& name) {
