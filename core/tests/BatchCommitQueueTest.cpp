@@ -20,9 +20,9 @@
 #include "core/BatchEditor.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
-#include "core/tests/TestFiles.h"
 #include "tags/CommitQueue.h"
 #include "tags/PosixRewriteIo.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/BatchEditor.h"
 #include "core/ListCommands.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {

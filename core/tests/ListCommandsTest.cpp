@@ -6,7 +6,7 @@
 
 #include "core/ListCommands.h"
 #include "core/Mp3Preloader.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
 #include "core/Messages.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {

@@ -16,6 +16,7 @@
 
 #include "core/Messages.h"
 #include "tags/Mp3Classes.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {
@@ -193,22 +194,19 @@ TEST(ReportInChinese, TranslatesReasonsAndInfoAndKeepsPathsAndSavedFiles) {
 
 // The reasons as the tag engine really words them.
 TEST(ReasonInChineseFromTheEngine, LoadFailures) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const testing::TTempDir folder;
     try {
-        tags::TMp3 missing((folder / "varnel-no-such-file.mp3").string());
+        tags::TMp3 missing(folder / "no-such-file.mp3");
         ADD_FAILURE() << "a missing file loaded";
     } catch (const tags::EMp3Error& e) {
         EXPECT_EQ(ReasonInChinese(e.Reason()), "没有那个文件或目录");
     }
-    const std::filesystem::path text = folder / ("varnel-reason-" + std::to_string(::getpid()) + ".mp3");
-    std::ofstream(text) << std::string(4096, 'x');
     try {
-        tags::TMp3 notMp3(text.string());
+        tags::TMp3 notMp3(folder.Write("text.mp3", std::string(4096, 'x')));
         ADD_FAILURE() << "a text file loaded";
     } catch (const tags::EMp3Error& e) {
         EXPECT_EQ(ReasonInChinese(e.Reason()), "未找到MPEG音频帧; 不是MP3文件");
     }
-    std::filesystem::remove(text);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Mp3Cache.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {
@@ -158,7 +158,7 @@ TEST_F(Mp3CacheTest, PinnedRecordKeepsItsAddressThroughMissesAndIsNotCheckedAgai
     // Unpinned, a hit compares it with the file again ...
     const tags::TMp3& fresh = Cache.GetMp3(paths[0]);
     EXPECT_EQ(fresh.Title(), "");
-    EXPECT_EQ(fresh.FileSize(), static_cast<decltype(fresh.FileSize())>(30 * testing::kFrameLength));
+    EXPECT_EQ(fresh.FileSize(), static_cast<decltype(fresh.FileSize())>(30 * testing::kPlainFrameLength));
     EXPECT_EQ(Cache.LoadCount(), 112u);
     // ... and 50 misses push it out.
     for (int i = 111; i <= 160; ++i) Cache.GetMp3(paths[i]);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/NameMask.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {

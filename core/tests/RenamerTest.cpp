@@ -8,7 +8,7 @@
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/Renamer.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 #include "util/FileUtils.h"
 
 namespace varnel::core {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/ShownValue.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {

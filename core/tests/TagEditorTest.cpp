@@ -7,7 +7,7 @@
 #include "core/BatchEditor.h"
 #include "core/ListCommands.h"
 #include "core/TagEditor.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {
@@ -46,7 +46,7 @@ TEST_F(TagEditorTest, InformationText) {
                                  std::to_string(record.BitRate()) + " kbit\r" + std::to_string(record.Frames()) +
                                  " 帧\r44100 Hz 联合立体声\r\rCRC: 否\r版权: 否\r原创: 是\r重点: 无\r";
     EXPECT_EQ(FormatMp3Info(record), expected);
-    EXPECT_EQ(record.FileSize(), 200 * 417 + 128 + static_cast<std::int64_t>(testing::Id3v23Tag(BothTags().V2).size()));
+    EXPECT_EQ(record.FileSize(), 200 * 417 + 128 + static_cast<std::int64_t>(testing::TextTag23(BothTags().V2).size()));
 
     const TFocusView view = FocusedRowView(List, Cache);
     EXPECT_EQ(view.Info, expected);

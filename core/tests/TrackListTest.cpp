@@ -5,7 +5,7 @@
 
 #include "core/ShownValue.h"
 #include "core/TrackList.h"
-#include "core/tests/TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::core {
 namespace {

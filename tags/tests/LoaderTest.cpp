@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "TagFixtures.h"
 #include "tags/Mp3Classes.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::tags {
 namespace {
@@ -89,7 +89,7 @@ TEST(Loading, EmptyPathGivesTheEmptyRecord) {
 
 TEST(Loading, FailuresNameTheFileAndTheReason) {
     TTempDir dir;
-    const std::string missing = (dir.Path() / "missing.mp3").string();
+    const std::string missing = dir / "missing.mp3";
     try {
         TMp3 mp3(missing);
         FAIL();
@@ -99,12 +99,12 @@ TEST(Loading, FailuresNameTheFileAndTheReason) {
         EXPECT_EQ(std::string(e.what()), missing + ": No such file or directory");
     }
     try {
-        TMp3 mp3(dir.Path().string());
+        TMp3 mp3(dir.Path());
         FAIL();
     } catch (const EMp3Error& e) {
         EXPECT_EQ(e.Reason(), "Is a directory");
     }
-    const std::string fifo = (dir.Path() / "pipe.mp3").string();
+    const std::string fifo = dir / "pipe.mp3";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     try {
         TMp3 mp3(fifo);
@@ -137,7 +137,7 @@ TEST(Loading, StampAndSizeMatchTheFile) {
 // A sparse file beyond 4 GiB: sizes and offsets are 64-bit.
 TEST(Loading, FilesOf4GiBAndMore) {
     TTempDir dir;
-    const std::string path = (dir.Path() / "big.mp3").string();
+    const std::string path = dir / "big.mp3";
     const std::uint64_t size = (std::uint64_t{1} << 32) + 5000;
     {
         std::ofstream out(path, std::ios::binary);
@@ -163,7 +163,8 @@ TEST(Loading, FilesOf4GiBAndMore) {
 TEST(BadInput, DamagedCopiesLoadOrThrow) {
     const Bytes frames = V2Frame(3, {"TIT2", Text(1, Utf16Le(u"标题"))}) + V2Frame(3, {"APIC", "\0image/png\0\3\0"s + Bytes(300, '\x89')}) +
                          V2Frame(3, {"COMM", "\1eng\xFF\xFE\0\0\xFF\xFEx\0"s}) + V2Frame(3, {"TPE1", Text(0, "a")});
-    const Bytes v24 = Id3v2(4, V2Frame(4, {"TIT2", Synchsafe(3) + Text(3, "ab"), 0x0003}) + V2Frame(4, {"TDRC", Text(0, "2020")}), 40, 0x80);
+    const Bytes v24 = Id3v2(4, V2Frame(4, {"TIT2", Synchsafe(3) + Text(3, "ab"), 0x0003}) + V2Frame(4, {"TDRC", Text(0, "2020")}),
+                           TTagLayout{.Padding = 40, .Unsynchronised = true});
     const Bytes vbr = XingFrame(TFrameFields{}, 36, "Xing", 100) + Frames(TFrameFields{}, 3);
     // No VBR header and frames of changing rates: the loader walks them.
     Bytes walked;
@@ -171,8 +172,8 @@ TEST(BadInput, DamagedCopiesLoadOrThrow) {
     const std::vector<Bytes> originals = {
         Id3v2(3, frames, 50) + vbr + Id3v1("t", "a", "b", "1", "c", 3),
         v24 + VbriFrame(TFrameFields{}, 7) + Frames(TFrameFields{}, 2),
-        Id3v2(2, V22Frame("TT2", Text(0, "x")) + V22Frame("COM", "\0eng\0c"s)) + Frames(TFrameFields{.Version = 2, .BitRateIndex = 8}, 3),
-        Id3v2Header(3, 0xC0, 0x0FFFFFFF) + "\0\0\0\x06\0\0\0\0\0\0"s + frames + vbr,
+        Id3v2(2, Frame22("TT2", Text(0, "x")) + Frame22("COM", "\0eng\0c"s)) + Frames(TFrameFields{.Version = 2, .BitRateIndex = 8}, 3),
+        Id3v2Header(3, kUnsynchronisedTag | kExtendedHeaderTag, 0x0FFFFFFF) + ExtendedHeader23() + frames + vbr,
         Id3v2(3, V2Frame(3, {"TIT2", Text(0, "w")})) + walked + Id3v1("w"),
     };
     TTempDir dir;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "TagFixtures.h"
 #include "tags/Mp3Classes.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::tags {
 namespace {

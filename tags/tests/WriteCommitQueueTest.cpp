@@ -18,11 +18,11 @@ namespace {
 
 using namespace std::string_literals;
 using testing::Frame23;
-using testing::ReadAll;
+using testing::Id3v2;
+using testing::ReadBytes;
 using testing::SameBytes;
-using testing::Tag;
 using testing::TFaultyIo;
-using testing::WriteAll;
+using testing::WriteBytes;
 using TStep = TFaultyIo::TStep;
 
 // Flushes on the queue's workers wait until the test opens the gate; a flush
@@ -56,25 +56,25 @@ class CommitQueue : public ::testing::Test {
 protected:
     // Files whose ID3v2 save moves the audio: a padded tag, and a new title.
     std::string Make(int i) {
-        const std::string path = Folder.File(std::to_string(i) + ".mp3");
-        WriteAll(path, Tag(3, Frame23("TIT2", "\x00Old"s), 64) + testing::MakeAudio(20 + i, static_cast<unsigned>(i)) +
-                           "TAG" + std::string(125, '\0'));
+        const std::string path = Folder / (std::to_string(i) + ".mp3");
+        WriteBytes(path, Id3v2(3, Frame23("TIT2", "\x00Old"s), 64) + testing::NoisyFrames(20 + i, static_cast<unsigned>(i)) +
+                           testing::Id3v1("", "", "", "", "", 0));
         return path;
     }
     // What a save without a queue makes of file i.
     std::string SavedSynchronously(int i) {
-        testing::TScratchFolder other;
-        const std::string path = other.File("x.mp3");
-        WriteAll(path, Originals.at(static_cast<std::size_t>(i)));
+        testing::TTempDir other;
+        const std::string path = other / "x.mp3";
+        WriteBytes(path, Originals.at(static_cast<std::size_t>(i)));
         TMp3 mp3(path);
         mp3.SetTitle2("新标题 " + std::to_string(i));
         mp3.SaveID3v2();
-        return ReadAll(path);
+        return ReadBytes(path);
     }
     void MakeFiles(int count) {
         for (int i = 0; i < count; ++i) {
             Paths.push_back(Make(i));
-            Originals.push_back(ReadAll(Paths.back()));
+            Originals.push_back(ReadBytes(Paths.back()));
         }
         for (const std::string& path : Paths) {
             Records.emplace_back(path);
@@ -83,7 +83,7 @@ protected:
     }
     static bool StampMatchesFile(const TMp3& mp3) { return mp3.FileStamp() == TMp3(mp3.FileName()).FileStamp(); }
 
-    testing::TScratchFolder Folder;
+    testing::TTempDir Folder;
     std::vector<std::string> Paths;
     std::vector<std::string> Originals;
     std::vector<TMp3> Records;
@@ -101,20 +101,20 @@ TEST_F(CommitQueue, FilesAndRecordsChangeOnlyWhenCompletedAndAFullQueueWritesAtO
     EXPECT_TRUE(commits.Full());
     EXPECT_THROW(commits.Defer(nullptr, {}), std::logic_error);
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_TRUE(SameBytes(ReadAll(Paths[i]), Originals[i])) << "replaced before its flush";
+        EXPECT_TRUE(SameBytes(ReadBytes(Paths[i]), Originals[i])) << "replaced before its flush";
         EXPECT_EQ(Records[i].FileSize(), static_cast<std::int64_t>(Originals[i].size()));
     }
     // The queue is full: the third file is written here and now.
     TMp3Writer third(Records[2], commits);
     third.SaveID3v2();
     EXPECT_EQ(third.LastMethod(), TRewriteMethod::Replaced);
-    EXPECT_TRUE(SameBytes(ReadAll(Paths[2]), SavedSynchronously(2)));
+    EXPECT_TRUE(SameBytes(ReadBytes(Paths[2]), SavedSynchronously(2)));
     EXPECT_EQ(commits.Pending(), 2u);
 
     io.Open();
     for (std::size_t i = 0; i < 2; ++i) {
         commits.CompleteOldest();
-        EXPECT_TRUE(SameBytes(ReadAll(Paths[i]), SavedSynchronously(static_cast<int>(i))));
+        EXPECT_TRUE(SameBytes(ReadBytes(Paths[i]), SavedSynchronously(static_cast<int>(i))));
         struct stat st {};
         ::stat(Paths[i].c_str(), &st);
         EXPECT_EQ(Records[i].FileSize(), st.st_size);
@@ -177,17 +177,17 @@ TEST_P(CommitQueueFailure, IsThrownForItsFileAndTheOthersAreDone) {
         } catch (const EMp3Error& e) {
             EXPECT_NE(std::string(e.what()).find("1.mp3"), std::string::npos) << e.what();
         }
-        EXPECT_TRUE(SameBytes(ReadAll(Paths[1]), Originals[1]));
+        EXPECT_TRUE(SameBytes(ReadBytes(Paths[1]), Originals[1]));
         EXPECT_EQ(Records[1].FileSize(), loaded.FileSize());
         EXPECT_EQ(Records[1].FileStamp(), loaded.FileStamp());
     } else {
         commits.CompleteOldest();
-        EXPECT_TRUE(SameBytes(ReadAll(Paths[1]), SavedSynchronously(1)));
+        EXPECT_TRUE(SameBytes(ReadBytes(Paths[1]), SavedSynchronously(1)));
         EXPECT_TRUE(StampMatchesFile(Records[1]));
     }
     commits.CompleteOldest();
     for (std::size_t i : {0u, 2u}) {
-        EXPECT_TRUE(SameBytes(ReadAll(Paths[i]), SavedSynchronously(static_cast<int>(i))));
+        EXPECT_TRUE(SameBytes(ReadBytes(Paths[i]), SavedSynchronously(static_cast<int>(i))));
         EXPECT_TRUE(StampMatchesFile(Records[i]));
     }
     EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"0.mp3", "1.mp3", "2.mp3"}));
@@ -212,7 +212,7 @@ TEST_F(CommitQueue, DroppedWithFilesPendingLeavesNoNewFile) {
         for (TMp3& record : Records) TMp3Writer(record, commits).SaveID3v2();
     }
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::string now = ReadAll(Paths[i]);
+        const std::string now = ReadBytes(Paths[i]);
         EXPECT_TRUE(now == Originals[i] || now == SavedSynchronously(static_cast<int>(i))) << i;
     }
     EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"0.mp3", "1.mp3", "2.mp3"}));

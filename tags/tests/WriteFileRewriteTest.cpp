@@ -23,21 +23,21 @@
 namespace varnel::tags {
 namespace {
 
-using testing::ReadAll;
+using testing::ReadBytes;
 using testing::SameBytes;
 using testing::TFaultyIo;
-using testing::TScratchFolder;
-using testing::WriteAll;
+using testing::TTempDir;
+using testing::WriteBytes;
 using TStep = TFaultyIo::TStep;
 
 // A file of a "tag", then "audio" that a new tag must not disturb.
 class FileRewrite : public ::testing::Test {
 protected:
     void SetUp() override {
-        Audio = testing::MakeAudio(40);
+        Audio = testing::NoisyFrames(40);
         Original = std::string(100, 'T') + Audio;
-        Path = Folder.File("song.mp3");
-        WriteAll(Path, Original);
+        Path = Folder / "song.mp3";
+        WriteBytes(Path, Original);
     }
     TRewritePlan NewTagPlan(std::size_t tagLength) const {
         TRewritePlan plan;
@@ -45,7 +45,7 @@ protected:
         plan.AddRange(100, static_cast<std::int64_t>(Audio.size()));
         return plan;
     }
-    TScratchFolder Folder;
+    TTempDir Folder;
     std::string Audio, Original, Path;
 };
 
@@ -62,7 +62,7 @@ TEST_F(FileRewrite, SameLengthWritesOnlyTheChangedBytesInPlace) {
     plan.AddRange(100, static_cast<std::int64_t>(Audio.size()));
     EXPECT_EQ(file.Commit(plan), TRewriteMethod::InPlace);
     EXPECT_EQ(io.WriteSizes, std::vector<std::size_t>{11});
-    EXPECT_TRUE(SameBytes(ReadAll(Path), tag + Audio));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), tag + Audio));
     struct stat after {};
     ::stat(Path.c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);
@@ -78,14 +78,14 @@ TEST_F(FileRewrite, AppendingAndCuttingTheEndStayInPlace) {
         EXPECT_EQ(file.Commit(plan), TRewriteMethod::InPlace);
         EXPECT_EQ(file.NewStatus().st_size, static_cast<off_t>(Original.size() + 4));
     }
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Original + "TAIL"));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Original + "TAIL"));
     {
         TFileRewrite file(Path, io);
         TRewritePlan plan;
         plan.AddRange(0, static_cast<std::int64_t>(Original.size()));
         EXPECT_EQ(file.Commit(plan), TRewriteMethod::InPlace);
     }
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
 }
 
 class FileRewriteTemporary : public FileRewrite, public ::testing::WithParamInterface<bool> {};
@@ -97,7 +97,7 @@ TEST_P(FileRewriteTemporary, MovedAudioGoesThroughANewFileWithTheOriginalsPermis
     TFaultyIo io(GetParam());
     TFileRewrite file(Path, io, 1000);  // several chunks
     EXPECT_EQ(file.Commit(NewTagPlan(250)), TRewriteMethod::Replaced);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(250, 'N') + Audio));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), std::string(250, 'N') + Audio));
     struct stat after {};
     ::stat(Path.c_str(), &after);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -136,13 +136,13 @@ INSTANTIATE_TEST_SUITE_P(NamedOrNot, FileRewriteTemporary, ::testing::Bool(),
                          [](const auto& param) { return std::string(param.param ? "Unnamed" : "Named"); });
 
 TEST_F(FileRewrite, ASymbolicLinkStaysALinkToTheRewrittenFile) {
-    const std::string link = Folder.File("link.mp3");
+    const std::string link = Folder / "link.mp3";
     ASSERT_EQ(::symlink("song.mp3", link.c_str()), 0);
     TFaultyIo io;
     TFileRewrite file(link, io);
     file.Commit(NewTagPlan(20));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(20, 'N') + Audio));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), std::string(20, 'N') + Audio));
 }
 
 struct TFailureCase {
@@ -169,7 +169,7 @@ TEST_P(FileRewriteFailure, LeavesTheOriginalAndNoTemporaryFile) {
         EXPECT_EQ(e.FileName(), Path);
         EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
 }
 
@@ -221,7 +221,7 @@ TEST_P(FileRewriteFailedInPlace, IsUndoneOrSaysItCouldNotBe) {
         message = e.what();
     }
     ASSERT_NE(message, "") << "the failure was not reported";
-    EXPECT_EQ(SameBytes(ReadAll(Path), Original), GetParam().Intact);
+    EXPECT_EQ(SameBytes(ReadBytes(Path), Original), GetParam().Intact);
     EXPECT_EQ(message.find("could not be restored") == std::string::npos, GetParam().Intact) << message;
 }
 
@@ -239,7 +239,7 @@ TEST_F(FileRewrite, AFailedAppendCutsTheFileBack) {
     plan.AddRange(0, static_cast<std::int64_t>(Original.size()));
     plan.AddBytes(std::string(128, 'V'));
     EXPECT_THROW(file.Commit(plan), EMp3Error);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
 }
 
 // A folder that refuses new files: the file is rewritten in place, moving the
@@ -248,14 +248,14 @@ class FileRewriteInPlace : public FileRewrite, public ::testing::WithParamInterf
 
 TEST_P(FileRewriteInPlace, MovesTheAudioWhenTheFolderRefusesNewFiles) {
     for (std::size_t tagLength : {std::size_t{1000}, std::size_t{3}, std::size_t{100}, std::size_t{0}}) {
-        WriteAll(Path, Original);
+        WriteBytes(Path, Original);
         TFaultyIo io;
         io.Fail(TStep::CreateTemporary, EACCES);
         TFileRewrite file(Path, io, GetParam());
         TRewritePlan plan = NewTagPlan(tagLength);
         plan.AddBytes("END");
         EXPECT_EQ(file.Commit(plan), tagLength == 100 ? TRewriteMethod::InPlace : TRewriteMethod::RewrittenInPlace);
-        EXPECT_EQ(ReadAll(Path), std::string(tagLength, 'N') + Audio + "END") << "tag of " << tagLength;
+        EXPECT_EQ(ReadBytes(Path), std::string(tagLength, 'N') + Audio + "END") << "tag of " << tagLength;
     }
 }
 
@@ -266,7 +266,7 @@ TEST_F(FileRewrite, AnOriginalThatMayNotBeReplacedIsRewrittenInPlace) {
     io.Fail(TStep::Rename, EBUSY);
     TFileRewrite file(Path, io);
     EXPECT_EQ(file.Commit(NewTagPlan(333)), TRewriteMethod::RewrittenInPlace);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(333, 'N') + Audio));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), std::string(333, 'N') + Audio));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
 }
 
@@ -276,7 +276,7 @@ TEST_F(FileRewrite, InPlaceWithoutRoomLeavesTheOriginal) {
     io.Fail(TStep::Reserve, ENOSPC);
     TFileRewrite file(Path, io);
     EXPECT_THROW(file.Commit(NewTagPlan(5000)), EMp3Error);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
 }
 
 TEST_F(FileRewrite, RealReadOnlyFolderFallsBackToInPlace) {
@@ -286,7 +286,7 @@ TEST_F(FileRewrite, RealReadOnlyFolderFallsBackToInPlace) {
     TFileRewrite file(Path, io);
     EXPECT_EQ(file.Commit(NewTagPlan(300)), TRewriteMethod::RewrittenInPlace);
     ::chmod(Folder.Path().c_str(), 0755);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(300, 'N') + Audio));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), std::string(300, 'N') + Audio));
 }
 
 TEST_F(FileRewrite, RealReadOnlyFileIsRefusedWithAClearError) {
@@ -299,7 +299,7 @@ TEST_F(FileRewrite, RealReadOnlyFileIsRefusedWithAClearError) {
     } catch (const EMp3Error& e) {
         EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
 }
 
 TEST_F(FileRewrite, ReadOnlyFileThroughTheSeam) {
@@ -317,7 +317,7 @@ TEST_F(FileRewrite, ReadOnlyFileThroughTheSeam) {
 
 TEST_F(FileRewrite, MissingFileNamesTheFile) {
     TFaultyIo io;
-    EXPECT_THROW(TFileRewrite(Folder.File("gone.mp3"), io), EMp3Error);
+    EXPECT_THROW(TFileRewrite(Folder / "gone.mp3", io), EMp3Error);
 }
 
 // Offsets past 2 GiB: a sparse file whose tags are changed in place.
@@ -362,26 +362,26 @@ TEST_F(FileRewrite, AbandonedTemporaryFilesGoAtTheFirstSaveInTheirFolder) {
         ".song.mp3.varnel-Zz99Yy",  // locked: a save under way
         ".song.mp3.varnel-abc",      // not the program's suffix
         ".song.mp3.varnel-0a1b2c3g", "song.mp3.varnel-Ab12Cd", ".notes", "notes.varnel-Ab12Cd"};
-    for (const auto& name : abandoned) WriteAll(Folder.File(name), "copy");
-    for (const auto& name : kept) WriteAll(Folder.File(name), "other");
-    std::filesystem::create_directory(Folder.Path() / ".dir.varnel-Qw34Er");
+    for (const auto& name : abandoned) WriteBytes(Folder / name, "copy");
+    for (const auto& name : kept) WriteBytes(Folder / name, "other");
+    std::filesystem::create_directory(Folder / ".dir.varnel-Qw34Er");
     std::vector<std::string> expected = kept;
     expected.insert(expected.end(), {".dir.varnel-Qw34Er", "song.mp3"});
     std::sort(expected.begin(), expected.end());
     {
-        const TLockedBySomeoneElse live(Folder.File(kept[0]));
+        const TLockedBySomeoneElse live(Folder / kept[0]);
         TPosixRewriteIo io(false);
         TFileRewrite file(Path, io);
         EXPECT_EQ(file.Commit(NewTagPlan(150)), TRewriteMethod::Replaced);
     }
     EXPECT_EQ(Folder.Names(), expected);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(150, 'N') + Audio));
-    for (const auto& name : kept) EXPECT_EQ(ReadAll(Folder.File(name)), "other") << name;
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), std::string(150, 'N') + Audio));
+    for (const auto& name : kept) EXPECT_EQ(ReadBytes(Folder / name), "other") << name;
 
-    WriteAll(Folder.File(abandoned[0]), "copy");
+    WriteBytes(Folder / abandoned[0], "copy");
     TPosixRewriteIo io(false);
     TFileRewrite(Path, io).Commit(NewTagPlan(100));
-    EXPECT_TRUE(std::filesystem::exists(Folder.File(abandoned[0])));
+    EXPECT_TRUE(std::filesystem::exists(Folder / abandoned[0]));
 }
 
 // Stops the save of a child process in the middle of writing its new file.
@@ -425,35 +425,35 @@ TEST_F(FileRewrite, TheNewFileOfAKilledSaveGoesAtTheNextSave) {
     ::waitpid(child, nullptr, 0);
     ::close(pipeFds[0]);
     ASSERT_TRUE(midWrite) << "the child's save ended before its new file was written";
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Original));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
     ASSERT_EQ(Folder.Names().size(), 2u) << "no new file left behind";
 
     TPosixRewriteIo io(false);
     TFileRewrite(Path, io).Commit(NewTagPlan(150));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
-    EXPECT_TRUE(SameBytes(ReadAll(Path), std::string(150, 'N') + Audio));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), std::string(150, 'N') + Audio));
 }
 
 // A file written whole, as a playlist is.
 class WholeFile : public ::testing::Test {
 protected:
-    TScratchFolder Folder;
-    std::string Path = Folder.File("list.m3u");
+    TTempDir Folder;
+    std::string Path = Folder / "list.m3u";
 };
 
 // Even content of the old length goes through a new file: a kill part-way
 // never leaves a mix of old and new lines.
 TEST_F(WholeFile, KeepsThePermissionsAndFollowsALinkEvenAtTheSameLength) {
-    WriteAll(Path, "old");
+    WriteBytes(Path, "old");
     ::chmod(Path.c_str(), 0640);
     struct stat before {};
     ::stat(Path.c_str(), &before);
-    const std::string link = Folder.File("link.m3u");
+    const std::string link = Folder / "link.m3u";
     ASSERT_EQ(::symlink("list.m3u", link.c_str()), 0);
 
     EXPECT_EQ(ReplaceFileContent(link, "new"), TRewriteMethod::Replaced);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadAll(Path), "new");
+    EXPECT_EQ(ReadBytes(Path), "new");
     struct stat after {};
     ::stat(Path.c_str(), &after);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -464,18 +464,18 @@ TEST_F(WholeFile, KeepsThePermissionsAndFollowsALinkEvenAtTheSameLength) {
 TEST_F(WholeFile, ANewFileGetsTheModeTheUmaskLeaves) {
     const mode_t mask = ::umask(027);
     ReplaceFileContent(Path, "#EXTM3U\r\n");
-    ReplaceFileContent(Folder.File("empty.m3u"), "");
+    ReplaceFileContent(Folder / "empty.m3u", "");
     ::umask(mask);
     struct stat st {};
     ASSERT_EQ(::stat(Path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadAll(Path), "#EXTM3U\r\n");
-    EXPECT_EQ(std::filesystem::file_size(Folder.File("empty.m3u")), 0u);
+    EXPECT_EQ(ReadBytes(Path), "#EXTM3U\r\n");
+    EXPECT_EQ(std::filesystem::file_size(Folder / "empty.m3u"), 0u);
     EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"empty.m3u", "list.m3u"}));
 }
 
 TEST_F(WholeFile, AMissingFolderIsRefusedWithItsReason) {
-    const std::string path = Folder.File("no/such/folder.m3u");
+    const std::string path = Folder / "no/such/folder.m3u";
     try {
         ReplaceFileContent(path, "x");
         FAIL() << "no error";
@@ -493,7 +493,7 @@ class WholeFileFailure : public WholeFile, public ::testing::WithParamInterface<
 
 TEST_P(WholeFileFailure, LeavesWhatWasThere) {
     const bool existed = GetParam();
-    if (existed) WriteAll(Path, "old content");
+    if (existed) WriteBytes(Path, "old content");
     rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -511,7 +511,7 @@ TEST_P(WholeFileFailure, LeavesWhatWasThere) {
     EXPECT_EQ(reason, "cannot write the file: File too large");
     EXPECT_EQ(Folder.Names(), existed ? std::vector<std::string>{"list.m3u"} : std::vector<std::string>{});
     if (existed) {
-        EXPECT_EQ(ReadAll(Path), "old content");
+        EXPECT_EQ(ReadBytes(Path), "old content");
     }
 }
 

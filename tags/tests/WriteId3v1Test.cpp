@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tags/Id3v1Writer.h"
+#include "tests/support/Mp3Bytes.h"
 
 namespace varnel::tags {
 namespace {
@@ -15,19 +16,9 @@ using TValues = std::array<TTagValue, kId3v1FieldCount>;
 // The expected block, field by field, in raw bytes.
 TId3v1Block Block(const std::string& title, const std::string& artist, const std::string& album,
                   const std::string& year, const std::string& comment, std::uint8_t genre, int track = -1) {
+    const std::string bytes = testing::Id3v1({title, artist, album, year, comment, genre, track});
     TId3v1Block b{};
-    auto put = [&](std::size_t at, const std::string& s) { std::memcpy(b.data() + at, s.data(), s.size()); };
-    put(0, "TAG");
-    put(3, title);
-    put(33, artist);
-    put(63, album);
-    put(93, year);
-    put(97, comment);
-    if (track >= 0) {
-        b[125] = 0;
-        b[126] = static_cast<std::uint8_t>(track);
-    }
-    b[127] = genre;
+    std::memcpy(b.data(), bytes.data(), b.size());
     return b;
 }
 

@@ -46,7 +46,7 @@ TTagValue Loaded(std::string text, std::uint8_t version, std::string content, st
     return v;
 }
 
-std::string Header(std::size_t body) { return "ID3\x03\x00\x00"s + testing::Synchsafe(static_cast<std::uint32_t>(body)); }
+std::string Header(std::size_t body) { return testing::Id3v2Header(3, 0, static_cast<std::uint32_t>(body)); }
 
 std::string Built(const TValues& values, std::uint8_t version = 0, const std::vector<TId3v2Frame>& old = {}) {
     return BuildId3v2Tag(values, version, old);
@@ -423,16 +423,16 @@ class SavedFrom24 : public ::testing::TestWithParam<TSaveCase> {};
 
 TEST_P(SavedFrom24, ReadsAsItShould) {
     const TSaveCase& c = GetParam();
-    testing::TScratchFolder folder;
-    const std::string path = folder.File("s.mp3");
-    testing::WriteAll(path, testing::Tag(4, c.Frames24) + testing::MakeAudio(8));
+    testing::TTempDir folder;
+    const std::string path = folder / "s.mp3";
+    testing::WriteBytes(path, testing::Id3v2(4, c.Frames24) + testing::NoisyFrames(8));
     TMp3 mp3(path);
     for (const auto& [field, text] : c.Before) EXPECT_EQ(mp3.Text(field), text) << FrameInfo(field).Name << " before";
     c.Edit(mp3);
     mp3.SaveID3v2();
     const TMp3 again(path);
     for (const auto& [field, text] : c.After) EXPECT_EQ(again.Text(field), text) << FrameInfo(field).Name << " after";
-    const std::string bytes = testing::ReadAll(path);
+    const std::string bytes = testing::ReadBytes(path);
     ASSERT_EQ(bytes.substr(0, 4), "ID3\x03");
     const std::vector<TId3v2Frame> frames = FramesOf(bytes.substr(0, again.ID3v2End()));
     for (const TId3v2Frame& f : c.Written) EXPECT_NE(std::find(frames.begin(), frames.end(), f), frames.end()) << f.Id;
@@ -454,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{F::Title2, "ab"}}, {{F::Title2, "ab"}}, {MakeFrame("TIT2", 0, "\x01"s + kUtf16Ab)}, {}},
         TSaveCase{"DamagedCompressedUserTextIsCarriedOver",
                   Frame24("TXXX", testing::Synchsafe(11) + "x\x9C" "data"s, 0x0009), kSetTitle, {}, {},
-                  {MakeFrame("TXXX", 0x0080, testing::Be32(11) + "x\x9C" "data"s)}, {}},
+                  {MakeFrame("TXXX", 0x0080, testing::BigEndian(11, 4) + "x\x9C" "data"s)}, {}},
         TSaveCase{"MachineCommentStaysBesideANewOne", Frame24("COMM", "\x00" "engiTunNORM\x00 0000021A"s),
                   [](TMp3& mp3) { mp3.SetComment2("mine"); }, {{F::Comment2, ""}}, {{F::Comment2, "mine"}},
                   {MakeFrame("COMM", 0, "\x00XXX\x00mine"s), MakeFrame("COMM", 0, "\x00" "engiTunNORM\x00 0000021A"s)},

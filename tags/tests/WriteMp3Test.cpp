@@ -26,30 +26,28 @@ using namespace std::string_literals;
 using testing::Frame22;
 using testing::Frame23;
 using testing::Frame24;
-using testing::ReadAll;
+using testing::Id3v2;
+using testing::ReadBytes;
 using testing::SameBytes;
-using testing::Tag;
 using testing::TFaultyIo;
-using testing::WriteAll;
+using testing::WriteBytes;
 using F = TId3v2Field;
 using TStep = TFaultyIo::TStep;
 
 std::string V1Block(const std::string& title, std::uint8_t genre = 17) {
-    std::string b = "TAG" + title;
-    b.resize(127, '\0');
-    return b + static_cast<char>(genre);
+    return testing::Id3v1(title, "", "", "", "", genre);
 }
 
 class Mp3Write : public ::testing::Test {
 protected:
     std::string Make(const std::string& id3v2, const std::string& id3v1 = "") {
-        WriteAll(Path, id3v2 + Audio + id3v1);
+        WriteBytes(Path, id3v2 + Audio + id3v1);
         return Path;
     }
     // The file holds the audio exactly once, right after its ID3v2 tag (as the
     // reader finds its end) and right before its ID3v1 block, if any.
     ::testing::AssertionResult AudioIntact() const {
-        const std::string bytes = ReadAll(Path);
+        const std::string bytes = ReadBytes(Path);
         const std::uint64_t start = FindId3v2Tag(Path).End;
         if (bytes.size() < start + Audio.size()) return ::testing::AssertionFailure() << "file too short";
         const std::size_t rest = bytes.size() - start - Audio.size();
@@ -60,7 +58,7 @@ protected:
     ::testing::AssertionResult BookkeepingMatches(const TMp3& mp3) const {
         struct stat st {};
         ::stat(Path.c_str(), &st);
-        const std::string bytes = ReadAll(Path);
+        const std::string bytes = ReadBytes(Path);
         const bool v1 = bytes.size() >= 128 && bytes.compare(bytes.size() - 128, 3, "TAG") == 0;
         const bool v2 = bytes.compare(0, 3, "ID3") == 0;
         if (mp3.FileSize() != st.st_size || mp3.FileStamp().Size != st.st_size || mp3.HasID3v1() != v1 ||
@@ -77,9 +75,9 @@ protected:
         return nullptr;
     }
 
-    testing::TScratchFolder Folder;
-    std::string Path = Folder.File("歌曲.mp3");
-    std::string Audio = testing::MakeAudio(60);
+    testing::TTempDir Folder;
+    std::string Path = Folder / "歌曲.mp3";
+    std::string Audio = testing::NoisyFrames(60);
 };
 
 TEST_F(Mp3Write, EveryValueRoundTrips) {
@@ -125,7 +123,7 @@ TEST_F(Mp3Write, AUrlWithHanziIsStoredPercentEscaped) {
 }
 
 TEST_F(Mp3Write, EveryWriteAndRemovalKeepsTheAudioAndTheBookkeeping) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 300));
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 300));
     TMp3 mp3(Path);
     TFaultyIo io;
     TMp3Writer writer(mp3, io);
@@ -148,7 +146,7 @@ TEST_F(Mp3Write, EveryWriteAndRemovalKeepsTheAudioAndTheBookkeeping) {
     step("remove ID3v1", [&] { writer.RemoveID3v1(); }, TRewriteMethod::InPlace);
     step("remove ID3v1 again", [&] { writer.RemoveID3v1(); }, std::nullopt);
     step("remove ID3v2", [&] { writer.RemoveID3v2(); }, TRewriteMethod::Replaced);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Audio));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Audio));
     step("remove ID3v2 again", [&] { writer.RemoveID3v2(); }, std::nullopt);
     step("new ID3v2", [&] { writer.SaveID3v2(); }, TRewriteMethod::Replaced);
     step("new ID3v1", [&] { writer.SaveID3v1(); }, TRewriteMethod::InPlace);
@@ -161,7 +159,7 @@ TEST_F(Mp3Write, FramesTheProgramDoesNotEditAreKept) {
     const std::string cover = "\x00image/jpeg\x00\x03\x00"s + std::string(20000, '\xD8');
     const std::string txxx = "\x01\xFF\xFEk\x00\x00\x00\xFF\xFEv\x00"s;
     const std::string described = "\x00" "engnote\x00" "kept"s;
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s) + Frame23("APIC", cover) + Frame23("TXXX", txxx) +
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s) + Frame23("APIC", cover) + Frame23("TXXX", txxx) +
                     Frame23("COMM", described) + Frame23("COMM", "\x00" "eng\x00" "plain"s) +
                     Frame23("PRIV", "me\x00" "secret"s, 0x4000),
              1000),
@@ -191,7 +189,7 @@ TEST_F(Mp3Write, FramesTheProgramDoesNotEditAreKept) {
 TEST_F(Mp3Write, UnchangedValuesKeepTheirBytes) {
     const std::string utf16 = "\x01\xFF\xFE" "a\x00" "b\x00\x00\x00"s;
     const std::string legacy = "\x00\xD6\xD0\xCE\xC4"s;
-    Make(Tag(3, Frame23("TPE1", utf16) + Frame23("TALB", legacy)));
+    Make(Id3v2(3, Frame23("TPE1", utf16) + Frame23("TALB", legacy)));
     TMp3 mp3(Path);
     ASSERT_EQ(mp3.Album2(), "中文");
     mp3.SetTitle2("x");
@@ -203,7 +201,7 @@ TEST_F(Mp3Write, UnchangedValuesKeepTheirBytes) {
 
 TEST_F(Mp3Write, Version24TagIsWrittenAs23) {
     const std::string picture = "\x03image/png\x00\x03" "封面\x00"s + std::string(500, '\x89');
-    Make(Tag(4, Frame24("TIT2", "\x03标题"s) + Frame24("TPE1", "\x03" "A\x00" "B"s) +
+    Make(Id3v2(4, Frame24("TIT2", "\x03标题"s) + Frame24("TPE1", "\x03" "A\x00" "B"s) +
                     Frame24("TDRC", "\x00" "2019-07-04T21:05"s) + Frame24("APIC", picture) +
                     Frame24("TXXX", "\x03" "键\x00值"s) + Frame24("PRIV", "z", 0x0008 | 0x0001),
              200));
@@ -228,7 +226,7 @@ TEST_F(Mp3Write, Version24TagIsWrittenAs23) {
 }
 
 TEST_F(Mp3Write, Version22TagIsWrittenAs23) {
-    Make(Tag(2, Frame22("TT2", "\x00Title"s) + Frame22("PIC", "\x00JPG\x03\x00\xFF\xD8\xFF"s) +
+    Make(Id3v2(2, Frame22("TT2", "\x00Title"s) + Frame22("PIC", "\x00JPG\x03\x00\xFF\xD8\xFF"s) +
                     Frame22("TXX", "\x00k\x00v"s) + Frame22("XYZ", "junk") + Frame22("COM", "\x00" "eng\x00" "c"s)));
     TMp3 mp3(Path);
     ASSERT_EQ(mp3.Title2(), "Title");
@@ -256,33 +254,33 @@ TEST_P(Mp3WriteOldTag, IsReplacedUpToTheAudio) {
     TMp3 mp3(Path);
     mp3.SetTitle2("abc");
     mp3.SaveID3v2();
-    const std::string bytes = ReadAll(Path);
+    const std::string bytes = ReadBytes(Path);
     const std::string expectedTag = "ID3\x03\x00\x00\x00\x00\x00\x0E" "TIT2\x00\x00\x00\x04\x00\x00\x00" "abc"s;
     EXPECT_TRUE(SameBytes(bytes, expectedTag + Audio + V1Block("x")));
     EXPECT_EQ(mp3.FileSize(), static_cast<std::int64_t>(bytes.size()));
     mp3.RemoveID3v2();
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Audio + V1Block("x")));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Audio + V1Block("x")));
 }
 
 std::string LegacySizeTag() {
     // The size field counts the 10-byte header too, as earlier versions of this program wrote.
     const std::string frames = Frame23("TIT2", "\x00Old"s) + std::string(40, '\0');
-    return "ID3\x03\x00\x00"s + testing::Synchsafe(static_cast<std::uint32_t>(frames.size() + 10)) + frames;
+    return testing::Id3v2Header(3, 0, static_cast<std::uint32_t>(frames.size() + 10)) + frames;
 }
 
 std::string SizePastTheEnd() {
-    return "ID3\x03\x00\x00\x7F\x7F\x7F\x7F"s + Frame23("TIT2", "\x00Old"s);
+    return testing::Id3v2Header(3, 0, 0x0FFFFFFF) + Frame23("TIT2", "\x00Old"s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Mp3WriteOldTag,
-                         ::testing::Values(TOldTagCase{"Padded", Tag(3, Frame23("TIT2", "\x00Old"s), 2048)},
+                         ::testing::Values(TOldTagCase{"Padded", Id3v2(3, Frame23("TIT2", "\x00Old"s), 2048)},
                                            TOldTagCase{"LegacySizeField", LegacySizeTag()},
                                            TOldTagCase{"SizeFieldPastTheEndOfTheFile", SizePastTheEnd()},
                                            TOldTagCase{"Version24WithFooter",
-                                                       "ID3\x04\x00\x10"s + testing::Synchsafe(14) +
-                                                           Frame24("TIT2", "\x00Old"s) + "3DI\x04\x00\x10"s +
-                                                           testing::Synchsafe(14)},
-                                           TOldTagCase{"UnknownVersionSizePastTheEnd", "ID3\x05\x00\x00\x7F\x7F\x7F\x7F"s},
+                                                       Id3v2(4, Frame24("TIT2", "\x00Old"s),
+                                                             testing::TTagLayout{.Footer = true})},
+                                           TOldTagCase{"UnknownVersionSizePastTheEnd",
+                                                       testing::Id3v2Header(5, 0, 0x0FFFFFFF)},
                                            TOldTagCase{"NoTag", ""}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
@@ -304,10 +302,10 @@ TEST_P(Mp3WriteId3v1Marker, CountsOnlyPastTheId3v2Tag) {
     // header, encoding and language); inside the tag, its length puts its
     // "TAG" 128 bytes before the end.
     const std::string comment = "TAG" + std::string(after >= 128 ? 0 : 125 - after, 'c');
-    const std::string tag = Tag(3, Frame23("COMM", "\x00" "eng\x00"s + comment));
+    const std::string tag = Id3v2(3, Frame23("COMM", "\x00" "eng\x00"s + comment));
     const std::string tail = after >= 128 ? V1Block("old") : Audio.substr(0, after);
     const std::string original = tag + tail;
-    WriteAll(Path, original);
+    WriteBytes(Path, original);
     const bool inside = after < 128;
     ASSERT_EQ(original.compare(original.size() - 128, 3, "TAG"), 0);
 
@@ -319,9 +317,9 @@ TEST_P(Mp3WriteId3v1Marker, CountsOnlyPastTheId3v2Tag) {
     TMp3Writer writer(mp3, io);
     writer.SaveID3v1();
     const std::string kept = inside ? original : tag;
-    EXPECT_TRUE(SameBytes(ReadAll(Path), kept + V1Block("new", 255)));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), kept + V1Block("new", 255)));
     writer.RemoveID3v1();
-    EXPECT_TRUE(SameBytes(ReadAll(Path), kept));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), kept));
     EXPECT_FALSE(mp3.HasID3v1());
 }
 
@@ -341,15 +339,15 @@ class Mp3WriteChangedMeanwhile : public Mp3Write, public ::testing::WithParamInt
 // Another program changed the file after it was loaded: a save from the
 // record would overwrite that change, so it is refused and the file is theirs.
 TEST_P(Mp3WriteChangedMeanwhile, IsRefusedAndLeftAsTheOtherProgramWroteIt) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 100));
     TMp3 mp3(Path);
-    std::string theirs = ReadAll(Path);
+    std::string theirs = ReadBytes(Path);
     if (GetParam().SameSize)
         theirs.replace(11 + 10, 3, "Odd");  // the title frame's text
     else
         theirs += V1Block("theirs");
     // A time of its own, also on a file system with coarse times.
-    WriteAll(Path, theirs);
+    WriteBytes(Path, theirs);
     const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), times, 0), 0);
     const TMp3 loaded = mp3;
@@ -361,7 +359,7 @@ TEST_P(Mp3WriteChangedMeanwhile, IsRefusedAndLeftAsTheOtherProgramWroteIt) {
     } catch (const EMp3Error& e) {
         EXPECT_EQ(e.Reason(), "the file was changed by another program after it was read");
     }
-    EXPECT_TRUE(SameBytes(ReadAll(Path), theirs));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), theirs));
     EXPECT_EQ(mp3.FileStamp(), loaded.FileStamp());
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"歌曲.mp3"});
     // Loaded afresh, the record saves.
@@ -384,15 +382,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mp3WriteChangedMeanwhile,
 // is the opened file's, so the save writes that file's audio whole and its
 // new tag, never a mix of the two files.
 TEST_F(Mp3Write, AFileRenamedOverThePathAfterTheOpenIsNotMixedWithTheOpenedOne) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 100));
     TMp3 mp3(Path);
     mp3.SetTitle2(std::string(300, 'L'));  // the audio moves
     TFaultyIo io;
     io.AfterOpen = [this] {
         // A longer tag than the opened file's, so that the other file's
         // layout would cut the opened file's audio.
-        const std::string other = Folder.File("other.mp3");
-        WriteAll(other, Tag(3, Frame23("TIT2", "\x00Other"s), 4000) + Audio);
+        const std::string other = Folder / "other.mp3";
+        WriteBytes(other, Id3v2(3, Frame23("TIT2", "\x00Other"s), 4000) + Audio);
         ASSERT_EQ(::rename(other.c_str(), Path.c_str()), 0);
     };
     TMp3Writer(mp3, io).SaveID3v2();
@@ -422,7 +420,7 @@ private:
 // new file in the path's place: the save sees that file, not the old one it
 // was waiting on, and refuses it as changed.
 TEST_F(Mp3Write, ASaveWaitsForTheLockAndThenSeesTheFileRenamedInMeanwhile) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 100));
     TMp3 mp3(Path);
     mp3.SetTitle2("Mine");
     TForeignLock other(Path);
@@ -438,14 +436,14 @@ TEST_F(Mp3Write, ASaveWaitsForTheLockAndThenSeesTheFileRenamedInMeanwhile) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(finished) << "the save did not wait for the lock";
-    const std::string theirs = Tag(3, Frame23("TIT2", "\x00Theirs"s), 10) + Audio;
-    const std::string next = Folder.File("next.mp3");
-    WriteAll(next, theirs);
+    const std::string theirs = Id3v2(3, Frame23("TIT2", "\x00Theirs"s), 10) + Audio;
+    const std::string next = Folder / "next.mp3";
+    WriteBytes(next, theirs);
     ASSERT_EQ(::rename(next.c_str(), Path.c_str()), 0);
     other.Release();
     save.join();
     EXPECT_EQ(reason, "the file was changed by another program after it was read");
-    EXPECT_TRUE(SameBytes(ReadAll(Path), theirs));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), theirs));
     EXPECT_EQ(TFileLock::HeldCount(), 0u);
 }
 
@@ -453,8 +451,8 @@ TEST_F(Mp3Write, ASaveWaitsForTheLockAndThenSeesTheFileRenamedInMeanwhile) {
 // does), is shared by the save instead of waiting for itself; also through
 // a symbolic link, whose target is the file locked.
 TEST_F(Mp3Write, ALockTheProcessHoldsIsSharedByItsSaves) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
-    const std::string link = Folder.File("link.mp3");
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 100));
+    const std::string link = Folder / "link.mp3";
     ASSERT_EQ(::symlink(Path.c_str(), link.c_str()), 0);
     {
         const TFileLock held(Path);
@@ -485,8 +483,8 @@ class Mp3WriteFailure : public Mp3Write, public ::testing::WithParamInterface<TW
 // A failed write leaves the file byte for byte, no temporary file, and the
 // record's bookkeeping as it was.
 TEST_P(Mp3WriteFailure, ChangesNothing) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100));
-    const std::string before = ReadAll(Path);
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 100));
+    const std::string before = ReadBytes(Path);
     TMp3 mp3(Path);
     const TMp3 loaded = mp3;
     mp3.SetTitle2("A longer title");
@@ -499,7 +497,7 @@ TEST_P(Mp3WriteFailure, ChangesNothing) {
         EXPECT_THROW(writer.SaveID3v2(), EMp3Error);
     else
         EXPECT_THROW(writer.SaveID3v1(), EMp3Error);
-    EXPECT_TRUE(SameBytes(ReadAll(Path), before));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), before));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"歌曲.mp3"});
     EXPECT_EQ(mp3.FileSize(), loaded.FileSize());
     EXPECT_EQ(mp3.HasID3v1(), loaded.HasID3v1());
@@ -532,7 +530,7 @@ void PrintTo(const TStatusUnreadableCase& c, std::ostream* os) { *os << c.Name; 
 class Mp3WriteStatusUnreadable : public Mp3Write, public ::testing::WithParamInterface<TStatusUnreadableCase> {};
 
 TEST_P(Mp3WriteStatusUnreadable, LeavesTheStampWithTheNewLength) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100), GetParam().WithId3v1 ? V1Block("old") : "");
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 100), GetParam().WithId3v1 ? V1Block("old") : "");
     TMp3 mp3(Path);
     mp3.SetTitle("new");
     TFaultyIo io;
@@ -554,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(Mp3Write, AFolderRefusingNewFilesFallsBackToRewritingInPlace) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s), 100), V1Block("keep"));
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 100), V1Block("keep"));
     TMp3 mp3(Path);
     TFaultyIo io;
     io.Fail(TStep::CreateTemporary, EACCES);
@@ -568,12 +566,12 @@ TEST_F(Mp3Write, AFolderRefusingNewFilesFallsBackToRewritingInPlace) {
     EXPECT_TRUE(AudioIntact());
     EXPECT_TRUE(BookkeepingMatches(mp3));
     writer.RemoveID3v2();
-    EXPECT_TRUE(SameBytes(ReadAll(Path), Audio + V1Block("keep")));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Audio + V1Block("keep")));
 }
 
 TEST_F(Mp3Write, ARealReadOnlyFolderFallsBackToRewritingInPlace) {
     if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits; the seam covers this";
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s)));
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)));
     TMp3 mp3(Path);
     ::chmod(Folder.Path().c_str(), 0555);
     mp3.SetTitle2("Longer title");
@@ -584,8 +582,8 @@ TEST_F(Mp3Write, ARealReadOnlyFolderFallsBackToRewritingInPlace) {
 }
 
 TEST_F(Mp3Write, AReadOnlyFileIsRefusedAndLeftAlone) {
-    Make(Tag(3, Frame23("TIT2", "\x00Old"s)));
-    const std::string before = ReadAll(Path);
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)));
+    const std::string before = ReadBytes(Path);
     TMp3 mp3(Path);
     mp3.SetTitle2("x");
     TFaultyIo io;
@@ -603,7 +601,7 @@ TEST_F(Mp3Write, AReadOnlyFileIsRefusedAndLeftAlone) {
             EXPECT_NE(e.Reason().find("Permission denied"), std::string::npos) << e.what();
         }
     }
-    EXPECT_TRUE(SameBytes(ReadAll(Path), before));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), before));
 }
 
 TEST_F(Mp3Write, ARecordWithoutAFileCannotBeWritten) {

@@ -12,14 +12,13 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/fuzz/FuzzTarget.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ namespace fs = std::filesystem;
 using TBytes = std::vector<std::uint8_t>;
 
 TBytes ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), {});
+    const std::string bytes = varnel::testing::ReadBytes(p.string());
+    return TBytes(bytes.begin(), bytes.end());
 }
 
 // Long files are cut to their first 24 KiB and last 256 bytes: the tags, the
@@ -114,10 +113,7 @@ private:
 };
 
 void Run(const TBytes& input) {
-    {
-        std::ofstream last("fuzz-last-input.bin", std::ios::binary | std::ios::trunc);
-        last.write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
-    }
+    varnel::testing::WriteBytes("fuzz-last-input.bin", std::string(input.begin(), input.end()));
     varnel::fuzz::FuzzOne(input.data(), input.size());
 }
 

@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "core/M3uPlaylist.h"
+#include "tags/Id3v2Frame.h"
 #include "tags/Mp3Classes.h"
+#include "tests/support/TestFiles.h"
 
 namespace varnel::fuzz {
 namespace {
@@ -62,13 +62,8 @@ private:
     std::string File_;
 };
 
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) {
-        std::cerr << "fuzz: cannot write " << path << "\n";
-        std::abort();
-    }
+std::string_view AsBytes(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
 }
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
@@ -77,11 +72,7 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }
 
 constexpr std::string_view kTitle2 = "模糊测试 fuzz";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+constexpr std::size_t kV1 = tags::kId3v1Size;
 
 // What each write must leave, in terms of the input's own bytes: the audio
 // (everything after the ID3v2 tag's real end, before an ID3v1 block) is
@@ -91,16 +82,16 @@ std::string ReadFile(const std::string& path) {
 // the audio from the first frame header behind the tag header must survive.
 void CheckBytes(int op, std::string_view old, const std::string& now, std::uint64_t v2End,
                 std::uint64_t firstFrame) {
-    const bool hadV1 = old.size() >= 128 && old.substr(old.size() - 128, 3) == "TAG";
+    const bool hadV1 = old.size() >= kV1 && old.substr(old.size() - kV1, 3) == "TAG";
     if (v2End > old.size() && op <= 1) {
         // A "frame header" inside the ten header bytes is no audio.
-        const std::string_view audio = old.substr(std::min<std::size_t>(std::max<std::uint64_t>(firstFrame, 10), old.size()));
+        const std::string_view audio = old.substr(std::min<std::size_t>(std::max<std::uint64_t>(firstFrame, tags::kId3v2HeaderSize), old.size()));
         if (now.size() < audio.size() || std::string_view(now).substr(now.size() - audio.size()) != audio)
             Fail("a write behind a tag that reaches past the file lost audio", std::to_string(firstFrame));
         return;
     }
     const std::string_view afterTag = old.substr(std::min<std::size_t>(v2End, old.size()));
-    const std::string_view beforeV1 = old.substr(0, old.size() - (hadV1 ? 128 : 0));
+    const std::string_view beforeV1 = old.substr(0, old.size() - (hadV1 ? kV1 : 0));
     switch (op) {
         case 0:
             if (now.compare(0, 4, "ID3\x03") != 0) Fail("SaveID3v2 wrote no 2.3 tag", "");
@@ -111,8 +102,8 @@ void CheckBytes(int op, std::string_view old, const std::string& now, std::uint6
             if (now != afterTag) Fail("RemoveID3v2 left other bytes than those after the tag", std::to_string(v2End));
             break;
         case 2:
-            if (now.size() != beforeV1.size() + 128 || std::string_view(now).substr(0, beforeV1.size()) != beforeV1 ||
-                now.compare(now.size() - 128, 3, "TAG") != 0)
+            if (now.size() != beforeV1.size() + kV1 || std::string_view(now).substr(0, beforeV1.size()) != beforeV1 ||
+                now.compare(now.size() - kV1, 3, "TAG") != 0)
                 Fail("SaveID3v1 changed more than the last 128 bytes", "");
             break;
         default:
@@ -122,7 +113,7 @@ void CheckBytes(int op, std::string_view old, const std::string& now, std::uint6
 }
 
 void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size_t size, int op) {
-    WriteFile(scratch.File(), data, size);
+    testing::WriteBytes(scratch.File(), std::string(AsBytes(data, size)));
     std::uint64_t v2End = 0;
     std::uint64_t firstFrame = 0;
     try {
@@ -151,11 +142,11 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
             Fail("FileSize after a write differs from the file", std::to_string(op));
         }
     } catch (const tags::EMp3Error&) {
-        if (ReadFile(scratch.File()) != std::string_view(reinterpret_cast<const char*>(data), size))
+        if (testing::ReadBytes(scratch.File()) != AsBytes(data, size))
             Fail("a failed write changed the file", std::to_string(op));
         return;
     }
-    CheckBytes(op, std::string_view(reinterpret_cast<const char*>(data), size), ReadFile(scratch.File()), v2End,
+    CheckBytes(op, AsBytes(data, size), testing::ReadBytes(scratch.File()), v2End,
                firstFrame);
     if (op != 0) return;
     try {
@@ -172,13 +163,13 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
 void FuzzOne(const std::uint8_t* data, std::size_t size) {
     static TScratch scratch;
     if (size > 0 && data[0] == '#') {
-        const auto paths = core::ParsePlaylist(std::string_view(reinterpret_cast<const char*>(data), size), "/");
+        const auto paths = core::ParsePlaylist(AsBytes(data, size), "/");
         for (const auto& p : paths) {
             if (p.empty() || p.front() != '/') Fail("playlist path not absolute", p);
         }
         return;
     }
-    WriteFile(scratch.File(), data, size);
+    testing::WriteBytes(scratch.File(), std::string(AsBytes(data, size)));
     try {
         const tags::TMp3 mp3(scratch.File());
         (void)mp3.Duration();

@@ -23,7 +23,6 @@ using namespace varnel::ui;
 using varnel::tags::TMp3;
 using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TV1;
-using varnel::ui::test::TV2Frame;
 using varnel::ui::test::WriteMp3;
 
 class TagEditorPageTest : public QObject {
@@ -259,10 +258,7 @@ private slots:
         if (how == QStringLiteral("unreadable")) {
             QVERIFY(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
-        {
-            std::ofstream restore(other.toStdString(), std::ios::binary | std::ios::trunc);
-            restore.write(otherBytes.data(), static_cast<std::streamsize>(otherBytes.size()));
-        }
+        varnel::testing::WriteBytes(other.toStdString(), otherBytes);
         // Even with a box ticked by hand and a typed value, nothing is written.
         Child<QCheckBox>("chkID3v1")->setChecked(true);
         Child<QLineEdit>("edtArtist")->setText(QStringLiteral("typed"));

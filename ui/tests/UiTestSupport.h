@@ -3,7 +3,7 @@
 // What the window's tests share: settings kept in a temporary folder, small
 // valid MP3 files made on the spot, and an answerer for the modal boxes.
 
-#include "tags/TextCodec.h"
+#include "tests/support/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,10 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdint>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,78 +38,26 @@ inline QSettings StoredSettings() {
                      QStringLiteral("Varnel"));
 }
 
-// The ID3v1 values of a made file (UTF-8, stored as CP936); nullopt for none.
-struct TV1 {
-    std::string Title, Artist, Album, Year, Comment;
-    std::uint8_t Genre = 255;
-};
+// Files made on the spot with the shared fixture library, at Qt paths.
+using TV1 = varnel::testing::TV1;  // UTF-8 values, stored in CP936
 
-// One ID3v2.3 text frame (ID, Latin-1 text).
-struct TV2Frame {
-    std::string Id;
-    std::string Text;
-};
-
-// MPEG 1 Layer III frames at 128 kbit/s and 44100 Hz (417 bytes each), with
-// an ID3v2.3 tag in front and an ID3v1 tag at the end when asked for.
-inline std::string MakeMp3Bytes(int frames, const std::optional<TV1>& v1 = std::nullopt,
-                                const std::vector<TV2Frame>& v2 = {}) {
-    std::string bytes;
-    if (!v2.empty()) {
-        std::string body;
-        for (const TV2Frame& frame : v2) {
-            const std::uint32_t size = static_cast<std::uint32_t>(frame.Text.size() + 1);
-            body += frame.Id;
-            for (int shift = 24; shift >= 0; shift -= 8) body += static_cast<char>((size >> shift) & 0xFF);
-            body += std::string(2, '\0');
-            body += '\0';  // ISO-8859-1
-            body += frame.Text;
-        }
-        bytes += "ID3";
-        bytes += static_cast<char>(3);
-        bytes += static_cast<char>(0);
-        bytes += static_cast<char>(0);
-        const auto size = static_cast<std::uint32_t>(body.size());
-        for (int shift = 21; shift >= 0; shift -= 7) bytes += static_cast<char>((size >> shift) & 0x7F);
-        bytes += body;
-    }
-    for (int i = 0; i < frames; ++i) {
-        std::string frame(417, '\0');
-        frame[0] = static_cast<char>(0xFF);
-        frame[1] = static_cast<char>(0xFB);
-        frame[2] = static_cast<char>(0x90);
-        frame[3] = static_cast<char>(0x64);
-        bytes += frame;
-    }
-    if (v1) {
-        auto field = [](const std::string& text, std::size_t width) {
-            std::string out = varnel::tags::EncodeCp936(text).substr(0, width);
-            out.resize(width, '\0');
-            return out;
-        };
-        bytes += "TAG";
-        bytes += field(v1->Title, 30);
-        bytes += field(v1->Artist, 30);
-        bytes += field(v1->Album, 30);
-        bytes += field(v1->Year, 4);
-        bytes += field(v1->Comment, 30);
-        bytes += static_cast<char>(v1->Genre);
-    }
-    return bytes;
-}
-
+// `frames` plain MPEG frames, with a 2.3 tag of the text frames (ID, UTF-8
+// value) in front and an ID3v1 block at the end when asked for.
 inline QString WriteMp3(const QDir& folder, const QString& name, int frames,
-                        const std::optional<TV1>& v1 = std::nullopt, const std::vector<TV2Frame>& v2 = {}) {
+                        const std::optional<TV1>& v1 = std::nullopt, const varnel::testing::TTextFrames& v2 = {}) {
     const QString path = folder.filePath(name);
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    const std::string bytes = MakeMp3Bytes(frames, v1, v2);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    varnel::testing::WriteMp3(path.toStdString(), {frames, v1.has_value(), v1.value_or(TV1{}), v2});
     return path;
 }
 
-inline std::string ReadBytes(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+inline std::string ReadBytes(const QString& path) { return varnel::testing::ReadBytes(path.toStdString()); }
+
+// The control of `form` named `name`; the test stops when there is none.
+template <class T>
+T* Child(const QObject& form, const char* name) {
+    T* child = form.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) qFatal("no control named %s", name);
+    return child;
 }
 
 // Saves what `widget` shows as NAME.png in the folder named by
