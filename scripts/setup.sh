@@ -57,8 +57,9 @@ varnel_install_packages() {
   echo "Installing missing Debian packages: $missing"
   # An empty or stale package index makes install fail; refresh it first.
   $sudo apt-get update
+  # Through env, as sudo would drop a variable set before it.
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
 
 # Configures and builds one tree; further arguments go to cmake.
