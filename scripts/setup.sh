@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Varnel need,
-# then configures the build tree. Sourced by run.sh and test.sh.
+# The Debian packages that building, running and testing Varnel need, the
+# installation of those that are missing, and the build of one tree. Sourced by
+# run.sh and test.sh.
+#
+# apt-get runs only when a package is missing, through sudo only when not
+# root. VARNEL_NO_APT=1 never runs apt: it names what is missing and goes on.
 set -euo pipefail
 
 VARNEL_PACKAGES=(
@@ -16,6 +20,8 @@ VARNEL_PACKAGES=(
   # tests: real files made and read by other programs, sanitizers, fuzzing
   python3 python3-mutagen python3-taglib lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
   clang libclang-rt-14-dev
+  # the layout of the sources (scripts/format.sh)
+  clang-format
   xvfb xauth desktop-file-utils dpkg-dev file
   # a file system that ignores letter case (exFAT through FUSE), for renames
   exfat-fuse exfatprogs
@@ -35,15 +41,28 @@ varnel_install_packages() {
   local missing
   missing=$(varnel_missing_packages)
   [ -z "$missing" ] && return 0
+  if [ "${VARNEL_NO_APT:-0}" = 1 ]; then
+    echo "VARNEL_NO_APT=1: not installing the missing Debian packages: $missing" >&2
+    return 0
+  fi
   local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+      echo "Missing Debian packages: $missing" >&2
+      echo "Install them as root, or set VARNEL_NO_APT=1 to go on without them." >&2
+      return 1
+    fi
+    sudo="sudo"
+  fi
   echo "Installing missing Debian packages: $missing"
   # An empty or stale package index makes install fail; refresh it first.
   $sudo apt-get update
+  # Through env, as sudo would drop a variable set before it.
   # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 }
 
+# Configures and builds one tree; further arguments go to cmake.
 varnel_build() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"

@@ -80,12 +80,6 @@ void TMp3::SetText(TId3v2Field field, std::string value) {
     V2_[static_cast<std::size_t>(field)].Text = std::move(value);
 }
 
-std::filesystem::path PathOf(const std::string& fileName) {
-#ifdef _WIN32
-    return std::filesystem::path(std::u8string(fileName.begin(), fileName.end()));
-#else
-    return std::filesystem::path(fileName);
-#endif
-}
+std::filesystem::path PathOf(const std::string& fileName) { return std::filesystem::path(fileName); }
 
 }  // namespace varnel::tags

@@ -2,7 +2,7 @@
 
 // The tag record of one MP3 file: its audio facts and the values of its ID3v1
 // and ID3v2 tags, loaded in one pass and written back by the four write
-// operations. Standard library only; no GUI.
+// operations. Standard library, POSIX and zlib; no GUI.
 //
 // Where the parts are:
 //   Mp3Classes.cpp    the empty record, the values' accessors, the genre and
@@ -272,8 +272,7 @@ private:
     std::string Emphasis_;
 };
 
-// The path handed to the file system for a FileName (native bytes on POSIX,
-// UTF-8 on Windows).
+// The path handed to the file system for a FileName: its bytes as they are.
 std::filesystem::path PathOf(const std::string& fileName);
 
 }  // namespace varnel::tags

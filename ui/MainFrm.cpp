@@ -15,9 +15,9 @@
 #include "ui/TagComboBox.h"
 #include "ui/TagEdit.h"
 #include "ui/TagMemo.h"
-#include "util/ConfigManagerClasses.h"
-#include "util/DialogUtils.h"
-#include "util/FormUtils.h"
+#include "util/gui/ConfigManagerClasses.h"
+#include "util/gui/DialogUtils.h"
+#include "util/gui/FormUtils.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ui/Mp3ListModel.h"
 
-#include "util/ConfigManagerClasses.h"
+#include "util/gui/ConfigManagerClasses.h"
 
 #include <array>
 

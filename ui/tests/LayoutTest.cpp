@@ -4,7 +4,7 @@
 #include "UiTestSupport.h"
 #include "ui/AboutFrm.h"
 #include "ui/MainFrm.h"
-#include "util/FormUtils.h"
+#include "util/gui/FormUtils.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "util/ConfigManagerClasses.h"
+#include "util/gui/ConfigManagerClasses.h"
 
-#include "util/RegistryUtils.h"
+#include "util/gui/RegistryUtils.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

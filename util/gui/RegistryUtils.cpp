@@ -1,4 +1,4 @@
-#include "util/RegistryUtils.h"
+#include "util/gui/RegistryUtils.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "util/FormUtils.h"
+#include "util/gui/FormUtils.h"
 
 #include <QFontDatabase>
 #include <QStringList>

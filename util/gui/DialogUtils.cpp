@@ -1,4 +1,4 @@
-#include "util/DialogUtils.h"
+#include "util/gui/DialogUtils.h"
 
 #include "Version.h"
 
