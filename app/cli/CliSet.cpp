@@ -75,14 +75,6 @@ void DescribeSet(std::ostream& out) {
     PrintWrapped(out, Id3v2MemberNames(core::kEditorId3v2Fields), ", ", "  ");
 }
 
-// The complaint about one NAME=VALUE, or nothing when it will do.
-bool Complain(std::optional<TWrongField> wrong, std::ostream& err) {
-    if (!wrong) return true;
-    err << "varnel-cli set: " << wrong->Reason << "\n";
-    if (wrong->Genre) PrintGenres(err);
-    return false;
-}
-
 int RunSet(const TCommandLine& line, std::ostream& out, std::ostream&) {
     TBatchSettings settings;
     settings.ID3v1 = TBatchTagAction::Keep;
@@ -95,23 +87,20 @@ int RunSet(const TCommandLine& line, std::ostream& out, std::ostream&) {
     return RunBatchOnFiles(line.Operands, settings, out);
 }
 
+// Whether NAME=VALUE names a member that takes VALUE; if not, why goes to err.
+template <bool V2>
+bool AcceptsField(const std::string& assignment, std::ostream& err) {
+    TBatchSettings unused;
+    const std::optional<TWrongField> wrong = SetField(unused, V2, assignment);
+    if (!wrong) return true;
+    err << "varnel-cli set: " << wrong->Reason << "\n";
+    if (wrong->Genre) PrintGenres(err);
+    return false;
+}
+
 constexpr TOption kSetOptions[] = {
-    {.Name = "--v1",
-     .Argument = "NAME=VALUE",
-     .Accepts = [](const std::string& assignment, std::ostream& err) {
-         TBatchSettings unused;
-         return Complain(SetField(unused, false, assignment), err);
-     },
-     .Repeats = true,
-     .Needed = true},
-    {.Name = "--v2",
-     .Argument = "NAME=VALUE",
-     .Accepts = [](const std::string& assignment, std::ostream& err) {
-         TBatchSettings unused;
-         return Complain(SetField(unused, true, assignment), err);
-     },
-     .Repeats = true,
-     .Needed = true},
+    {.Name = "--v1", .Argument = "NAME=VALUE", .Accepts = AcceptsField<false>, .Repeats = true, .Needed = true},
+    {.Name = "--v2", .Argument = "NAME=VALUE", .Accepts = AcceptsField<true>, .Repeats = true, .Needed = true},
 };
 constexpr TForm kSetForms[] = {{.Mode = {},
                                 .Options = kSetOptions,
