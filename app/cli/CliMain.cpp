@@ -100,10 +100,10 @@ void PrintUsage(std::ostream& out) {
     }
 }
 
-int Wrong(const TCommand& command, std::string_view why, std::ostream& err) {
+// Why the command line is wrong, and the command's usage.
+void Wrong(const TCommand& command, std::string_view why, std::ostream& err) {
     err << "varnel-cli " << command.Name << ": " << why << "\n";
     PrintCommandUsage(command, err);
-    return 2;
 }
 
 const TForm* FormOf(const TCommand& command, Args& args) {
