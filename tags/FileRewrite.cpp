@@ -34,6 +34,32 @@ std::string ReasonOf(const std::system_error& e) { return e.what(); }
 
 bool IsRange(const TRewritePiece& p) { return p.SourceOffset >= 0; }
 
+// How many bytes `a` and `b` share at their start, or at their end. An
+// unchanged tag is mostly one long run of equal bytes (a cover, padding): it
+// is compared by blocks, so that the time does not hang on how a byte loop
+// happens to be placed in the binary.
+constexpr std::size_t kCompareBlock = 256;
+
+std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+    const std::size_t length = std::min(a.size(), b.size());
+    std::size_t same = 0;
+    while (length - same >= kCompareBlock && std::memcmp(a.data() + same, b.data() + same, kCompareBlock) == 0)
+        same += kCompareBlock;
+    while (same < length && a[same] == b[same]) ++same;
+    return same;
+}
+
+std::size_t CommonSuffix(std::string_view a, std::string_view b) {
+    const std::size_t length = std::min(a.size(), b.size());
+    std::size_t same = 0;
+    while (length - same >= kCompareBlock &&
+           std::memcmp(a.data() + a.size() - same - kCompareBlock, b.data() + b.size() - same - kCompareBlock,
+                       kCompareBlock) == 0)
+        same += kCompareBlock;
+    while (same < length && a[a.size() - same - 1] == b[b.size() - same - 1]) ++same;
+    return same;
+}
+
 }  // namespace
 
 // Closes the new file and, unless it has replaced the original, removes it
@@ -221,11 +247,10 @@ void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
                 old = ReadString(position,
                                  static_cast<std::size_t>(std::min<std::int64_t>(p.Length, Length_ - position)));
             const std::string& now = p.Bytes;
-            std::size_t first = 0;
-            while (first < old.size() && old[first] == now[first]) ++first;
+            const std::size_t first = CommonPrefix(old, now);
             std::size_t last = now.size();
             if (last == old.size())
-                while (last > first && old[last - 1] == now[last - 1]) --last;
+                last -= CommonSuffix(std::string_view(old).substr(first), std::string_view(now).substr(first));
             if (first < last)
                 changes.push_back({position + static_cast<std::int64_t>(first),
                                    std::string_view(now).substr(first, last - first),

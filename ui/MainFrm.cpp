@@ -1,12 +1,8 @@
 #include "ui/MainFrm.h"
 
 #include "Version.h"
-#include "core/ListCommands.h"
-#include "core/M3uPlaylist.h"
 #include "core/NameMask.h"
 #include "core/Messages.h"
-#include "tags/CommitQueue.h"
-#include "tags/PosixRewriteIo.h"
 #include "ui/AboutFrm.h"
 #include "ui/CollapseSplitter.h"
 #include "ui/MakerInfo.h"
@@ -433,7 +429,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     areaLayout->setSpacing(0);
 
     Mp3List = Named(new TMp3ListView(area), "Mp3List");
-    Mp3ListModel = new TMp3ListModel(TrackList_, this);
+    Mp3ListModel = new TMp3ListModel(App_.List(), this);
     Mp3List->setModel(Mp3ListModel);
 
     MainPages = Named(new QTabWidget(area), "MainPages");
@@ -463,7 +459,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     ConfigManager_ = std::make_unique<util::TConfigManager>();
     ConfigManager_->LoadColumnWidths(Q(kLayoutName), *Mp3List);
-    Mp3Cache_ = std::make_unique<core::TMp3Cache>();  // CreateMp3Cache
     SetRenamerDefaults();
 
     BindCommands();
@@ -489,7 +484,6 @@ TMainForm::~TMainForm() {
     Mp3ListModel->disconnect(this);
     if (MediaPlayer != nullptr) MediaPlayer->disconnect(this);
 
-    Mp3Cache_.reset();  // FreeMp3Cache
     if (ConfigManager_) ConfigManager_->SaveColumnWidths(Q(kLayoutName), *Mp3List);
     if (MediaPlayer != nullptr) {
         MediaPlayer->stop();
@@ -1012,21 +1006,21 @@ void TMainForm::AddFiles(const QStringList& paths) {
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) files.push_back(S(path));
-    ShowReport(core::AddFiles(TrackList_, *Mp3Cache_, files));
+    ShowReport(App_.AddFiles(files));
 }
 
 void TMainForm::AddDir(const QString& folder) {
-    ShowReport(core::AddFolder(TrackList_, *Mp3Cache_, S(folder)));
+    ShowReport(App_.AddFolder(S(folder)));
 }
 
 void TMainForm::AddLists(const QStringList& playlistPaths) {
     std::vector<std::string> files;
     for (const QString& path : playlistPaths) files.push_back(S(path));
-    ShowReport(core::ImportLists(TrackList_, *Mp3Cache_, files));
+    ShowReport(App_.ImportLists(files));
 }
 
 void TMainForm::ExportList(const QString& playlistPath) {
-    ShowReport(core::ExportList(TrackList_, *Mp3Cache_, S(playlistPath)));
+    ShowReport(App_.ExportList(S(playlistPath)));
 }
 
 void TMainForm::AddFileActionExecute() {
@@ -1050,17 +1044,17 @@ void TMainForm::AddListActionExecute() {
     AddLists(paths);
 }
 
-void TMainForm::RemoveFileActionExecute() { ShowReport(core::RemoveFocusedRow(TrackList_)); }
+void TMainForm::RemoveFileActionExecute() { ShowReport(App_.RemoveFocused()); }
 
-void TMainForm::ClearListActionExecute() { ShowReport(core::ClearList(TrackList_)); }
+void TMainForm::ClearListActionExecute() { ShowReport(App_.Clear()); }
 
 void TMainForm::ExitActionExecute() { close(); }
 
-void TMainForm::CheckAllActionExecute() { TrackList_.CheckAll(); }
+void TMainForm::CheckAllActionExecute() { App_.CheckAll(); }
 
-void TMainForm::CheckInvertActionExecute() { TrackList_.CheckInvert(); }
+void TMainForm::CheckInvertActionExecute() { App_.CheckInvert(); }
 
-void TMainForm::CheckCancelActionExecute() { TrackList_.CheckCancel(); }
+void TMainForm::CheckCancelActionExecute() { App_.CheckCancel(); }
 
 void TMainForm::PlayActionExecute() {
     if (MediaPlayer == nullptr) return;
@@ -1071,9 +1065,9 @@ void TMainForm::PlayActionExecute() {
         MediaPlayer->setSource(QUrl());
         return;
     }
-    const std::optional<std::size_t> row = TrackList_.FocusedRow();
+    const std::optional<std::size_t> row = App_.List().FocusedRow();
     if (!row) return;
-    const std::string& path = TrackList_.Path(*row);
+    const std::string& path = App_.List().Path(*row);
     std::error_code error;
     if (!std::filesystem::is_regular_file(tags::PathOf(path), error)) return;
     MediaPlayer->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
@@ -1111,12 +1105,12 @@ void TMainForm::AboutActionExecute() {
 // ---------------------------------------------------------------------------
 // The list
 
-int TMainForm::CheckedCount() const { return TrackList_.CheckedCount(); }
+int TMainForm::CheckedCount() const { return App_.List().CheckedCount(); }
 
 void TMainForm::Mp3ListMouseDown(bool leftButton, int x, int row) {
     std::optional<std::size_t> rowAt;
     if (row >= 0) rowAt = static_cast<std::size_t>(row);
-    TrackList_.MouseDown(leftButton, x, Mp3List->columnWidth(core::colSelected), rowAt);
+    App_.MouseDown(leftButton, x, Mp3List->columnWidth(core::colSelected), rowAt);
 }
 
 void TMainForm::Mp3ListCurrentRowChanged(int row) {
@@ -1124,7 +1118,7 @@ void TMainForm::Mp3ListCurrentRowChanged(int row) {
     if (Mp3ListModel->Notifying()) return;
     std::optional<std::size_t> focused;
     if (row >= 0) focused = static_cast<std::size_t>(row);
-    TrackList_.SetFocusedRow(focused);
+    App_.SetFocusedRow(focused);
 }
 
 void TMainForm::Mp3ListFocusedNodeChanged() { FillTagEditors(); }
@@ -1174,14 +1168,14 @@ void TMainForm::ShowEditorTexts(const core::TTagEditorState& state) {
 }
 
 void TMainForm::FillTagEditors() {
-    const core::TFocusView view = TagEditorPage_.Show(TrackList_, *Mp3Cache_);
+    const core::TFocusView view = App_.ShowFocused();
     memMp3Info->setPlainText(ForScreen(view.Info));
     ShowEditorState(view.State);
     ShowReport(view.Report);
 }
 
 void TMainForm::btnUpdateClick() {
-    const core::TTagEditorPage::TUpdated updated = TagEditorPage_.Update(TrackList_, *Mp3Cache_, EditorState());
+    const core::TTagEditorPage::TUpdated updated = App_.Update(EditorState());
     if (updated.Info) memMp3Info->setPlainText(ForScreen(*updated.Info));
     ShowReport(updated.Report);
 }
@@ -1233,16 +1227,8 @@ core::TBatchSettings TMainForm::BatchSettings() const {
 }
 
 void TMainForm::btnBatchClick() {
-    // The flush and rename of one file overlap with writing the next ones, as
-    // in the command-line tool; the walk keeps the waiting records in the
-    // cache while the window handles events.
-    tags::TPosixRewriteIo io;
-    tags::TCommitQueue commits(io);
     RunLong(
-        [this, &commits](const core::TProgressFn& progress) {
-            return core::BatchChecked(
-                TrackList_, *Mp3Cache_, [this] { return BatchSettings(); }, progress, &commits);
-        },
+        [this](const core::TProgressFn& progress) { return App_.Batch([this] { return BatchSettings(); }, progress); },
         // The single-file page shows the focused row as the batch left it:
         // its information text too, as the file's size may have changed.
         [this] { Mp3ListFocusedNodeChanged(); });
@@ -1266,10 +1252,7 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
 
 void TMainForm::btnRenameClick() {
     RunLong(
-        [this](const core::TProgressFn& progress) {
-            return core::RenameChecked(
-                TrackList_, *Mp3Cache_, [this] { return RenameSettings(); }, progress);
-        },
+        [this](const core::TProgressFn& progress) { return App_.Rename([this] { return RenameSettings(); }, progress); },
         nullptr);
 }
 
@@ -1309,7 +1292,7 @@ void TMainForm::RunLong(const std::function<core::TReport(const core::TProgressF
         TRunScope(const TRunScope&) = delete;
         TRunScope& operator=(const TRunScope&) = delete;
     };
-    const bool outermost = !TrackList_.Busy();
+    const bool outermost = !App_.Busy();
     core::TReport report;
     {
         std::unique_ptr<TRunScope> scope;
@@ -1343,7 +1326,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (TrackList_.Busy()) {
+    if (App_.Busy()) {
         // A batch or rename is in the middle of its walk: close at its end.
         CloseWhenIdle_ = true;
         event->ignore();

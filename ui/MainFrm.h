@@ -3,8 +3,8 @@
 // The main window: the track list over the three work pages (renamer,
 // single-file tag editor, batch tag editor), the menus, the toolbar and the
 // progress panel. It binds widgets to core and holds no logic of its own:
-// every command is one of core's, and what a command could not do comes back
-// as a report shown once when the command ends.
+// every command runs through core::TApplication, and what a command could not
+// do comes back as a report shown once when the command ends.
 
 #include <QMainWindow>
 #include <QStringList>
@@ -14,14 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "core/BatchEditor.h"
-#include "core/Mp3Cache.h"
-#include "core/Progress.h"
-#include "core/Renamer.h"
-#include "core/Report.h"
-#include "core/TagEditor.h"
-#include "core/TrackList.h"
-#include "tags/Mp3Classes.h"
+#include "core/Application.h"
 
 class QAction;
 class QAudioOutput;
@@ -154,9 +147,8 @@ private:
     void Bind(QAction* action, void (TMainForm::*handler)());
 
     // --- owned state ------------------------------------------------------------------
-    core::TTrackList TrackList_;
-    std::unique_ptr<core::TMp3Cache> Mp3Cache_;
-    core::TTagEditorPage TagEditorPage_;
+    // The list, the cache and every command the handlers run.
+    core::TApplication App_;
     std::unique_ptr<util::TConfigManager> ConfigManager_;
     bool CloseConfirmed_ = false;
     bool CloseWhenIdle_ = false;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/CliCommands.h"
+#include "app/cli/CliCommand.h"
 #include "app/cli/CliText.h"
 #include "tags/Mp3Classes.h"
 #include "tags/TextCodec.h"
@@ -91,24 +91,33 @@ private:
     bool First_ = true;
 };
 
+// The audio facts, in the order of the JSON keys; the values of both tags follow them.
+using tags::TMp3;
+using TAppendFact = void (*)(TJsonLine& json, std::string_view key, const TMp3& mp3);
+template <auto Get>
+void TextFact(TJsonLine& json, std::string_view key, const TMp3& mp3) { json.String(key, (mp3.*Get)()); }
+template <auto Get>
+void NumberFact(TJsonLine& json, std::string_view key, const TMp3& mp3) { json.Number(key, (mp3.*Get)()); }
+template <auto Get>
+void FlagFact(TJsonLine& json, std::string_view key, const TMp3& mp3) { json.Flag(key, (mp3.*Get)()); }
+struct TFact {
+    std::string_view Key;
+    TAppendFact Append;
+};
+constexpr TFact kFacts[] = {
+    {"FileName", TextFact<&TMp3::FileName>},       {"FileSize", NumberFact<&TMp3::FileSize>},
+    {"Duration", NumberFact<&TMp3::Duration>},     {"BitRate", NumberFact<&TMp3::BitRate>},
+    {"SampleRate", NumberFact<&TMp3::SampleRate>}, {"Frames", NumberFact<&TMp3::Frames>},
+    {"MpegVersion", TextFact<&TMp3::MpegVersion>}, {"Layer", TextFact<&TMp3::Layer>},
+    {"ChannelMode", TextFact<&TMp3::ChannelMode>}, {"IsVBR", FlagFact<&TMp3::IsVBR>},
+    {"HasCRC", FlagFact<&TMp3::HasCRC>},           {"IsCopyrighted", FlagFact<&TMp3::IsCopyrighted>},
+    {"IsOriginal", FlagFact<&TMp3::IsOriginal>},   {"Emphasis", TextFact<&TMp3::Emphasis>},
+    {"HasID3v1", FlagFact<&TMp3::HasID3v1>},       {"HasID3v2", FlagFact<&TMp3::HasID3v2>},
+};
+
 void AppendInfoLine(std::string& out, const tags::TMp3& mp3) {
     TJsonLine json(out);
-    json.String("FileName", mp3.FileName());
-    json.Number("FileSize", mp3.FileSize());
-    json.Number("Duration", mp3.Duration());
-    json.Number("BitRate", mp3.BitRate());
-    json.Number("SampleRate", mp3.SampleRate());
-    json.Number("Frames", mp3.Frames());
-    json.String("MpegVersion", mp3.MpegVersion());
-    json.String("Layer", mp3.Layer());
-    json.String("ChannelMode", mp3.ChannelMode());
-    json.Flag("IsVBR", mp3.IsVBR());
-    json.Flag("HasCRC", mp3.HasCRC());
-    json.Flag("IsCopyrighted", mp3.IsCopyrighted());
-    json.Flag("IsOriginal", mp3.IsOriginal());
-    json.String("Emphasis", mp3.Emphasis());
-    json.Flag("HasID3v1", mp3.HasID3v1());
-    json.Flag("HasID3v2", mp3.HasID3v2());
+    for (const TFact& fact : kFacts) fact.Append(json, fact.Key, mp3);
     for (const TId3v1Field field : {TId3v1Field::Title, TId3v1Field::Artist, TId3v1Field::Album, TId3v1Field::Year,
                                     TId3v1Field::Comment, TId3v1Field::Genre}) {
         json.String(tags::FieldName(field), mp3.Text(field));
@@ -127,31 +136,19 @@ void AppendErrorLine(std::string& out, const std::string& fileName, const std::s
 // Lines are written in pieces of about this size: one system call for dozens of files.
 constexpr std::size_t kOutputChunk = 64 * 1024;
 
-}  // namespace
+void DescribeInfo(std::ostream& out) {
+    std::vector<std::string> keys;
+    for (const TFact& fact : kFacts) keys.emplace_back(fact.Key);
+    out << "Prints each file's tags and audio facts as one JSON object per line. Keys:\n";
+    PrintWrapped(out, keys, ", ", "  ");
+    out << "  ID3v1 values:\n";
+    PrintWrapped(out, Id3v1MemberNames(), ", ", "    ");
+    out << "  ID3v2 values:\n";
+    PrintWrapped(out, Id3v2MemberNames(AllId3v2Fields()), ", ", "    ");
+    out << "A file that cannot be read gives {\"FileName\": ..., \"error\": ...}.\n";
+}
 
-int RunInfo(Args args, std::ostream& out, std::ostream& err) {
-    std::vector<const std::string*> files;
-    bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && arg == "--help") {
-            PrintCommandUsage("info", out);
-            return 0;
-        }
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            err << "varnel-cli info: unknown option '" << TerminalText(arg) << "'\n";
-            PrintCommandUsage("info", err);
-            return 2;
-        } else {
-            files.push_back(&arg);
-        }
-    }
-    if (files.empty()) {
-        err << "varnel-cli info: no file named\n";
-        PrintCommandUsage("info", err);
-        return 2;
-    }
+int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream&) {
     int status = 0;
     std::string pending;
     pending.reserve(kOutputChunk + 16 * 1024);
@@ -159,18 +156,18 @@ int RunInfo(Args args, std::ostream& out, std::ostream& err) {
         out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
         pending.clear();
     };
-    for (const std::string* file : files) {
+    for (const std::string& file : line.Operands) {
         const std::size_t lineStart = pending.size();
         try {
-            if (file->empty()) throw tags::EMp3Error(*file, "empty file name");
-            AppendInfoLine(pending, tags::TMp3(*file));
+            if (file.empty()) throw tags::EMp3Error(file, "empty file name");
+            AppendInfoLine(pending, tags::TMp3(file));
         } catch (const tags::EMp3Error& e) {
             pending.resize(lineStart);
-            AppendErrorLine(pending, *file, e.Reason());
+            AppendErrorLine(pending, file, e.Reason());
             status = 1;
         } catch (const std::exception& e) {
             pending.resize(lineStart);
-            AppendErrorLine(pending, *file, e.what());
+            AppendErrorLine(pending, file, e.what());
             status = 1;
         }
         if (pending.size() >= kOutputChunk) writePending();
@@ -179,5 +176,17 @@ int RunInfo(Args args, std::ostream& out, std::ostream& err) {
     out.flush();
     return status;
 }
+
+constexpr TForm kInfoForms[] = {{.Mode = {}, .Options = {}, .Operands = "FILE...", .Needs = "no file named"}};
+
+}  // namespace
+
+const TCommand kInfoCommand = {
+    .Name = "info",
+    .Forms = kInfoForms,
+    .Describe = DescribeInfo,
+    .Examples = {"info song.mp3", "info album/*.mp3 > tags.jsonl"},
+    .Run = RunInfo,
+};
 
 }  // namespace varnel::cli

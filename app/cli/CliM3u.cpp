@@ -2,17 +2,23 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CliCommands.h"
+#include "app/cli/CliCommand.h"
 #include "app/cli/CliText.h"
-#include "core/ListCommands.h"
+#include "core/Application.h"
 #include "core/M3uPlaylist.h"
-#include "core/Mp3Cache.h"
-#include "core/TrackList.h"
 #include "util/FileUtils.h"
 
 namespace varnel::cli {
 
 namespace {
+
+void DescribeM3u(std::ostream& out) {
+    out << "export writes an extended M3U playlist of the files (UTF-8, absolute paths) to\n"
+           "OUT. An existing OUT that is not a playlist (an .m3u or .m3u8 text file) is\n"
+           "refused unless --force is given.\n"
+           "import prints the paths of the files the playlists name, one per line: lines\n"
+           "not starting with \"#\", relative ones taken from the playlist's folder.\n";
+}
 
 int PrintFailures(const core::TReport& report, std::ostream& err) {
     for (const core::TReportItem& item : report.Items()) {
@@ -22,53 +28,40 @@ int PrintFailures(const core::TReport& report, std::ostream& err) {
     return report.Empty() ? 0 : 1;
 }
 
-int Wrong(std::ostream& err, const std::string& why) {
-    err << "varnel-cli m3u: " << why << "\n";
-    PrintCommandUsage("m3u", err);
-    return 2;
-}
-
-}  // namespace
-
-int RunM3u(Args args, std::ostream& out, std::ostream& err) {
-    const std::string mode = args.empty() ? std::string() : args[0];
-    if (mode != "export" && mode != "import") return Wrong(err, "use 'm3u export OUT FILE...' or 'm3u import LIST...'");
-    bool force = false;
-    std::vector<std::string> operands;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            operands.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--force" && mode == "export") {
-            force = true;
-        } else {
-            return Wrong(err, "wrong option '" + TerminalText(arg) + "'");
-        }
-    }
-    if (operands.empty()) return Wrong(err, mode == "export" ? "export needs OUT" : "import needs a LIST");
-
-    core::TTrackList list;
-    core::TMp3Cache cache;
+int RunM3u(const TCommandLine& line, std::ostream& out, std::ostream& err) {
+    core::TApplication app;
     core::TReport report;
-    if (mode == "export") {
-        const std::string& outPath = operands.front();
+    if (line.Form->Mode == "export") {
+        const std::string& outPath = line.Operands.front();
         // A song named first by mistake must not become a playlist.
-        if (!force && util::FileExists(outPath) && !core::IsPlaylistFile(outPath)) {
+        if (!line.Has("--force") && util::FileExists(outPath) && !core::IsPlaylistFile(outPath)) {
             err << "varnel-cli m3u: " << TerminalText(outPath)
                 << ": exists and is not a playlist (.m3u or .m3u8 text); --force replaces it\n";
             return 2;
         }
-        const std::vector<std::string> files(operands.begin() + 1, operands.end());
-        report.Append(core::AddPaths(list, cache, files));
-        report.Append(core::ExportList(list, cache, outPath));
+        report.Append(app.AddPaths(Args(line.Operands).subspan(1)));
+        report.Append(app.ExportList(outPath));
     } else {
-        for (const std::string& playlist : operands) report.Append(core::ImportList(list, cache, playlist));
-        for (std::size_t row = 0; row < list.RowCount(); ++row) out << TerminalText(list.Path(row)) << "\n";
+        for (const std::string& playlist : line.Operands) report.Append(app.ImportList(playlist));
+        for (std::size_t row = 0; row < app.List().RowCount(); ++row) out << TerminalText(app.List().Path(row)) << "\n";
     }
     return PrintFailures(report, err);
 }
+
+constexpr TOption kExportOptions[] = {{.Name = "--force", .Argument = {}}};
+constexpr TForm kM3uForms[] = {
+    {.Mode = "export", .Options = kExportOptions, .Operands = "OUT FILE...", .Needs = "export needs OUT"},
+    {.Mode = "import", .Options = {}, .Operands = "LIST...", .Needs = "import needs a LIST"},
+};
+
+}  // namespace
+
+const TCommand kM3uCommand = {
+    .Name = "m3u",
+    .Forms = kM3uForms,
+    .Describe = DescribeM3u,
+    .Examples = {"m3u export album.m3u album/*.mp3", "m3u import album.m3u other.m3u8"},
+    .Run = RunM3u,
+};
 
 }  // namespace varnel::cli

@@ -1,189 +1,220 @@
+// varnel-cli's entry point: the table of its commands, the one parser of
+// their command lines and the help written from the table.
+
 #include <algorithm>
 #include <iostream>
-#include <utility>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Version.h"
-#include "app/cli/CliCommands.h"
+#include "app/cli/CliCommand.h"
 #include "app/cli/CliText.h"
-#include "core/NameMask.h"
-#include "core/ShownValue.h"
-#include "core/TagEditor.h"
-#include "tags/Mp3Classes.h"
 
 namespace varnel::cli {
 
 namespace {
 
-using tags::TId3v1Field;
+constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCommand, &kRenameCommand,
+                                         &kM3uCommand};
+constexpr std::size_t kHelpWidth = 79;
 
-std::vector<std::string> Id3v1Members() {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
-        names.emplace_back(tags::FieldName(static_cast<TId3v1Field>(i)));
-    return names;
-}
-
-template <typename TFields>
-std::vector<std::string> Id3v2Members(const TFields& fields) {
-    std::vector<std::string> names;
-    for (const tags::TId3v2Field field : fields) {
-        const tags::TId3v2FrameInfo& frame = tags::FrameInfo(field);
-        names.push_back(std::string(frame.Name) + " (" + frame.Id + ")");
+std::string Join(std::span<const std::string_view> words, std::string_view separator,
+                 std::string_view lastSeparator) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? lastSeparator : separator;
+        text += words[i];
     }
-    return names;
+    return text;
 }
 
-std::vector<tags::TId3v2Field> AllId3v2Fields() {
-    std::vector<tags::TId3v2Field> fields;
-    for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) fields.push_back(frame.Field);
-    return fields;
+std::string ArgumentOf(const TOption& option) {
+    return option.Choices.empty() ? std::string(option.Argument) : Join(option.Choices, "|", "|");
 }
 
-void PrintInfoUsage(std::ostream& out) {
-    out << "Usage: varnel-cli info [--] FILE...\n"
-           "Prints each file's tags and audio facts as one JSON object per line. Keys:\n";
-    PrintWrapped(out,
-                 {"FileName", "FileSize", "Duration", "BitRate", "SampleRate", "Frames", "MpegVersion", "Layer",
-                  "ChannelMode", "IsVBR", "HasCRC", "IsCopyrighted", "IsOriginal", "Emphasis", "HasID3v1",
-                  "HasID3v2"},
-                 ", ", "  ");
-    out << "  ID3v1 values:\n";
-    PrintWrapped(out, Id3v1Members(), ", ", "    ");
-    out << "  ID3v2 values:\n";
-    PrintWrapped(out, Id3v2Members(AllId3v2Fields()), ", ", "    ");
-    out << "A file that cannot be read gives {\"FileName\": ..., \"error\": ...}.\n"
-           "Examples:\n"
-           "  varnel-cli info song.mp3\n"
-           "  varnel-cli info album/*.mp3 > tags.jsonl\n";
+bool NeededAlone(const TForm& form, const TOption& option) {
+    return option.Needed && std::count_if(form.Options.begin(), form.Options.end(),
+                                          [](const TOption& other) { return other.Needed; }) == 1;
 }
 
-void PrintSetUsage(std::ostream& out) {
-    out << "Usage: varnel-cli set [--v1 NAME=VALUE]... [--v2 NAME=VALUE]... [--] FILE...\n"
-           "Sets the values named and saves the tags they belong to; a tag that no option\n"
-           "names is left alone. An empty VALUE clears the value; VALUE must be UTF-8.\n"
-           "NAME of --v1 (ID3v1, texts cut to the tag's fields):\n";
-    PrintWrapped(out, Id3v1Members(), ", ", "  ");
-    out << "  Genre takes one of the " << tags::GenreNames.size()
-        << " ID3v1 genre names (a wrong one lists them).\n"
-           "NAME of --v2 (ID3v2, with its frame):\n";
-    PrintWrapped(out, Id3v2Members(core::kEditorId3v2Fields), ", ", "  ");
-    out << "Examples:\n"
-           "  varnel-cli set --v1 Artist=Singer --v1 Genre=Pop song.mp3\n"
-           "  varnel-cli set --v2 'Title2=My Song' --v2 Track2=5/12 --v2 Comment2= album/*.mp3\n";
+// The synopsis words of a form after the command's name, each kept on one line.
+std::vector<std::string> SynopsisWords(const TForm& form) {
+    std::vector<std::string> words;
+    if (!form.Mode.empty()) words.emplace_back(form.Mode);
+    for (const TOption& option : form.Options) {
+        std::string word(option.Name);
+        if (const std::string argument = ArgumentOf(option); !argument.empty()) word += " " + argument;
+        if (!NeededAlone(form, option)) word = "[" + word + "]";
+        if (option.Repeats) word += "...";
+        words.push_back(std::move(word));
+    }
+    words.emplace_back("[--]");
+    words.emplace_back(form.Operands);
+    return words;
 }
 
-void PrintRemoveUsage(std::ostream& out) {
-    out << "Usage: varnel-cli remove [--v1] [--v2] [--] FILE...\n"
-           "Removes the ID3v1 tag (--v1), the ID3v2 tag (--v2) or both from each file.\n"
-           "Examples:\n"
-           "  varnel-cli remove --v1 song.mp3\n"
-           "  varnel-cli remove --v1 --v2 album/*.mp3\n";
-}
-
-void PrintRenameUsage(std::ostream& out) {
-    out << "Usage: varnel-cli rename --mask MASK [--track-format X|XX|XXX] [--replace TEXT]\n"
-           "                         [--] FILE...\n"
-           "Renames each file, in its own folder, to the name MASK gives followed by \".mp3\";\n"
-           "a name another file has is numbered: NAME(1).mp3, NAME(2).mp3 ... Each of\n"
-           "/ \\ : * ? < > \" | in the name is replaced by TEXT (default: removed). A file\n"
-           "whose placeholders all come out empty keeps its name. Placeholders of MASK:\n";
-    for (const core::TPlaceholder& placeholder : core::kPlaceholders) {
-        out << "  %" << placeholder.Code << "  " << placeholder.Meaning;
-        if (placeholder.Field) {
-            out << ": " << tags::FieldName(*placeholder.Field) << ", or "
-                << tags::FrameInfo(core::Id3v2FieldOf(*placeholder.Field)).Name << " when that is empty";
+void PrintSynopsis(const TCommand& command, std::ostream& out) {
+    for (std::size_t i = 0; i < command.Forms.size(); ++i) {
+        const std::string lead = std::string(i == 0 ? "Usage: " : "       ") + "varnel-cli " +
+                                 std::string(command.Name) + " ";
+        std::size_t column = 0;
+        for (const std::string& word : SynopsisWords(command.Forms[i])) {
+            if (column == 0) {
+                out << lead;
+                column = lead.size();
+            } else if (column + 1 + word.size() > kHelpWidth) {
+                out << "\n" << std::string(lead.size(), ' ');
+                column = lead.size();
+            } else {
+                out << ' ';
+                ++column;
+            }
+            out << word;
+            column += word.size();
         }
         out << "\n";
     }
-    out << "The track format (default XX) gives the width of %7: 5/12 gives 05 with XX.\n"
-           "Examples:\n"
-           "  varnel-cli rename --mask '%1 - %2' album/*.mp3\n"
-           "  varnel-cli rename --mask '%7. %2' --track-format XXX --replace _ album/*.mp3\n";
 }
 
-void PrintM3uUsage(std::ostream& out) {
-    out << "Usage: varnel-cli m3u export [--force] OUT FILE...\n"
-           "       varnel-cli m3u import LIST...\n"
-           "export writes an extended M3U playlist of the files (UTF-8, absolute paths) to\n"
-           "OUT. An existing OUT that is not a playlist (an .m3u or .m3u8 text file) is\n"
-           "refused unless --force is given.\n"
-           "import prints the paths of the files the playlists name, one per line: lines\n"
-           "not starting with \"#\", relative ones taken from the playlist's folder.\n"
-           "Examples:\n"
-           "  varnel-cli m3u export album.m3u album/*.mp3\n"
-           "  varnel-cli m3u import album.m3u other.m3u8\n";
-}
-
-struct TCommandUsage {
-    std::string_view Command;
-    void (*Print)(std::ostream&);
-};
-constexpr TCommandUsage kCommandUsages[] = {
-    {"info", PrintInfoUsage},     {"set", PrintSetUsage}, {"remove", PrintRemoveUsage},
-    {"rename", PrintRenameUsage}, {"m3u", PrintM3uUsage},
-};
-
-}  // namespace
-
-void PrintCommandUsage(std::string_view command, std::ostream& out) {
-    for (const TCommandUsage& usage : kCommandUsages) {
-        if (usage.Command == command) {
-            usage.Print(out);
-            return;
-        }
-    }
-    PrintUsage(out);
+void PrintCommandUsage(const TCommand& command, std::ostream& out) {
+    PrintSynopsis(command, out);
+    command.Describe(out);
+    out << "Examples:\n";
+    for (const std::string_view example : command.Examples) out << "  varnel-cli " << example << "\n";
 }
 
 void PrintUsage(std::ostream& out) {
+    std::vector<std::string_view> names;
+    for (const TCommand* command : kCommands) names.push_back(command->Name);
     out << "Usage: varnel-cli COMMAND [OPTION]... FILE...\n"
-           "Commands: info, set, remove, rename, m3u; 'varnel-cli COMMAND --help' shows one.\n"
+           "Commands: "
+        << Join(names, ", ", ", ")
+        << "; 'varnel-cli COMMAND --help' shows one.\n"
            "Options: --help shows this text, --version the version.\n";
-    for (const TCommandUsage& usage : kCommandUsages) {
+    for (const TCommand* command : kCommands) {
         out << "\n";
-        usage.Print(out);
+        PrintCommandUsage(*command, out);
     }
+}
+
+// Why the command line is wrong, and the command's usage.
+void Wrong(const TCommand& command, std::string_view why, std::ostream& err) {
+    err << "varnel-cli " << command.Name << ": " << why << "\n";
+    PrintCommandUsage(command, err);
+}
+
+const TForm* FormOf(const TCommand& command, Args& args) {
+    if (command.Forms.size() == 1 && command.Forms[0].Mode.empty()) return &command.Forms[0];
+    for (const TForm& form : command.Forms) {
+        if (!args.empty() && args[0] == form.Mode) {
+            args = args.subspan(1);
+            return &form;
+        }
+    }
+    return nullptr;
+}
+
+// Reads `args` (what follows the command's name) as `command` takes them.
+// "--" ends the options; "-" and "" are operands. A wrong line is explained
+// on err and gives nullopt.
+std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostream& err) {
+    TCommandLine line;
+    line.Form = FormOf(command, args);
+    if (line.Form == nullptr) {
+        std::string why = "use ";
+        for (const TForm& form : command.Forms) {
+            if (&form != &command.Forms.front()) why += " or ";
+            why += "'" + std::string(command.Name) + " " + std::string(form.Mode) + " " + std::string(form.Operands) +
+                   "'";
+        }
+        Wrong(command, why, err);
+        return std::nullopt;
+    }
+    const std::span<const TOption> options = line.Form->Options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            line.Operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const auto option =
+            std::find_if(options.begin(), options.end(), [&arg](const TOption& known) { return known.Name == arg; });
+        const bool takesArgument = option != options.end() && !ArgumentOf(*option).empty();
+        if (option == options.end() || (takesArgument && i + 1 >= args.size())) {
+            Wrong(command, "wrong option '" + TerminalText(arg) + "'", err);
+            return std::nullopt;
+        }
+        std::string argument = takesArgument ? args[++i] : std::string();
+        if (!option->Choices.empty() &&
+            std::find(option->Choices.begin(), option->Choices.end(), argument) == option->Choices.end()) {
+            err << "varnel-cli " << command.Name << ": " << option->Name << " takes "
+                << Join(option->Choices, ", ", " or ") << "\n";
+            return std::nullopt;
+        }
+        if (option->Accepts != nullptr && !option->Accepts(argument, err)) return std::nullopt;
+        line.Options.emplace_back(option->Name, std::move(argument));
+    }
+    const bool needsOption = std::any_of(options.begin(), options.end(), [](const TOption& o) { return o.Needed; });
+    const bool hasNeeded = std::any_of(options.begin(), options.end(),
+                                       [&line](const TOption& o) { return o.Needed && line.Has(o.Name); });
+    if (line.Operands.empty() || (needsOption && !hasNeeded)) {
+        Wrong(command, line.Form->Needs, err);
+        return std::nullopt;
+    }
+    return line;
+}
+
+int RunCommand(const TCommand& command, Args args, std::ostream& out, std::ostream& err) {
+    const auto optionsEnd = std::find(args.begin(), args.end(), "--");
+    if (std::find(args.begin(), optionsEnd, "--help") != optionsEnd) {
+        PrintCommandUsage(command, out);
+        return 0;
+    }
+    const std::optional<TCommandLine> line = Parse(command, args, err);
+    return line ? command.Run(*line, out, err) : 2;
+}
+
+}  // namespace
+
+bool TCommandLine::Has(std::string_view option) const {
+    return std::any_of(Options.begin(), Options.end(), [option](const auto& given) { return given.first == option; });
 }
 
 }  // namespace varnel::cli
 
 int main(int argc, char** argv) {
     using namespace varnel::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         PrintUsage(std::cerr);
         return 2;
     }
-    const std::string& command = args.front();
-    const Args rest(args.data() + 1, args.size() - 1);
-    using TRun = int (*)(Args, std::ostream&, std::ostream&);
-    const std::pair<std::string_view, TRun> commands[] = {
-        {"info", RunInfo}, {"set", RunSet}, {"remove", RunRemove}, {"rename", RunRename}, {"m3u", RunM3u}};
+    const std::string& name = args.front();
     try {
-        if (command == "--help" || command == "-h") {
+        if (name == "--help" || name == "-h") {
             PrintUsage(std::cout);
             return 0;
         }
-        if (command == "--version") {
+        if (name == "--version") {
             std::cout << "varnel-cli " << varnel::kVersion << "\n";
             return 0;
         }
-        for (const auto& [name, run] : commands) {
-            if (command != name) continue;
-            const auto optionsEnd = std::find(rest.begin(), rest.end(), "--");
-            if (std::find(rest.begin(), optionsEnd, "--help") != optionsEnd) {
-                PrintCommandUsage(name, std::cout);
-                return 0;
-            }
-            return run(rest, std::cout, std::cerr);
+        for (const TCommand* command : kCommands) {
+            if (command->Name == name) return RunCommand(*command, Args(args).subspan(1), std::cout, std::cerr);
         }
     } catch (const std::exception& e) {
         std::cerr << "varnel-cli: " << TerminalText(e.what()) << "\n";
         return 1;
     }
-    std::cerr << "varnel-cli: unknown command '" << TerminalText(command) << "'\n";
+    std::cerr << "varnel-cli: unknown command '" << TerminalText(name) << "'\n";
     PrintUsage(std::cerr);
     return 2;
 }

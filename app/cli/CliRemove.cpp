@@ -1,42 +1,41 @@
 #include <ostream>
-#include <string>
-#include <vector>
 
-#include "app/cli/CliBatch.h"
-#include "app/cli/CliCommands.h"
+#include "app/cli/CliCommand.h"
+#include "app/cli/CliResults.h"
 #include "core/BatchEditor.h"
 
 namespace varnel::cli {
 
-int RunRemove(Args args, std::ostream& out, std::ostream& err) {
-    core::TBatchSettings settings;
-    settings.ID3v1 = core::TBatchTagAction::Keep;
-    settings.ID3v2 = core::TBatchTagAction::Keep;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (optionsEnded || arg.empty() || arg[0] != '-') {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--v1") {
-            settings.ID3v1 = core::TBatchTagAction::Remove;
-        } else if (arg == "--v2") {
-            settings.ID3v2 = core::TBatchTagAction::Remove;
-        } else {
-            err << "varnel-cli remove: wrong option '" << arg << "'\n";
-            PrintUsage(err);
-            return 2;
-        }
-    }
-    if (files.empty() ||
-        (settings.ID3v1 == core::TBatchTagAction::Keep && settings.ID3v2 == core::TBatchTagAction::Keep)) {
-        err << "varnel-cli remove: needs --v1 and/or --v2 and at least one FILE\n";
-        PrintUsage(err);
-        return 2;
-    }
+namespace {
 
-    return RunBatchOnFiles(files, settings, out);
+void DescribeRemove(std::ostream& out) {
+    out << "Removes the ID3v1 tag (--v1), the ID3v2 tag (--v2) or both from each file.\n";
 }
+
+int RunRemove(const TCommandLine& line, std::ostream& out, std::ostream&) {
+    core::TBatchSettings settings;
+    settings.ID3v1 = line.Has("--v1") ? core::TBatchTagAction::Remove : core::TBatchTagAction::Keep;
+    settings.ID3v2 = line.Has("--v2") ? core::TBatchTagAction::Remove : core::TBatchTagAction::Keep;
+    return RunBatchOnFiles(line.Operands, settings, out);
+}
+
+constexpr TOption kRemoveOptions[] = {
+    {.Name = "--v1", .Argument = {}, .Needed = true},
+    {.Name = "--v2", .Argument = {}, .Needed = true},
+};
+constexpr TForm kRemoveForms[] = {{.Mode = {},
+                                   .Options = kRemoveOptions,
+                                   .Operands = "FILE...",
+                                   .Needs = "needs --v1 and/or --v2 and at least one FILE"}};
+
+}  // namespace
+
+const TCommand kRemoveCommand = {
+    .Name = "remove",
+    .Forms = kRemoveForms,
+    .Describe = DescribeRemove,
+    .Examples = {"remove --v1 song.mp3", "remove --v1 --v2 album/*.mp3"},
+    .Run = RunRemove,
+};
 
 }  // namespace varnel::cli

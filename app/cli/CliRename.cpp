@@ -4,85 +4,80 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/cli/CliCommands.h"
-#include "app/cli/CliText.h"
-#include "core/ListCommands.h"
-#include "core/Mp3Cache.h"
+#include "app/cli/CliCommand.h"
+#include "app/cli/CliResults.h"
+#include "core/Application.h"
 #include "core/NameMask.h"
-#include "core/Renamer.h"
-#include "core/TrackList.h"
+#include "core/ShownValue.h"
 
 namespace varnel::cli {
 
-int RunRename(Args args, std::ostream& out, std::ostream& err) {
+namespace {
+
+void DescribeRename(std::ostream& out) {
+    out << "Renames each file, in its own folder, to the name MASK gives followed by \".mp3\";\n"
+           "a name another file has is numbered: NAME(1).mp3, NAME(2).mp3 ... Each of\n"
+           "/ \\ : * ? < > \" | in the name is replaced by TEXT (default: removed). A file\n"
+           "whose placeholders all come out empty keeps its name. Placeholders of MASK:\n";
+    for (const core::TPlaceholder& placeholder : core::kPlaceholders) {
+        out << "  %" << placeholder.Code << "  " << placeholder.Meaning;
+        if (placeholder.Field) {
+            out << ": " << tags::FieldName(*placeholder.Field) << ", or "
+                << tags::FrameInfo(core::Id3v2FieldOf(*placeholder.Field)).Name << " when that is empty";
+        }
+        out << "\n";
+    }
+    out << "The track format (default XX) gives the width of %7: 5/12 gives 05 with XX.\n";
+}
+
+int RunRename(const TCommandLine& line, std::ostream& out, std::ostream&) {
     core::TRenameSettings settings;
-    bool haveMask = false;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-') {
-            files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const bool takesValue = arg == "--mask" || arg == "--track-format" || arg == "--replace";
-        if (!takesValue || i + 1 >= args.size()) {
-            err << "varnel-cli rename: wrong option '" << TerminalText(arg) << "'\n";
-            PrintCommandUsage("rename", err);
-            return 2;
-        }
-        const std::string& value = args[++i];
-        if (arg == "--mask") {
+    for (const auto& [option, value] : line.Options) {
+        if (option == "--mask") {
             settings.Mask = value;
-            haveMask = true;
-        } else if (arg == "--replace") {
+        } else if (option == "--replace") {
             settings.Replacement = value;
         } else {
-            bool known = false;
-            for (const std::string_view format : core::kTrackFormats) known = known || value == format;
-            if (!known) {
-                err << "varnel-cli rename: --track-format takes X, XX or XXX\n";
-                return 2;
-            }
             settings.TrackWidth = core::TrackWidth(value);
         }
     }
-    if (!haveMask || files.empty()) {
-        err << "varnel-cli rename: needs --mask MASK and at least one FILE\n";
-        PrintCommandUsage("rename", err);
-        return 2;
-    }
 
-    core::TTrackList list;
-    core::TMp3Cache cache;
-    const core::TReport loading = core::AddPaths(list, cache, files);
+    core::TApplication app;
+    core::TReport report = app.AddPaths(line.Operands);
     std::vector<std::string> oldPaths;
-    for (std::size_t row = 0; row < list.RowCount(); ++row) oldPaths.push_back(list.Path(row));
-    list.CheckAll();
-    const core::TReport renaming =
-        core::RenameChecked(list, cache, [&settings] { return settings; }, nullptr);
+    for (std::size_t row = 0; row < app.List().RowCount(); ++row) oldPaths.push_back(app.List().Path(row));
+    app.CheckAll();
+    report.Append(app.Rename([&settings] { return settings; }, nullptr));
 
-    auto reasons = loading.ReasonsByPath();
-    reasons.merge(renaming.ReasonsByPath());
-    std::unordered_map<std::string, std::size_t> rowOf;
-    for (std::size_t row = 0; row < oldPaths.size(); ++row) rowOf.emplace(oldPaths[row], row);
-    int status = 0;
-    std::unordered_set<std::string> printed;
-    for (const std::string& file : files) {
-        if (!printed.insert(file).second) continue;
-        const auto reason = reasons.find(file);
-        if (reason != reasons.end()) {
-            out << TerminalText(file) << ": " << TerminalText(reason->second) << "\n";
-            status = 1;
-        } else if (const auto row = rowOf.find(file); row != rowOf.end()) {
-            out << TerminalText(file) << " -> " << TerminalText(list.Path(row->second)) << "\n";
-        }
-    }
-    return status;
+    std::unordered_map<std::string, std::string> newPaths;
+    for (std::size_t row = 0; row < oldPaths.size(); ++row) newPaths.emplace(oldPaths[row], app.List().Path(row));
+    // A file named twice was renamed once: it gets one line.
+    std::vector<std::string> files;
+    std::unordered_set<std::string> named;
+    for (const std::string& file : line.Operands)
+        if (named.insert(file).second) files.push_back(file);
+    return PrintFileResults(files, report, out, newPaths);
 }
+
+constexpr TOption kRenameOptions[] = {
+    {.Name = "--mask", .Argument = "MASK", .Needed = true},
+    {.Name = "--track-format", .Argument = {}, .Choices = core::kTrackFormats},
+    {.Name = "--replace", .Argument = "TEXT"},
+};
+constexpr TForm kRenameForms[] = {{.Mode = {},
+                                   .Options = kRenameOptions,
+                                   .Operands = "FILE...",
+                                   .Needs = "needs --mask MASK and at least one FILE"}};
+
+}  // namespace
+
+const TCommand kRenameCommand = {
+    .Name = "rename",
+    .Forms = kRenameForms,
+    .Describe = DescribeRename,
+    .Examples = {"rename --mask '%1 - %2' album/*.mp3",
+                 "rename --mask '%7. %2' --track-format XXX --replace _ album/*.mp3"},
+    .Run = RunRename,
+};
 
 }  // namespace varnel::cli

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/CliBatch.h"
-#include "app/cli/CliCommands.h"
+#include "app/cli/CliCommand.h"
+#include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/BatchEditor.h"
 #include "tags/TextCodec.h"
@@ -64,41 +64,58 @@ void PrintGenres(std::ostream& err) {
     PrintWrapped(err, std::vector<std::string>(tags::GenreNames.begin(), tags::GenreNames.end()), ", ", "  ");
 }
 
-}  // namespace
+void DescribeSet(std::ostream& out) {
+    out << "Sets the values named and saves the tags they belong to; a tag that no option\n"
+           "names is left alone. An empty VALUE clears the value; VALUE must be UTF-8.\n"
+           "NAME of --v1 (ID3v1, texts cut to the tag's fields):\n";
+    PrintWrapped(out, Id3v1MemberNames(), ", ", "  ");
+    out << "  Genre takes one of the " << tags::GenreNames.size()
+        << " ID3v1 genre names (a wrong one lists them).\n"
+           "NAME of --v2 (ID3v2, with its frame):\n";
+    PrintWrapped(out, Id3v2MemberNames(core::kEditorId3v2Fields), ", ", "  ");
+}
 
-int RunSet(Args args, std::ostream& out, std::ostream& err) {
+int RunSet(const TCommandLine& line, std::ostream& out, std::ostream&) {
     TBatchSettings settings;
     settings.ID3v1 = TBatchTagAction::Keep;
     settings.ID3v2 = TBatchTagAction::Keep;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-') {
-            files.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if ((arg == "--v1" || arg == "--v2") && i + 1 < args.size()) {
-            const bool v2 = arg == "--v2";
-            if (const auto wrong = SetField(settings, v2, args[++i])) {
-                err << "varnel-cli set: " << wrong->Reason << "\n";
-                if (wrong->Genre) PrintGenres(err);
-                return 2;
-            }
-            (v2 ? settings.ID3v2 : settings.ID3v1) = TBatchTagAction::Save;
-        } else {
-            err << "varnel-cli set: wrong option '" << TerminalText(arg) << "'\n";
-            PrintCommandUsage("set", err);
-            return 2;
-        }
+    for (const auto& [option, assignment] : line.Options) {
+        const bool v2 = option == "--v2";
+        SetField(settings, v2, assignment);  // accepted as the line was read
+        (v2 ? settings.ID3v2 : settings.ID3v1) = TBatchTagAction::Save;
     }
-    if (files.empty() || (settings.ID3v1 == TBatchTagAction::Keep && settings.ID3v2 == TBatchTagAction::Keep)) {
-        err << "varnel-cli set: needs at least one --v1 or --v2 option and one FILE\n";
-        PrintCommandUsage("set", err);
-        return 2;
-    }
-
-    return RunBatchOnFiles(files, settings, out);
+    return RunBatchOnFiles(line.Operands, settings, out);
 }
+
+// Whether NAME=VALUE names a member that takes VALUE; if not, why goes to err.
+template <bool V2>
+bool AcceptsField(const std::string& assignment, std::ostream& err) {
+    TBatchSettings unused;
+    const std::optional<TWrongField> wrong = SetField(unused, V2, assignment);
+    if (!wrong) return true;
+    err << "varnel-cli set: " << wrong->Reason << "\n";
+    if (wrong->Genre) PrintGenres(err);
+    return false;
+}
+
+constexpr TOption kSetOptions[] = {
+    {.Name = "--v1", .Argument = "NAME=VALUE", .Accepts = AcceptsField<false>, .Repeats = true, .Needed = true},
+    {.Name = "--v2", .Argument = "NAME=VALUE", .Accepts = AcceptsField<true>, .Repeats = true, .Needed = true},
+};
+constexpr TForm kSetForms[] = {{.Mode = {},
+                                .Options = kSetOptions,
+                                .Operands = "FILE...",
+                                .Needs = "needs at least one --v1 or --v2 option and one FILE"}};
+
+}  // namespace
+
+const TCommand kSetCommand = {
+    .Name = "set",
+    .Forms = kSetForms,
+    .Describe = DescribeSet,
+    .Examples = {"set --v1 Artist=Singer --v1 Genre=Pop song.mp3",
+                 "set --v2 'Title2=My Song' --v2 Track2=5/12 --v2 Comment2= album/*.mp3"},
+    .Run = RunSet,
+};
 
 }  // namespace varnel::cli

@@ -67,4 +67,26 @@ void PrintWrapped(std::ostream& out, const std::vector<std::string>& words, std:
     if (column > 0) out << '\n';
 }
 
+std::vector<std::string> Id3v1MemberNames() {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
+        names.emplace_back(tags::FieldName(static_cast<tags::TId3v1Field>(i)));
+    return names;
+}
+
+std::vector<std::string> Id3v2MemberNames(std::span<const tags::TId3v2Field> fields) {
+    std::vector<std::string> names;
+    for (const tags::TId3v2Field field : fields) {
+        const tags::TId3v2FrameInfo& frame = tags::FrameInfo(field);
+        names.push_back(std::string(frame.Name) + " (" + frame.Id + ")");
+    }
+    return names;
+}
+
+std::vector<tags::TId3v2Field> AllId3v2Fields() {
+    std::vector<tags::TId3v2Field> fields;
+    for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) fields.push_back(frame.Field);
+    return fields;
+}
+
 }  // namespace varnel::cli

@@ -3,9 +3,12 @@
 // What varnel-cli prints of file names and tag texts, and its help's lists.
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tags/Mp3Classes.h"
 
 namespace varnel::cli {
 
@@ -18,5 +21,12 @@ std::string TerminalText(std::string_view text);
 // stay within 79 columns where a word allows.
 void PrintWrapped(std::ostream& out, const std::vector<std::string>& words, std::string_view separator,
                   std::string_view indent);
+
+// The names of the six ID3v1 members, in the engine's order.
+std::vector<std::string> Id3v1MemberNames();
+// "Title2 (TIT2)": the names of ID3v2 members with their frames.
+std::vector<std::string> Id3v2MemberNames(std::span<const tags::TId3v2Field> fields);
+// Every ID3v2 member the engine reads, in the order of its frame table.
+std::vector<tags::TId3v2Field> AllId3v2Fields();
 
 }  // namespace varnel::cli

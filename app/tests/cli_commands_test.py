@@ -1,4 +1,4 @@
-"""varnel-cli set, remove, rename and m3u, run as a user runs them."""
+"""varnel-cli info, set, remove, rename and m3u, run as a user runs them."""
 
 import json
 import os
@@ -49,6 +49,48 @@ class CliTest(unittest.TestCase):
 
     def path(self, name):
         return os.path.join(self.dir, name)
+
+    def test_info_prints_one_json_line_per_file_in_order(self):
+        a, dashed, bad = self.path("a.mp3"), "-dash.mp3", self.path("bad.mp3")
+        write_mp3(a, b"Song", b"Singer")
+        write_mp3(self.path(dashed))
+        with open(bad, "wb") as f:
+            f.write(b"not audio")
+        code, out, _ = run("info", "--", a, dashed, bad, self.path("gone.mp3"), cwd=self.dir)
+        self.assertEqual(code, 1)
+        lines = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual([line["FileName"] for line in lines], [a, dashed, bad, self.path("gone.mp3")])
+        self.assertEqual((lines[0]["Title"], lines[0]["Artist"], lines[0]["Frames"]), ("Song", "Singer", 12))
+        self.assertEqual((lines[0]["HasID3v1"], lines[0]["HasID3v2"]), (True, False))
+        self.assertTrue(lines[2]["error"] and lines[3]["error"] and "Title" not in lines[2])
+        self.assertEqual(run("info", a)[0], 0)
+
+    def test_every_command_reads_its_command_line_alike(self):
+        write_mp3(self.path("-x.mp3"))
+        cases = {
+            "info": ([], "no file named"),
+            "set": (["--v2", "Title2=New"], "needs at least one --v1 or --v2 option and one FILE"),
+            "remove": (["--v1"], "needs --v1 and/or --v2 and at least one FILE"),
+            "m3u": (["export", "out.m3u"], "export needs OUT"),
+            "rename": (["--mask", "%2"], "needs --mask MASK and at least one FILE"),
+        }
+        for command, (options, needs) in cases.items():
+            with self.subTest(command):
+                usage = run(command, "--help")[1]
+                self.assertTrue(usage.startswith("Usage: varnel-cli " + command + " "), usage)
+                wrong = [options[0]] if command == "m3u" else []
+                code, out, err = run(command, *wrong, "-z", cwd=self.dir)
+                self.assertEqual((code, out), (2, ""))
+                self.assertEqual(err, f"varnel-cli {command}: wrong option '-z'\n" + usage)
+                code, _, err = run(command, *options[:-1] if command == "m3u" else options, cwd=self.dir)
+                self.assertEqual((code, err), (2, f"varnel-cli {command}: {needs}\n" + usage))
+                # "--" ends the options: a file may start with "-".
+                code, out, err = run(command, *options, "--", "-x.mp3", cwd=self.dir)
+                self.assertEqual((code, err), (0, ""), out)
+        self.assertTrue(os.path.exists(self.path("New.mp3")))
+        whole = run("--help")[1]
+        for command in cases:
+            self.assertIn("\n\n" + run(command, "--help")[1], whole)
 
     def test_set_reports_each_file_and_fails_when_one_fails(self):
         a, missing, b = self.path("a.mp3"), self.path("missing.mp3"), self.path("b.mp3")

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Application.h"
+#include "core/ListCommands.h"
+#include "tests/support/TestFiles.h"
+
+namespace varnel::core {
+namespace {
+
+using tags::TId3v1Field;
+using testing::TTempDir;
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    // Files with an ID3v1 tag (title "T<i>"), added to the list and checked.
+    void AddFiles(int count) {
+        for (int i = 0; i < count; ++i) {
+            testing::TMp3Recipe recipe;
+            recipe.HasV1 = true;
+            recipe.V1.Artist = "A";
+            recipe.V1.Title = "T" + std::to_string(i);
+            Paths.push_back(Dir / (std::to_string(i) + ".mp3"));
+            testing::WriteMp3(Paths.back(), recipe);
+        }
+        ASSERT_TRUE(App.AddPaths(Paths).Empty());
+        App.CheckAll();
+    }
+    static TBatchSettingsFn Artist(const std::string& artist) {
+        return [artist] {
+            TBatchSettings settings;
+            settings.Field(TId3v1Field::Artist) = {true, artist};
+            return settings;
+        };
+    }
+
+    TTempDir Dir;
+    std::vector<std::string> Paths;
+    TApplication App;
+};
+
+// The window lets events run while a batch walks the rows: every command that
+// would add, remove or write rows must then be refused, and check marks may
+// still change.
+TEST_F(ApplicationTest, WhileALongCommandRunsOnlyCheckMarksChange) {
+    AddFiles(3);
+    App.SetFocusedRow(0);
+    ASSERT_TRUE(App.ShowFocused().Loaded);
+    const std::string newFile = Dir / "new.mp3";
+    testing::WriteMp3(newFile);
+    const std::vector<std::string> more{newFile};
+    TTagEditorState edited = App.ShowFocused().State;
+    edited.Text(TId3v1Field::Title) = "edited";
+
+    bool checked = false;
+    const TReport report = App.Batch(Artist("batch"), [&](const TProgress& progress) {
+        if (progress.Done != 0) return;
+        EXPECT_TRUE(App.Busy());
+        for (const TReport& refused :
+             {App.AddFiles(more), App.AddPaths(more), App.AddFolder(Dir.Path()), App.ImportList(Dir / "none.m3u"),
+              App.RemoveFocused(), App.Clear(), App.Update(edited).Report, App.Batch(Artist("nested"), nullptr),
+              App.Rename([] { return TRenameSettings{}; }, nullptr)}) {
+            EXPECT_EQ(refused.Info, kBusyText);
+        }
+        EXPECT_EQ(App.List().RowCount(), 3u);
+        App.CheckInvert();
+        EXPECT_EQ(App.List().CheckedCount(), 0);
+        App.CheckInvert();
+        checked = true;
+    });
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(report.Empty()) << report.Text();
+    EXPECT_FALSE(App.Busy());
+    for (const std::string& path : Paths) {
+        const tags::TMp3 reread(path);
+        EXPECT_EQ(reread.Artist(), "batch");
+        EXPECT_EQ(reread.Title().substr(0, 1), "T");  // the refused Update wrote nothing
+    }
+
+    EXPECT_TRUE(App.AddFiles(more).Empty());
+    EXPECT_EQ(App.List().RowCount(), 4u);
+    App.CheckAll();
+    EXPECT_TRUE(App.Batch(Artist("again"), nullptr).Empty());  // a second batch gets a queue of its own
+    EXPECT_EQ(tags::TMp3(newFile).Artist(), "again");
+}
+
+// The single-file page, the batch and the rename share one list and one
+// cache: each sees what the others did.
+TEST_F(ApplicationTest, TheCommandsShareTheListAndTheCache) {
+    AddFiles(2);
+    App.SetFocusedRow(1);
+    ASSERT_TRUE(App.Batch(Artist("Singer"), nullptr).Empty());
+    TFocusView view = App.ShowFocused();
+    ASSERT_TRUE(view.Loaded);
+    EXPECT_EQ(view.State.Text(TId3v1Field::Artist), "Singer");
+
+    view.State.Text(TId3v1Field::Title) = "Song";
+    EXPECT_TRUE(App.Update(view.State).Report.Empty());
+    EXPECT_EQ(App.List().CellText(1, colTitle), "Song");
+
+    TRenameSettings rename;
+    rename.Mask = "%1 - %2";
+    ASSERT_TRUE(App.Rename([&rename] { return rename; }, nullptr).Empty());
+    EXPECT_EQ(App.List().Path(0), Dir / "Singer - T0.mp3");
+    EXPECT_EQ(App.List().Path(1), Dir / "Singer - Song.mp3");
+    EXPECT_EQ(App.ShowFocused().State.Text(TId3v1Field::Title), "Song");
+
+    const std::string playlist = Dir / "list.m3u";
+    ASSERT_TRUE(App.ExportList(playlist).Empty());
+    TApplication other;
+    EXPECT_TRUE(other.ImportList(playlist).Empty());
+    ASSERT_EQ(other.List().RowCount(), 2u);
+    EXPECT_EQ(other.List().Path(1), Dir / "Singer - Song.mp3");
+    EXPECT_EQ(other.List().CellText(1, colArtist), "Singer");
+
+    EXPECT_TRUE(App.Clear().Empty());
+    EXPECT_EQ(App.List().RowCount(), 0u);
+    EXPECT_FALSE(App.ShowFocused().Loaded);
+}
+
+}  // namespace
+}  // namespace varnel::core
