@@ -1,6 +1,5 @@
-# The window (ui/, its tests and benchmarks aside, which read files back
-# through the engine) and the program that shows it (app/varnel) reach the tag
-# engine only through core: what they need of it (the field enums, the genre
+# The window (ui/, with its tests and benchmarks) and the program that shows
+# it (app/varnel) reach the tag engine only through core: what they need of it (the field enums, the genre
 # names, the record's facts) comes with core's headers. Fails, naming each
 # line, when one of their files includes a header of tags/ itself.
 #
@@ -16,9 +15,6 @@ endif()
 set(found "")
 foreach(source IN LISTS sources)
   file(RELATIVE_PATH name ${ROOT} ${source})
-  if(name MATCHES "^ui/(tests|bench)/")
-    continue()
-  endif()
   file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]tags/")
   foreach(line IN LISTS lines)
     string(APPEND found "\n  ${name}: ${line}")

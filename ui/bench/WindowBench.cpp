@@ -12,7 +12,7 @@
 // Without --folder, N small MP3 files (one 417-byte frame and an ID3v1 tag
 // each) are made in a temporary folder, which is removed at the end.
 
-#include "tags/Mp3Classes.h"
+#include "core/Mp3Cache.h"
 #include "ui/MainFrm.h"
 #include "ui/Mp3ListView.h"
 #include "ui/tests/UiTestSupport.h"

@@ -3,7 +3,7 @@
 // that add or remove rows, and Update, are off while a run lasts.
 
 #include "UiTestSupport.h"
-#include "tags/Mp3Classes.h"
+#include "core/Mp3Cache.h"
 #include "ui/MainFrm.h"
 
 #include <QAction>

@@ -4,7 +4,6 @@
 
 #include "UiTestSupport.h"
 #include "core/TagEditor.h"
-#include "tags/Mp3Classes.h"
 #include "ui/MainFrm.h"
 
 #include <QCheckBox>
