@@ -16,6 +16,9 @@
 //   Id3v1Writer.*     the 128-byte block that is written
 //   Id3v2Reader.*     where an ID3v2 tag ends and what its frames hold, for
 //                     loading and saving alike
+//   Id3v2Frame.*      what reading and writing frames share: encodings and
+//                     terminated text, synchsafe numbers, the size constants,
+//                     frame flags, MakeFrame, the genre and comment rules
 //   Id3v2Writer.*     the version 2.3 tag that is written
 //   MpegHeader.*      frame headers, the scan for the first real frame, VBR
 //                     headers
@@ -29,6 +32,7 @@
 //                     batches
 //   RewriteIo.h, PosixRewriteIo.*  the file-system calls of a write, behind
 //                     an interface that tests make fail at any step
+//   Reasons.*         every phrase the engine gives as a failure's reason
 
 #include <array>
 #include <cstdint>
