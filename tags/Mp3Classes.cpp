@@ -7,6 +7,9 @@ EMp3Error::EMp3Error(std::string fileName, const std::string& reason)
       FileName_(std::move(fileName)),
       Reason_(reason) {}
 
+// Each group of ten starts a line (0, 10, 20 ...), so that a genre's number
+// can be counted off.
+// clang-format off
 const std::array<std::string_view, 81> GenreNames = {
     "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
     "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
@@ -23,6 +26,7 @@ const std::array<std::string_view, 81> GenreNames = {
     "Hard Rock",
     "Unknown",
 };
+// clang-format on
 
 using F = TId3v2Field;
 using K = TFrameKind;

@@ -5,6 +5,9 @@
 
 #include "tags/TextCodec.h"
 
+// Expected bytes are written as runs of literals, one run per frame or field;
+// the formatter would split them at every boundary between two literals.
+// clang-format off
 namespace varnel::tags {
 namespace {
 
@@ -89,3 +92,4 @@ TEST(Utf8, SanitizeReplacesEachBrokenSequenceOnce) {
 
 }  // namespace
 }  // namespace varnel::tags
+// clang-format on

@@ -8,6 +8,9 @@
 #include "tags/Id3v2Writer.h"
 #include "tags/tests/WriteTestSupport.h"
 
+// Expected bytes are written as runs of literals, one run per frame or field;
+// the formatter would split them at every boundary between two literals.
+// clang-format off
 namespace varnel::tags {
 
 // What a frame of a written tag consists of.
@@ -466,3 +469,4 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace varnel::tags
+// clang-format on

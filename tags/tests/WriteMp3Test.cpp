@@ -19,6 +19,9 @@
 #include "tags/Mp3Writer.h"
 #include "tags/tests/WriteTestSupport.h"
 
+// Expected bytes are written as runs of literals, one run per frame or field;
+// the formatter would split them at every boundary between two literals.
+// clang-format off
 namespace varnel::tags {
 namespace {
 
@@ -612,3 +615,4 @@ TEST_F(Mp3Write, ARecordWithoutAFileCannotBeWritten) {
 
 }  // namespace
 }  // namespace varnel::tags
+// clang-format on
