@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
-#include <regex>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -35,10 +35,8 @@ bool HasChinese(std::string_view text) {
 // The "%n" marks of a text, in order.
 std::vector<std::string> Placeholders(std::string_view text) {
     std::vector<std::string> marks;
-    const std::string s(text);
-    const std::regex mark("%[0-9]");
-    for (auto it = std::sregex_iterator(s.begin(), s.end(), mark); it != std::sregex_iterator(); ++it)
-        marks.push_back(it->str());
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '%' && text[i + 1] >= '0' && text[i + 1] <= '9') marks.emplace_back(text.substr(i, 2));
     return marks;
 }
 
@@ -87,8 +85,11 @@ TEST(MessageCatalogue, EveryMessageOfCoreAndTheWindowHasBothTexts) {
 TEST(MessageCatalogue, NoReasonIsWrittenOutsideTheLists) {
     const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
     ASSERT_TRUE(std::filesystem::exists(root / "tags" / "Reasons.h")) << root;
-    const std::regex reasonSite(R"(EMp3Error\(|Fail\(|ThrowErrno\(|system_error\(|runtime_error\(|\.Add\(|Info =)");
-    const std::regex throwSite(R"(throw|_error\()");
+    // std::regex is avoided: GCC 12 warns inside it when sanitizers are on.
+    const auto holdsAny = [](const std::string& statement, std::initializer_list<std::string_view> marks) {
+        return std::any_of(marks.begin(), marks.end(),
+                           [&](std::string_view mark) { return statement.find(mark) != std::string::npos; });
+    };
     const auto beyondAscii = [](const std::string& literal) {
         return std::any_of(literal.begin(), literal.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     };
@@ -123,8 +124,9 @@ TEST(MessageCatalogue, NoReasonIsWrittenOutsideTheLists) {
                     statement += c + literal + c;
                     if (c == '"') literals.push_back(literal);
                 } else if (c == ';' || c == '{' || c == '}') {
-                    const bool reports = std::regex_search(statement, reasonSite);
-                    const bool throws = std::regex_search(statement, throwSite);
+                    const bool reports = holdsAny(statement, {"EMp3Error(", "Fail(", "ThrowErrno(", "system_error(",
+                                                              "runtime_error(", ".Add(", "Info ="});
+                    const bool throws = holdsAny(statement, {"throw", "_error("});
                     for (const std::string& literal : literals) {
                         EXPECT_FALSE(reports ? hasWords(literal) : throws && beyondAscii(literal))
                             << entry.path().filename().string() << ":" << statement;
