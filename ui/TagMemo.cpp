@@ -19,21 +19,17 @@ std::string LineEndOf(const std::string& text) {
 
 }  // namespace
 
-TTagMemo::TTagMemo(QWidget* parent) : QPlainTextEdit(parent) {
+TTagMemo::TTagMemo(QWidget* parent) : TTagValueEditorOf<QPlainTextEdit>(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
 }
 
-void TTagMemo::SetTagText(const std::string& text) {
-    Given_ = text;
+void TTagMemo::Show(const std::string& text) {
     LineEnd_ = LineEndOf(text);
     setPlainText(ForScreen(text));
-    Shown_ = toPlainText();
 }
 
-std::string TTagMemo::TagText() const {
-    const QString shown = toPlainText();
-    if (shown == Shown_) return Given_;
+std::string TTagMemo::Edited(const QString& shown) const {
     std::string edited = shown.toStdString();
     if (LineEnd_ == "\n") return edited;
     std::string result;
