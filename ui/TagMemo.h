@@ -6,9 +6,14 @@
 
 #include <QPlainTextEdit>
 
+#include <string>
+
 #include "ui/TagValueEditor.h"
 
 namespace varnel::ui {
+
+// A plain-text editor knows only LF: CR LF and a lone CR become LF.
+QString WithLineFeeds(const std::string& text);
 
 class TTagMemo : public TTagValueEditorOf<QPlainTextEdit> {
     Q_OBJECT

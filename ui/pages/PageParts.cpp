@@ -17,13 +17,10 @@ namespace {
 
 TTagValueEditor* MakeEditor(TEditorKind kind, const char* name, QWidget* parent) {
     switch (kind) {
-        case TEditorKind::Memo:
-            return Named(new TTagMemo(parent), name);
+        case TEditorKind::Memo: return Named(new TTagMemo(parent), name);
         case TEditorKind::Genre:
-        case TEditorKind::Track:
-            return Named(new TTagComboBox(parent), name);
-        case TEditorKind::Line:
-            break;
+        case TEditorKind::Track: return Named(new TTagComboBox(parent), name);
+        case TEditorKind::Line: break;
     }
     return Named(new TTagEdit(parent), name);
 }
@@ -83,7 +80,7 @@ QGridLayout* FieldGrid(std::span<const TFieldControls> fields, int columns, int 
 }
 
 std::array<TFieldControls, core::kEditorId3v2Count> MakeV2Notebook(TPageKind page, QTabWidget& notebook,
-                                                                    const TExtendGeneral& extendGeneral) {
+                                                                   const TExtendGeneral& extendGeneral) {
     std::array<QWidget*, kSubPageCount> subPages{};
     for (std::size_t p = 0; p < subPages.size(); ++p) {
         const TSubPageNames& names = kSubPageNames[p];
@@ -110,8 +107,7 @@ std::array<TFieldControls, core::kEditorId3v2Count> MakeV2Notebook(TPageKind pag
     return fields;
 }
 
-void SetSelectorEntries(std::span<const TFieldControls> fields, const QStringList& genres,
-                        const QStringList& tracks) {
+void SetSelectorEntries(std::span<const TFieldControls> fields, const QStringList& genres, const QStringList& tracks) {
     for (const TFieldControls& field : fields) {
         if (field.Kind != TEditorKind::Genre && field.Kind != TEditorKind::Track) continue;
         static_cast<TTagComboBox*>(field.Editor)->SetEntries(field.Kind == TEditorKind::Genre ? genres : tracks);

@@ -22,9 +22,7 @@ class QWidget;
 
 namespace varnel::ui {
 
-inline QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+inline QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 inline QString Q(const char* text) { return QString::fromUtf8(text); }
 inline std::string S(const QString& text) { return text.toStdString(); }
 
@@ -55,10 +53,9 @@ QGridLayout* FieldGrid(std::span<const TFieldControls> fields, int columns, int 
 // may add to the general sub-page's grid once its fields stand in it.
 using TExtendGeneral = std::function<void(QWidget& general, QGridLayout& grid)>;
 std::array<TFieldControls, core::kEditorId3v2Count> MakeV2Notebook(TPageKind page, QTabWidget& notebook,
-                                                                    const TExtendGeneral& extendGeneral = {});
+                                                                   const TExtendGeneral& extendGeneral = {});
 
 // Gives the genre and track selectors among `fields` their entries.
-void SetSelectorEntries(std::span<const TFieldControls> fields, const QStringList& genres,
-                        const QStringList& tracks);
+void SetSelectorEntries(std::span<const TFieldControls> fields, const QStringList& genres, const QStringList& tracks);
 
 }  // namespace varnel::ui

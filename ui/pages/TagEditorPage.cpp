@@ -9,16 +9,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/TagMemo.h"
+
 namespace varnel::ui {
 namespace {
 
-// The information text ends its lines with CR; the memo knows only LF.
-QString ForScreen(const std::string& text) {
-    QString shown = QString::fromStdString(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
-    return shown;
+// A tag group: its box on a line of its own above what it holds.
+QVBoxLayout* TagGroupLayout(QGroupBox& group, QCheckBox& box, const QMargins& margins, int spacing,
+                            const QMargins& boxMargins) {
+    auto* layout = new QVBoxLayout(&group);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(boxMargins);
+    line->addWidget(&box);
+    layout->addLayout(line);
+    return layout;
 }
 
 template <std::size_t N>
@@ -32,8 +38,7 @@ void ReadTexts(const std::array<TFieldControls, N>& fields, std::array<std::stri
 }
 
 template <std::size_t N>
-void ShowTexts(const std::array<TFieldControls, N>& fields, const std::array<std::string, N>& texts,
-               bool onlyChanged) {
+void ShowTexts(const std::array<TFieldControls, N>& fields, const std::array<std::string, N>& texts, bool onlyChanged) {
     for (std::size_t i = 0; i < N; ++i) {
         TTagValueEditor* editor = fields[i].Editor;
         if (!onlyChanged || editor->TagText() != texts[i]) editor->SetTagText(texts[i]);
@@ -64,14 +69,7 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     auto* grpID3v1 = Named(new QGroupBox(this), "grpID3v1");
     chkID3v1 = Named(new QCheckBox(grpID3v1), "chkID3v1");
     V1_ = MakeV1Controls(TPageKind::Single, grpID3v1);
-    auto* v1Layout = new QVBoxLayout(grpID3v1);
-    v1Layout->setContentsMargins(2, 2, 2, 2);
-    v1Layout->setSpacing(0);
-    auto* v1Box = new QHBoxLayout;
-    v1Box->setContentsMargins(6, 2, 6, 0);
-    v1Box->addWidget(chkID3v1);
-    v1Layout->addLayout(v1Box);
-    v1Layout->addLayout(FieldGrid(V1_, 1, 3), 1);
+    TagGroupLayout(*grpID3v1, *chkID3v1, {2, 2, 2, 2}, 0, {6, 2, 6, 0})->addLayout(FieldGrid(V1_, 1, 3), 1);
 
     auto* grpID3v2 = Named(new QGroupBox(this), "grpID3v2");
     chkID3v2 = Named(new QCheckBox(grpID3v2), "chkID3v2");
@@ -88,14 +86,7 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
         grid.setRowStretch(3, 0);
         grid.setRowStretch(4, 1);
     });
-    auto* v2Layout = new QVBoxLayout(grpID3v2);
-    v2Layout->setContentsMargins(4, 2, 4, 4);
-    v2Layout->setSpacing(2);
-    auto* v2Box = new QHBoxLayout;
-    v2Box->setContentsMargins(4, 2, 4, 0);
-    v2Box->addWidget(chkID3v2);
-    v2Layout->addLayout(v2Box);
-    v2Layout->addWidget(SinglePages, 1);
+    TagGroupLayout(*grpID3v2, *chkID3v2, {4, 2, 4, 4}, 2, {4, 2, 4, 0})->addWidget(SinglePages, 1);
 
     // Update and Reset below the ID3v1 group.
     auto* middle = new QVBoxLayout;
@@ -142,7 +133,12 @@ void TTagEditorPage::ShowEditorTexts(const core::TTagEditorState& state) {
     ShowTexts(V2_, state.V2, true);
 }
 
-void TTagEditorPage::ShowMp3Info(const std::string& info) { memMp3Info->setPlainText(ForScreen(info)); }
+void TTagEditorPage::ShowMp3Info(const std::string& info) {
+    // The information text ends every line with CR, the last one too.
+    QString shown = WithLineFeeds(info);
+    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+    memMp3Info->setPlainText(shown);
+}
 
 void TTagEditorPage::SetSelectorEntries(const QStringList& genres, const QStringList& tracks) {
     ui::SetSelectorEntries(V1_, genres, tracks);
