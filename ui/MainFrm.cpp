@@ -26,9 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -40,7 +38,6 @@
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QScreen>
@@ -142,16 +139,7 @@ constexpr TCaption kCaptions[] = {
     {"FileRenamerPage", "文件重命名(&R)"},
     {"Mp3TagEditorPage", "单首歌曲信息(&M)"},
     {"UltraTagEditorPage", "高级批处理(&T)"},
-    {"GeneralPage", "常规信息(&G)"},
-    {"CommentPage", "备注(&C)"},
-    {"ProfessionalPage", "专业信息(&P)"},
-    {"LyricPage", "歌词(&L)"},
-    {"ExtraPage", "扩展信息(&I)"},
-    {"BGeneralPage", "常规信息(&G)"},
-    {"BCommentPage", "备注(&C)"},
-    {"BProfessionalPage", "专业信息(&P)"},
-    {"BLyricPage", "歌词(&L)"},
-    {"BExtraPage", "扩展信息(&I)"},
+    // then the sub-pages' tabs (from the field table's sub-pages).
 };
 
 // The icon of the desktop's theme under its freedesktop name, else the
@@ -452,6 +440,8 @@ void TMainForm::SetMainCaptions() {
     for (const TCaption& caption : kCaptions) {
         set(caption.Name, caption.Text);
     }
+    for (const TSubPageRow& sub : kSubPages) set(sub.Single, sub.Caption);
+    for (const TSubPageRow& sub : kSubPages) set(sub.Batch, sub.Caption);
     for (const TV1Row& row : kV1Fields) {
         set(row.Label, row.Caption);
         set(row.BatchTick, row.Caption);

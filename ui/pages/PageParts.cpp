@@ -83,8 +83,8 @@ std::array<TFieldControls, core::kEditorId3v2Count> MakeV2Notebook(TPageKind pag
                                                                    const TExtendGeneral& extendGeneral) {
     std::array<QWidget*, kSubPageCount> subPages{};
     for (std::size_t p = 0; p < subPages.size(); ++p) {
-        const TSubPageNames& names = kSubPageNames[p];
-        subPages[p] = Named(new QWidget, page == TPageKind::Single ? names.Single : names.Batch);
+        const TSubPageRow& sub = kSubPages[p];
+        subPages[p] = Named(new QWidget, page == TPageKind::Single ? sub.Single : sub.Batch);
     }
     std::array<TFieldControls, core::kEditorId3v2Count> fields;
     std::array<std::vector<TFieldControls>, kSubPageCount> onPage;

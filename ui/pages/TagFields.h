@@ -18,16 +18,17 @@ enum class TEditorKind { Line, Memo, Genre, Track };
 enum class TSubPage { General, Comment, Professional, Lyric, Extra };
 inline constexpr std::size_t kSubPageCount = 5;
 
-struct TSubPageNames {
+struct TSubPageRow {
     const char* Single;
     const char* Batch;
+    const char* Caption;  // of the tab on both pages
 };
-inline constexpr std::array<TSubPageNames, kSubPageCount> kSubPageNames = {{
-    {"GeneralPage", "BGeneralPage"},
-    {"CommentPage", "BCommentPage"},
-    {"ProfessionalPage", "BProfessionalPage"},
-    {"LyricPage", "BLyricPage"},
-    {"ExtraPage", "BExtraPage"},
+inline constexpr std::array<TSubPageRow, kSubPageCount> kSubPages = {{
+    {"GeneralPage", "BGeneralPage", "常规信息(&G)"},
+    {"CommentPage", "BCommentPage", "备注(&C)"},
+    {"ProfessionalPage", "BProfessionalPage", "专业信息(&P)"},
+    {"LyricPage", "BLyricPage", "歌词(&L)"},
+    {"ExtraPage", "BExtraPage", "扩展信息(&I)"},
 }};
 
 template <class TField>
