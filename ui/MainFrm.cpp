@@ -8,9 +8,10 @@
 #include "ui/MakerInfo.h"
 #include "ui/Mp3ListModel.h"
 #include "ui/Mp3ListView.h"
-#include "ui/TagComboBox.h"
-#include "ui/TagEdit.h"
-#include "ui/TagMemo.h"
+#include "ui/pages/BatchEditorPage.h"
+#include "ui/pages/PageParts.h"
+#include "ui/pages/RenamerPage.h"
+#include "ui/pages/TagEditorPage.h"
 #include "util/gui/ConfigManagerClasses.h"
 #include "util/gui/DialogUtils.h"
 #include "util/gui/FormUtils.h"
@@ -25,9 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -39,7 +38,6 @@
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPluginLoader>
 #include <QPushButton>
 #include <QScreen>
@@ -141,140 +139,8 @@ constexpr TCaption kCaptions[] = {
     {"FileRenamerPage", "文件重命名(&R)"},
     {"Mp3TagEditorPage", "单首歌曲信息(&M)"},
     {"UltraTagEditorPage", "高级批处理(&T)"},
-    {"GeneralPage", "常规信息(&G)"},
-    {"CommentPage", "备注(&C)"},
-    {"ProfessionalPage", "专业信息(&P)"},
-    {"LyricPage", "歌词(&L)"},
-    {"ExtraPage", "扩展信息(&I)"},
-    {"BGeneralPage", "常规信息(&G)"},
-    {"BCommentPage", "备注(&C)"},
-    {"BProfessionalPage", "专业信息(&P)"},
-    {"BLyricPage", "歌词(&L)"},
-    {"BExtraPage", "扩展信息(&I)"},
+    // then the sub-pages' tabs (from the field table's sub-pages).
 };
-
-enum class TEditorKind { Line, Memo, Genre, Track };
-
-// One tag field as both editor pages show it: on the single-file page a label
-// beside an editor, on the batch page a tick box beside an editor.
-struct TFieldControls {
-    const char* Caption;
-    TEditorKind Kind;
-    const char* Label;
-    const char* Editor;
-    const char* BatchTick;
-    const char* BatchEditor;
-    int Page;  // the sub-page of the ID3v2 notebooks (0 for ID3v1 fields)
-};
-
-// In the order of tags::TId3v1Field.
-constexpr TFieldControls kV1Fields[tags::kId3v1FieldCount] = {
-    {"歌名", TEditorKind::Line, "lblTitle", "edtTitle", "chkTitle", "edtBTitle", 0},
-    {"歌手", TEditorKind::Line, "lblArtist", "edtArtist", "chkArtist", "edtBArtist", 0},
-    {"专辑", TEditorKind::Line, "lblAlbum", "edtAlbum", "chkAlbum", "edtBAlbum", 0},
-    {"年代", TEditorKind::Line, "lblYear", "edtYear", "chkYear", "edtBYear", 0},
-    {"流派", TEditorKind::Genre, "lblGenre", "cbbGenre", "chkGenre", "cbbBGenre", 0},
-    {"备注", TEditorKind::Line, "lblComment", "edtComment", "chkComment", "edtBComment", 0},
-};
-
-// One ID3v2 field: the record's member it edits and its controls.
-struct TV2FieldControls {
-    tags::TId3v2Field Field;
-    TFieldControls Controls;
-};
-
-// In the order of core::kEditorId3v2Fields (checked below). "原唱" is the
-// original artist (TOPE), "作曲" the composer (TCOM).
-constexpr TV2FieldControls kV2Fields[core::kEditorId3v2Count] = {
-    {tags::TId3v2Field::Track2,
-     {"音轨", TEditorKind::Track, "lblTrack2", "cbbTrack2", "chkTrack2", "cbbBTrack", 0}},
-    {tags::TId3v2Field::Title2,
-     {"歌名", TEditorKind::Line, "lblTitle2", "edtTitle2", "chkTitle2", "edtBTitle2", 0}},
-    {tags::TId3v2Field::Artist2,
-     {"歌手", TEditorKind::Line, "lblArtist2", "edtArtist2", "chkArtist2", "edtBArtist2", 0}},
-    {tags::TId3v2Field::Album2,
-     {"专辑", TEditorKind::Line, "lblAlbum2", "edtAlbum2", "chkAlbum2", "edtBAlbum2", 0}},
-    {tags::TId3v2Field::Year2,
-     {"年代", TEditorKind::Line, "lblYear2", "edtYear2", "chkYear2", "edtBYear2", 0}},
-    {tags::TId3v2Field::Genre2,
-     {"流派", TEditorKind::Genre, "lblGenre2", "cbbGenre2", "chkGenre2", "cbbBGenre2", 0}},
-    {tags::TId3v2Field::Comment2,
-     {"备注", TEditorKind::Memo, "lblComment2", "memComment2", "chkComment2", "memBComment2", 1}},
-    {tags::TId3v2Field::Original2,
-     {"原唱", TEditorKind::Line, "lblOriginal2", "edtOriginal2", "chkOriginal2", "edtBOriginal2", 2}},
-    {tags::TId3v2Field::OriginalLyricist2,
-     {"歌词原创", TEditorKind::Line, "lblOriginalLyricist2", "edtOriginalLyricist2",
-      "chkOriginalLyricist2", "edtBOriginalLyricist2", 2}},
-    {tags::TId3v2Field::Lyricist2,
-     {"填词", TEditorKind::Line, "lblLyricist2", "edtLyricist2", "chkLyricist2", "edtBLyricist2", 2}},
-    {tags::TId3v2Field::Band2,
-     {"演奏", TEditorKind::Line, "lblBand2", "edtBand2", "chkBand2", "edtBBand2", 2}},
-    {tags::TId3v2Field::Composer2,
-     {"作曲", TEditorKind::Line, "lblComposer2", "edtComposer2", "chkComposer2", "edtBComposer2", 2}},
-    {tags::TId3v2Field::Conductor2,
-     {"指挥", TEditorKind::Line, "lblConductor2", "edtConductor2", "chkConductor2", "edtBConductor2", 2}},
-    {tags::TId3v2Field::Lyric2,
-     {"歌词", TEditorKind::Memo, "lblLyric2", "memLyric2", "chkLyric", "memBLyric", 3}},
-    {tags::TId3v2Field::Publisher2,
-     {"发行商", TEditorKind::Line, "lblPublisher2", "edtPublisher2", "chkPublisher2", "edtBPublisher2", 4}},
-    {tags::TId3v2Field::Encoder2,
-     {"编码", TEditorKind::Line, "lblEncoder2", "edtEncoder2", "chkEncoder2", "edtBEncoder2", 4}},
-    {tags::TId3v2Field::Copyright2,
-     {"版权商", TEditorKind::Line, "lblCopyright2", "edtCopyright2", "chkCopyright2", "edtBCopyright2", 4}},
-    {tags::TId3v2Field::CopyrightInfo2,
-     {"版权信息", TEditorKind::Line, "lblCopyrightInfo2", "edtCopyrightInfo2",
-      "chkCopyrightInfo2", "edtBCopyrightInfo2", 4}},
-    {tags::TId3v2Field::CommercialInfo2,
-     {"商业信息", TEditorKind::Line, "lblCommercialInfo2", "edtCommercialInfo2",
-      "chkCommericialInfo2", "edtBCommericialInfo2", 4}},
-    {tags::TId3v2Field::RadioStationName2,
-     {"下载站点", TEditorKind::Line, "lblRadioStationName2", "edtRadioStationName2",
-      "chkRadioStationName2", "edtBRadioStationName2", 4}},
-    {tags::TId3v2Field::FileWebpage2,
-     {"网址", TEditorKind::Line, "lblFileWebpage2", "edtFileWebpage2",
-      "chkFileWebpage", "edtBFileWebpage2", 4}},
-    {tags::TId3v2Field::ArtistWebpage2,
-     {"歌手官网", TEditorKind::Line, "lblArtistWebpage2", "edtArtistWebpage2",
-      "chkArtistWebpage", "edtBArtistWebpage2", 4}},
-};
-
-constexpr bool SameOrderAsCore() {
-    for (std::size_t i = 0; i < core::kEditorId3v2Count; ++i)
-        if (kV2Fields[i].Field != core::kEditorId3v2Fields[i]) return false;
-    return true;
-}
-static_assert(SameOrderAsCore(), "the ID3v2 controls must follow core::kEditorId3v2Fields");
-
-// The sub-pages of the two ID3v2 notebooks, in tab order.
-constexpr const char* kSinglePageNames[] = {"GeneralPage", "CommentPage", "ProfessionalPage", "LyricPage",
-                                            "ExtraPage"};
-constexpr const char* kBatchPageNames[] = {"BGeneralPage", "BCommentPage", "BProfessionalPage", "BLyricPage",
-                                           "BExtraPage"};
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-QString Q(const char* text) { return QString::fromUtf8(text); }
-std::string S(const QString& text) { return text.toStdString(); }
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-TTagValueEditor* MakeEditor(TEditorKind kind, const char* name, QWidget* parent) {
-    switch (kind) {
-        case TEditorKind::Memo:
-            return Named(new TTagMemo(parent), name);
-        case TEditorKind::Genre:
-        case TEditorKind::Track:
-            return Named(new TTagComboBox(parent), name);
-        case TEditorKind::Line:
-            break;
-    }
-    return Named(new TTagEdit(parent), name);
-}
 
 // The icon of the desktop's theme under its freedesktop name, else the
 // program's own (always the own one for commands the naming scheme lacks).
@@ -305,40 +171,6 @@ void SetCaption(QObject* object, const QString& text) {
             }
         }
     }
-}
-
-// Rows of (lead, editor) pairs in `columns` columns, filled column by column.
-QGridLayout* FieldGrid(const std::vector<std::pair<QWidget*, QWidget*>>& fields, int columns,
-                       int rowSpacing = 4) {
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(6, 6, 6, 6);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(rowSpacing);
-    const int count = static_cast<int>(fields.size());
-    const int rows = (count + columns - 1) / columns;
-    for (int i = 0; i < count; ++i) {
-        const int column = i / rows;
-        const int row = i % rows;
-        QWidget* lead = fields[static_cast<std::size_t>(i)].first;
-        QWidget* editor = fields[static_cast<std::size_t>(i)].second;
-        grid->addWidget(lead, row, column * 2);
-        grid->addWidget(editor, row, column * 2 + 1);
-        grid->setColumnStretch(column * 2 + 1, 1);
-        if (auto* label = qobject_cast<QLabel*>(lead)) label->setBuddy(editor);
-    }
-    grid->setRowStretch(rows, 1);
-    return grid;
-}
-
-// A notebook page of one multi-line field: the lead above the memo.
-QVBoxLayout* MemoLayout(QWidget* lead, QWidget* memo) {
-    auto* box = new QVBoxLayout;
-    box->setContentsMargins(6, 4, 6, 6);
-    box->setSpacing(3);
-    box->addWidget(lead);
-    box->addWidget(memo, 1);
-    if (auto* label = qobject_cast<QLabel*>(lead)) label->setBuddy(memo);
-    return box;
 }
 
 QStringList SortedGenreNames() {
@@ -400,14 +232,6 @@ bool MediaBackendInstalled() {
     return false;
 }
 
-QString ForScreen(const std::string& text) {
-    QString shown = QString::fromStdString(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
-    return shown;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -433,9 +257,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     Mp3List->setModel(Mp3ListModel);
 
     MainPages = Named(new QTabWidget(area), "MainPages");
-    FileRenamerPage = CreateRenamerPage();
-    Mp3TagEditorPage = CreateTagEditorPage();
-    UltraTagEditorPage = CreateBatchPage();
+    FileRenamerPage = new TRenamerPage;
+    Mp3TagEditorPage = new TTagEditorPage;
+    UltraTagEditorPage = new TBatchEditorPage;
     MainPages->addTab(FileRenamerPage, QString());
     MainPages->addTab(Mp3TagEditorPage, QString());
     MainPages->addTab(UltraTagEditorPage, QString());
@@ -462,10 +286,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     SetRenamerDefaults();
 
     BindCommands();
-    EnableID3v1Editors();
-    EnableID3v2Editors();
-    EnableBatchID3v1Editors();
-    EnableBatchID3v2Editors();
+    Mp3TagEditorPage->EnableID3v1Editors();
+    Mp3TagEditorPage->EnableID3v2Editors();
+    UltraTagEditorPage->EnableBatchID3v1Editors();
+    UltraTagEditorPage->EnableBatchID3v2Editors();
 
     MainPages->setCurrentWidget(Mp3TagEditorPage);
     MainPagesPageChanging(MainPages->currentIndex());
@@ -583,219 +407,6 @@ void TMainForm::CreateBars() {
     status->setFixedHeight(kStatusBarHeight);
 }
 
-QWidget* TMainForm::CreateRenamerPage() {
-    auto* page = Named(new QWidget, "FileRenamerPage");
-    auto* pageLayout = new QHBoxLayout(page);
-    pageLayout->setContentsMargins(8, 6, 8, 6);
-    pageLayout->setSpacing(8);
-
-    auto* grpFileName = Named(new QGroupBox(page), "grpFileName");
-    grpFileName->setFixedWidth(305);
-    auto* lblFileNameMask = Named(new QLabel(grpFileName), "lblFileNameMask");
-    cbbFileNameMask = Named(new QComboBox(grpFileName), "cbbFileNameMask");
-    cbbFileNameMask->setEditable(true);
-    cbbFileNameMask->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string_view mask : core::kDefaultMasks) cbbFileNameMask->addItem(Q(mask));
-    auto* lblPreview = Named(new QLabel(grpFileName), "lblPreview");
-    edtPreview = Named(new QLineEdit(grpFileName), "edtPreview");
-    edtPreview->setReadOnly(true);
-    auto* lblTrackFormat = Named(new QLabel(grpFileName), "lblTrackFormat");
-    cbbTrackFormat = Named(new QComboBox(grpFileName), "cbbTrackFormat");
-    for (const std::string_view format : core::kTrackFormats) cbbTrackFormat->addItem(Q(format));
-    auto* lblReplace = Named(new QLabel(grpFileName), "lblReplace");
-    lblReplace->setWordWrap(true);
-    edtReplace = Named(new QLineEdit(grpFileName), "edtReplace");
-    btnRename = Named(new QPushButton(grpFileName), "btnRename");
-
-    lblFileNameMask->setBuddy(cbbFileNameMask);
-    lblPreview->setBuddy(edtPreview);
-    lblTrackFormat->setBuddy(cbbTrackFormat);
-    lblReplace->setBuddy(edtReplace);
-
-    auto* grid = new QGridLayout(grpFileName);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(8);
-    grid->addWidget(lblFileNameMask, 0, 0);
-    grid->addWidget(cbbFileNameMask, 0, 1, 1, 2);
-    grid->addWidget(lblPreview, 1, 0);
-    grid->addWidget(edtPreview, 1, 1, 1, 2);
-    grid->addWidget(lblTrackFormat, 2, 0);
-    grid->addWidget(cbbTrackFormat, 2, 1, 1, 2);
-    grid->addWidget(lblReplace, 3, 0, 1, 3);
-    grid->addWidget(edtReplace, 4, 0, 1, 2);
-    grid->addWidget(btnRename, 4, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(5, 1);
-
-    auto* grpHint = Named(new QGroupBox(page), "grpHint");
-    lblHint = Named(new QLabel(grpHint), "lblHint");
-    lblHint->setWordWrap(true);
-    lblHint->setTextFormat(Qt::RichText);
-    lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblHint->setFont(util::FixedPitchFormFont());
-    auto* hintLayout = new QVBoxLayout(grpHint);
-    hintLayout->setContentsMargins(8, 4, 8, 4);
-    hintLayout->addWidget(lblHint, 1);
-
-    pageLayout->addWidget(grpFileName);
-    pageLayout->addWidget(grpHint, 1);
-    return page;
-}
-
-QWidget* TMainForm::CreateTagEditorPage() {
-    auto* page = Named(new QWidget, "Mp3TagEditorPage");
-    auto* pageLayout = new QHBoxLayout(page);
-    pageLayout->setContentsMargins(6, 4, 6, 6);
-    pageLayout->setSpacing(6);
-
-    // MPEG information.
-    auto* grpMp3Info = Named(new QGroupBox(page), "grpMp3Info");
-    memMp3Info = Named(new QPlainTextEdit(grpMp3Info), "memMp3Info");
-    memMp3Info->setReadOnly(true);
-    memMp3Info->setFrameShape(QFrame::NoFrame);
-    memMp3Info->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memMp3Info->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    memMp3Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    memMp3Info->viewport()->setAutoFillBackground(false);
-    memMp3Info->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
-    auto* infoLayout = new QVBoxLayout(grpMp3Info);
-    infoLayout->setContentsMargins(4, 2, 2, 2);
-    infoLayout->addWidget(memMp3Info);
-
-    // ID3v1: the tag box and six editors.
-    auto* grpID3v1 = Named(new QGroupBox(page), "grpID3v1");
-    chkID3v1 = Named(new QCheckBox(grpID3v1), "chkID3v1");
-    std::vector<std::pair<QWidget*, QWidget*>> v1;
-    for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
-        const TFieldControls& field = kV1Fields[i];
-        V1Editors_[i] = MakeEditor(field.Kind, field.Editor, grpID3v1);
-        v1.emplace_back(Named(new QLabel(grpID3v1), field.Label), V1Editors_[i]->Widget());
-    }
-    auto* v1Layout = new QVBoxLayout(grpID3v1);
-    v1Layout->setContentsMargins(2, 2, 2, 2);
-    v1Layout->setSpacing(0);
-    auto* v1Box = new QHBoxLayout;
-    v1Box->setContentsMargins(6, 2, 6, 0);
-    v1Box->addWidget(chkID3v1);
-    v1Layout->addLayout(v1Box);
-    v1Layout->addLayout(FieldGrid(v1, 1, 3), 1);
-
-    // ID3v2: the tag box and the five sub-pages.
-    auto* grpID3v2 = Named(new QGroupBox(page), "grpID3v2");
-    chkID3v2 = Named(new QCheckBox(grpID3v2), "chkID3v2");
-    SinglePages = Named(new QTabWidget(grpID3v2), "SinglePages");
-    std::array<std::vector<std::pair<QWidget*, QWidget*>>, 5> v2;
-    std::array<QWidget*, 5> subPages{};
-    for (std::size_t p = 0; p < subPages.size(); ++p) {
-        subPages[p] = Named(new QWidget, kSinglePageNames[p]);
-    }
-    for (std::size_t i = 0; i < core::kEditorId3v2Count; ++i) {
-        const TFieldControls& field = kV2Fields[i].Controls;
-        QWidget* owner = subPages[static_cast<std::size_t>(field.Page)];
-        V2Editors_[i] = MakeEditor(field.Kind, field.Editor, owner);
-        v2[static_cast<std::size_t>(field.Page)].emplace_back(Named(new QLabel(owner), field.Label),
-                                                              V2Editors_[i]->Widget());
-    }
-    btnCopyFrom = Named(new QPushButton(subPages[0]), "btnCopyFrom");
-    btnCopyTo = Named(new QPushButton(subPages[0]), "btnCopyTo");
-    QGridLayout* general = FieldGrid(v2[0], 2);
-    auto* copyButtons = new QHBoxLayout;
-    copyButtons->addStretch(1);
-    copyButtons->addWidget(btnCopyFrom);
-    copyButtons->addWidget(btnCopyTo);
-    general->addLayout(copyButtons, 3, 0, 1, 4);
-    general->setRowStretch(3, 0);
-    general->setRowStretch(4, 1);
-    subPages[0]->setLayout(general);
-    subPages[1]->setLayout(MemoLayout(v2[1][0].first, v2[1][0].second));
-    subPages[2]->setLayout(FieldGrid(v2[2], 2));
-    subPages[3]->setLayout(MemoLayout(v2[3][0].first, v2[3][0].second));
-    subPages[4]->setLayout(FieldGrid(v2[4], 2));
-    for (QWidget* sub : subPages) SinglePages->addTab(sub, QString());
-    auto* v2Layout = new QVBoxLayout(grpID3v2);
-    v2Layout->setContentsMargins(4, 2, 4, 4);
-    v2Layout->setSpacing(2);
-    auto* v2Box = new QHBoxLayout;
-    v2Box->setContentsMargins(4, 2, 4, 0);
-    v2Box->addWidget(chkID3v2);
-    v2Layout->addLayout(v2Box);
-    v2Layout->addWidget(SinglePages, 1);
-
-    // Update and Reset below the ID3v1 group.
-    auto* middle = new QVBoxLayout;
-    middle->setSpacing(4);
-    middle->addWidget(grpID3v1, 1);
-    auto* buttons = new QHBoxLayout;
-    btnUpdate = Named(new QPushButton(page), "btnUpdate");
-    btnReset = Named(new QPushButton(page), "btnReset");
-    buttons->addWidget(btnUpdate);
-    buttons->addWidget(btnReset);
-    middle->addLayout(buttons);
-
-    pageLayout->addWidget(grpMp3Info, 0);
-    pageLayout->addLayout(middle, 0);
-    pageLayout->addWidget(grpID3v2, 1);
-    grpMp3Info->setFixedWidth(150);
-    grpID3v1->setFixedWidth(190);
-    return page;
-}
-
-QWidget* TMainForm::CreateBatchPage() {
-    auto* page = Named(new QWidget, "UltraTagEditorPage");
-    auto* pageLayout = new QGridLayout(page);
-    pageLayout->setContentsMargins(6, 4, 6, 6);
-    pageLayout->setHorizontalSpacing(6);
-    pageLayout->setVerticalSpacing(3);
-
-    chkBID3v1 = Named(new QCheckBox(page), "chkBID3v1");
-    chkBID3v2 = Named(new QCheckBox(page), "chkBID3v2");
-
-    auto* grpBID3v1 = Named(new QGroupBox(page), "grpBID3v1");
-    std::vector<std::pair<QWidget*, QWidget*>> v1;
-    for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
-        const TFieldControls& field = kV1Fields[i];
-        BatchV1Ticks_[i] = Named(new QCheckBox(grpBID3v1), field.BatchTick);
-        BatchV1Editors_[i] = MakeEditor(field.Kind, field.BatchEditor, grpBID3v1);
-        v1.emplace_back(BatchV1Ticks_[i], BatchV1Editors_[i]->Widget());
-    }
-    grpBID3v1->setLayout(FieldGrid(v1, 1));
-
-    auto* grpBID3v2 = Named(new QGroupBox(page), "grpBID3v2");
-    BatchPages = Named(new QTabWidget(grpBID3v2), "BatchPages");
-    std::array<std::vector<std::pair<QWidget*, QWidget*>>, 5> v2;
-    std::array<QWidget*, 5> subPages{};
-    for (std::size_t p = 0; p < subPages.size(); ++p) subPages[p] = Named(new QWidget, kBatchPageNames[p]);
-    for (std::size_t i = 0; i < core::kEditorId3v2Count; ++i) {
-        const TFieldControls& field = kV2Fields[i].Controls;
-        QWidget* owner = subPages[static_cast<std::size_t>(field.Page)];
-        BatchV2Ticks_[i] = Named(new QCheckBox(owner), field.BatchTick);
-        BatchV2Editors_[i] = MakeEditor(field.Kind, field.BatchEditor, owner);
-        v2[static_cast<std::size_t>(field.Page)].emplace_back(BatchV2Ticks_[i], BatchV2Editors_[i]->Widget());
-    }
-    subPages[0]->setLayout(FieldGrid(v2[0], 2));
-    subPages[1]->setLayout(MemoLayout(v2[1][0].first, v2[1][0].second));
-    subPages[2]->setLayout(FieldGrid(v2[2], 2));
-    subPages[3]->setLayout(MemoLayout(v2[3][0].first, v2[3][0].second));
-    subPages[4]->setLayout(FieldGrid(v2[4], 2));
-    for (QWidget* sub : subPages) BatchPages->addTab(sub, QString());
-    auto* v2Layout = new QVBoxLayout(grpBID3v2);
-    v2Layout->setContentsMargins(4, 4, 4, 4);
-    v2Layout->addWidget(BatchPages);
-
-    btnBatch = Named(new QPushButton(page), "btnBatch");
-
-    pageLayout->addWidget(chkBID3v1, 0, 0);
-    pageLayout->addWidget(chkBID3v2, 0, 1);
-    pageLayout->addWidget(grpBID3v1, 1, 0);
-    pageLayout->addWidget(grpBID3v2, 1, 1);
-    pageLayout->addWidget(btnBatch, 1, 2, Qt::AlignBottom);
-    pageLayout->setColumnStretch(1, 1);
-    pageLayout->setRowStretch(1, 1);
-    grpBID3v1->setFixedWidth(230);
-    return page;
-}
-
 void TMainForm::CreateWaitingPanel(QWidget* area) {
     WaitingPanel = Named(new QFrame(area), "WaitingPanel");
     WaitingPanel->setFrameShape(QFrame::Panel);
@@ -819,8 +430,8 @@ void TMainForm::SetMainCaptions() {
     auto set = [this](const char* name, const char* text) {
         const QString objectName = QString::fromLatin1(name);
         for (QObject* object : findChildren<QObject*>(objectName)) {
-            if (object == lblHint) {
-                lblHint->setText(HintRichText(Q(text)));
+            if (object == FileRenamerPage->lblHint) {
+                FileRenamerPage->lblHint->setText(HintRichText(Q(text)));
             } else {
                 SetCaption(object, Q(text));
             }
@@ -829,13 +440,15 @@ void TMainForm::SetMainCaptions() {
     for (const TCaption& caption : kCaptions) {
         set(caption.Name, caption.Text);
     }
-    for (const TFieldControls& field : kV1Fields) {
-        set(field.Label, field.Caption);
-        set(field.BatchTick, field.Caption);
+    for (const TSubPageRow& sub : kSubPages) set(sub.Single, sub.Caption);
+    for (const TSubPageRow& sub : kSubPages) set(sub.Batch, sub.Caption);
+    for (const TV1Row& row : kV1Fields) {
+        set(row.Label, row.Caption);
+        set(row.BatchTick, row.Caption);
     }
-    for (const TV2FieldControls& row : kV2Fields) {
-        set(row.Controls.Label, row.Controls.Caption);
-        set(row.Controls.BatchTick, row.Controls.Caption);
+    for (const TV2Row& row : kV2Fields) {
+        set(row.Label, row.Caption);
+        set(row.BatchTick, row.Caption);
     }
 }
 
@@ -866,22 +479,14 @@ void TMainForm::CreateMediaPlayer() {
 
 void TMainForm::FillGenreLists() {
     const QStringList genres = SortedGenreNames();
-    GenreLists_ = {
-        static_cast<TTagComboBox*>(V1Editors_[static_cast<std::size_t>(tags::TId3v1Field::Genre)]),
-        static_cast<TTagComboBox*>(V2Editors_[*core::EditorIndex(tags::TId3v2Field::Genre2)]),
-        static_cast<TTagComboBox*>(BatchV1Editors_[static_cast<std::size_t>(tags::TId3v1Field::Genre)]),
-        static_cast<TTagComboBox*>(BatchV2Editors_[*core::EditorIndex(tags::TId3v2Field::Genre2)])};
-    for (TTagComboBox* list : GenreLists_) list->SetEntries(genres);
     const QStringList tracks = TrackNumbers();
-    TrackLists_ = {
-        static_cast<TTagComboBox*>(V2Editors_[*core::EditorIndex(tags::TId3v2Field::Track2)]),
-        static_cast<TTagComboBox*>(BatchV2Editors_[*core::EditorIndex(tags::TId3v2Field::Track2)])};
-    for (TTagComboBox* list : TrackLists_) list->SetEntries(tracks);
+    Mp3TagEditorPage->SetSelectorEntries(genres, tracks);
+    UltraTagEditorPage->SetSelectorEntries(genres, tracks);
 }
 
 void TMainForm::SetRenamerDefaults() {
-    cbbFileNameMask->setCurrentIndex(0);
-    cbbTrackFormat->setCurrentIndex(1);
+    FileRenamerPage->cbbFileNameMask->setCurrentIndex(0);
+    FileRenamerPage->cbbTrackFormat->setCurrentIndex(1);
     cbbFileNameMaskPropertiesChange();
 }
 
@@ -910,12 +515,12 @@ void TMainForm::BindCommands() {
         connect(button, &QPushButton::clicked, this,
                 [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
     };
-    click(btnRename, &TMainForm::btnRenameClick);
-    click(btnUpdate, &TMainForm::btnUpdateClick);
-    click(btnReset, &TMainForm::btnResetClick);
-    click(btnCopyFrom, &TMainForm::btnCopyFromClick);
-    click(btnCopyTo, &TMainForm::btnCopyToClick);
-    click(btnBatch, &TMainForm::btnBatchClick);
+    click(FileRenamerPage->btnRename, &TMainForm::btnRenameClick);
+    click(Mp3TagEditorPage->btnUpdate, &TMainForm::btnUpdateClick);
+    click(Mp3TagEditorPage->btnReset, &TMainForm::btnResetClick);
+    click(Mp3TagEditorPage->btnCopyFrom, &TMainForm::btnCopyFromClick);
+    click(Mp3TagEditorPage->btnCopyTo, &TMainForm::btnCopyToClick);
+    click(UltraTagEditorPage->btnBatch, &TMainForm::btnBatchClick);
 
     connect(Mp3List, &TMp3ListView::MouseDown, this, [this](bool leftButton, int x, int row) {
         RunGuarded([&] { Mp3ListMouseDown(leftButton, x, row); });
@@ -940,19 +545,13 @@ void TMainForm::BindCommands() {
     });
     connect(MainPages, &QTabWidget::currentChanged, this,
             [this](int index) { MainPagesPageChanging(index); });
-    connect(cbbFileNameMask, &QComboBox::editTextChanged, this,
+    connect(FileRenamerPage->cbbFileNameMask, &QComboBox::editTextChanged, this,
             [this] { RunGuarded([this] { cbbFileNameMaskPropertiesChange(); }); });
 
-    connect(chkID3v1, &QCheckBox::toggled, this, [this] { EnableID3v1Editors(); });
-    connect(chkID3v2, &QCheckBox::toggled, this, [this] { EnableID3v2Editors(); });
-    connect(chkBID3v1, &QCheckBox::toggled, this, [this] { EnableBatchID3v1Editors(); });
-    connect(chkBID3v2, &QCheckBox::toggled, this, [this] { EnableBatchID3v2Editors(); });
-    for (QCheckBox* tick : BatchV1Ticks_) {
-        connect(tick, &QCheckBox::toggled, this, [this] { EnableBatchID3v1Editors(); });
-    }
-    for (QCheckBox* tick : BatchV2Ticks_) {
-        connect(tick, &QCheckBox::toggled, this, [this] { EnableBatchID3v2Editors(); });
-    }
+    connect(Mp3TagEditorPage->chkID3v1, &QCheckBox::toggled, this, [this] { chkID3v1PropertiesChange(); });
+    connect(Mp3TagEditorPage->chkID3v2, &QCheckBox::toggled, this, [this] { chkID3v2PropertiesChange(); });
+    connect(UltraTagEditorPage->chkBID3v1, &QCheckBox::toggled, this, [this] { chkBID3v1PropertiesChange(); });
+    connect(UltraTagEditorPage->chkBID3v2, &QCheckBox::toggled, this, [this] { chkBID3v2PropertiesChange(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1125,110 +724,54 @@ void TMainForm::Mp3ListFocusedNodeChanged() { FillTagEditors(); }
 
 void TMainForm::MainPagesPageChanging(int index) {
     QWidget* shown = MainPages->widget(index);
-    SinglePages->setEnabled(shown == Mp3TagEditorPage);
-    BatchPages->setEnabled(shown == UltraTagEditorPage);
+    Mp3TagEditorPage->SinglePages->setEnabled(shown == Mp3TagEditorPage);
+    UltraTagEditorPage->BatchPages->setEnabled(shown == UltraTagEditorPage);
 }
 
 // ---------------------------------------------------------------------------
 // Single-file editor
 
-void TMainForm::EnableID3v1Editors() {
-    for (TTagValueEditor* editor : V1Editors_) editor->Widget()->setEnabled(chkID3v1->isChecked());
-}
+void TMainForm::chkID3v1PropertiesChange() { Mp3TagEditorPage->EnableID3v1Editors(); }
 
-void TMainForm::EnableID3v2Editors() {
-    for (TTagValueEditor* editor : V2Editors_) editor->Widget()->setEnabled(chkID3v2->isChecked());
-}
-
-core::TTagEditorState TMainForm::EditorState() const {
-    core::TTagEditorState state;
-    state.ID3v1 = chkID3v1->isChecked();
-    state.ID3v2 = chkID3v2->isChecked();
-    for (std::size_t i = 0; i < V1Editors_.size(); ++i) state.V1[i] = V1Editors_[i]->TagText();
-    for (std::size_t i = 0; i < V2Editors_.size(); ++i) state.V2[i] = V2Editors_[i]->TagText();
-    return state;
-}
-
-void TMainForm::ShowEditorState(const core::TTagEditorState& state) {
-    chkID3v1->setChecked(state.ID3v1);
-    chkID3v2->setChecked(state.ID3v2);
-    EnableID3v1Editors();
-    EnableID3v2Editors();
-    for (std::size_t i = 0; i < V1Editors_.size(); ++i) V1Editors_[i]->SetTagText(state.V1[i]);
-    for (std::size_t i = 0; i < V2Editors_.size(); ++i) V2Editors_[i]->SetTagText(state.V2[i]);
-}
-
-void TMainForm::ShowEditorTexts(const core::TTagEditorState& state) {
-    for (std::size_t i = 0; i < V1Editors_.size(); ++i) {
-        if (V1Editors_[i]->TagText() != state.V1[i]) V1Editors_[i]->SetTagText(state.V1[i]);
-    }
-    for (std::size_t i = 0; i < V2Editors_.size(); ++i) {
-        if (V2Editors_[i]->TagText() != state.V2[i]) V2Editors_[i]->SetTagText(state.V2[i]);
-    }
-}
+void TMainForm::chkID3v2PropertiesChange() { Mp3TagEditorPage->EnableID3v2Editors(); }
 
 void TMainForm::FillTagEditors() {
     const core::TFocusView view = App_.ShowFocused();
-    memMp3Info->setPlainText(ForScreen(view.Info));
-    ShowEditorState(view.State);
+    Mp3TagEditorPage->ShowMp3Info(view.Info);
+    Mp3TagEditorPage->ShowEditorState(view.State);
     ShowReport(view.Report);
 }
 
 void TMainForm::btnUpdateClick() {
-    const core::TTagEditorPage::TUpdated updated = App_.Update(EditorState());
-    if (updated.Info) memMp3Info->setPlainText(ForScreen(*updated.Info));
+    const core::TTagEditorPage::TUpdated updated = App_.Update(Mp3TagEditorPage->EditorState());
+    if (updated.Info) Mp3TagEditorPage->ShowMp3Info(*updated.Info);
     ShowReport(updated.Report);
 }
 
 void TMainForm::btnResetClick() { FillTagEditors(); }
 
 void TMainForm::btnCopyFromClick() {
-    core::TTagEditorState state = EditorState();
+    core::TTagEditorState state = Mp3TagEditorPage->EditorState();
     core::CopyFromID3v1(state);
-    ShowEditorTexts(state);
+    Mp3TagEditorPage->ShowEditorTexts(state);
 }
 
 void TMainForm::btnCopyToClick() {
-    core::TTagEditorState state = EditorState();
+    core::TTagEditorState state = Mp3TagEditorPage->EditorState();
     core::CopyToID3v1(state);
-    ShowEditorTexts(state);
+    Mp3TagEditorPage->ShowEditorTexts(state);
 }
 
 // ---------------------------------------------------------------------------
 // Batch editor
 
-void TMainForm::EnableBatchID3v1Editors() {
-    const bool removing = chkBID3v1->isChecked();
-    for (std::size_t i = 0; i < BatchV1Ticks_.size(); ++i) {
-        BatchV1Ticks_[i]->setEnabled(!removing);
-        BatchV1Editors_[i]->Widget()->setEnabled(!removing && BatchV1Ticks_[i]->isChecked());
-    }
-}
+void TMainForm::chkBID3v1PropertiesChange() { UltraTagEditorPage->EnableBatchID3v1Editors(); }
 
-void TMainForm::EnableBatchID3v2Editors() {
-    const bool removing = chkBID3v2->isChecked();
-    for (std::size_t i = 0; i < BatchV2Ticks_.size(); ++i) {
-        BatchV2Ticks_[i]->setEnabled(!removing);
-        BatchV2Editors_[i]->Widget()->setEnabled(!removing && BatchV2Ticks_[i]->isChecked());
-    }
-}
-
-core::TBatchSettings TMainForm::BatchSettings() const {
-    core::TBatchSettings settings;
-    settings.ID3v1 = chkBID3v1->isChecked() ? core::TBatchTagAction::Remove : core::TBatchTagAction::Save;
-    settings.ID3v2 = chkBID3v2->isChecked() ? core::TBatchTagAction::Remove : core::TBatchTagAction::Save;
-    for (std::size_t i = 0; i < settings.V1.size(); ++i) {
-        settings.V1[i] = {BatchV1Ticks_[i]->isChecked(), BatchV1Editors_[i]->TagText()};
-    }
-    for (std::size_t i = 0; i < settings.V2.size(); ++i) {
-        settings.V2[i] = {BatchV2Ticks_[i]->isChecked(), BatchV2Editors_[i]->TagText()};
-    }
-    return settings;
-}
+void TMainForm::chkBID3v2PropertiesChange() { UltraTagEditorPage->EnableBatchID3v2Editors(); }
 
 void TMainForm::btnBatchClick() {
     RunLong(
-        [this](const core::TProgressFn& progress) { return App_.Batch([this] { return BatchSettings(); }, progress); },
+        [this](const core::TProgressFn& progress) { return App_.Batch([this] { return UltraTagEditorPage->BatchSettings(); }, progress); },
         // The single-file page shows the focused row as the batch left it:
         // its information text too, as the file's size may have changed.
         [this] { Mp3ListFocusedNodeChanged(); });
@@ -1237,22 +780,15 @@ void TMainForm::btnBatchClick() {
 // ---------------------------------------------------------------------------
 // Renamer
 
-core::TRenameSettings TMainForm::RenameSettings() const {
-    core::TRenameSettings settings;
-    settings.Mask = S(cbbFileNameMask->currentText());
-    settings.TrackWidth = core::TrackWidth(S(cbbTrackFormat->currentText()));
-    settings.Replacement = S(edtReplace->text());
-    return settings;
-}
-
 void TMainForm::cbbFileNameMaskPropertiesChange() {
-    edtPreview->setText(Q(core::PreviewFileName(S(cbbFileNameMask->currentText()))));
-    edtPreview->setCursorPosition(0);
+    QLineEdit* preview = FileRenamerPage->edtPreview;
+    preview->setText(Q(core::PreviewFileName(S(FileRenamerPage->cbbFileNameMask->currentText()))));
+    preview->setCursorPosition(0);
 }
 
 void TMainForm::btnRenameClick() {
     RunLong(
-        [this](const core::TProgressFn& progress) { return App_.Rename([this] { return RenameSettings(); }, progress); },
+        [this](const core::TProgressFn& progress) { return App_.Rename([this] { return FileRenamerPage->RenameSettings(); }, progress); },
         nullptr);
 }
 
@@ -1276,7 +812,7 @@ void TMainForm::SetListCommandsEnabled(bool enabled) {
     for (QAction* action : {AddFileAction, AddDirAction, AddListAction, RemoveFileAction, ClearListAction}) {
         action->setEnabled(enabled);
     }
-    btnUpdate->setEnabled(enabled);
+    Mp3TagEditorPage->btnUpdate->setEnabled(enabled);
 }
 
 void TMainForm::RunLong(const std::function<core::TReport(const core::TProgressFn&)>& command,

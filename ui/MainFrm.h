@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,15 +17,9 @@
 
 class QAction;
 class QAudioOutput;
-class QCheckBox;
-class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QMediaPlayer;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QToolButton;
 
@@ -36,11 +29,12 @@ class TConfigManager;
 
 namespace varnel::ui {
 
+class TBatchEditorPage;
 class TCollapseSplitter;
 class TMp3ListModel;
 class TMp3ListView;
-class TTagComboBox;
-class TTagValueEditor;
+class TRenamerPage;
+class TTagEditorPage;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -69,9 +63,6 @@ private:
     // --- building the window (FormCreate) ------------------------------------
     void CreateActions();
     void CreateBars();
-    QWidget* CreateRenamerPage();
-    QWidget* CreateTagEditorPage();
-    QWidget* CreateBatchPage();
     void CreateWaitingPanel(QWidget* area);
     void SetMainCaptions();
     void CreateMediaPlayer();
@@ -107,26 +98,15 @@ private:
     void btnCopyFromClick();
     void btnCopyToClick();
     void btnBatchClick();
+    void chkID3v1PropertiesChange();
+    void chkID3v2PropertiesChange();
+    void chkBID3v1PropertiesChange();
+    void chkBID3v2PropertiesChange();
     void MediaPlayerError();
 
-    // --- single-file editor -----------------------------------------------------
-    void EnableID3v1Editors();
-    void EnableID3v2Editors();
     // The focused row's record, or an empty record when it cannot be loaded
     // (focus change, Reset, the end of a batch).
     void FillTagEditors();
-    core::TTagEditorState EditorState() const;
-    void ShowEditorState(const core::TTagEditorState& state);
-    // Gives only the editors whose text differs a new text.
-    void ShowEditorTexts(const core::TTagEditorState& state);
-
-    // --- batch editor -----------------------------------------------------------
-    void EnableBatchID3v1Editors();
-    void EnableBatchID3v2Editors();
-    core::TBatchSettings BatchSettings() const;
-
-    // --- renamer ------------------------------------------------------------------
-    core::TRenameSettings RenameSettings() const;
 
     // --- progress panel -----------------------------------------------------------
     void ShowWaitingPanel(const core::TProgress& progress);
@@ -175,43 +155,11 @@ private:
     TMp3ListModel* Mp3ListModel = nullptr;
     TCollapseSplitter* MainSplitter = nullptr;
     QTabWidget* MainPages = nullptr;
-    QWidget* FileRenamerPage = nullptr;
-    QWidget* Mp3TagEditorPage = nullptr;
-    QWidget* UltraTagEditorPage = nullptr;
-
-    // renamer
-    QComboBox* cbbFileNameMask = nullptr;
-    QLineEdit* edtPreview = nullptr;
-    QComboBox* cbbTrackFormat = nullptr;
-    QLineEdit* edtReplace = nullptr;
-    QPushButton* btnRename = nullptr;
-    QLabel* lblHint = nullptr;
-
-    // single-file editor
-    QPlainTextEdit* memMp3Info = nullptr;
-    QCheckBox* chkID3v1 = nullptr;
-    QCheckBox* chkID3v2 = nullptr;
-    QTabWidget* SinglePages = nullptr;
-    QPushButton* btnUpdate = nullptr;
-    QPushButton* btnReset = nullptr;
-    QPushButton* btnCopyFrom = nullptr;
-    QPushButton* btnCopyTo = nullptr;
-    std::array<TTagValueEditor*, tags::kId3v1FieldCount> V1Editors_{};
-    std::array<TTagValueEditor*, core::kEditorId3v2Count> V2Editors_{};
-
-    // batch editor
-    QCheckBox* chkBID3v1 = nullptr;
-    QCheckBox* chkBID3v2 = nullptr;
-    QTabWidget* BatchPages = nullptr;
-    QPushButton* btnBatch = nullptr;
-    std::array<QCheckBox*, tags::kId3v1FieldCount> BatchV1Ticks_{};
-    std::array<TTagValueEditor*, tags::kId3v1FieldCount> BatchV1Editors_{};
-    std::array<QCheckBox*, core::kEditorId3v2Count> BatchV2Ticks_{};
-    std::array<TTagValueEditor*, core::kEditorId3v2Count> BatchV2Editors_{};
-
-    // the four genre selectors and the two track selectors
-    std::array<TTagComboBox*, 4> GenreLists_{};
-    std::array<TTagComboBox*, 2> TrackLists_{};
+    // The three work pages hold their controls; the handlers here reach
+    // them through the pages.
+    TRenamerPage* FileRenamerPage = nullptr;
+    TTagEditorPage* Mp3TagEditorPage = nullptr;
+    TBatchEditorPage* UltraTagEditorPage = nullptr;
 
     // progress panel
     QFrame* WaitingPanel = nullptr;

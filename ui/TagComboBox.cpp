@@ -4,7 +4,7 @@
 
 namespace varnel::ui {
 
-TTagComboBox::TTagComboBox(QWidget* parent) : QComboBox(parent) {
+TTagComboBox::TTagComboBox(QWidget* parent) : TTagValueEditorOf<QComboBox>(parent) {
     setEditable(false);
     setMaxVisibleItems(20);
 }
@@ -22,9 +22,8 @@ void TTagComboBox::RemoveExtraEntry() {
     ExtraIndex_ = -1;
 }
 
-void TTagComboBox::SetTagText(const std::string& text) {
+void TTagComboBox::Show(const std::string& text) {
     RemoveExtraEntry();
-    Given_ = text;
     const QString shown = QString::fromStdString(text);
     int index = findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0) {
@@ -36,12 +35,6 @@ void TTagComboBox::SetTagText(const std::string& text) {
         setItemData(index, font, Qt::FontRole);
     }
     setCurrentIndex(index);
-    Shown_ = currentText();
-}
-
-std::string TTagComboBox::TagText() const {
-    const QString shown = currentText();
-    return shown == Shown_ ? Given_ : shown.toStdString();
 }
 
 }  // namespace varnel::ui

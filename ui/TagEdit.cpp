@@ -2,18 +2,11 @@
 
 namespace varnel::ui {
 
-TTagEdit::TTagEdit(QWidget* parent) : QLineEdit(parent) {}
+TTagEdit::TTagEdit(QWidget* parent) : TTagValueEditorOf<QLineEdit>(parent) {}
 
-void TTagEdit::SetTagText(const std::string& text) {
-    Given_ = text;
+void TTagEdit::Show(const std::string& text) {
     setText(QString::fromStdString(text));
     setCursorPosition(0);
-    Shown_ = this->text();
-}
-
-std::string TTagEdit::TagText() const {
-    const QString shown = text();
-    return shown == Shown_ ? Given_ : shown.toStdString();
 }
 
 }  // namespace varnel::ui

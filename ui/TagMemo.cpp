@@ -1,15 +1,15 @@
 #include "ui/TagMemo.h"
 
 namespace varnel::ui {
-namespace {
 
-// The editor knows only LF; CR LF and a lone CR become LF for the screen.
-QString ForScreen(const std::string& text) {
+QString WithLineFeeds(const std::string& text) {
     QString shown = QString::fromStdString(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
 }
+
+namespace {
 
 std::string LineEndOf(const std::string& text) {
     const auto at = text.find_first_of("\r\n");
@@ -19,21 +19,17 @@ std::string LineEndOf(const std::string& text) {
 
 }  // namespace
 
-TTagMemo::TTagMemo(QWidget* parent) : QPlainTextEdit(parent) {
+TTagMemo::TTagMemo(QWidget* parent) : TTagValueEditorOf<QPlainTextEdit>(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);
 }
 
-void TTagMemo::SetTagText(const std::string& text) {
-    Given_ = text;
+void TTagMemo::Show(const std::string& text) {
     LineEnd_ = LineEndOf(text);
-    setPlainText(ForScreen(text));
-    Shown_ = toPlainText();
+    setPlainText(WithLineFeeds(text));
 }
 
-std::string TTagMemo::TagText() const {
-    const QString shown = toPlainText();
-    if (shown == Shown_) return Given_;
+std::string TTagMemo::Edited(const QString& shown) const {
     std::string edited = shown.toStdString();
     if (LineEnd_ == "\n") return edited;
     std::string result;

@@ -1,8 +1,8 @@
 #pragma once
 
-// A multi-line editor of one tag value (comment, lyric). As long as it shows
-// what it was given, it hands back exactly that text, line ends included; an
-// edited text keeps the kind of line end the given text used.
+// A multi-line editor of one tag value (comment, lyric). An untouched text
+// comes back with its own line ends; an edited text keeps the kind of line
+// end the given text used.
 
 #include <QPlainTextEdit>
 
@@ -12,19 +12,20 @@
 
 namespace varnel::ui {
 
-class TTagMemo : public QPlainTextEdit, public TTagValueEditor {
+// A plain-text editor knows only LF: CR LF and a lone CR become LF.
+QString WithLineFeeds(const std::string& text);
+
+class TTagMemo : public TTagValueEditorOf<QPlainTextEdit> {
     Q_OBJECT
 
 public:
     explicit TTagMemo(QWidget* parent = nullptr);
 
-    void SetTagText(const std::string& text) override;
-    std::string TagText() const override;
-    QWidget* Widget() override { return this; }
-
 private:
-    std::string Given_;
-    QString Shown_;  // what the editor showed right after it was given Given_
+    void Show(const std::string& text) override;
+    QString ShownText() const override { return toPlainText(); }
+    std::string Edited(const QString& shown) const override;
+
     std::string LineEnd_ = "\n";
 };
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -207,6 +208,50 @@ private slots:
         QVERIFY(hint.contains(QStringLiteral("%5 - 备注") + QString(27, QLatin1Char(' ')) +
                               QStringLiteral("%T - 时长")));
         QVERIFY(hint.contains(QStringLiteral("还可设置替换字符或字符串")));
+    }
+
+    // The batch page offers every field of the single-file page: captioned
+    // alike, in the same group or on the same sub-page, in the same order,
+    // with the same kind of editor.
+    void theBatchPageMirrorsTheSingleFilePage() {
+        TMainForm form;
+        struct TFields {
+            QStringList Captions;
+            QStringList Editors;
+        };
+        auto fieldsOf = [](const QWidget& area, bool batch) {
+            TFields fields;
+            for (QWidget* widget : area.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (auto* tick = qobject_cast<QCheckBox*>(widget); tick != nullptr && batch) {
+                    fields.Captions << tick->text();
+                } else if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !batch) {
+                    fields.Captions << label->text();
+                } else if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                           qobject_cast<QPlainTextEdit*>(widget)) {
+                    fields.Editors << QString::fromLatin1(widget->metaObject()->className());
+                }
+            }
+            return fields;
+        };
+        std::vector<std::pair<QWidget*, QWidget*>> areas{
+            {Child<QWidget>(form, "grpID3v1"), Child<QWidget>(form, "grpBID3v1")}};
+        auto* single = Child<QTabWidget>(form, "SinglePages");
+        auto* batch = Child<QTabWidget>(form, "BatchPages");
+        QCOMPARE(batch->count(), single->count());
+        for (int sub = 0; sub < single->count(); ++sub) {
+            QCOMPARE(batch->tabText(sub), single->tabText(sub));
+            areas.emplace_back(single->widget(sub), batch->widget(sub));
+        }
+        int count = 0;
+        for (const auto& [singleArea, batchArea] : areas) {
+            const TFields one = fieldsOf(*singleArea, false);
+            const TFields all = fieldsOf(*batchArea, true);
+            QCOMPARE(all.Captions, one.Captions);
+            QCOMPARE(all.Editors, one.Editors);
+            QCOMPARE(one.Editors.size(), one.Captions.size());
+            count += static_cast<int>(one.Captions.size());
+        }
+        QCOMPARE(count, 28);
     }
 
     void pageSwitchEnablesOneNotebook() {

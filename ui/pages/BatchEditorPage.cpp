@@ -1,0 +1,92 @@
+#include "ui/pages/BatchEditorPage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace varnel::ui {
+namespace {
+
+QCheckBox* TickOf(const TFieldControls& field) { return static_cast<QCheckBox*>(field.Lead); }
+
+template <std::size_t N>
+void EnableEditors(const std::array<TFieldControls, N>& fields, bool removing) {
+    for (const TFieldControls& field : fields) {
+        TickOf(field)->setEnabled(!removing);
+        field.Editor->Widget()->setEnabled(!removing && TickOf(field)->isChecked());
+    }
+}
+
+template <std::size_t N>
+void ReadFields(const std::array<TFieldControls, N>& fields, std::array<core::TBatchField, N>& settings) {
+    for (std::size_t i = 0; i < N; ++i) settings[i] = {TickOf(fields[i])->isChecked(), fields[i].Editor->TagText()};
+}
+
+core::TBatchTagAction ActionOf(const QCheckBox& remove) {
+    return remove.isChecked() ? core::TBatchTagAction::Remove : core::TBatchTagAction::Save;
+}
+
+}  // namespace
+
+TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("UltraTagEditorPage"));
+    auto* pageLayout = new QGridLayout(this);
+    pageLayout->setContentsMargins(6, 4, 6, 6);
+    pageLayout->setHorizontalSpacing(6);
+    pageLayout->setVerticalSpacing(3);
+
+    chkBID3v1 = Named(new QCheckBox(this), "chkBID3v1");
+    chkBID3v2 = Named(new QCheckBox(this), "chkBID3v2");
+
+    auto* grpBID3v1 = Named(new QGroupBox(this), "grpBID3v1");
+    V1_ = MakeV1Controls(TPageKind::Batch, grpBID3v1);
+    grpBID3v1->setLayout(FieldGrid(V1_, 1));
+
+    auto* grpBID3v2 = Named(new QGroupBox(this), "grpBID3v2");
+    BatchPages = Named(new QTabWidget(grpBID3v2), "BatchPages");
+    V2_ = MakeV2Notebook(TPageKind::Batch, *BatchPages);
+    auto* v2Layout = new QVBoxLayout(grpBID3v2);
+    v2Layout->setContentsMargins(4, 4, 4, 4);
+    v2Layout->addWidget(BatchPages);
+
+    btnBatch = Named(new QPushButton(this), "btnBatch");
+
+    pageLayout->addWidget(chkBID3v1, 0, 0);
+    pageLayout->addWidget(chkBID3v2, 0, 1);
+    pageLayout->addWidget(grpBID3v1, 1, 0);
+    pageLayout->addWidget(grpBID3v2, 1, 1);
+    pageLayout->addWidget(btnBatch, 1, 2, Qt::AlignBottom);
+    pageLayout->setColumnStretch(1, 1);
+    pageLayout->setRowStretch(1, 1);
+    grpBID3v1->setFixedWidth(230);
+
+    for (const TFieldControls& field : V1_) {
+        connect(TickOf(field), &QCheckBox::toggled, this, [this] { EnableBatchID3v1Editors(); });
+    }
+    for (const TFieldControls& field : V2_) {
+        connect(TickOf(field), &QCheckBox::toggled, this, [this] { EnableBatchID3v2Editors(); });
+    }
+}
+
+void TBatchEditorPage::EnableBatchID3v1Editors() { EnableEditors(V1_, chkBID3v1->isChecked()); }
+
+void TBatchEditorPage::EnableBatchID3v2Editors() { EnableEditors(V2_, chkBID3v2->isChecked()); }
+
+core::TBatchSettings TBatchEditorPage::BatchSettings() const {
+    core::TBatchSettings settings;
+    settings.ID3v1 = ActionOf(*chkBID3v1);
+    settings.ID3v2 = ActionOf(*chkBID3v2);
+    ReadFields(V1_, settings.V1);
+    ReadFields(V2_, settings.V2);
+    return settings;
+}
+
+void TBatchEditorPage::SetSelectorEntries(const QStringList& genres, const QStringList& tracks) {
+    ui::SetSelectorEntries(V1_, genres, tracks);
+    ui::SetSelectorEntries(V2_, genres, tracks);
+}
+
+}  // namespace varnel::ui

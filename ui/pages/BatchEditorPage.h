@@ -1,0 +1,41 @@
+#pragma once
+
+// The batch tag editor page: the two remove boxes, the ID3v1 group and the
+// ID3v2 notebook, each field a tick box beside an editor, built from the same
+// field table as the single-file page. It reads the batch settings; running
+// the batch is the window's.
+
+#include <QWidget>
+
+#include <array>
+
+#include "core/BatchEditor.h"
+#include "ui/pages/PageParts.h"
+
+class QCheckBox;
+class QPushButton;
+class QTabWidget;
+
+namespace varnel::ui {
+
+class TBatchEditorPage : public QWidget {
+public:
+    explicit TBatchEditorPage(QWidget* parent = nullptr);
+
+    core::TBatchSettings BatchSettings() const;
+    // A removed tag's ticks are off; an editor is on only while its tick is.
+    void EnableBatchID3v1Editors();
+    void EnableBatchID3v2Editors();
+    void SetSelectorEntries(const QStringList& genres, const QStringList& tracks);
+
+    QCheckBox* chkBID3v1 = nullptr;
+    QCheckBox* chkBID3v2 = nullptr;
+    QTabWidget* BatchPages = nullptr;
+    QPushButton* btnBatch = nullptr;
+
+private:
+    std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
+    std::array<TFieldControls, core::kEditorId3v2Count> V2_{};
+};
+
+}  // namespace varnel::ui

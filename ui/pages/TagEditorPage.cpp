@@ -1,0 +1,148 @@
+#include "ui/pages/TagEditorPage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ui/TagMemo.h"
+
+namespace varnel::ui {
+namespace {
+
+// A tag group: its box on a line of its own above what it holds.
+QVBoxLayout* TagGroupLayout(QGroupBox& group, QCheckBox& box, const QMargins& margins, int spacing,
+                            const QMargins& boxMargins) {
+    auto* layout = new QVBoxLayout(&group);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(spacing);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(boxMargins);
+    line->addWidget(&box);
+    layout->addLayout(line);
+    return layout;
+}
+
+template <std::size_t N>
+void EnableEditors(const std::array<TFieldControls, N>& fields, bool enabled) {
+    for (const TFieldControls& field : fields) field.Editor->Widget()->setEnabled(enabled);
+}
+
+template <std::size_t N>
+void ReadTexts(const std::array<TFieldControls, N>& fields, std::array<std::string, N>& texts) {
+    for (std::size_t i = 0; i < N; ++i) texts[i] = fields[i].Editor->TagText();
+}
+
+template <std::size_t N>
+void ShowTexts(const std::array<TFieldControls, N>& fields, const std::array<std::string, N>& texts, bool onlyChanged) {
+    for (std::size_t i = 0; i < N; ++i) {
+        TTagValueEditor* editor = fields[i].Editor;
+        if (!onlyChanged || editor->TagText() != texts[i]) editor->SetTagText(texts[i]);
+    }
+}
+
+}  // namespace
+
+TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Mp3TagEditorPage"));
+    auto* pageLayout = new QHBoxLayout(this);
+    pageLayout->setContentsMargins(6, 4, 6, 6);
+    pageLayout->setSpacing(6);
+
+    auto* grpMp3Info = Named(new QGroupBox(this), "grpMp3Info");
+    memMp3Info = Named(new QPlainTextEdit(grpMp3Info), "memMp3Info");
+    memMp3Info->setReadOnly(true);
+    memMp3Info->setFrameShape(QFrame::NoFrame);
+    memMp3Info->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memMp3Info->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memMp3Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memMp3Info->viewport()->setAutoFillBackground(false);
+    memMp3Info->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
+    auto* infoLayout = new QVBoxLayout(grpMp3Info);
+    infoLayout->setContentsMargins(4, 2, 2, 2);
+    infoLayout->addWidget(memMp3Info);
+
+    auto* grpID3v1 = Named(new QGroupBox(this), "grpID3v1");
+    chkID3v1 = Named(new QCheckBox(grpID3v1), "chkID3v1");
+    V1_ = MakeV1Controls(TPageKind::Single, grpID3v1);
+    TagGroupLayout(*grpID3v1, *chkID3v1, {2, 2, 2, 2}, 0, {6, 2, 6, 0})->addLayout(FieldGrid(V1_, 1, 3), 1);
+
+    auto* grpID3v2 = Named(new QGroupBox(this), "grpID3v2");
+    chkID3v2 = Named(new QCheckBox(grpID3v2), "chkID3v2");
+    SinglePages = Named(new QTabWidget(grpID3v2), "SinglePages");
+    // The copy buttons stand on the general sub-page, below its fields.
+    V2_ = MakeV2Notebook(TPageKind::Single, *SinglePages, [this](QWidget& general, QGridLayout& grid) {
+        btnCopyFrom = Named(new QPushButton(&general), "btnCopyFrom");
+        btnCopyTo = Named(new QPushButton(&general), "btnCopyTo");
+        auto* copyButtons = new QHBoxLayout;
+        copyButtons->addStretch(1);
+        copyButtons->addWidget(btnCopyFrom);
+        copyButtons->addWidget(btnCopyTo);
+        grid.addLayout(copyButtons, 3, 0, 1, 4);
+        grid.setRowStretch(3, 0);
+        grid.setRowStretch(4, 1);
+    });
+    TagGroupLayout(*grpID3v2, *chkID3v2, {4, 2, 4, 4}, 2, {4, 2, 4, 0})->addWidget(SinglePages, 1);
+
+    // Update and Reset below the ID3v1 group.
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(4);
+    middle->addWidget(grpID3v1, 1);
+    auto* buttons = new QHBoxLayout;
+    btnUpdate = Named(new QPushButton(this), "btnUpdate");
+    btnReset = Named(new QPushButton(this), "btnReset");
+    buttons->addWidget(btnUpdate);
+    buttons->addWidget(btnReset);
+    middle->addLayout(buttons);
+
+    pageLayout->addWidget(grpMp3Info, 0);
+    pageLayout->addLayout(middle, 0);
+    pageLayout->addWidget(grpID3v2, 1);
+    grpMp3Info->setFixedWidth(150);
+    grpID3v1->setFixedWidth(190);
+}
+
+void TTagEditorPage::EnableID3v1Editors() { EnableEditors(V1_, chkID3v1->isChecked()); }
+
+void TTagEditorPage::EnableID3v2Editors() { EnableEditors(V2_, chkID3v2->isChecked()); }
+
+core::TTagEditorState TTagEditorPage::EditorState() const {
+    core::TTagEditorState state;
+    state.ID3v1 = chkID3v1->isChecked();
+    state.ID3v2 = chkID3v2->isChecked();
+    ReadTexts(V1_, state.V1);
+    ReadTexts(V2_, state.V2);
+    return state;
+}
+
+void TTagEditorPage::ShowEditorState(const core::TTagEditorState& state) {
+    chkID3v1->setChecked(state.ID3v1);
+    chkID3v2->setChecked(state.ID3v2);
+    EnableID3v1Editors();
+    EnableID3v2Editors();
+    ShowTexts(V1_, state.V1, false);
+    ShowTexts(V2_, state.V2, false);
+}
+
+void TTagEditorPage::ShowEditorTexts(const core::TTagEditorState& state) {
+    ShowTexts(V1_, state.V1, true);
+    ShowTexts(V2_, state.V2, true);
+}
+
+void TTagEditorPage::ShowMp3Info(const std::string& info) {
+    // The information text ends every line with CR, the last one too.
+    QString shown = WithLineFeeds(info);
+    if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
+    memMp3Info->setPlainText(shown);
+}
+
+void TTagEditorPage::SetSelectorEntries(const QStringList& genres, const QStringList& tracks) {
+    ui::SetSelectorEntries(V1_, genres, tracks);
+    ui::SetSelectorEntries(V2_, genres, tracks);
+}
+
+}  // namespace varnel::ui

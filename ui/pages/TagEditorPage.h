@@ -1,0 +1,50 @@
+#pragma once
+
+// The single-file tag editor page: the MPEG information, the ID3v1 group with
+// its six editors and the ID3v2 group with its notebook of 22 editors, built
+// from the field table. It shows and reads the editor state; what the buttons
+// do is the window's.
+
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+#include "core/TagEditor.h"
+#include "ui/pages/PageParts.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace varnel::ui {
+
+class TTagEditorPage : public QWidget {
+public:
+    explicit TTagEditorPage(QWidget* parent = nullptr);
+
+    core::TTagEditorState EditorState() const;
+    void ShowEditorState(const core::TTagEditorState& state);
+    // Gives only the editors whose text differs a new text.
+    void ShowEditorTexts(const core::TTagEditorState& state);
+    void ShowMp3Info(const std::string& info);
+    void EnableID3v1Editors();
+    void EnableID3v2Editors();
+    void SetSelectorEntries(const QStringList& genres, const QStringList& tracks);
+
+    QCheckBox* chkID3v1 = nullptr;
+    QCheckBox* chkID3v2 = nullptr;
+    QTabWidget* SinglePages = nullptr;
+    QPushButton* btnUpdate = nullptr;
+    QPushButton* btnReset = nullptr;
+    QPushButton* btnCopyFrom = nullptr;
+    QPushButton* btnCopyTo = nullptr;
+
+private:
+    QPlainTextEdit* memMp3Info = nullptr;
+    std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
+    std::array<TFieldControls, core::kEditorId3v2Count> V2_{};
+};
+
+}  // namespace varnel::ui
