@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
         }
         const double a = Median(add), b = Median(info);
         const double n = static_cast<double>(files.size());
-        std::printf("%8zu %14.1f %14.1f %10.2f %12.1f %12.1f%s\n", files.size(), a * 1e3, b * 1e3, a / b,
-                    a / n * 1e6, b / n * 1e6, rows == files.size() && failures == 0 ? "" : "  (rows or failures wrong)");
+        std::printf("%8zu %14.1f %14.1f %10.2f %12.1f %12.1f%s\n", files.size(), a * 1e3, b * 1e3, a / b, a / n * 1e6,
+                    b / n * 1e6, rows == files.size() && failures == 0 ? "" : "  (rows or failures wrong)");
     }
     std::printf("target: ratio <= 1.5, and us/file about the same for every folder size (linear growth)\n");
     return 0;

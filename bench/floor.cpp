@@ -134,12 +134,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string_view mode = argv[1];
-    void (*work)(const std::string&) = mode == "read"      ? Read
-                                       : mode == "inplace" ? InPlace
-                                       : mode == "rewrite" ? Rewrite
+    void (*work)(const std::string&) = mode == "read"          ? Read
+                                       : mode == "inplace"     ? InPlace
+                                       : mode == "rewrite"     ? Rewrite
                                        : mode == "saferewrite" ? SafeRewrite
-                                       : mode == "rename"  ? Rename
-                                                           : nullptr;
+                                       : mode == "rename"      ? Rename
+                                                               : nullptr;
     if (work == nullptr) {
         std::cerr << "floor: unknown mode " << mode << "\n";
         return 2;

@@ -51,13 +51,14 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
     }
 }
 
-TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings,
-                     const TProgressFn& progress, tags::TCommitQueue* commits) {
+TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
+                     tags::TCommitQueue* commits) {
     return ForEachCheckedRow(
         list, cache, kNothingToEditText, progress,
         [&](std::size_t row, TMp3& record) {
             const TBatchSettings current = settings ? settings() : TBatchSettings{};
-            ApplyBatch(record, current, [&] { list.SetID3v1Cells(row, record); }, commits);
+            ApplyBatch(
+                record, current, [&] { list.SetID3v1Cells(row, record); }, commits);
             list.SetID3v2Cells(row, record, current.ID3v2 == TBatchTagAction::Remove);
         },
         commits, true);

@@ -56,8 +56,8 @@ extern const std::string_view kNothingToEditText;
 // it stay in the record, and what was written stays written. With `commits`
 // the ID3v2 step, the last write, may be left pending in that queue (see
 // tags::TMp3Writer); the ID3v1 step never is, as its cells follow it here.
-void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings,
-                const std::function<void()>& afterID3v1Saved = {}, tags::TCommitQueue* commits = nullptr);
+void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved = {},
+                tags::TCommitQueue* commits = nullptr);
 
 // The batch command: for each checked row in list order, fetch its record,
 // ApplyBatch, then refresh the row's ID3v1 cells when that tag was saved, and
@@ -72,7 +72,7 @@ void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings,
 // With `commits` the flush of one file overlaps with writing the next ones
 // (ForEachCheckedRow says how the records wait for it); the files, records,
 // rows, report and progress texts are those of the run without.
-TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings,
-                     const TProgressFn& progress, tags::TCommitQueue* commits = nullptr);
+TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
+                     tags::TCommitQueue* commits = nullptr);
 
 }  // namespace varnel::core

@@ -74,9 +74,8 @@ bool SavedInPlaceSince(const TMp3* record, std::uint32_t before) {
 
 }  // namespace
 
-TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
-                          const TProgressFn& progress, const TCheckedRowStep& step, tags::TCommitQueue* commits,
-                          bool lockFiles) {
+TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText, const TProgressFn& progress,
+                          const TCheckedRowStep& step, tags::TCommitQueue* commits, bool lockFiles) {
     TReport report;
     if (list.Busy()) {
         report.Info = std::string(kBusyText);

@@ -69,8 +69,7 @@ private:
 // A row whose writes rewrote its file in place (its folder allows no new
 // file) is listed in the report's SavedInPlace.
 using TCheckedRowStep = std::function<void(std::size_t row, tags::TMp3& record)>;
-TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText,
-                          const TProgressFn& progress, const TCheckedRowStep& step,
-                          tags::TCommitQueue* commits = nullptr, bool lockFiles = false);
+TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText, const TProgressFn& progress,
+                          const TCheckedRowStep& step, tags::TCommitQueue* commits = nullptr, bool lockFiles = false);
 
 }  // namespace varnel::core

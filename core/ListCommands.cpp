@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/Mp3Preloader.h"
 #include "core/Messages.h"
+#include "core/Mp3Preloader.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 

@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "core/ListCommands.h"
+#include "core/Messages.h"
 #include "core/Mp3Preloader.h"
 #include "core/ShownValue.h"
-#include "core/Messages.h"
 #include "tags/FileRewrite.h"
 #include "tags/TextCodec.h"
 #include "util/FileUtils.h"

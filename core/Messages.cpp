@@ -13,32 +13,32 @@ namespace varnel::core {
 std::string_view ReasonChinese(tags::TReason reason) {
     using tags::TReason;
     switch (reason) {
-    case TReason::CannotOpenForWriting: return "无法打开文件进行写入";
-    case TReason::CannotCreateTemporary: return "无法在文件夹中创建临时文件";
-    case TReason::CannotRead: return "无法读取文件";
-    case TReason::CannotWrite: return "无法写入文件";
-    case TReason::CannotCopyAudio: return "无法复制音频数据";
-    case TReason::CannotFlush: return "无法将文件写入磁盘";
-    case TReason::CannotSetLength: return "无法设置文件长度";
-    case TReason::CannotMakeRoom: return "无法为新标签腾出空间";
-    case TReason::CannotReadStatus: return "无法读取文件状态";
-    case TReason::CannotGiveOwner: return "无法让新文件沿用原文件的所有者";
-    case TReason::CannotGiveGroup: return "无法让新文件沿用原文件的用户组";
-    case TReason::CannotGivePermissions: return "无法让新文件沿用原文件的权限";
-    case TReason::CannotCopyAttributes: return "无法复制文件的扩展属性";
-    case TReason::CannotReplace: return "无法替换文件";
-    case TReason::CannotName: return "无法为新文件命名";
-    case TReason::CannotFind: return "找不到文件";
-    case TReason::KeepsBeingReplaced: return "文件不断被其他程序替换";
-    case TReason::NotRegularFile: return "不是普通文件";
-    case TReason::NoMpegFrame: return "未找到MPEG音频帧";
-    case TReason::NotMp3: return "不是MP3文件";
-    case TReason::NotRestored: return "文件未能恢复原状";
-    case TReason::GotShorter: return "写入期间文件被截短";
-    case TReason::NoFile: return "记录没有对应的文件";
-    case TReason::ChangedMeanwhile: return "文件在读取后已被其他程序修改";
-    case TReason::TagTooLarge: return "新的ID3v2标签将有 %1 字节, 超出其大小字段所能表示的上限 (256 MiB)";
-    case TReason::RewrittenInPlace: return "%1 (无法整体替换文件, 已改为原地重写, 文件可能已损坏)";
+        case TReason::CannotOpenForWriting: return "无法打开文件进行写入";
+        case TReason::CannotCreateTemporary: return "无法在文件夹中创建临时文件";
+        case TReason::CannotRead: return "无法读取文件";
+        case TReason::CannotWrite: return "无法写入文件";
+        case TReason::CannotCopyAudio: return "无法复制音频数据";
+        case TReason::CannotFlush: return "无法将文件写入磁盘";
+        case TReason::CannotSetLength: return "无法设置文件长度";
+        case TReason::CannotMakeRoom: return "无法为新标签腾出空间";
+        case TReason::CannotReadStatus: return "无法读取文件状态";
+        case TReason::CannotGiveOwner: return "无法让新文件沿用原文件的所有者";
+        case TReason::CannotGiveGroup: return "无法让新文件沿用原文件的用户组";
+        case TReason::CannotGivePermissions: return "无法让新文件沿用原文件的权限";
+        case TReason::CannotCopyAttributes: return "无法复制文件的扩展属性";
+        case TReason::CannotReplace: return "无法替换文件";
+        case TReason::CannotName: return "无法为新文件命名";
+        case TReason::CannotFind: return "找不到文件";
+        case TReason::KeepsBeingReplaced: return "文件不断被其他程序替换";
+        case TReason::NotRegularFile: return "不是普通文件";
+        case TReason::NoMpegFrame: return "未找到MPEG音频帧";
+        case TReason::NotMp3: return "不是MP3文件";
+        case TReason::NotRestored: return "文件未能恢复原状";
+        case TReason::GotShorter: return "写入期间文件被截短";
+        case TReason::NoFile: return "记录没有对应的文件";
+        case TReason::ChangedMeanwhile: return "文件在读取后已被其他程序修改";
+        case TReason::TagTooLarge: return "新的ID3v2标签将有 %1 字节, 超出其大小字段所能表示的上限 (256 MiB)";
+        case TReason::RewrittenInPlace: return "%1 (无法整体替换文件, 已改为原地重写, 文件可能已损坏)";
     }
     return {};
 }
@@ -88,24 +88,12 @@ const TCatalogue& Catalogue() {
         }
         // The system's messages, as this system words them.
         const std::pair<int, std::string_view> errors[] = {
-            {EACCES, "权限不够"},
-            {EPERM, "不允许的操作"},
-            {ENOENT, "没有那个文件或目录"},
-            {ENOSPC, "设备上没有空间"},
-            {EDQUOT, "超出磁盘配额"},
-            {EROFS, "只读文件系统"},
-            {EFBIG, "文件过大"},
-            {EIO, "输入/输出错误"},
-            {EISDIR, "是一个目录"},
-            {ENOTDIR, "不是目录"},
-            {EEXIST, "文件已存在"},
-            {ENAMETOOLONG, "文件名过长"},
-            {EBUSY, "设备或资源忙"},
-            {EXDEV, "无效的跨设备链接"},
-            {ELOOP, "符号链接的层数过多"},
-            {EMFILE, "打开的文件过多"},
-            {ENXIO, "没有那个设备或地址"},
-            {EINVAL, "无效的参数"},
+            {EACCES, "权限不够"},       {EPERM, "不允许的操作"},       {ENOENT, "没有那个文件或目录"},
+            {ENOSPC, "设备上没有空间"}, {EDQUOT, "超出磁盘配额"},      {EROFS, "只读文件系统"},
+            {EFBIG, "文件过大"},        {EIO, "输入/输出错误"},        {EISDIR, "是一个目录"},
+            {ENOTDIR, "不是目录"},      {EEXIST, "文件已存在"},        {ENAMETOOLONG, "文件名过长"},
+            {EBUSY, "设备或资源忙"},    {EXDEV, "无效的跨设备链接"},   {ELOOP, "符号链接的层数过多"},
+            {EMFILE, "打开的文件过多"}, {ENXIO, "没有那个设备或地址"}, {EINVAL, "无效的参数"},
             {ETXTBSY, "文本文件忙"},
         };
         for (const auto& [code, text] : errors) c.Add(std::error_code(code, std::generic_category()).message(), text);

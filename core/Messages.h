@@ -31,7 +31,7 @@ enum class TMessage : std::uint8_t {
     NothingToRename,
     Busy,
     // The window's own.
-    Updating,     // %1 rows done of %2
+    Updating,  // %1 rows done of %2
     CloseQuestion,
     SavedInPlace,  // followed by the files, one a line
     MoreLines,     // %1 lines not shown
@@ -46,25 +46,25 @@ struct TMessageText {
 
 constexpr TMessageText MessageText(TMessage message) {
     switch (message) {
-    case TMessage::CannotReadPlaylist: return {"cannot read the playlist", "无法读取播放列表"};
-    case TMessage::CannotWritePlaylist: return {"cannot write the playlist", "无法写入播放列表"};
-    case TMessage::PlaylistNamesNoFile: return {"the playlist names no file", "播放列表中没有文件"};
-    case TMessage::TagsEmpty: return {"the tags are empty, not renamed", "标签为空，未重命名"};
-    case TMessage::UnsafeName:
-        return {"the new name holds a path separator or a control character, not renamed",
-                "新文件名含有路径分隔符或控制字符, 未重命名"};
-    case TMessage::UnknownError: return {"unknown error", "未知错误"};
-    case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
-    case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
-    case TMessage::Busy:
-        return {"a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"};
-    case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
-    case TMessage::CloseQuestion: return {"do you want to quit?", "您确认要退出吗？"};
-    case TMessage::SavedInPlace:
-        return {"these files were rewritten in place (their folder allows no new file):",
-                "以下文件已直接改写（所在文件夹不允许新建文件）："};
-    case TMessage::MoreLines: return {"... and %1 more", "……以及另外 %1 项"};
-    case TMessage::MoreFiles: return {"... and %1 more files", "……以及另外 %1 个文件"};
+        case TMessage::CannotReadPlaylist: return {"cannot read the playlist", "无法读取播放列表"};
+        case TMessage::CannotWritePlaylist: return {"cannot write the playlist", "无法写入播放列表"};
+        case TMessage::PlaylistNamesNoFile: return {"the playlist names no file", "播放列表中没有文件"};
+        case TMessage::TagsEmpty: return {"the tags are empty, not renamed", "标签为空，未重命名"};
+        case TMessage::UnsafeName:
+            return {"the new name holds a path separator or a control character, not renamed",
+                    "新文件名含有路径分隔符或控制字符, 未重命名"};
+        case TMessage::UnknownError: return {"unknown error", "未知错误"};
+        case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
+        case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
+        case TMessage::Busy:
+            return {"a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"};
+        case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
+        case TMessage::CloseQuestion: return {"do you want to quit?", "您确认要退出吗？"};
+        case TMessage::SavedInPlace:
+            return {"these files were rewritten in place (their folder allows no new file):",
+                    "以下文件已直接改写（所在文件夹不允许新建文件）："};
+        case TMessage::MoreLines: return {"... and %1 more", "……以及另外 %1 项"};
+        case TMessage::MoreFiles: return {"... and %1 more files", "……以及另外 %1 个文件"};
     }
     return {};
 }

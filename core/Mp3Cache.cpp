@@ -67,8 +67,8 @@ TMp3& TMp3Cache::MoveToFront(TSlots::iterator slot) {
 }
 
 TMp3Cache::TSlots::iterator TMp3Cache::Find(const TMp3& record) {
-    const auto slot =
-        std::find_if(Slots_.begin(), Slots_.end(), [&record](const TSlot& each) { return each.Record.get() == &record; });
+    const auto slot = std::find_if(Slots_.begin(), Slots_.end(),
+                                   [&record](const TSlot& each) { return each.Record.get() == &record; });
     if (slot == Slots_.end()) throw std::logic_error("the record is not held by the cache");
     return slot;
 }

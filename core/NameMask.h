@@ -18,10 +18,10 @@ inline constexpr std::string_view kDefaultMasks[] = {"%1 - %2", "%2 - %1"};
 inline constexpr std::string_view kTrackFormats[] = {"X", "XX", "XXX"};
 
 struct TPlaceholder {
-    char Code;                                // the character after "%"
-    std::string_view Word;                    // what the renamer page's preview shows
-    std::string_view Meaning;                 // in English, for the command line's help
-    std::optional<tags::TId3v1Field> Field;   // the shown value it takes (core/ShownValue.h)
+    char Code;                               // the character after "%"
+    std::string_view Word;                   // what the renamer page's preview shows
+    std::string_view Meaning;                // in English, for the command line's help
+    std::optional<tags::TId3v1Field> Field;  // the shown value it takes (core/ShownValue.h)
 };
 inline constexpr TPlaceholder kPlaceholders[] = {
     {'1', "<歌手>", "artist", tags::TId3v1Field::Artist},

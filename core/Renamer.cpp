@@ -6,8 +6,8 @@
 
 #include "core/ForEachCheckedRow.h"
 #include "core/ListCommands.h"
-#include "core/NameMask.h"
 #include "core/Messages.h"
+#include "core/NameMask.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -77,8 +77,7 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
     const TBuiltName built = BuildName(mask, record, trackWidth);
     if (built.OnlyEmptyValues) throw std::runtime_error(std::string(kEmptyTagsReason));
     const std::string name = ReplaceInvalidChars(built.Name, replacement);
-    if (!IsPlainName(name))
-        throw std::runtime_error(std::string(kUnsafeNameReason) + ": \"" + name + "\"");
+    if (!IsPlainName(name)) throw std::runtime_error(std::string(kUnsafeNameReason) + ": \"" + name + "\"");
     const std::string oldPath = record.FileName();
     const std::string folder = util::ExtractFilePath(oldPath);
     const std::string base = folder + name;

@@ -44,13 +44,12 @@ extern const std::string_view kUnsafeNameReason;
 // built name is not one plain file name (it holds a separator or a control
 // character, or is "." or ".."; kUnsafeNameReason), and std::system_error when the file system
 // refuses.
-std::string RenameByMask(tags::TMp3& record, std::string_view mask, int trackWidth,
-                         std::string_view replacement);
+std::string RenameByMask(tags::TMp3& record, std::string_view mask, int trackWidth, std::string_view replacement);
 // As above, within a run that renames many files: the numbering starts at
 // the first candidate `taken` does not know to be taken, and `taken` learns
 // the name handed out and the name given up.
-std::string RenameByMask(tags::TMp3& record, std::string_view mask, int trackWidth,
-                         std::string_view replacement, TTakenNames& taken);
+std::string RenameByMask(tags::TMp3& record, std::string_view mask, int trackWidth, std::string_view replacement,
+                         TTakenNames& taken);
 
 // The rename command: for each checked row in list order, fetch its record,
 // RenameByMask, and on success set the row's path. Reports progress 0/N

@@ -7,9 +7,7 @@
 
 namespace varnel::core {
 
-void TReport::Add(std::string path, std::string reason) {
-    Items_.push_back({std::move(path), std::move(reason)});
-}
+void TReport::Add(std::string path, std::string reason) { Items_.push_back({std::move(path), std::move(reason)}); }
 
 void TReport::Add(std::string path, const std::exception& failure) {
     std::string reason;

@@ -7,12 +7,12 @@ using tags::TId3v2Field;
 
 TId3v2Field Id3v2FieldOf(TId3v1Field field) {
     switch (field) {
-    case TId3v1Field::Title: return TId3v2Field::Title2;
-    case TId3v1Field::Artist: return TId3v2Field::Artist2;
-    case TId3v1Field::Album: return TId3v2Field::Album2;
-    case TId3v1Field::Year: return TId3v2Field::Year2;
-    case TId3v1Field::Genre: return TId3v2Field::Genre2;
-    case TId3v1Field::Comment: return TId3v2Field::Comment2;
+        case TId3v1Field::Title: return TId3v2Field::Title2;
+        case TId3v1Field::Artist: return TId3v2Field::Artist2;
+        case TId3v1Field::Album: return TId3v2Field::Album2;
+        case TId3v1Field::Year: return TId3v2Field::Year2;
+        case TId3v1Field::Genre: return TId3v2Field::Genre2;
+        case TId3v1Field::Comment: return TId3v2Field::Comment2;
     }
     return TId3v2Field::Title2;
 }

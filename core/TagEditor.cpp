@@ -17,9 +17,9 @@ const char* YesNo(bool value) { return value ? "是" : "否"; }
 
 // The six pairs of the copy buttons: ID3v1 field, ID3v2 field.
 constexpr std::pair<TId3v1Field, TId3v2Field> kSharedFields[] = {
-    {TId3v1Field::Title, TId3v2Field::Title2},     {TId3v1Field::Artist, TId3v2Field::Artist2},
-    {TId3v1Field::Album, TId3v2Field::Album2},     {TId3v1Field::Year, TId3v2Field::Year2},
-    {TId3v1Field::Genre, TId3v2Field::Genre2},     {TId3v1Field::Comment, TId3v2Field::Comment2},
+    {TId3v1Field::Title, TId3v2Field::Title2}, {TId3v1Field::Artist, TId3v2Field::Artist2},
+    {TId3v1Field::Album, TId3v2Field::Album2}, {TId3v1Field::Year, TId3v2Field::Year2},
+    {TId3v1Field::Genre, TId3v2Field::Genre2}, {TId3v1Field::Comment, TId3v2Field::Comment2},
 };
 
 }  // namespace

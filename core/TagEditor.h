@@ -21,17 +21,28 @@ namespace varnel::core {
 // written (track first, artist web page last).
 inline constexpr std::size_t kEditorId3v2Count = 22;
 inline constexpr std::array<tags::TId3v2Field, kEditorId3v2Count> kEditorId3v2Fields = {
-    tags::TId3v2Field::Track2,         tags::TId3v2Field::Title2,
-    tags::TId3v2Field::Artist2,        tags::TId3v2Field::Album2,
-    tags::TId3v2Field::Year2,          tags::TId3v2Field::Genre2,
-    tags::TId3v2Field::Comment2,       tags::TId3v2Field::Original2,
-    tags::TId3v2Field::OriginalLyricist2, tags::TId3v2Field::Lyricist2,
-    tags::TId3v2Field::Band2,          tags::TId3v2Field::Composer2,
-    tags::TId3v2Field::Conductor2,     tags::TId3v2Field::Lyric2,
-    tags::TId3v2Field::Publisher2,     tags::TId3v2Field::Encoder2,
-    tags::TId3v2Field::Copyright2,     tags::TId3v2Field::CopyrightInfo2,
-    tags::TId3v2Field::CommercialInfo2, tags::TId3v2Field::RadioStationName2,
-    tags::TId3v2Field::FileWebpage2,   tags::TId3v2Field::ArtistWebpage2,
+    tags::TId3v2Field::Track2,
+    tags::TId3v2Field::Title2,
+    tags::TId3v2Field::Artist2,
+    tags::TId3v2Field::Album2,
+    tags::TId3v2Field::Year2,
+    tags::TId3v2Field::Genre2,
+    tags::TId3v2Field::Comment2,
+    tags::TId3v2Field::Original2,
+    tags::TId3v2Field::OriginalLyricist2,
+    tags::TId3v2Field::Lyricist2,
+    tags::TId3v2Field::Band2,
+    tags::TId3v2Field::Composer2,
+    tags::TId3v2Field::Conductor2,
+    tags::TId3v2Field::Lyric2,
+    tags::TId3v2Field::Publisher2,
+    tags::TId3v2Field::Encoder2,
+    tags::TId3v2Field::Copyright2,
+    tags::TId3v2Field::CopyrightInfo2,
+    tags::TId3v2Field::CommercialInfo2,
+    tags::TId3v2Field::RadioStationName2,
+    tags::TId3v2Field::FileWebpage2,
+    tags::TId3v2Field::ArtistWebpage2,
 };
 // The index of an ID3v2 field in kEditorId3v2Fields, or nullopt when no editor shows it.
 std::optional<std::size_t> EditorIndex(tags::TId3v2Field field);
@@ -67,8 +78,7 @@ void CopyToID3v1(TTagEditorState& state);
 // setters and SaveID3v2, else RemoveID3v2. `afterID3v1Saved` runs right after
 // a successful SaveID3v1 (the row's cells then follow the record). Throws at
 // the first failure; what ran before it stays done.
-void UpdateRecord(tags::TMp3& record, const TTagEditorState& state,
-                  const std::function<void()>& afterID3v1Saved = {});
+void UpdateRecord(tags::TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved = {});
 
 // What the page shows after the focused row changed, after Reset and at the
 // end of a batch.

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/ShownValue.h"
 #include "core/Messages.h"
+#include "core/ShownValue.h"
 
 namespace varnel::core {
 
@@ -229,8 +229,7 @@ void TTrackList::FlushPending() {
     if (Rows_.empty()) {
         Rows_ = std::move(Pending_);
     } else {
-        Rows_.insert(Rows_.end(), std::make_move_iterator(Pending_.begin()),
-                     std::make_move_iterator(Pending_.end()));
+        Rows_.insert(Rows_.end(), std::make_move_iterator(Pending_.begin()), std::make_move_iterator(Pending_.end()));
     }
     Pending_.clear();
     if (Listener_) Listener_->RowsInserted(first, last);

@@ -23,7 +23,7 @@ enum TColumn : int {
     colSelected = 0,  // check value 1 or 0; no text
     colTitle,
     colArtist,
-    colTime,          // "hh:mm:ss"
+    colTime,  // "hh:mm:ss"
     colPath,
     colAlbum,
     colYear,
@@ -151,7 +151,7 @@ private:
     void ChangeAllChecks(F&& change);
 
     std::vector<TRow> Rows_;
-    std::vector<TRow> Pending_;  // appended inside a TAppendScope, not yet visible
+    std::vector<TRow> Pending_;                   // appended inside a TAppendScope, not yet visible
     std::unordered_map<std::string, int> Index_;  // path -> rows bearing it
     std::optional<std::size_t> Focused_;
     int CheckedCount_ = 0;

@@ -21,8 +21,7 @@ public:
     virtual void RowsAboutToBeRemoved(std::size_t /*first*/, std::size_t /*last*/) {}
     virtual void RowsRemoved(std::size_t /*first*/, std::size_t /*last*/) {}
     // Text cells firstColumn..lastColumn of rows first..last have new texts.
-    virtual void CellsChanged(std::size_t /*first*/, std::size_t /*last*/, int /*firstColumn*/,
-                              int /*lastColumn*/) {}
+    virtual void CellsChanged(std::size_t /*first*/, std::size_t /*last*/, int /*firstColumn*/, int /*lastColumn*/) {}
     // The check values of rows first..last may have changed.
     virtual void ChecksChanged(std::size_t /*first*/, std::size_t /*last*/) {}
     // The focused row changed (either may be none). Also raised when the

@@ -301,8 +301,7 @@ void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination
         if (throughMemory) {
             if (Buffer_.size() < ChunkSize_) Buffer_.resize(ChunkSize_);
             done = Io_.ReadAt(Fd_, Buffer_.data(), want, from);
-            if (done == 0)
-                throw std::system_error(EIO, std::generic_category(), ReasonText(TReason::GotShorter));
+            if (done == 0) throw std::system_error(EIO, std::generic_category(), ReasonText(TReason::GotShorter));
             Io_.WriteAt(to, Buffer_.data(), done, destination);
         }
         from += static_cast<std::int64_t>(done);

@@ -16,7 +16,12 @@ struct TFieldPlace {
 
 // Indexed by TId3v1Field: Title, Artist, Album, Year, Genre, Comment.
 constexpr std::array<TFieldPlace, kId3v1FieldCount> kPlaces = {{
-    {3, 30}, {33, 30}, {63, 30}, {93, 4}, {127, 1}, {97, 30},
+    {3, 30},
+    {33, 30},
+    {63, 30},
+    {93, 4},
+    {127, 1},
+    {97, 30},
 }};
 constexpr std::size_t kGenreOffset = 127;
 constexpr std::size_t kTrackZeroOffset = 125;

@@ -132,8 +132,7 @@ std::string TTextDecoder::operator()(std::string_view value) {
         case TTextEncoding::Utf8:
             if (value.substr(0, 3) == "\xEF\xBB\xBF") value.remove_prefix(3);
             return SanitizeUtf8(value);
-        case TTextEncoding::Latin1:
-            break;
+        case TTextEncoding::Latin1: break;
     }
     return DecodeLegacy(value);
 }

@@ -44,27 +44,27 @@ namespace frame_flags {
 // 2.3
 inline constexpr std::uint16_t kTagAlterDiscard23 = 0x8000;
 inline constexpr std::uint16_t kFileAlterDiscard23 = 0x4000;
-inline constexpr std::uint16_t kCompressed23 = 0x0080;   // 4-byte decompressed size before the data
-inline constexpr std::uint16_t kEncrypted23 = 0x0040;    // then the method byte
-inline constexpr std::uint16_t kGrouped23 = 0x0020;      // then the group byte
+inline constexpr std::uint16_t kCompressed23 = 0x0080;  // 4-byte decompressed size before the data
+inline constexpr std::uint16_t kEncrypted23 = 0x0040;   // then the method byte
+inline constexpr std::uint16_t kGrouped23 = 0x0020;     // then the group byte
 // 2.4
-inline constexpr std::uint16_t kStatus24 = 0x7000;       // tag alter, file alter, read only
-inline constexpr std::uint16_t kGrouped24 = 0x0040;      // group byte first
+inline constexpr std::uint16_t kStatus24 = 0x7000;   // tag alter, file alter, read only
+inline constexpr std::uint16_t kGrouped24 = 0x0040;  // group byte first
 inline constexpr std::uint16_t kCompressed24 = 0x0008;
-inline constexpr std::uint16_t kEncrypted24 = 0x0004;    // then the method byte
+inline constexpr std::uint16_t kEncrypted24 = 0x0004;  // then the method byte
 inline constexpr std::uint16_t kUnsynchronised24 = 0x0002;
-inline constexpr std::uint16_t kDataLength24 = 0x0001;   // then a synchsafe length
+inline constexpr std::uint16_t kDataLength24 = 0x0001;  // then a synchsafe length
 }  // namespace frame_flags
 
 struct TId3v2Frame {
-    std::string Id;              // as found: three letters for 2.2, four otherwise
-    std::uint16_t Flags = 0;     // the two flag bytes, first byte high; 0 for 2.2
-    std::string Content;         // see tags/Id3v2Reader.h
-    std::size_t DataOffset = 0;  // extra flag bytes at the start of Content
+    std::string Id;                           // as found: three letters for 2.2, four otherwise
+    std::uint16_t Flags = 0;                  // the two flag bytes, first byte high; 0 for 2.2
+    std::string Content;                      // see tags/Id3v2Reader.h
+    std::size_t DataOffset = 0;               // extra flag bytes at the start of Content
     std::optional<std::uint32_t> DataLength;  // 2.4 data-length indicator, 2.3 decompressed size
     bool Compressed = false;
     bool Encrypted = false;
-    bool Truncated = false;      // reached past the tag or the file: Content holds what was there
+    bool Truncated = false;  // reached past the tag or the file: Content holds what was there
     std::string_view Data() const { return std::string_view(Content).substr(DataOffset); }
 };
 

@@ -198,7 +198,8 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
     } else if (Info_.HasExtendedHeader()) {
         const std::string_view ext = body.View(0, 4);
         if (ext.size() == 4) {
-            pos = version == 3 ? 4 + std::uint64_t{ReadBigEndian32(ext, 0)} : std::max<std::uint64_t>(ReadSynchsafe32(ext, 0), 4);
+            pos = version == 3 ? 4 + std::uint64_t{ReadBigEndian32(ext, 0)}
+                               : std::max<std::uint64_t>(ReadSynchsafe32(ext, 0), 4);
         }
         pos = std::min(pos, body.Length());
     }
@@ -230,7 +231,8 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
                 const std::uint32_t safe = ReadSynchsafe32(header, 4);
                 const bool notSynchsafe = (plain & 0x80808080u) != 0;
                 if (!notSynchsafe && safe != plain &&
-                    (startsFrameOrPadding(pos + headerSize + safe) || !startsFrameOrPadding(pos + headerSize + plain))) {
+                    (startsFrameOrPadding(pos + headerSize + safe) ||
+                     !startsFrameOrPadding(pos + headerSize + plain))) {
                     size = safe;
                 }
             }
@@ -255,7 +257,7 @@ std::vector<TId3v2Frame> TId3v2Reader::ReadFrames(const std::function<bool(std::
     // Before the legacy rule is settled the walk takes the size field as the
     // standard counts it; a tag of the legacy kind reads the same either way,
     // because its frames end where the audio's first frame header begins.
-    const std::uint64_t bodyLength = Info_.SizePastEnd ? File_.Size() - kHeaderSize
+    const std::uint64_t bodyLength = Info_.SizePastEnd  ? File_.Size() - kHeaderSize
                                      : Info_.LegacySize ? Info_.SizeField - kHeaderSize
                                                         : Info_.SizeField;
     return Walk(&wanted, bodyLength).Frames;

@@ -44,15 +44,15 @@ namespace varnel::tags {
 class TFileReader;
 
 struct TId3v2TagInfo {
-    bool Present = false;        // the file starts with "ID3"
-    std::uint8_t Version = 0;    // major version: 2, 3 or 4 (others: no frames are read)
+    bool Present = false;      // the file starts with "ID3"
+    std::uint8_t Version = 0;  // major version: 2, 3 or 4 (others: no frames are read)
     std::uint8_t Revision = 0;
-    std::uint8_t Flags = 0;      // header flags as read
-    std::uint32_t SizeField = 0; // the header's size field, decoded (synchsafe)
-    std::uint64_t End = 0;       // where the tag really ends; 0 without a tag
-    bool HasFooter = false;      // 2.4 footer flag
-    bool LegacySize = false;     // the size field counted the header
-    bool SizePastEnd = false;    // 10 + size reached past the end of the file
+    std::uint8_t Flags = 0;       // header flags as read
+    std::uint32_t SizeField = 0;  // the header's size field, decoded (synchsafe)
+    std::uint64_t End = 0;        // where the tag really ends; 0 without a tag
+    bool HasFooter = false;       // 2.4 footer flag
+    bool LegacySize = false;      // the size field counted the header
+    bool SizePastEnd = false;     // 10 + size reached past the end of the file
     bool Unsynchronised() const { return (Flags & 0x80) != 0; }
     bool HasExtendedHeader() const { return Version >= 3 && (Flags & 0x40) != 0; }
 };

@@ -91,8 +91,8 @@ std::string PictureBodyTo23(std::string_view body) {
     const TTerminated mime = SplitTerminated(body.substr(1), TTextEncoding::Latin1);
     if (mime.Rest.empty()) return std::string(body);
     const TTerminated description = SplitTerminated(mime.Rest.substr(1), encoding);
-    return kUtf16Byte + std::string(mime.Value) + '\0' + mime.Rest[0] + EncodeWide(DecodeText(encoding, description.Value)) +
-           kWideTerminator + std::string(description.Rest);
+    return kUtf16Byte + std::string(mime.Value) + '\0' + mime.Rest[0] +
+           EncodeWide(DecodeText(encoding, description.Value)) + kWideTerminator + std::string(description.Rest);
 }
 
 // WXXX: encoding, description, URL.
@@ -312,8 +312,7 @@ std::string SerializeFrame23(const TId3v2Frame& frame) {
 
 std::string NewFrameContent(TFrameKind kind, std::string_view text, std::string_view language) {
     switch (kind) {
-        case TFrameKind::Url:
-            return UrlBytes(text);
+        case TFrameKind::Url: return UrlBytes(text);
         case TFrameKind::CommentOrLyric: {
             const bool ascii = IsAscii(text);
             std::string out(1, ascii ? static_cast<char>(TTextEncoding::Latin1) : kUtf16Byte);
@@ -322,8 +321,7 @@ std::string NewFrameContent(TFrameKind kind, std::string_view text, std::string_
             if (ascii) return out + '\0' + std::string(text);
             return out + EncodeWide("") + kWideTerminator + EncodeWide(text);
         }
-        case TFrameKind::Text:
-            break;
+        case TFrameKind::Text: break;
     }
     return EncodeNewText(text);
 }
@@ -379,10 +377,10 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
             for (std::size_t k = 0; k < old.size(); ++k)
                 if (old[k].Id == id && !opaque) carry[k] = false;
         } else {
-            const std::optional<std::size_t> k = info.Kind == TFrameKind::CommentOrLyric
-                                                     ? ShownCommentOrLyric(old, id, info.Field == TId3v2Field::Comment2)
-                                                     : (firstWith(id) < 0 ? std::nullopt
-                                                                          : std::optional<std::size_t>(firstWith(id)));
+            const std::optional<std::size_t> k =
+                info.Kind == TFrameKind::CommentOrLyric
+                    ? ShownCommentOrLyric(old, id, info.Field == TId3v2Field::Comment2)
+                    : (firstWith(id) < 0 ? std::nullopt : std::optional<std::size_t>(firstWith(id)));
             if (k) {
                 source = &old[*k];
                 // A described frame whose text the user replaced stays: the new

@@ -60,13 +60,11 @@ const std::array<TId3v2FrameInfo, kId3v2FieldCount> Id3v2KnownFrames = {{
     {F::Comment2, "COMM", "COM", K::CommentOrLyric, "Comment2"},
 }};
 
-const TId3v2FrameInfo& FrameInfo(TId3v2Field field) {
-    return Id3v2KnownFrames[static_cast<std::size_t>(field)];
-}
+const TId3v2FrameInfo& FrameInfo(TId3v2Field field) { return Id3v2KnownFrames[static_cast<std::size_t>(field)]; }
 
 const char* FieldName(TId3v1Field field) {
-    static constexpr std::array<const char*, kId3v1FieldCount> names = {
-        "Title", "Artist", "Album", "Year", "Genre", "Comment"};
+    static constexpr std::array<const char*, kId3v1FieldCount> names = {"Title", "Artist", "Album",
+                                                                        "Year",  "Genre",  "Comment"};
     return names[static_cast<std::size_t>(field)];
 }
 

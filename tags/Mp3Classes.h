@@ -66,11 +66,31 @@ inline constexpr std::size_t kId3v1FieldCount = 6;
 
 // The 25 ID3v2 values, in the order of their frames in a written tag.
 enum class TId3v2Field : std::uint8_t {
-    Title2, Artist2, Album2, Track2, Genre2, Year2, Publisher2, Copyright2,
-    Original2, OriginalLyricist2, Lyricist2, Composer2, Conductor2, Band2,
-    Encoder2, RadioStationName2, FileOwner2, ArtistWebpage2, FileWebpage2,
-    AudioSourceWebpage2, RadioStationWebpage2, CommercialInfo2,
-    CopyrightInfo2, Lyric2, Comment2
+    Title2,
+    Artist2,
+    Album2,
+    Track2,
+    Genre2,
+    Year2,
+    Publisher2,
+    Copyright2,
+    Original2,
+    OriginalLyricist2,
+    Lyricist2,
+    Composer2,
+    Conductor2,
+    Band2,
+    Encoder2,
+    RadioStationName2,
+    FileOwner2,
+    ArtistWebpage2,
+    FileWebpage2,
+    AudioSourceWebpage2,
+    RadioStationWebpage2,
+    CommercialInfo2,
+    CopyrightInfo2,
+    Lyric2,
+    Comment2
 };
 inline constexpr std::size_t kId3v2FieldCount = 25;
 
@@ -78,10 +98,10 @@ enum class TFrameKind : std::uint8_t { Text, Url, CommentOrLyric };
 
 struct TId3v2FrameInfo {
     TId3v2Field Field;
-    const char* Id;      // version 2.3/2.4 frame ID
-    const char* Id22;    // version 2.2 frame ID
+    const char* Id;    // version 2.3/2.4 frame ID
+    const char* Id22;  // version 2.2 frame ID
     TFrameKind Kind;
-    const char* Name;    // the member's name: "Title2", "Comment2" ...
+    const char* Name;  // the member's name: "Title2", "Comment2" ...
 };
 // The 25 frames the program edits, in writing order (TIT2 first, COMM last).
 extern const std::array<TId3v2FrameInfo, kId3v2FieldCount> Id3v2KnownFrames;
@@ -103,9 +123,9 @@ struct TReadFrame {
 
 // One text value of the record: what it shows (UTF-8) and how it was read.
 struct TTagValue {
-    std::string Text;          // UTF-8, as shown and edited
-    std::string ReadText;      // the text as decoded at load; Text != ReadText means changed
-    TReadFrame Read;           // ID3v2 only
+    std::string Text;      // UTF-8, as shown and edited
+    std::string ReadText;  // the text as decoded at load; Text != ReadText means changed
+    TReadFrame Read;       // ID3v2 only
     bool Changed() const { return Text != ReadText; }
 };
 
@@ -169,8 +189,8 @@ public:
     void SetText(TId3v2Field field, std::string value);
     const TTagValue& Value(TId3v2Field field) const;
 
-#define VARNEL_ID3V2_PROPERTY(Name)                                             \
-    const std::string& Name() const { return Text(TId3v2Field::Name); }          \
+#define VARNEL_ID3V2_PROPERTY(Name)                                     \
+    const std::string& Name() const { return Text(TId3v2Field::Name); } \
     void Set##Name(std::string v) { SetText(TId3v2Field::Name, std::move(v)); }
     VARNEL_ID3V2_PROPERTY(Title2)
     VARNEL_ID3V2_PROPERTY(Artist2)

@@ -11,8 +11,8 @@
 #include "tags/Id3v2Reader.h"
 #include "tags/Mp3Classes.h"
 #include "tags/MpegHeader.h"
-#include "tags/TextCodec.h"
 #include "tags/Reasons.h"
+#include "tags/TextCodec.h"
 
 namespace varnel::tags {
 
@@ -163,9 +163,7 @@ void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, T
     }
     if (!frame.Encrypted && (!frame.Compressed || inflated)) {
         switch (FrameInfo(field).Kind) {
-            case TFrameKind::Url:
-                text = DecodeFirstValue(TTextEncoding::Latin1, data);
-                break;
+            case TFrameKind::Url: text = DecodeFirstValue(TTextEncoding::Latin1, data); break;
             case TFrameKind::CommentOrLyric:
                 if (data.size() >= 4) {
                     const TTextEncoding encoding = EncodingOf(data[0]);
@@ -180,7 +178,8 @@ void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, T
                     } else if (field == TId3v2Field::Genre2) {
                         std::vector<std::string> values;
                         TTextDecoder decode(encoding);
-                        for (const std::string_view v : SplitValues(data.substr(1), encoding)) values.push_back(decode(v));
+                        for (const std::string_view v : SplitValues(data.substr(1), encoding))
+                            values.push_back(decode(v));
                         text = GenreForm23(values);
                     } else {
                         text = DecodeValues(encoding, data.substr(1));
@@ -202,8 +201,7 @@ void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, T
 void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
     const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
     const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
-    if (!first)
-        throw EMp3Error(mp3.FileName_, ReasonText(TReason::NoMpegFrame) + "; " + ReasonText(TReason::NotMp3));
+    if (!first) throw EMp3Error(mp3.FileName_, ReasonText(TReason::NoMpegFrame) + "; " + ReasonText(TReason::NotMp3));
     const TMpegHeader firstHeader = *TMpegHeader::Parse(file.View(*first, 4));
     mp3.FirstFrameOffset_ = static_cast<std::int64_t>(*first);
 

@@ -55,7 +55,8 @@ std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
 TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) const {
     TLayout layout;
     layout.Length = file.Length();
-    if (static_cast<std::uint64_t>(layout.Length) >= kId3v1Size) layout.HasId3v1 = file.ReadString(layout.Length - kId3v1Size, 3) == "TAG";
+    if (static_cast<std::uint64_t>(layout.Length) >= kId3v1Size)
+        layout.HasId3v1 = file.ReadString(layout.Length - kId3v1Size, 3) == "TAG";
     TFileReader reader(Mp3_.FileName(), file.Descriptor());
     const auto audioEnd = static_cast<std::uint64_t>(layout.HasId3v1 ? layout.Length - kId3v1Size : layout.Length);
     TId3v2Reader id3v2(reader, audioEnd);

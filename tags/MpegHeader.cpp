@@ -49,7 +49,7 @@ __extension__ typedef unsigned __int128 TWide;
 
 std::uint64_t Saturated(TWide v) {
     return v > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
-                                                          : static_cast<std::uint64_t>(v);
+                                                         : static_cast<std::uint64_t>(v);
 }
 
 std::uint64_t Rounded(TWide numerator, TWide denominator) {
@@ -137,8 +137,8 @@ bool SameFreeStream(const TMpegHeader& first, const std::optional<TMpegHeader>& 
 // the first header found is the one to follow.
 constexpr int kFreeFormatFramesToFollow = 12;
 
-bool IsPlausibleFreeFormatFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd,
-                                  bool audioStartsHere, const TMpegHeader& header) {
+bool IsPlausibleFreeFormatFrameAt(TFileReader& file, std::uint64_t offset, std::uint64_t audioEnd, bool audioStartsHere,
+                                  const TMpegHeader& header) {
     const std::uint64_t from = offset + header.ShortestFrame();
     // No room for a second header: only a frame where the audio begins passes alone.
     if (from + 4 > audioEnd) return audioStartsHere;

@@ -37,8 +37,8 @@ public:
     int EmphasisBits() const { return B3_ & 3; }
 
     bool IsFreeFormat() const { return BitRateIndex() == 0; }
-    int BitRateKbps() const;   // 0 for free format
-    int SampleRate() const;    // Hz
+    int BitRateKbps() const;  // 0 for free format
+    int SampleRate() const;   // Hz
     int SamplesPerFrame() const;
     // Bytes from this header to the next one; 0 for free format.
     std::uint32_t FrameLength() const;

@@ -45,7 +45,8 @@ bool IsHiddenName(std::string_view name) {
     if (marker == std::string_view::npos || marker < 2) return false;
     const std::string_view suffix = name.substr(marker + kHiddenMarker.size());
     const auto all = [suffix](int (*kind)(int)) {
-        return std::all_of(suffix.begin(), suffix.end(), [kind](char c) { return kind(static_cast<unsigned char>(c)) != 0; });
+        return std::all_of(suffix.begin(), suffix.end(),
+                           [kind](char c) { return kind(static_cast<unsigned char>(c)) != 0; });
     };
     return (suffix.size() == 6 && all(std::isalnum)) || (suffix.size() == 8 && all(std::isxdigit));
 }
@@ -257,8 +258,7 @@ void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
         // File systems without permission bits (FAT on a memory stick) refuse
         // the change but give every file the same mode anyway.
         const bool same = (Status(fd).st_mode & 07777) == (like.st_mode & 07777);
-        if (!same || (error != EPERM && error != EOPNOTSUPP))
-            ThrowErrno(TReason::CannotGivePermissions, error);
+        if (!same || (error != EPERM && error != EOPNOTSUPP)) ThrowErrno(TReason::CannotGivePermissions, error);
     }
 }
 

@@ -46,34 +46,35 @@ inline constexpr std::size_t kReasonCount = static_cast<std::size_t>(TReason::Re
 // A phrase holds "%1" where the thrower puts a figure or a further reason.
 constexpr std::string_view ReasonPhrase(TReason reason) {
     switch (reason) {
-    case TReason::CannotOpenForWriting: return "cannot open the file for writing";
-    case TReason::CannotCreateTemporary: return "cannot create a temporary file in the folder";
-    case TReason::CannotRead: return "cannot read the file";
-    case TReason::CannotWrite: return "cannot write the file";
-    case TReason::CannotCopyAudio: return "cannot copy the audio";
-    case TReason::CannotFlush: return "cannot flush the file to disk";
-    case TReason::CannotSetLength: return "cannot set the length of the file";
-    case TReason::CannotMakeRoom: return "cannot make room for the new tag";
-    case TReason::CannotReadStatus: return "cannot read the file's status";
-    case TReason::CannotGiveOwner: return "cannot give the new file the original's owner";
-    case TReason::CannotGiveGroup: return "cannot give the new file the original's group";
-    case TReason::CannotGivePermissions: return "cannot give the new file the original's permissions";
-    case TReason::CannotCopyAttributes: return "cannot copy the file's extended attributes";
-    case TReason::CannotReplace: return "cannot replace the file";
-    case TReason::CannotName: return "cannot give the new file a name";
-    case TReason::CannotFind: return "cannot find the file";
-    case TReason::KeepsBeingReplaced: return "the file keeps being replaced by another program";
-    case TReason::NotRegularFile: return "not a regular file";
-    case TReason::NoMpegFrame: return "no MPEG audio frame found";
-    case TReason::NotMp3: return "not an MP3 file";
-    case TReason::NotRestored: return "the file could not be restored";
-    case TReason::GotShorter: return "the file got shorter during the write";
-    case TReason::NoFile: return "the record has no file";
-    case TReason::ChangedMeanwhile: return "the file was changed by another program after it was read";
-    case TReason::TagTooLarge:
-        return "the new ID3v2 tag would be %1 bytes long, more than its size field can describe (256 MiB)";
-    case TReason::RewrittenInPlace:
-        return "%1 (the file could not be replaced as a whole, so it was being rewritten in place and may be damaged)";
+        case TReason::CannotOpenForWriting: return "cannot open the file for writing";
+        case TReason::CannotCreateTemporary: return "cannot create a temporary file in the folder";
+        case TReason::CannotRead: return "cannot read the file";
+        case TReason::CannotWrite: return "cannot write the file";
+        case TReason::CannotCopyAudio: return "cannot copy the audio";
+        case TReason::CannotFlush: return "cannot flush the file to disk";
+        case TReason::CannotSetLength: return "cannot set the length of the file";
+        case TReason::CannotMakeRoom: return "cannot make room for the new tag";
+        case TReason::CannotReadStatus: return "cannot read the file's status";
+        case TReason::CannotGiveOwner: return "cannot give the new file the original's owner";
+        case TReason::CannotGiveGroup: return "cannot give the new file the original's group";
+        case TReason::CannotGivePermissions: return "cannot give the new file the original's permissions";
+        case TReason::CannotCopyAttributes: return "cannot copy the file's extended attributes";
+        case TReason::CannotReplace: return "cannot replace the file";
+        case TReason::CannotName: return "cannot give the new file a name";
+        case TReason::CannotFind: return "cannot find the file";
+        case TReason::KeepsBeingReplaced: return "the file keeps being replaced by another program";
+        case TReason::NotRegularFile: return "not a regular file";
+        case TReason::NoMpegFrame: return "no MPEG audio frame found";
+        case TReason::NotMp3: return "not an MP3 file";
+        case TReason::NotRestored: return "the file could not be restored";
+        case TReason::GotShorter: return "the file got shorter during the write";
+        case TReason::NoFile: return "the record has no file";
+        case TReason::ChangedMeanwhile: return "the file was changed by another program after it was read";
+        case TReason::TagTooLarge:
+            return "the new ID3v2 tag would be %1 bytes long, more than its size field can describe (256 MiB)";
+        case TReason::RewrittenInPlace:
+            return "%1 (the file could not be replaced as a whole, so it was being rewritten in place and may be "
+                   "damaged)";
     }
     return {};
 }

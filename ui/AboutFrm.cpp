@@ -45,8 +45,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     imgLogo->setGeometry(0, 0, kLogoSize, kLogoSize);
     imgLogo->setAlignment(Qt::AlignCenter);
     const qreal ratio = devicePixelRatioF();
-    imgLogo->setPixmap(
-        QIcon(QStringLiteral(":/icons/varnel.svg")).pixmap(QSize(kLogoSize - 8, kLogoSize - 8), ratio));
+    imgLogo->setPixmap(QIcon(QStringLiteral(":/icons/varnel.svg")).pixmap(QSize(kLogoSize - 8, kLogoSize - 8), ratio));
 
     lblVersionInfo->setObjectName(QStringLiteral("lblVersionInfo"));
     lblVersionInfo->setText(QString::fromUtf8(varnel::kApplicationTitle));

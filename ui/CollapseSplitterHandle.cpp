@@ -101,8 +101,7 @@ void TCollapseSplitterHandle::mouseMoveEvent(QMouseEvent* event) {
         Hovered_ = over;
         update();
     }
-    setCursor(over ? Qt::PointingHandCursor
-                   : (orientation() == Qt::Vertical ? Qt::SplitVCursor : Qt::SplitHCursor));
+    setCursor(over ? Qt::PointingHandCursor : (orientation() == Qt::Vertical ? Qt::SplitVCursor : Qt::SplitHCursor));
     if (GripPressed_) return;
     QSplitterHandle::mouseMoveEvent(event);
 }

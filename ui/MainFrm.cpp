@@ -1,8 +1,8 @@
 #include "ui/MainFrm.h"
 
 #include "Version.h"
-#include "core/NameMask.h"
 #include "core/Messages.h"
+#include "core/NameMask.h"
 #include "ui/AboutFrm.h"
 #include "ui/CollapseSplitter.h"
 #include "ui/MakerInfo.h"
@@ -522,9 +522,8 @@ void TMainForm::BindCommands() {
     click(Mp3TagEditorPage->btnCopyTo, &TMainForm::btnCopyToClick);
     click(UltraTagEditorPage->btnBatch, &TMainForm::btnBatchClick);
 
-    connect(Mp3List, &TMp3ListView::MouseDown, this, [this](bool leftButton, int x, int row) {
-        RunGuarded([&] { Mp3ListMouseDown(leftButton, x, row); });
-    });
+    connect(Mp3List, &TMp3ListView::MouseDown, this,
+            [this](bool leftButton, int x, int row) { RunGuarded([&] { Mp3ListMouseDown(leftButton, x, row); }); });
     connect(Mp3List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 RunGuarded([&] { Mp3ListCurrentRowChanged(current.isValid() ? current.row() : -1); });
@@ -543,8 +542,7 @@ void TMainForm::BindCommands() {
         }
         RunGuarded([this] { Mp3ListFocusedNodeChanged(); });
     });
-    connect(MainPages, &QTabWidget::currentChanged, this,
-            [this](int index) { MainPagesPageChanging(index); });
+    connect(MainPages, &QTabWidget::currentChanged, this, [this](int index) { MainPagesPageChanging(index); });
     connect(FileRenamerPage->cbbFileNameMask, &QComboBox::editTextChanged, this,
             [this] { RunGuarded([this] { cbbFileNameMaskPropertiesChange(); }); });
 
@@ -577,8 +575,7 @@ void TMainForm::ShowReport(const core::TReport& report) {
         if (lines.size() <= kShownLines) {
             util::ShowError(text);
         } else {
-            util::ShowError(lines.first(kShownLines).join(QLatin1Char('\n')) +
-                                QLatin1Char('\n') +
+            util::ShowError(lines.first(kShownLines).join(QLatin1Char('\n')) + QLatin1Char('\n') +
                                 Q(core::MessageChinese(core::TMessage::MoreLines)).arg(lines.size() - kShownLines),
                             text);
         }
@@ -592,7 +589,8 @@ void TMainForm::ShowReport(const core::TReport& report) {
         for (std::size_t i = 0; i < std::min(files.size(), kShownFiles); ++i)
             text += QLatin1Char('\n') + QString::fromStdString(files[i]);
         if (files.size() > kShownFiles)
-            text += QLatin1Char('\n') + Q(core::MessageChinese(core::TMessage::MoreFiles)).arg(files.size() - kShownFiles);
+            text +=
+                QLatin1Char('\n') + Q(core::MessageChinese(core::TMessage::MoreFiles)).arg(files.size() - kShownFiles);
         util::ShowInfo(text);
     }
     if (!chinese.Info.empty()) util::ShowInfo(QString::fromStdString(chinese.Info));
@@ -608,9 +606,7 @@ void TMainForm::AddFiles(const QStringList& paths) {
     ShowReport(App_.AddFiles(files));
 }
 
-void TMainForm::AddDir(const QString& folder) {
-    ShowReport(App_.AddFolder(S(folder)));
-}
+void TMainForm::AddDir(const QString& folder) { ShowReport(App_.AddFolder(S(folder))); }
 
 void TMainForm::AddLists(const QStringList& playlistPaths) {
     std::vector<std::string> files;
@@ -618,27 +614,25 @@ void TMainForm::AddLists(const QStringList& playlistPaths) {
     ShowReport(App_.ImportLists(files));
 }
 
-void TMainForm::ExportList(const QString& playlistPath) {
-    ShowReport(App_.ExportList(S(playlistPath)));
-}
+void TMainForm::ExportList(const QString& playlistPath) { ShowReport(App_.ExportList(S(playlistPath))); }
 
 void TMainForm::AddFileActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter),
-                                                            nullptr, QFileDialog::HideNameFilterDetails);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter), nullptr,
+                                                            QFileDialog::HideNameFilterDetails);
     if (paths.isEmpty()) return;
     AddFiles(paths);
 }
 
 void TMainForm::AddDirActionExecute() {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), QString(),
-                                                             QFileDialog::ShowDirsOnly);
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), QString(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return;
     AddDir(folder);
 }
 
 void TMainForm::AddListActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kM3uFilter),
-                                                            nullptr, QFileDialog::HideNameFilterDetails);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kM3uFilter), nullptr,
+                                                            QFileDialog::HideNameFilterDetails);
     if (paths.isEmpty()) return;
     AddLists(paths);
 }
@@ -771,7 +765,9 @@ void TMainForm::chkBID3v2PropertiesChange() { UltraTagEditorPage->EnableBatchID3
 
 void TMainForm::btnBatchClick() {
     RunLong(
-        [this](const core::TProgressFn& progress) { return App_.Batch([this] { return UltraTagEditorPage->BatchSettings(); }, progress); },
+        [this](const core::TProgressFn& progress) {
+            return App_.Batch([this] { return UltraTagEditorPage->BatchSettings(); }, progress);
+        },
         // The single-file page shows the focused row as the batch left it:
         // its information text too, as the file's size may have changed.
         [this] { Mp3ListFocusedNodeChanged(); });
@@ -788,7 +784,9 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
 
 void TMainForm::btnRenameClick() {
     RunLong(
-        [this](const core::TProgressFn& progress) { return App_.Rename([this] { return FileRenamerPage->RenameSettings(); }, progress); },
+        [this](const core::TProgressFn& progress) {
+            return App_.Rename([this] { return FileRenamerPage->RenameSettings(); }, progress);
+        },
         nullptr);
 }
 

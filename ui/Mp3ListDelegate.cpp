@@ -17,8 +17,7 @@ constexpr int kShownTexts = 4096;
 TMp3ListDelegate::TMp3ListDelegate(QColor selectedRowColour, QObject* parent)
     : QStyledItemDelegate(parent), SelectedRowColour_(selectedRowColour), Shown_(kShownTexts) {}
 
-void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const {
+void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem cell(option);
     initStyleOption(&cell, index);
     if (index.data(TMp3ListModel::kFromID3v2Role).toBool()) {
@@ -37,12 +36,11 @@ void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // Cells with a check box, an icon or more than one line go the style's
     // own way; a plain text is drawn from its kept layout over the cell that
     // the style draws without it.
-    const bool plain =
-        !cell.text.isEmpty() &&
-        !(cell.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
-                           QStyleOptionViewItem::WrapText)) &&
-        !cell.text.contains(QLatin1Char('\n')) && !cell.text.contains(QLatin1Char('\r')) &&
-        cell.textElideMode == Qt::ElideRight && (cell.displayAlignment & Qt::AlignLeft);
+    const bool plain = !cell.text.isEmpty() &&
+                       !(cell.features & (QStyleOptionViewItem::HasCheckIndicator |
+                                          QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText)) &&
+                       !cell.text.contains(QLatin1Char('\n')) && !cell.text.contains(QLatin1Char('\r')) &&
+                       cell.textElideMode == Qt::ElideRight && (cell.displayAlignment & Qt::AlignLeft);
     if (!plain) {
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         return;

@@ -19,8 +19,7 @@ class TMp3ListDelegate : public QStyledItemDelegate {
 public:
     explicit TMp3ListDelegate(QColor selectedRowColour, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     // The text as shown in `width` pixels (cut off with an ellipsis when it

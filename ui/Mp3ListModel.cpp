@@ -28,20 +28,15 @@ int ToInt(std::size_t value) { return static_cast<int>(value); }
 
 }  // namespace
 
-TMp3ListModel::TMp3ListModel(core::TTrackList& list, QObject* parent)
-    : QAbstractTableModel(parent), List_(list) {
+TMp3ListModel::TMp3ListModel(core::TTrackList& list, QObject* parent) : QAbstractTableModel(parent), List_(list) {
     List_.SetListener(this);
 }
 
 TMp3ListModel::~TMp3ListModel() { List_.SetListener(nullptr); }
 
-int TMp3ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ToInt(List_.RowCount());
-}
+int TMp3ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ToInt(List_.RowCount()); }
 
-int TMp3ListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : core::kColumnCount;
-}
+int TMp3ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : core::kColumnCount; }
 
 QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};

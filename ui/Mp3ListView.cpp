@@ -66,8 +66,7 @@ bool TMp3ListView::IsCutOff(const QModelIndex& index) const {
     return fontMetrics().horizontalAdvance(text) > room;
 }
 
-void TMp3ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                               const QList<int>& roles) {
+void TMp3ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
     // The tree view walks every row of a changed range to find the area to
     // repaint, so that checking all of a long list would cost a walk over all
     // its rows. Rows off screen need nothing here (uniform heights, no

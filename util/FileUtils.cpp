@@ -67,9 +67,8 @@ std::vector<std::string> FindFilesByExt(std::string_view folder, std::string_vie
         if (!entry.is_regular_file(statError) || statError) continue;
         names.push_back(std::move(name));
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return LessIgnoreAsciiCase(a, b);
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return LessIgnoreAsciiCase(a, b); });
     const std::string prefix = IncludeTrailingSeparator(folder);
     for (std::string& name : names) name = prefix + name;
     return names;

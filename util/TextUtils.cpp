@@ -18,9 +18,12 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t length = 1;
-    if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-    else if (lead >= 0xE0) length = lead <= 0xEF ? 3 : 1;
-    else if (lead >= 0xC2) length = 2;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    else if (lead >= 0xE0)
+        length = lead <= 0xEF ? 3 : 1;
+    else if (lead >= 0xC2)
+        length = 2;
     if (pos + length > text.size()) return 1;
     for (std::size_t i = 1; i < length; ++i)
         if (!IsContinuationByte(text[pos + i])) return 1;
@@ -54,9 +57,8 @@ std::string UpperAscii(std::string_view text) {
 }
 
 bool SameTextIgnoreAsciiCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return UpperAsciiChar(x) == UpperAsciiChar(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return UpperAsciiChar(x) == UpperAsciiChar(y); });
 }
 
 bool LessIgnoreAsciiCase(std::string_view a, std::string_view b) {

@@ -95,11 +95,17 @@ private:
 using tags::TMp3;
 using TAppendFact = void (*)(TJsonLine& json, std::string_view key, const TMp3& mp3);
 template <auto Get>
-void TextFact(TJsonLine& json, std::string_view key, const TMp3& mp3) { json.String(key, (mp3.*Get)()); }
+void TextFact(TJsonLine& json, std::string_view key, const TMp3& mp3) {
+    json.String(key, (mp3.*Get)());
+}
 template <auto Get>
-void NumberFact(TJsonLine& json, std::string_view key, const TMp3& mp3) { json.Number(key, (mp3.*Get)()); }
+void NumberFact(TJsonLine& json, std::string_view key, const TMp3& mp3) {
+    json.Number(key, (mp3.*Get)());
+}
 template <auto Get>
-void FlagFact(TJsonLine& json, std::string_view key, const TMp3& mp3) { json.Flag(key, (mp3.*Get)()); }
+void FlagFact(TJsonLine& json, std::string_view key, const TMp3& mp3) {
+    json.Flag(key, (mp3.*Get)());
+}
 struct TFact {
     std::string_view Key;
     TAppendFact Append;

@@ -17,12 +17,10 @@ namespace varnel::cli {
 
 namespace {
 
-constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCommand, &kRenameCommand,
-                                         &kM3uCommand};
+constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCommand, &kRenameCommand, &kM3uCommand};
 constexpr std::size_t kHelpWidth = 79;
 
-std::string Join(std::span<const std::string_view> words, std::string_view separator,
-                 std::string_view lastSeparator) {
+std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator) {
     std::string text;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0) text += i + 1 == words.size() ? lastSeparator : separator;
@@ -58,8 +56,8 @@ std::vector<std::string> SynopsisWords(const TForm& form) {
 
 void PrintSynopsis(const TCommand& command, std::ostream& out) {
     for (std::size_t i = 0; i < command.Forms.size(); ++i) {
-        const std::string lead = std::string(i == 0 ? "Usage: " : "       ") + "varnel-cli " +
-                                 std::string(command.Name) + " ";
+        const std::string lead =
+            std::string(i == 0 ? "Usage: " : "       ") + "varnel-cli " + std::string(command.Name) + " ";
         std::size_t column = 0;
         for (const std::string& word : SynopsisWords(command.Forms[i])) {
             if (column == 0) {
@@ -127,8 +125,8 @@ std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostre
         std::string why = "use ";
         for (const TForm& form : command.Forms) {
             if (&form != &command.Forms.front()) why += " or ";
-            why += "'" + std::string(command.Name) + " " + std::string(form.Mode) + " " + std::string(form.Operands) +
-                   "'";
+            why +=
+                "'" + std::string(command.Name) + " " + std::string(form.Mode) + " " + std::string(form.Operands) + "'";
         }
         Wrong(command, why, err);
         return std::nullopt;
@@ -163,8 +161,8 @@ std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostre
         line.Options.emplace_back(option->Name, std::move(argument));
     }
     const bool needsOption = std::any_of(options.begin(), options.end(), [](const TOption& o) { return o.Needed; });
-    const bool hasNeeded = std::any_of(options.begin(), options.end(),
-                                       [&line](const TOption& o) { return o.Needed && line.Has(o.Name); });
+    const bool hasNeeded =
+        std::any_of(options.begin(), options.end(), [&line](const TOption& o) { return o.Needed && line.Has(o.Name); });
     if (line.Operands.empty() || (needsOption && !hasNeeded)) {
         Wrong(command, line.Form->Needs, err);
         return std::nullopt;

@@ -64,10 +64,8 @@ constexpr TOption kRenameOptions[] = {
     {.Name = "--track-format", .Argument = {}, .Choices = core::kTrackFormats},
     {.Name = "--replace", .Argument = "TEXT"},
 };
-constexpr TForm kRenameForms[] = {{.Mode = {},
-                                   .Options = kRenameOptions,
-                                   .Operands = "FILE...",
-                                   .Needs = "needs --mask MASK and at least one FILE"}};
+constexpr TForm kRenameForms[] = {
+    {.Mode = {}, .Options = kRenameOptions, .Operands = "FILE...", .Needs = "needs --mask MASK and at least one FILE"}};
 
 }  // namespace
 

@@ -33,12 +33,14 @@ std::optional<TWrongField> SetField(TBatchSettings& settings, bool v2, const std
     const auto eq = assignment.find('=');
     const std::string name = assignment.substr(0, eq);
     const auto unknown = [&] {
-        return TWrongField{std::string("unknown ") + (v2 ? "ID3v2" : "ID3v1") + " member in '" + TerminalText(assignment) +
-               "'" + (eq == std::string::npos ? " (NAME=VALUE)" : "") + "; see 'varnel-cli set --help'"};
+        return TWrongField{std::string("unknown ") + (v2 ? "ID3v2" : "ID3v1") + " member in '" +
+                           TerminalText(assignment) + "'" + (eq == std::string::npos ? " (NAME=VALUE)" : "") +
+                           "; see 'varnel-cli set --help'"};
     };
     if (eq == std::string::npos) return unknown();
     const std::string value = assignment.substr(eq + 1);
-    if (!tags::IsValidUtf8(value)) return TWrongField{"the value of " + TerminalText(name) + " is not UTF-8: '" + TerminalText(value) + "'"};
+    if (!tags::IsValidUtf8(value))
+        return TWrongField{"the value of " + TerminalText(name) + " is not UTF-8: '" + TerminalText(value) + "'"};
     if (!v2) {
         for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
             const auto field = static_cast<tags::TId3v1Field>(i);

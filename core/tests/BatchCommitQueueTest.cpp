@@ -106,8 +106,7 @@ protected:
     // `commits` or without; `broken` are removed from the copy after loading.
     // Every progress looks up `lookUps` in the cache, as the window does when
     // rows are clicked meanwhile.
-    TOutcome Run(tags::TCommitQueue* commits, const std::vector<int>& broken = {},
-                 TLookUps lookUps = TLookUps::None) {
+    TOutcome Run(tags::TCommitQueue* commits, const std::vector<int>& broken = {}, TLookUps lookUps = TLookUps::None) {
         TTempDir copy;
         std::vector<std::string> paths;
         for (int i = 0; i < kFiles; ++i) {
@@ -132,7 +131,8 @@ protected:
             if (lookUps == TLookUps::BatchAndOthers)
                 for (const auto& other : Others) cache.GetMp3(other);
         };
-        const TReport report = BatchChecked(list, cache, [&] { return Settings; }, progress, commits);
+        const TReport report = BatchChecked(
+            list, cache, [&] { return Settings; }, progress, commits);
         EXPECT_EQ(cache.PinnedCount(), 0u);
         for (const auto& item : report.Items())
             out.Report.push_back(std::filesystem::path(item.Path).filename().string() + ": " + item.Reason);
@@ -273,7 +273,8 @@ TEST_F(BatchCommitQueueTest, FilesRewrittenInPlaceAreListedOnceAsSaved) {
         }
         AddPaths(list, cache, paths);
         list.CheckAll();
-        const TReport report = BatchChecked(list, cache, [&] { return Settings; }, nullptr, &commits);
+        const TReport report = BatchChecked(
+            list, cache, [&] { return Settings; }, nullptr, &commits);
         EXPECT_TRUE(report.Empty()) << report.Text();
         EXPECT_EQ(report.SavedInPlace(), (std::vector<std::string>{paths[3], paths[8]}));
         EXPECT_EQ(ReportInChinese(report).SavedInPlace(), report.SavedInPlace());
@@ -300,7 +301,10 @@ TEST_F(BatchCommitQueueTest, ABatchWaitsForAnotherProcessesSaveOfAFileAndKeepsTh
     TSlowIo io;
     tags::TCommitQueue commits(io);
     TReport report;
-    std::thread batch([&] { report = BatchChecked(list, cache, [&] { return Settings; }, nullptr, &commits); });
+    std::thread batch([&] {
+        report = BatchChecked(
+            list, cache, [&] { return Settings; }, nullptr, &commits);
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // Its save: a new file with its own ID3v1 title, renamed into place.
     testing::TMp3Recipe theirs;

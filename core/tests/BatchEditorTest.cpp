@@ -32,10 +32,11 @@ protected:
         AddPaths(List, Cache, Paths);
     }
     TReport Run(const TBatchSettings& settings, std::vector<std::string>* texts = nullptr) {
-        return BatchChecked(List, Cache, [&] { return settings; },
-                            [&](const TProgress& progress) {
-                                if (texts) texts->push_back(progress.Text);
-                            });
+        return BatchChecked(
+            List, Cache, [&] { return settings; },
+            [&](const TProgress& progress) {
+                if (texts) texts->push_back(progress.Text);
+            });
     }
     TTempDir Dir;
     std::vector<std::string> Paths;
@@ -69,14 +70,16 @@ TEST_F(BatchEditorTest, TotalFollowsCheckMarksChangedMeanwhile) {
     MakeFiles(5);
     for (std::size_t row : {0u, 2u, 4u}) List.SetCheckValue(row, 1);
     std::vector<std::string> texts;
-    const TReport report = BatchChecked(List, Cache, [] { return TBatchSettings{}; }, [&](const TProgress& progress) {
-        texts.push_back(progress.Text);
-        if (progress.Done == 1) List.SetCheckValue(3, 1);
-    });
+    const TReport report = BatchChecked(
+        List, Cache, [] { return TBatchSettings{}; },
+        [&](const TProgress& progress) {
+            texts.push_back(progress.Text);
+            if (progress.Done == 1) List.SetCheckValue(3, 1);
+        });
     EXPECT_TRUE(report.Empty());
-    EXPECT_EQ(texts, (std::vector<std::string>{"正在更新 0/3, 请稍候...", "正在更新 1/3, 请稍候...",
-                                               "正在更新 2/4, 请稍候...", "正在更新 3/4, 请稍候...",
-                                               "正在更新 4/4, 请稍候..."}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"正在更新 0/3, 请稍候...", "正在更新 1/3, 请稍候...", "正在更新 2/4, 请稍候...",
+                                        "正在更新 3/4, 请稍候...", "正在更新 4/4, 请稍候..."}));
 }
 
 // The records are loaded ahead while the batch runs; a file that another
@@ -86,14 +89,16 @@ TEST_F(BatchEditorTest, FileChangedWhileTheBatchRunsIsReadAfresh) {
     List.CheckAll();
     TBatchSettings settings;
     settings.Field(TId3v1Field::Title) = {true, "Batch"};
-    const TReport report = BatchChecked(List, Cache, [&] { return settings; }, [&](const TProgress& progress) {
-        if (progress.Done != 1) return;
-        testing::TMp3Recipe recipe;
-        recipe.Frames = 30;
-        recipe.HasV1 = true;
-        recipe.V1.Artist = "Changed";
-        testing::WriteMp3(Paths[40], recipe);
-    });
+    const TReport report = BatchChecked(
+        List, Cache, [&] { return settings; },
+        [&](const TProgress& progress) {
+            if (progress.Done != 1) return;
+            testing::TMp3Recipe recipe;
+            recipe.Frames = 30;
+            recipe.HasV1 = true;
+            recipe.V1.Artist = "Changed";
+            testing::WriteMp3(Paths[40], recipe);
+        });
     EXPECT_TRUE(report.Empty());
     const tags::TMp3 changed(Paths[40]);
     EXPECT_EQ(changed.Artist(), "Changed");
@@ -133,9 +138,7 @@ TEST_P(BatchRemovalTest, BoxesDecideWhatTheFilesKeep) {
                 EXPECT_FALSE(reread.HasID3v1());
                 EXPECT_EQ(List.CellText(row, colTitle), oldTitle);  // cells keep their texts
                 break;
-            case TBatchTagAction::Keep:
-                EXPECT_EQ(reread.Title(), oldTitle);
-                break;
+            case TBatchTagAction::Keep: EXPECT_EQ(reread.Title(), oldTitle); break;
         }
         switch (GetParam().V2) {
             case TBatchTagAction::Save:
@@ -152,14 +155,13 @@ TEST_P(BatchRemovalTest, BoxesDecideWhatTheFilesKeep) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, BatchRemovalTest,
-    ::testing::Values(TRemovalCase{"SaveBoth", TBatchTagAction::Save, TBatchTagAction::Save},
-                      TRemovalCase{"RemoveV2", TBatchTagAction::Save, TBatchTagAction::Remove},
-                      TRemovalCase{"RemoveV1", TBatchTagAction::Remove, TBatchTagAction::Save},
-                      TRemovalCase{"RemoveBoth", TBatchTagAction::Remove, TBatchTagAction::Remove},
-                      TRemovalCase{"KeepV1", TBatchTagAction::Keep, TBatchTagAction::Save}),
-    [](const auto& p) { return std::string(p.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Boxes, BatchRemovalTest,
+                         ::testing::Values(TRemovalCase{"SaveBoth", TBatchTagAction::Save, TBatchTagAction::Save},
+                                           TRemovalCase{"RemoveV2", TBatchTagAction::Save, TBatchTagAction::Remove},
+                                           TRemovalCase{"RemoveV1", TBatchTagAction::Remove, TBatchTagAction::Save},
+                                           TRemovalCase{"RemoveBoth", TBatchTagAction::Remove, TBatchTagAction::Remove},
+                                           TRemovalCase{"KeepV1", TBatchTagAction::Keep, TBatchTagAction::Save}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(BatchEditorTest, TrackGoesToEveryFileAndNothingTickedAddsTags) {
     MakeFiles(2, false);

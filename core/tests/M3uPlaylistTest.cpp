@@ -30,25 +30,30 @@ TEST_P(ParsePlaylistTest, Reads) { EXPECT_EQ(ParsePlaylist(GetParam().Text, "/li
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParsePlaylistTest,
     ::testing::Values(
-        TParseCase{"CrLf", "#EXTM3U\r\n#EXTINF:1,a\r\n/m/a.mp3\r\n#EXTINF:2,b\r\n/m/b.mp3\r\n", {"/m/a.mp3", "/m/b.mp3"}},
+        TParseCase{
+            "CrLf", "#EXTM3U\r\n#EXTINF:1,a\r\n/m/a.mp3\r\n#EXTINF:2,b\r\n/m/b.mp3\r\n", {"/m/a.mp3", "/m/b.mp3"}},
         TParseCase{"LfOnly", "#EXTM3U\n#EXTINF:1,a\n/m/a.mp3\n#EXTINF:2,b\n/m/b.mp3", {"/m/a.mp3", "/m/b.mp3"}},
         TParseCase{"LoneCr", "#EXTM3U\r#EXTINF:1,a\r/m/a.mp3\r", {"/m/a.mp3"}},
-        TParseCase{"BlankLines", "#EXTM3U\n\n#EXTINF:1,a\n/m/a.mp3\n\n \t\n#EXTINF:2,b\n/m/b.mp3\n\n",
+        TParseCase{"BlankLines",
+                   "#EXTM3U\n\n#EXTINF:1,a\n/m/a.mp3\n\n \t\n#EXTINF:2,b\n/m/b.mp3\n\n",
                    {"/m/a.mp3", "/m/b.mp3"}},
         TParseCase{"NoHeader", "#EXTINF:1,a\n/m/a.mp3\n", {"/m/a.mp3"}},
         TParseCase{"LowerCaseHeader", "#extm3u\n#EXTINF:1,a\n/m/a.mp3\n", {"/m/a.mp3"}},
         TParseCase{"PlainPathsOnly", "/m/a.mp3\n/m/b.mp3\n", {"/m/a.mp3", "/m/b.mp3"}},
-        TParseCase{"SomeEntriesWithoutInformationLine", "#EXTM3U\n/m/a.mp3\n#EXTINF:2,b\n/m/b.mp3\n/m/c.mp3\n",
+        TParseCase{"SomeEntriesWithoutInformationLine",
+                   "#EXTM3U\n/m/a.mp3\n#EXTINF:2,b\n/m/b.mp3\n/m/c.mp3\n",
                    {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}},
-        TParseCase{"RelativePathsInThePlaylistsFolder", "#EXTM3U\nb.mp3\nsub/c.mp3\n../d.mp3\n",
+        TParseCase{"RelativePathsInThePlaylistsFolder",
+                   "#EXTM3U\nb.mp3\nsub/c.mp3\n../d.mp3\n",
                    {"/list/b.mp3", "/list/sub/c.mp3", "/list/../d.mp3"}},
-        TParseCase{"CommentsAndOtherDirectives", "#EXTM3U\n# made by hand\n#PLAYLIST:x\n#EXTINF:1,a\n/m/歌.mp3\n",
+        TParseCase{"CommentsAndOtherDirectives",
+                   "#EXTM3U\n# made by hand\n#PLAYLIST:x\n#EXTINF:1,a\n/m/歌.mp3\n",
                    {"/m/歌.mp3"}},
-        TParseCase{"MarkupInANameIsPartOfIt", "/m/a&gt;b&nbsp;.mp3\n<b>x.mp3</b>\n",
+        TParseCase{"MarkupInANameIsPartOfIt",
+                   "/m/a&gt;b&nbsp;.mp3\n<b>x.mp3</b>\n",
                    {"/m/a&gt;b&nbsp;.mp3", "/list/<b>x.mp3</b>"}},
         TParseCase{"BlanksInANameArePartOfIt", " /m/a.mp3 \n", {"/list/ /m/a.mp3 "}},
-        TParseCase{"HeaderOnly", "#EXTM3U\r\n", {}},
-        TParseCase{"Empty", "", {}}),
+        TParseCase{"HeaderOnly", "#EXTM3U\r\n", {}}, TParseCase{"Empty", "", {}}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 struct TTextCase {
@@ -62,13 +67,14 @@ class PlaylistTextTest : public ::testing::TestWithParam<TTextCase> {};
 
 TEST_P(PlaylistTextTest, Decodes) { EXPECT_EQ(PlaylistText(GetParam().Bytes, GetParam().Utf8Only), GetParam().Text); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlaylistTextTest,
-    ::testing::Values(TTextCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF#EXTM3U\n/m/歌.mp3\n", false, "#EXTM3U\n/m/歌.mp3\n"},
-                      TTextCase{"ValidUtf8Kept", "/m/歌.mp3", false, "/m/歌.mp3"},
-                      TTextCase{"LegacyCodePage", "/m/\xB8\xE8.mp3", false, "/m/歌.mp3"},
-                      TTextCase{"M3u8IsUtf8Only", "\xEF\xBB\xBF/m/\xB8\xE8.mp3", true, "/m/\xB8\xE8.mp3"}),
-    [](const auto& p) { return std::string(p.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PlaylistTextTest,
+                         ::testing::Values(TTextCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF#EXTM3U\n/m/歌.mp3\n", false,
+                                                     "#EXTM3U\n/m/歌.mp3\n"},
+                                           TTextCase{"ValidUtf8Kept", "/m/歌.mp3", false, "/m/歌.mp3"},
+                                           TTextCase{"LegacyCodePage", "/m/\xB8\xE8.mp3", false, "/m/歌.mp3"},
+                                           TTextCase{"M3u8IsUtf8Only", "\xEF\xBB\xBF/m/\xB8\xE8.mp3", true,
+                                                     "/m/\xB8\xE8.mp3"}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(PlaylistInfoLine, Forms) {
     EXPECT_EQ(PlaylistInfoLine(245, "Singer", "Song", "/m/x.mp3"), "#EXTINF:245,Singer - Song");
@@ -156,7 +162,10 @@ TEST_F(M3uFilesTest, ImportReadsPlaylistsOfOtherPrograms) {
     std::filesystem::create_directory(Dir / "sub");
     const std::vector<std::string> files = {Dir / "a&gt;b&nbsp;.mp3", Dir / "sub/歌.mp3", Dir / "c.mp3"};
     for (const std::string& file : files) testing::WriteMp3(file);
-    WriteBytes(Dir / "utf8.m3u8", "\xEF\xBB\xBF" "a&gt;b&nbsp;.mp3\r\n" + files[1] + "\r\nmissing.mp3\r\n");
+    WriteBytes(Dir / "utf8.m3u8",
+               "\xEF\xBB\xBF"
+               "a&gt;b&nbsp;.mp3\r\n" +
+                   files[1] + "\r\nmissing.mp3\r\n");
     WriteBytes(Dir / "sub/legacy.m3u", "#EXTM3U\n#EXTINF:1,\xB8\xE8\n\xB8\xE8.mp3\n../c.mp3\n");
     WriteBytes(Dir / "empty.m3u", "#EXTM3U\r\n");
 

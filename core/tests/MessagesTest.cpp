@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <ostream>
-#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -91,7 +91,8 @@ TEST(MessageCatalogue, NoReasonIsWrittenOutsideTheLists) {
                            [&](std::string_view mark) { return statement.find(mark) != std::string::npos; });
     };
     const auto beyondAscii = [](const std::string& literal) {
-        return std::any_of(literal.begin(), literal.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        return std::any_of(literal.begin(), literal.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     };
     const auto hasWords = [&](const std::string& literal) {
         for (std::size_t i = 1; i < literal.size(); ++i)

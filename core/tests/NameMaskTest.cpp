@@ -37,17 +37,16 @@ TEST_P(NameMaskTest, Expands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameMaskTest,
-    ::testing::Values(
-        TMaskCase{"ArtistTitle", "%1 - %2", "Singer - Song", "<歌手> - <歌名>.mp3"},
-        TMaskCase{"TitleArtist", "%2 - %1", "Song - Singer", "<歌名> - <歌手>.mp3"},
-        TMaskCase{"EveryPlaceholder", "%1|%2|%3|%4|%5|%6|%7|%8|%F|%T", "Singer|Song|专辑|1999|c|Pop|07|0|老歌 Old Song|0",
-                  "<歌手>|<歌名>|<专辑>|<年代>|<备注>|<流派>|<音轨>|<比特率>|<原文件名>|<时长>.mp3"},
-        TMaskCase{"Empty", "", "", ".mp3"},
-        TMaskCase{"TwoPercents", "%%", "%%", "%%.mp3"},
-        TMaskCase{"TrailingPercent", "abc%", "abc%", "abc%.mp3"},
-        TMaskCase{"NotPlaceholders", "%f%t%9%0", "%f%t%9%0", "%f%t%9%0.mp3"},
-        TMaskCase{"PercentBeforeMultiByte", "%歌%1", "%歌Singer", "%歌<歌手>.mp3"},
-        TMaskCase{"Utf8Literal", "【%2】", "【Song】", "【<歌名>】.mp3"}),
+    ::testing::Values(TMaskCase{"ArtistTitle", "%1 - %2", "Singer - Song", "<歌手> - <歌名>.mp3"},
+                      TMaskCase{"TitleArtist", "%2 - %1", "Song - Singer", "<歌名> - <歌手>.mp3"},
+                      TMaskCase{"EveryPlaceholder", "%1|%2|%3|%4|%5|%6|%7|%8|%F|%T",
+                                "Singer|Song|专辑|1999|c|Pop|07|0|老歌 Old Song|0",
+                                "<歌手>|<歌名>|<专辑>|<年代>|<备注>|<流派>|<音轨>|<比特率>|<原文件名>|<时长>.mp3"},
+                      TMaskCase{"Empty", "", "", ".mp3"}, TMaskCase{"TwoPercents", "%%", "%%", "%%.mp3"},
+                      TMaskCase{"TrailingPercent", "abc%", "abc%", "abc%.mp3"},
+                      TMaskCase{"NotPlaceholders", "%f%t%9%0", "%f%t%9%0", "%f%t%9%0.mp3"},
+                      TMaskCase{"PercentBeforeMultiByte", "%歌%1", "%歌Singer", "%歌<歌手>.mp3"},
+                      TMaskCase{"Utf8Literal", "【%2】", "【Song】", "【<歌名>】.mp3"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 // Which tag each of %1-%6 takes, and when a built name says nothing of its
@@ -106,33 +105,33 @@ TEST_P(BuildNameTest, Builds) {
     EXPECT_EQ(built.OnlyEmptyValues, GetParam().OnlyEmptyValues);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BuildNameTest,
-    ::testing::Values(
-        TBuildCase{"V1ValuesStandAsTheyAre", TTags::V1AndV2, "%1|%2|%3|%4|%5|%6", "", "Singer|Song|专辑|1999|c|Pop", false},
-        TBuildCase{"EmptyV1ValuesGiveWayToV2", TTags::V2Only, "%1|%2|%3|%4|%5|%6", "",
-                   "Artist2|Title2|Album2|2001|Comment2|Genre2", false},
-        TBuildCase{"EachFieldOnItsOwn", TTags::Mixed, "%1 - %2", "", "v1 artist - v2 title", false},
-        TBuildCase{"NoTags", TTags::None, "%1 - %2", "", " - ", true},
-        TBuildCase{"NoTagsAndNoTrack", TTags::None, "%7 %2", "", "00 ", true},
-        TBuildCase{"NoTagsAndOnlyATotal", TTags::None, "%7 %2", "/12", "00 ", true},
-        TBuildCase{"TrackAlone", TTags::None, "%7 %2", "5/12", "05 ", false},
-        TBuildCase{"OldNameIsNeverEmpty", TTags::None, "%1 %F", "", " old", false},
-        TBuildCase{"BitRateIsNeverEmpty", TTags::None, "%2%8", "", "0", false},
-        TBuildCase{"DurationIsNeverEmpty", TTags::None, "%2%T", "", "0", false},
-        TBuildCase{"NoPlaceholder", TTags::None, "name", "", "name", false},
-        TBuildCase{"NotAPlaceholder", TTags::None, "%x", "", "%x", false},
-        TBuildCase{"EmptyMask", TTags::None, "", "", "", false}),
-    [](const auto& p) { return std::string(p.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BuildNameTest,
+                         ::testing::Values(TBuildCase{"V1ValuesStandAsTheyAre", TTags::V1AndV2, "%1|%2|%3|%4|%5|%6", "",
+                                                      "Singer|Song|专辑|1999|c|Pop", false},
+                                           TBuildCase{"EmptyV1ValuesGiveWayToV2", TTags::V2Only, "%1|%2|%3|%4|%5|%6",
+                                                      "", "Artist2|Title2|Album2|2001|Comment2|Genre2", false},
+                                           TBuildCase{"EachFieldOnItsOwn", TTags::Mixed, "%1 - %2", "",
+                                                      "v1 artist - v2 title", false},
+                                           TBuildCase{"NoTags", TTags::None, "%1 - %2", "", " - ", true},
+                                           TBuildCase{"NoTagsAndNoTrack", TTags::None, "%7 %2", "", "00 ", true},
+                                           TBuildCase{"NoTagsAndOnlyATotal", TTags::None, "%7 %2", "/12", "00 ", true},
+                                           TBuildCase{"TrackAlone", TTags::None, "%7 %2", "5/12", "05 ", false},
+                                           TBuildCase{"OldNameIsNeverEmpty", TTags::None, "%1 %F", "", " old", false},
+                                           TBuildCase{"BitRateIsNeverEmpty", TTags::None, "%2%8", "", "0", false},
+                                           TBuildCase{"DurationIsNeverEmpty", TTags::None, "%2%T", "", "0", false},
+                                           TBuildCase{"NoPlaceholder", TTags::None, "name", "", "name", false},
+                                           TBuildCase{"NotAPlaceholder", TTags::None, "%x", "", "%x", false},
+                                           TBuildCase{"EmptyMask", TTags::None, "", "", "", false}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(NameMask, TrackFormatsTable) {
     struct TCase {
         std::string Track;
         std::string X, XX, XXX;
     };
-    const TCase cases[] = {{"7", "7", "07", "007"},      {"12", "2", "12", "012"},  {"123", "3", "23", "123"},
-                           {"", "0", "00", "000"},       {"5/12", "5", "05", "005"}, {"12/12", "2", "12", "012"},
-                           {"/12", "0", "00", "000"},    {"1/2/3", "1", "01", "001"}, {"第3", "3", "第3", "0第3"}};
+    const TCase cases[] = {{"7", "7", "07", "007"},   {"12", "2", "12", "012"},    {"123", "3", "23", "123"},
+                           {"", "0", "00", "000"},    {"5/12", "5", "05", "005"},  {"12/12", "2", "12", "012"},
+                           {"/12", "0", "00", "000"}, {"1/2/3", "1", "01", "001"}, {"第3", "3", "第3", "0第3"}};
     for (const TCase& c : cases) {
         EXPECT_EQ(FormatTrack(c.Track, TrackWidth("X")), c.X) << c.Track;
         EXPECT_EQ(FormatTrack(c.Track, TrackWidth("XX")), c.XX) << c.Track;

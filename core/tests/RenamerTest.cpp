@@ -30,7 +30,12 @@ protected:
         }
         AddPaths(List, Cache, paths);
         List.CheckAll();
-        LastReport = RenameChecked(List, Cache, [&] { return TRenameSettings{mask, 2, replacement}; }, nullptr);
+        LastReport = RenameChecked(
+            List, Cache,
+            [&] {
+                return TRenameSettings{mask, 2, replacement};
+            },
+            nullptr);
         std::vector<std::string> names;
         for (std::size_t i = 0; i < List.RowCount(); ++i) names.push_back(util::ExtractFileName(List.Path(i)));
         return names;
@@ -167,11 +172,16 @@ TEST_F(RenamerTest, UnsafeNamesAreRefusedAndReported) {
         TMp3Cache cache;
         AddPaths(list, cache, {&path, 1});
         list.CheckAll();
-        const TReport report =
-            RenameChecked(list, cache, [&] { return TRenameSettings{c.Mask, 2, c.Replacement}; }, nullptr);
+        const TReport report = RenameChecked(
+            list, cache,
+            [&] {
+                return TRenameSettings{c.Mask, 2, c.Replacement};
+            },
+            nullptr);
         ASSERT_EQ(report.Items().size(), 1u) << c.Name;
         EXPECT_EQ(report.Items()[0].Path, path) << c.Name;
-        EXPECT_TRUE(ReasonInChinese(report.Items()[0].Reason).starts_with("新文件名含有路径分隔符或控制字符, 未重命名: \""))
+        EXPECT_TRUE(
+            ReasonInChinese(report.Items()[0].Reason).starts_with("新文件名含有路径分隔符或控制字符, 未重命名: \""))
             << c.Name << ": " << report.Items()[0].Reason;
         EXPECT_EQ(list.Path(0), path) << c.Name;
         EXPECT_TRUE(std::filesystem::exists(path)) << c.Name;
@@ -187,7 +197,12 @@ TEST_F(RenamerTest, FailuresAreReportedAndTheRunGoesOn) {
     AddPaths(List, Cache, paths);
     List.CheckAll();
     std::filesystem::remove(paths[1]);  // gone before the rename
-    const TReport report = RenameChecked(List, Cache, [] { return TRenameSettings{"%1 - %2", 2, ""}; }, nullptr);
+    const TReport report = RenameChecked(
+        List, Cache,
+        [] {
+            return TRenameSettings{"%1 - %2", 2, ""};
+        },
+        nullptr);
     ASSERT_EQ(report.Items().size(), 1u);
     EXPECT_EQ(report.Items()[0].Path, paths[1]);
     EXPECT_EQ(List.Path(0), Dir / "A - 1.mp3");
@@ -208,7 +223,10 @@ TEST_F(RenamerTest, ProgressCountsCheckedRowsOnlyAndRefusesRowCommands) {
     std::vector<std::string> texts;
     std::vector<std::string> refusals;
     const TReport report = RenameChecked(
-        List, Cache, [] { return TRenameSettings{"%1 - %2", 2, ""}; },
+        List, Cache,
+        [] {
+            return TRenameSettings{"%1 - %2", 2, ""};
+        },
         [&](const TProgress& progress) {
             texts.push_back(progress.Text);
             refusals.push_back(ClearList(List).Info);

@@ -29,7 +29,8 @@ TEST_P(ShownValueTest, FilledId3v1WinsElseTheFilesId3v2StandsIn) {
     testing::TMp3Recipe recipe;
     recipe.HasV1 = c.HasV1;
     recipe.V1 = {"t1", "a1", "al1", "1999", "", 13};
-    if (c.HasV2) recipe.V2 = {{"TIT2", "晴天"}, {"TPE1", "周杰伦"}, {"TALB", "叶惠美"}, {"TYER", "2003"}, {"TCON", "Pop"}};
+    if (c.HasV2)
+        recipe.V2 = {{"TIT2", "晴天"}, {"TPE1", "周杰伦"}, {"TALB", "叶惠美"}, {"TYER", "2003"}, {"TCON", "Pop"}};
     testing::WriteMp3(dir / "a.mp3", recipe);
     tags::TMp3 record(dir / "a.mp3");
     if (c.RemoveV2) record.RemoveID3v2();
@@ -38,8 +39,7 @@ TEST_P(ShownValueTest, FilledId3v1WinsElseTheFilesId3v2StandsIn) {
                                              TId3v1Field::Year, TId3v1Field::Genre};
     for (const TId3v1Field field : fields) {
         const TShownValue shown = ShownValue(record, field);
-        const std::string& expected =
-            c.ExpectFromID3v2 ? record.Text(Id3v2FieldOf(field)) : record.Text(field);
+        const std::string& expected = c.ExpectFromID3v2 ? record.Text(Id3v2FieldOf(field)) : record.Text(field);
         EXPECT_EQ(shown.Text, expected) << tags::FieldName(field);
         EXPECT_EQ(shown.FromID3v2, c.ExpectFromID3v2) << tags::FieldName(field);
         if (c.ExpectFromID3v2) {

@@ -41,8 +41,8 @@ protected:
 
 TEST_F(TagEditorTest, InformationText) {
     const tags::TMp3& record = Cache.GetMp3(Path);
-    const std::string expected = "文件大小: " + std::to_string(record.FileSize()) + " 字节\r时长: " +
-                                 std::to_string(record.Duration()) + " 秒\rMPEG 1.0  Layer III\r" +
+    const std::string expected = "文件大小: " + std::to_string(record.FileSize()) +
+                                 " 字节\r时长: " + std::to_string(record.Duration()) + " 秒\rMPEG 1.0  Layer III\r" +
                                  std::to_string(record.BitRate()) + " kbit\r" + std::to_string(record.Frames()) +
                                  " 帧\r44100 Hz 联合立体声\r\rCRC: 否\r版权: 否\r原创: 是\r重点: 无\r";
     EXPECT_EQ(FormatMp3Info(record), expected);
@@ -217,10 +217,9 @@ TEST_P(TagEditorLoadFailureTest, UpdateWritesNothingUntilALoadSucceeds) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, TagEditorLoadFailureTest,
     ::testing::Values(TLoadFailureCase{"Deleted", [](const std::string& path) { std::filesystem::remove(path); }},
-                      TLoadFailureCase{"NoLongerAnMp3",
-                                       [](const std::string& path) {
-                                           testing::WriteBytes(path, std::string(4000, 'x'));
-                                       }},
+                      TLoadFailureCase{
+                          "NoLongerAnMp3",
+                          [](const std::string& path) { testing::WriteBytes(path, std::string(4000, 'x')); }},
                       TLoadFailureCase{"AFolderNow",
                                        [](const std::string& path) {
                                            std::filesystem::remove(path);
@@ -283,7 +282,9 @@ TEST_F(TagEditorTest, BatchRefreshesTheID3v2Cells) {
     List.CheckAll();
     TBatchSettings batch;  // an empty ID3v1 tag for the file without one
     batch.Field(TId3v2Field::Title2) = {true, "From the batch"};
-    EXPECT_TRUE(BatchChecked(List, Cache, [&] { return batch; }, nullptr).Empty());
+    EXPECT_TRUE(BatchChecked(
+                    List, Cache, [&] { return batch; }, nullptr)
+                    .Empty());
     EXPECT_TRUE(tags::TMp3(v2Only).HasID3v1());
     EXPECT_EQ(List.CellText(1, colTitle), "From the batch");
     EXPECT_TRUE(List.FromID3v2(1, colTitle));
@@ -292,7 +293,9 @@ TEST_F(TagEditorTest, BatchRefreshesTheID3v2Cells) {
     EXPECT_FALSE(List.FromID3v2(0, colTitle));
 
     batch.ID3v2 = TBatchTagAction::Remove;
-    EXPECT_TRUE(BatchChecked(List, Cache, [&] { return batch; }, nullptr).Empty());
+    EXPECT_TRUE(BatchChecked(
+                    List, Cache, [&] { return batch; }, nullptr)
+                    .Empty());
     EXPECT_EQ(List.CellText(1, colTitle), "");
     EXPECT_FALSE(List.FromID3v2(1, colAlbum));
     EXPECT_EQ(List.CellText(0, colTitle), "Title");
@@ -319,8 +322,9 @@ TEST_F(TagEditorTest, UpdateIsRefusedWhileTheListIsBusy) {
     TBatchSettings batch;
     batch.Field(TId3v2Field::Title2) = {true, "from the batch"};
     std::vector<std::string> refusals;
-    BatchChecked(List, Cache, [&] { return batch; },
-                 [&](const TProgress&) { refusals.push_back(UpdateFocused(List, Cache, state).Info); });
+    BatchChecked(
+        List, Cache, [&] { return batch; },
+        [&](const TProgress&) { refusals.push_back(UpdateFocused(List, Cache, state).Info); });
     EXPECT_EQ(refusals, std::vector<std::string>(2, std::string(kBusyText)));
     EXPECT_EQ(tags::TMp3(Path).Title2(), "from the batch");
 }

@@ -61,9 +61,9 @@ protected:
 };
 
 TEST(Duration, CountsHoursPastADay) {
-    const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "00:00:00"}, {3725, "01:02:05"}, {86400, "24:00:00"}, {90000, "25:00:00"},
-        {360000, "100:00:00"}, {-5, "00:00:00"}};
+    const std::pair<std::int64_t, const char*> cases[] = {{0, "00:00:00"},       {3725, "01:02:05"},
+                                                          {86400, "24:00:00"},   {90000, "25:00:00"},
+                                                          {360000, "100:00:00"}, {-5, "00:00:00"}};
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(FormatDuration(seconds), text);
         if (seconds >= 0) {
@@ -183,8 +183,10 @@ TEST_F(TrackListTest, MouseRuleTogglesOnlyALeftPressInTheCheckStrip) {
         std::optional<std::size_t> Row;
         bool Toggles;
     };
-    const TCase cases[] = {{"LeftInStrip", true, 10, 0, true},     {"LeftOnStripEdge", true, 20, 1, true},
-                           {"RightInStrip", false, 10, 0, false},  {"LeftRightOfStrip", true, 21, 0, false},
+    const TCase cases[] = {{"LeftInStrip", true, 10, 0, true},
+                           {"LeftOnStripEdge", true, 20, 1, true},
+                           {"RightInStrip", false, 10, 0, false},
+                           {"LeftRightOfStrip", true, 21, 0, false},
                            {"LeftBelowLastRow", true, 10, std::nullopt, false}};
     for (const TCase& c : cases) {
         const auto before = Checks();
@@ -224,7 +226,7 @@ TEST_F(TrackListTest, ListenerHearsRanges) {
     {
         const TTrackList::TAppendScope batch(List);
         Fill(3);
-        EXPECT_EQ(List.RowCount(), 0u);  // not yet visible
+        EXPECT_EQ(List.RowCount(), 0u);                 // not yet visible
         EXPECT_FALSE(List.AddMp3(Record("/m/1.mp3")));  // but already counted as listed
     }
     List.AddMp3(Record("/m/x.mp3"));
@@ -234,10 +236,10 @@ TEST_F(TrackListTest, ListenerHearsRanges) {
     List.SetFocusedRow(3);
     List.RemoveFocused();
     List.Clear();
-    const std::vector<std::string> expected = {
-        "insert? 0..2", "inserted 0..2", "insert? 3..3", "inserted 3..3", "checks 0..3", "cells 2..2 1-8",
-        "focus none>3", "remove? 3..3",  "removed 3..3", "focus 3>2",     "remove? 0..2", "removed 0..2",
-        "focus 2>none"};
+    const std::vector<std::string> expected = {"insert? 0..2", "inserted 0..2",  "insert? 3..3", "inserted 3..3",
+                                               "checks 0..3",  "cells 2..2 1-8", "focus none>3", "remove? 3..3",
+                                               "removed 3..3", "focus 3>2",      "remove? 0..2", "removed 0..2",
+                                               "focus 2>none"};
     EXPECT_EQ(Recorder.Events, expected);
 }
 

@@ -26,9 +26,9 @@ Bytes Comm(std::uint8_t enc, const Bytes& description, const Bytes& text) {
 
 struct TTagCase {
     const char* Name;
-    std::function<Bytes()> Tag;  // everything before the audio
+    std::function<Bytes()> Tag;                     // everything before the audio
     std::vector<std::pair<F, std::string>> Values;  // the others must be empty
-    std::int64_t End = -1;       // -1: where the audio starts
+    std::int64_t End = -1;                          // -1: where the audio starts
 };
 
 void PrintTo(const TTagCase& c, std::ostream* os) { *os << c.Name; }
@@ -288,7 +288,12 @@ TEST(Id3v2Reader, GivesEveryFrameToTheWriter) {
     TTempDir dir;
     const Bytes picture = "\0image/png\0\3\0PNGDATA\xFF\x00"s;
     const Bytes frames = Frame24("APIC", Unsynchronise(picture), 0x0002) + Frame24("TXXX", Text(0, "k\0v"s)) +
-                         Frame24("TIT2", Synchsafe(5) + "\x01" "zzzz"s, 0x0009) + Frame24("TPE1", Text(0, "a"));
+                         Frame24("TIT2",
+                                 Synchsafe(5) +
+                                     "\x01"
+                                     "zzzz"s,
+                                 0x0009) +
+                         Frame24("TPE1", Text(0, "a"));
     const Bytes tag = Id3v2(4, frames, 100);
     const std::string path = dir.Write("w.mp3", tag + kAudio);
     const TId3v2Tag read = ReadId3v2Tag(path);
@@ -302,7 +307,9 @@ TEST(Id3v2Reader, GivesEveryFrameToTheWriter) {
     EXPECT_EQ(read.Frames[1].Content, Text(0, "k\0v"s));
     EXPECT_TRUE(read.Frames[2].Compressed);
     EXPECT_EQ(read.Frames[2].DataLength, 5u);
-    EXPECT_EQ(read.Frames[2].Content, "\x01" "zzzz");
+    EXPECT_EQ(read.Frames[2].Content,
+              "\x01"
+              "zzzz");
     EXPECT_EQ(read.Frames[3].Data(), Text(0, "a"));
     for (const TId3v2Frame& f : read.Frames) EXPECT_FALSE(f.Truncated);
     EXPECT_EQ(FindId3v2Tag(path).End, tag.size());

@@ -52,16 +52,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TV1Case{"Plain", Id3v1("Title", "Artist", "Album", "1999", "Comment", 17), "Title", "Artist", "Album", "1999",
                 "Comment", "Rock"},
-        TV1Case{"TrimmedBothEnds", Id3v1("  Title  ", "\tA\x01", "   ", "99  ", " c ", 0), "Title", "A", "", "99",
-                "c", "Blues"},
+        TV1Case{"TrimmedBothEnds", Id3v1("  Title  ", "\tA\x01", "   ", "99  ", " c ", 0), "Title", "A", "", "99", "c",
+                "Blues"},
         // A full field does not run into the next one.
         TV1Case{"FullWidthFields", Id3v1(Bytes(30, 'T'), Bytes(30, 'A'), Bytes(30, 'L'), "2000", Bytes(30, 'C'), 80),
                 Bytes(30, 'T'), Bytes(30, 'A'), Bytes(30, 'L'), "2000", Bytes(30, 'C'), "Unknown"},
         // ID3v1.1: a zero byte and a track number at the end of the comment.
         TV1Case{"TrackInComment", Id3v1("t", "", "", "", Bytes(28, 'c') + "\0\x07"s, 255), "t", "", "", "",
                 Bytes(28, 'c'), ""},
-        TV1Case{"Cp936", Id3v1("\xB8\xE8\xC7\xFA", "\xB8\xE8\xCA\xD6 ", "", "", "\xAA\xA1", 81), "歌曲", "歌手", "",
-                "", "\xEF\xBF\xBD", ""},
+        TV1Case{"Cp936", Id3v1("\xB8\xE8\xC7\xFA", "\xB8\xE8\xCA\xD6 ", "", "", "\xAA\xA1", 81), "歌曲", "歌手", "", "",
+                "\xEF\xBF\xBD", ""},
         // A double-byte character cut by the field's end shows as U+FFFD.
         TV1Case{"CutCharacter", Id3v1(Bytes(29, 'x') + "\xD6"), Bytes(29, 'x') + "\xEF\xBF\xBD", "", "", "", "", ""}),
     [](const auto& p) { return std::string(p.param.Name); });
@@ -161,10 +161,12 @@ TEST(Loading, FilesOf4GiBAndMore) {
 // Truncated and randomly damaged copies of a rich file never crash or read
 // out of bounds (the sanitizer build runs this too): they load or throw EMp3Error.
 TEST(BadInput, DamagedCopiesLoadOrThrow) {
-    const Bytes frames = V2Frame(3, {"TIT2", Text(1, Utf16Le(u"标题"))}) + V2Frame(3, {"APIC", "\0image/png\0\3\0"s + Bytes(300, '\x89')}) +
+    const Bytes frames = V2Frame(3, {"TIT2", Text(1, Utf16Le(u"标题"))}) +
+                         V2Frame(3, {"APIC", "\0image/png\0\3\0"s + Bytes(300, '\x89')}) +
                          V2Frame(3, {"COMM", "\1eng\xFF\xFE\0\0\xFF\xFEx\0"s}) + V2Frame(3, {"TPE1", Text(0, "a")});
-    const Bytes v24 = Id3v2(4, V2Frame(4, {"TIT2", Synchsafe(3) + Text(3, "ab"), 0x0003}) + V2Frame(4, {"TDRC", Text(0, "2020")}),
-                           TTagLayout{.Padding = 40, .Unsynchronised = true});
+    const Bytes v24 =
+        Id3v2(4, V2Frame(4, {"TIT2", Synchsafe(3) + Text(3, "ab"), 0x0003}) + V2Frame(4, {"TDRC", Text(0, "2020")}),
+              TTagLayout{.Padding = 40, .Unsynchronised = true});
     const Bytes vbr = XingFrame(TFrameFields{}, 36, "Xing", 100) + Frames(TFrameFields{}, 3);
     // No VBR header and frames of changing rates: the loader walks them.
     Bytes walked;
@@ -172,7 +174,8 @@ TEST(BadInput, DamagedCopiesLoadOrThrow) {
     const std::vector<Bytes> originals = {
         Id3v2(3, frames, 50) + vbr + Id3v1("t", "a", "b", "1", "c", 3),
         v24 + VbriFrame(TFrameFields{}, 7) + Frames(TFrameFields{}, 2),
-        Id3v2(2, Frame22("TT2", Text(0, "x")) + Frame22("COM", "\0eng\0c"s)) + Frames(TFrameFields{.Version = 2, .BitRateIndex = 8}, 3),
+        Id3v2(2, Frame22("TT2", Text(0, "x")) + Frame22("COM", "\0eng\0c"s)) +
+            Frames(TFrameFields{.Version = 2, .BitRateIndex = 8}, 3),
         Id3v2Header(3, kUnsynchronisedTag | kExtendedHeaderTag, 0x0FFFFFFF) + ExtendedHeader23() + frames + vbr,
         Id3v2(3, V2Frame(3, {"TIT2", Text(0, "w")})) + walked + Id3v1("w"),
     };

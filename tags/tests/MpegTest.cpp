@@ -72,21 +72,34 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StreamFacts,
     ::testing::Values(
         // 250 s at 128 kbit/s; 9570 frames of 1152 samples.
-        TStreamCase{"Mpeg1Layer3JointStereo", {3, 3, 9, 0, 1}, 4000000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 250, 128, 9570},
-        TStreamCase{"Mpeg1Layer1Stereo", {3, 1, 4, 0, 0}, 160000, "MPEG 1.0", "Layer I", "立体声", 44100, 10, 128, 1148},
+        TStreamCase{"Mpeg1Layer3JointStereo",
+                    {3, 3, 9, 0, 1},
+                    4000000,
+                    "MPEG 1.0",
+                    "Layer III",
+                    "联合立体声",
+                    44100,
+                    250,
+                    128,
+                    9570},
+        TStreamCase{
+            "Mpeg1Layer1Stereo", {3, 1, 4, 0, 0}, 160000, "MPEG 1.0", "Layer I", "立体声", 44100, 10, 128, 1148},
         TStreamCase{"Mpeg1Layer2At48k", {3, 2, 8, 1, 0}, 160000, "MPEG 1.0", "Layer II", "立体声", 48000, 10, 128, 417},
-        TStreamCase{"Mpeg1Layer3At32kDual", {3, 3, 9, 2, 2}, 160000, "MPEG 1.0", "Layer III", "双通道", 32000, 10, 128, 278},
+        TStreamCase{
+            "Mpeg1Layer3At32kDual", {3, 3, 9, 2, 2}, 160000, "MPEG 1.0", "Layer III", "双通道", 32000, 10, 128, 278},
         TStreamCase{"Mpeg2Layer3", {2, 3, 8, 0, 2}, 80000, "MPEG 2.0", "Layer III", "双通道", 22050, 10, 64, 383},
         TStreamCase{"Mpeg2Layer1", {2, 1, 4, 1, 1}, 80000, "MPEG 2.0", "Layer I", "联合立体声", 24000, 10, 64, 625},
         TStreamCase{"Mpeg2Layer2", {2, 2, 8, 2, 0}, 80000, "MPEG 2.0", "Layer II", "立体声", 16000, 10, 64, 139},
         TStreamCase{"Mpeg25Layer3Mono", {0, 3, 4, 2, 3}, 40000, "MPEG 2.5", "Layer III", "单通道", 8000, 10, 32, 139},
-        TStreamCase{"Mpeg25Layer3At11k", {0, 3, 8, 0, 1}, 80000, "MPEG 2.5", "Layer III", "联合立体声", 11025, 10, 64, 191},
+        TStreamCase{
+            "Mpeg25Layer3At11k", {0, 3, 8, 0, 1}, 80000, "MPEG 2.5", "Layer III", "联合立体声", 11025, 10, 64, 191},
         // Shorter than a second, and 1.93 s: the bit rate and the frames
         // come from the exact length, not from the whole seconds.
         TStreamCase{"HalfASecond", {3, 3, 9, 0, 1}, 8000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 0, 128, 19},
         TStreamCase{"Under2Seconds", {3, 3, 9, 0, 1}, 30880, "MPEG 1.0", "Layer III", "联合立体声", 44100, 1, 128, 74},
         // Nothing wraps at 32 bits: 300,000,000 bytes.
-        TStreamCase{"LongFile", {3, 3, 9, 0, 1}, 300000000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 18750, 128, 717773}),
+        TStreamCase{
+            "LongFile", {3, 3, 9, 0, 1}, 300000000, "MPEG 1.0", "Layer III", "联合立体声", 44100, 18750, 128, 717773}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(HeaderFlags, CrcCopyrightOriginalAndEmphasis) {
@@ -193,8 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TVbrHeader::Info, false, 383, 10, 128, 383},
         // As lame writes 8 s, 1.93 s and half a second at 128 kbit/s (the
         // whole seconds gave 129 and 250 kbit/s, and 0 frames).
-        TLengthCase{"InfoEightSeconds", [] { return XingFrame(kStereo, 36, "Info", 308) + EvenRate(kStereo, 128, 308); },
-                    TVbrHeader::Info, false, 308, 8, 128, 308},
+        TLengthCase{"InfoEightSeconds",
+                    [] { return XingFrame(kStereo, 36, "Info", 308) + EvenRate(kStereo, 128, 308); }, TVbrHeader::Info,
+                    false, 308, 8, 128, 308},
         TLengthCase{"InfoUnder2Seconds", [] { return XingFrame(kStereo, 36, "Info", 74) + EvenRate(kStereo, 128, 74); },
                     TVbrHeader::Info, false, 74, 1, 128, 74},
         TLengthCase{"InfoHalfASecond", [] { return XingFrame(kStereo, 36, "Info", 19) + EvenRate(kStereo, 128, 19); },
@@ -215,8 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
         TLengthCase{"VbriCountBeyondTheBytes", [] { return VbriFrame(kStereo, 8076) + MixedRates(120); },
                     TVbrHeader::Vbri, true, 0, 3, 170, 120},
         // Constant bit rate: the estimate from the bytes.
-        TLengthCase{"InfoCountBeyondTheBytes", [] { return XingFrame(kStereo, 36, "Info", 8076) + EvenRate(kStereo, 128, 120); },
-                    TVbrHeader::Info, false, 0, 3, 128, 120}),
+        TLengthCase{"InfoCountBeyondTheBytes",
+                    [] { return XingFrame(kStereo, 36, "Info", 8076) + EvenRate(kStereo, 128, 120); }, TVbrHeader::Info,
+                    false, 0, 3, 128, 120}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 // Without any header, the first frames tell VBR from CBR; a VBR stream is then
@@ -227,12 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
         // 300 frames, 7.84 s, 166,900 bytes: 170.4 kbit/s. The first header
         // alone would have said 10.4 s at 128 kbit/s.
         TLengthCase{"Vbr", [] { return MixedRates(300); }, TVbrHeader::None, true, 0, 7, 170, 300},
-        TLengthCase{"VbrThenJunk", [] { return MixedRates(300) + Bytes(2000, 'j') + MixedRates(30); },
-                    TVbrHeader::None, true, 0, 7, 170, 300},
-        // The ID3v1 block is not audio, even when it holds a frame header.
-        TLengthCase{"VbrThenId3v1", [] { return MixedRates(300) + Id3v1("\xFF\xFB\x90\x00"); }, TVbrHeader::None,
+        TLengthCase{"VbrThenJunk", [] { return MixedRates(300) + Bytes(2000, 'j') + MixedRates(30); }, TVbrHeader::None,
                     true, 0, 7, 170, 300},
-        TLengthCase{"VbrLastFrameCut", [] { return MixedRates(300) + Frame(TFrameFields{.BitRateIndex = 11}).substr(0, 300); },
+        // The ID3v1 block is not audio, even when it holds a frame header.
+        TLengthCase{"VbrThenId3v1", [] { return MixedRates(300) + Id3v1("\xFF\xFB\x90\x00"); }, TVbrHeader::None, true,
+                    0, 7, 170, 300},
+        TLengthCase{"VbrLastFrameCut",
+                    [] { return MixedRates(300) + Frame(TFrameFields{.BitRateIndex = 11}).substr(0, 300); },
                     TVbrHeader::None, true, 0, 7, 170, 300},
         TLengthCase{"VbrThenOtherStream",
                     [] { return MixedRates(300) + Frames(TFrameFields{.SampleRateIndex = 1}, 20); }, TVbrHeader::None,
@@ -327,9 +343,9 @@ Bytes Wav(int amplitude) {
         const std::string be = BigEndian(v, 4);
         return std::string(be.rbegin(), be.rend());
     };
-    return "RIFF" + le32(static_cast<std::uint32_t>(36 + pcm.size())) + "WAVEfmt " + le32(16) +
-           "\x01\x00\x02\x00"s + le32(44100) + le32(44100 * 4) + "\x04\x00\x10\x00"s + "data" +
-           le32(static_cast<std::uint32_t>(pcm.size())) + pcm;
+    return "RIFF" + le32(static_cast<std::uint32_t>(36 + pcm.size())) + "WAVEfmt " + le32(16) + "\x01\x00\x02\x00"s +
+           le32(44100) + le32(44100 * 4) + "\x04\x00\x10\x00"s + "data" + le32(static_cast<std::uint32_t>(pcm.size())) +
+           pcm;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -339,13 +355,15 @@ INSTANTIATE_TEST_SUITE_P(
         TScanCase{"JunkWithFalseSync", [] { return "junk\xFF\xFF\xFF" + kLoneHeader + Frames(kStereo, 3); }, 511},
         // Reserved version, reserved layer, bit-rate index 15, sampling index 3, emphasis 10.
         TScanCase{"RefusedHeaders",
-                  [] { return ("\xFF\xEB\x90\x00\xFF\xF9\x90\x00\xFF\xFB\xF0\x00\xFF\xFB\x9C\x00\xFF\xFB\x90\x02"s) +
-                              Frames(kStereo, 3); },
+                  [] {
+                      return ("\xFF\xEB\x90\x00\xFF\xF9\x90\x00\xFF\xFB\xF0\x00\xFF\xFB\x9C\x00\xFF\xFB\x90\x02"s) +
+                             Frames(kStereo, 3);
+                  },
                   20},
         TScanCase{"Mpeg25Accepted", [] { return "xx" + Frames(TFrameFields{.Version = 0, .BitRateIndex = 4}, 3); }, 2},
         // The next header must be of the same stream.
-        TScanCase{"NextFrameOtherStream",
-                  [] { return Frame(kStereo) + Frames(TFrameFields{.SampleRateIndex = 1}, 3); }, 417},
+        TScanCase{"NextFrameOtherStream", [] { return Frame(kStereo) + Frames(TFrameFields{.SampleRateIndex = 1}, 3); },
+                  417},
         // A single frame that the audio ends after: nothing to compare with.
         TScanCase{"SingleFrame", [] { return Frame(kStereo); }, 0},
         TScanCase{"SingleFrameBeforeId3v1", [] { return Frame(kStereo) + Id3v1("t"); }, 0},
@@ -360,15 +378,19 @@ INSTANTIATE_TEST_SUITE_P(
         TScanCase{"FreeFormatLengthNotKept",
                   [] { return FreeFormatStream(kFree, 3) + Frame(kFree, 700) + FreeFormatStream(kFree, 10); }, -1},
         // PCM data is full of would-be free-format headers (quiet sound: FF FF 00 00 and the like).
-        TScanCase{"WavNoise", [] { return Wav(32767); }, -1},
-        TScanCase{"WavQuietNoise", [] { return Wav(1); }, -1},
+        TScanCase{"WavNoise", [] { return Wav(32767); }, -1}, TScanCase{"WavQuietNoise", [] { return Wav(1); }, -1},
         // The scan starts where the ID3v2 tag ends, not inside it.
         TScanCase{"FramesInsideTag",
-                  [] { return Id3v2(3, V2Frame(3, {"PRIV", "x" + Frames(kStereo, 3)})) + "zz" + Frames(kMono, 3); },
+                  [] {
+                      return Id3v2(3, V2Frame(3, {"PRIV", "x" + Frames(kStereo, 3)})) + "zz" + Frames(kMono, 3);
+                  },
                   10 + 10 + 1 + 3 * 417 + 2},
-        TScanCase{"EmptyFile", [] { return Bytes(); }, -1},
-        TScanCase{"TextFile", [] { return Bytes(5000, 'a'); }, -1},
-        TScanCase{"OnlyTags", [] { return Id3v2(3, V2Frame(3, {"TIT2", Text(0, "x")}), 100) + Id3v1("t"); }, -1},
+        TScanCase{"EmptyFile", [] { return Bytes(); }, -1}, TScanCase{"TextFile", [] { return Bytes(5000, 'a'); }, -1},
+        TScanCase{"OnlyTags",
+                  [] {
+                      return Id3v2(3, V2Frame(3, {"TIT2", Text(0, "x")}), 100) + Id3v1("t");
+                  },
+                  -1},
         // An ID3v1 block is not audio, whatever it holds.
         TScanCase{"HeaderOnlyInId3v1", [] { return Bytes(10, 'a') + Id3v1("\xFF\xFB\x90\x00"); }, -1}),
     [](const auto& p) { return std::string(p.param.Name); });

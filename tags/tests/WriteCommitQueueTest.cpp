@@ -57,8 +57,9 @@ protected:
     // Files whose ID3v2 save moves the audio: a padded tag, and a new title.
     std::string Make(int i) {
         const std::string path = Folder / (std::to_string(i) + ".mp3");
-        WriteBytes(path, Id3v2(3, Frame23("TIT2", "\x00Old"s), 64) + testing::NoisyFrames(20 + i, static_cast<unsigned>(i)) +
-                           testing::Id3v1("", "", "", "", "", 0));
+        WriteBytes(path, Id3v2(3, Frame23("TIT2", "\x00Old"s), 64) +
+                             testing::NoisyFrames(20 + i, static_cast<unsigned>(i)) +
+                             testing::Id3v1("", "", "", "", "", 0));
         return path;
     }
     // What a save without a queue makes of file i.
@@ -146,7 +147,7 @@ private:
     }
     TStep Step_;
     int Error_;
-    int Syncs_ = 0;    // on the one worker only
+    int Syncs_ = 0;  // on the one worker only
     int Renames_ = 0;
 };
 
@@ -193,14 +194,13 @@ TEST_P(CommitQueueFailure, IsThrownForItsFileAndTheOthersAreDone) {
     EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"0.mp3", "1.mp3", "2.mp3"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, CommitQueueFailure,
-    ::testing::Values(TDeferredFailure{"Flush", TStep::Sync, EIO, true, true},
-                      TDeferredFailure{"FlushNamed", TStep::Sync, EIO, false, true},
-                      TDeferredFailure{"Rename", TStep::Rename, EIO, true, true},
-                      TDeferredFailure{"RenameNamed", TStep::Rename, EIO, false, true},
-                      TDeferredFailure{"RenameRefused", TStep::Rename, EPERM, true, false}),
-    [](const auto& param) { return std::string(param.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Steps, CommitQueueFailure,
+                         ::testing::Values(TDeferredFailure{"Flush", TStep::Sync, EIO, true, true},
+                                           TDeferredFailure{"FlushNamed", TStep::Sync, EIO, false, true},
+                                           TDeferredFailure{"Rename", TStep::Rename, EIO, true, true},
+                                           TDeferredFailure{"RenameNamed", TStep::Rename, EIO, false, true},
+                                           TDeferredFailure{"RenameRefused", TStep::Rename, EPERM, true, false}),
+                         [](const auto& param) { return std::string(param.param.Name); });
 
 // A queue dropped with files in it leaves each file old or new, whole, and
 // no new file behind.

@@ -151,8 +151,7 @@ struct TFailureCase {
     int WriteNumber;
 };
 
-class FileRewriteFailure : public FileRewrite,
-                           public ::testing::WithParamInterface<std::tuple<TFailureCase, bool>> {};
+class FileRewriteFailure : public FileRewrite, public ::testing::WithParamInterface<std::tuple<TFailureCase, bool>> {};
 
 // Whatever step fails, the original stays byte for byte and nothing is left
 // behind in the folder, whether the temporary file had a name or not.
@@ -175,20 +174,20 @@ TEST_P(FileRewriteFailure, LeavesTheOriginalAndNoTemporaryFile) {
 
 // 40 frames of 417 bytes copied in chunks of 1 KiB: the tag is write 1, the
 // audio writes 2 to 18.
-INSTANTIATE_TEST_SUITE_P(Steps, FileRewriteFailure,
-                         ::testing::Combine(::testing::Values(TFailureCase{"OpeningTheFile", TStep::Open, 0},
-                                           TFailureCase{"CreatingTheTemporaryFile", TStep::CreateTemporary, 0},
-                                           TFailureCase{"WritingTheTag", TStep::Write, 1},
-                                           TFailureCase{"HalfTheAudioCopied", TStep::Write, 9},
-                                           TFailureCase{"LastAudioChunk", TStep::Write, 18},
-                                           TFailureCase{"GivingOwnerAndMode", TStep::OwnerAndMode, 0},
-                                           TFailureCase{"FlushingToDisk", TStep::Sync, 0},
-                                           TFailureCase{"RenamingOverTheOriginal", TStep::Rename, 0}),
-                                            ::testing::Bool()),
-                         [](const auto& param) {
-                             return std::string(std::get<0>(param.param).Name) +
-                                    (std::get<1>(param.param) ? "Unnamed" : "Named");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FileRewriteFailure,
+    ::testing::Combine(::testing::Values(TFailureCase{"OpeningTheFile", TStep::Open, 0},
+                                         TFailureCase{"CreatingTheTemporaryFile", TStep::CreateTemporary, 0},
+                                         TFailureCase{"WritingTheTag", TStep::Write, 1},
+                                         TFailureCase{"HalfTheAudioCopied", TStep::Write, 9},
+                                         TFailureCase{"LastAudioChunk", TStep::Write, 18},
+                                         TFailureCase{"GivingOwnerAndMode", TStep::OwnerAndMode, 0},
+                                         TFailureCase{"FlushingToDisk", TStep::Sync, 0},
+                                         TFailureCase{"RenamingOverTheOriginal", TStep::Rename, 0}),
+                       ::testing::Bool()),
+    [](const auto& param) {
+        return std::string(std::get<0>(param.param).Name) + (std::get<1>(param.param) ? "Unnamed" : "Named");
+    });
 
 // Two changes in place (a tag at the start, a block at the end); the n-th
 // write fails, and with `laterFail` so does every write after it, as under a
@@ -309,8 +308,7 @@ TEST_F(FileRewrite, ReadOnlyFileThroughTheSeam) {
         TFileRewrite file(Path, io);
         FAIL() << "no error";
     } catch (const EMp3Error& e) {
-        EXPECT_NE(std::string(e.what()).find("song.mp3: injected failure: Permission denied"),
-                  std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("song.mp3: injected failure: Permission denied"), std::string::npos)
             << e.what();
     }
 }
@@ -358,10 +356,10 @@ private:
 // folder do not read it again.
 TEST_F(FileRewrite, AbandonedTemporaryFilesGoAtTheFirstSaveInTheirFolder) {
     const std::vector<std::string> abandoned = {".song.mp3.varnel-Ab12Cd", ".other.mp3.varnel-0a1b2c3d"};
-    const std::vector<std::string> kept = {
-        ".song.mp3.varnel-Zz99Yy",  // locked: a save under way
-        ".song.mp3.varnel-abc",      // not the program's suffix
-        ".song.mp3.varnel-0a1b2c3g", "song.mp3.varnel-Ab12Cd", ".notes", "notes.varnel-Ab12Cd"};
+    const std::vector<std::string> kept = {".song.mp3.varnel-Zz99Yy",  // locked: a save under way
+                                           ".song.mp3.varnel-abc",     // not the program's suffix
+                                           ".song.mp3.varnel-0a1b2c3g", "song.mp3.varnel-Ab12Cd", ".notes",
+                                           "notes.varnel-Ab12Cd"};
     for (const auto& name : abandoned) WriteBytes(Folder / name, "copy");
     for (const auto& name : kept) WriteBytes(Folder / name, "other");
     std::filesystem::create_directory(Folder / ".dir.varnel-Qw34Er");
@@ -494,7 +492,7 @@ class WholeFileFailure : public WholeFile, public ::testing::WithParamInterface<
 TEST_P(WholeFileFailure, LeavesWhatWasThere) {
     const bool existed = GetParam();
     if (existed) WriteBytes(Path, "old content");
-    rlimit saved {};
+    rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;

@@ -65,8 +65,7 @@ class Id3v1Block : public ::testing::TestWithParam<TBlockCase> {};
 
 TEST_P(Id3v1Block, HasTheseBytes) {
     const TId3v1Block got = BuildId3v1Block(GetParam().Values, GetParam().Loaded);
-    for (std::size_t i = 0; i < got.size(); ++i)
-        EXPECT_EQ(int{got[i]}, int{GetParam().Expected[i]}) << "byte " << i;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(int{got[i]}, int{GetParam().Expected[i]}) << "byte " << i;
 }
 
 const TId3v1Block kNone{};
@@ -88,10 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
         TBlockCase{"LongAsciiCutAt30", Typed(k30 + "bcd"), kNone, Block(k30, "", "", "", "", 255)},
         // 'x' and 15 hanzi are 31 bytes: the 15th hanzi does not fit whole.
         TBlockCase{"CutOnACharacterBoundary", Typed("x中中中中中中中中中中中中中中中"), kNone,
-                   Block("x" + [] { std::string s; for (int i = 0; i < 14; ++i) s += "\xD6\xD0"; return s; }(), "", "", "",
-                         "", 255)},
+                   Block(
+                       "x" +
+                           [] {
+                               std::string s;
+                               for (int i = 0; i < 14; ++i) s += "\xD6\xD0";
+                               return s;
+                           }(),
+                       "", "", "", "", 255)},
         TBlockCase{"YearCutAt4", Typed("", "", "", "2001-05-06"), kNone, Block("", "", "", "2001", "", 255)},
-        TBlockCase{"YearOfThreeBytesAndAHalf", Typed("", "", "", "20中"), kNone, Block("", "", "", "20" + kZhong, "", 255)},
+        TBlockCase{"YearOfThreeBytesAndAHalf", Typed("", "", "", "20中"), kNone,
+                   Block("", "", "", "20" + kZhong, "", 255)},
         TBlockCase{"YearCutBeforeAHanzi", Typed("", "", "", "200中"), kNone, Block("", "", "", "200", "", 255)},
         TBlockCase{"GenreUnknownName", Typed("", "", "", "", "", "Chinese Pop"), kNone, Block("", "", "", "", "", 255)},
         TBlockCase{"GenreIsCaseSensitive", Typed("", "", "", "", "", "rock"), kNone, Block("", "", "", "", "", 255)},
@@ -125,11 +131,15 @@ TEST(CutCp936, NeverEndsInsideADoubleByteCharacter) {
         {kZhong + kWen, 3, kZhong},
         {kZhong + kWen, 4, kZhong + kWen},
         {"a" + kZhong, 2, "a"},
-        {"\x80" "a", 1, "\x80"},  // the euro sign is a single byte
+        {"\x80"
+         "a",
+         1, "\x80"},  // the euro sign is a single byte
         // The lead bytes of two-byte characters run from 0x81 to 0xFE.
         {"a\x81\x40", 2, "a"},
         {"a\xFE\x50", 2, "a"},
-        {"a\xFF" "b", 2, "a\xFF"},
+        {"a\xFF"
+         "b",
+         2, "a\xFF"},
         {"", 4, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(CutCp936(c.Bytes, c.Width), c.Expected) << c.Bytes << " / " << c.Width;

@@ -43,10 +43,10 @@ public:
     // The steps that fail, each with its errno.
     std::map<TStep, int> Failures;
     void Fail(TStep step, int error) { Failures[step] = error; }
-    int FailWriteNumber = 1;  // with TStep::Write: the n-th write or copy, from 1
+    int FailWriteNumber = 1;       // with TStep::Write: the n-th write or copy, from 1
     bool FailLaterWrites = false;  // and every write after it too
-    int Writes = 0;           // writes and copies so far
-    int FailStatusNumber = 2;  // with TStep::Status: the n-th status read (the open's is the first) and later ones
+    int Writes = 0;                // writes and copies so far
+    int FailStatusNumber = 2;      // with TStep::Status: the n-th status read (the open's is the first) and later ones
     int Statuses = 0;
     std::vector<std::size_t> WriteSizes;
 

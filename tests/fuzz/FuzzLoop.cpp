@@ -55,7 +55,8 @@ public:
     std::size_t Below(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(Rng_); }
 
     void Mutate(TBytes& d, const std::vector<TBytes>& seeds) {
-        static const std::uint8_t kInteresting[] = {0x00, 0x01, 0x7F, 0x80, 0xFF, 0xFE, 0xE0, 0xFB, 0x10, 0x20, 0x49, 0x54};
+        static const std::uint8_t kInteresting[] = {0x00, 0x01, 0x7F, 0x80, 0xFF, 0xFE,
+                                                    0xE0, 0xFB, 0x10, 0x20, 0x49, 0x54};
         const std::size_t steps = 1 + Below(6);
         for (std::size_t s = 0; s < steps; ++s) {
             const std::size_t at = Below(d.size() + 1);
@@ -67,7 +68,8 @@ public:
                     if (!d.empty()) d[std::min(at, d.size() - 1)] = kInteresting[Below(sizeof kInteresting)];
                     break;
                 case 2:  // a random 32-bit field (sizes, frame headers)
-                    for (std::size_t i = 0; i < 4 && at + i < d.size(); ++i) d[at + i] = static_cast<std::uint8_t>(Below(256));
+                    for (std::size_t i = 0; i < 4 && at + i < d.size(); ++i)
+                        d[at + i] = static_cast<std::uint8_t>(Below(256));
                     break;
                 case 3:  // a size field in the first bytes, where the tag header lives
                     for (std::size_t i = 6; i < 10 && i < d.size(); ++i) d[i] = static_cast<std::uint8_t>(Below(256));
@@ -85,7 +87,8 @@ public:
                     if (d.empty()) break;
                     const std::size_t from = Below(d.size());
                     const std::size_t n = std::min(d.size() - from, 1 + Below(512));
-                    TBytes run(d.begin() + static_cast<std::ptrdiff_t>(from), d.begin() + static_cast<std::ptrdiff_t>(from + n));
+                    TBytes run(d.begin() + static_cast<std::ptrdiff_t>(from),
+                               d.begin() + static_cast<std::ptrdiff_t>(from + n));
                     d.insert(d.begin() + static_cast<std::ptrdiff_t>(std::min(at, d.size())), run.begin(), run.end());
                     break;
                 }
@@ -102,7 +105,8 @@ public:
                 default:  // an "ID3", "TAG" or "Xing" marker
                     static const char* kMarks[] = {"ID3", "TAG", "Xing", "Info", "VBRI", "\xFF\xFB\x90\x64", "3DI"};
                     const char* m = kMarks[Below(std::size(kMarks))];
-                    for (std::size_t i = 0; m[i] != 0 && at + i < d.size(); ++i) d[at + i] = static_cast<std::uint8_t>(m[i]);
+                    for (std::size_t i = 0; m[i] != 0 && at + i < d.size(); ++i)
+                        d[at + i] = static_cast<std::uint8_t>(m[i]);
                     break;
             }
         }
@@ -126,10 +130,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--seconds" && i + 1 < argc) seconds = std::stod(argv[++i]);
-        else if (a == "--seed" && i + 1 < argc) seed = std::stoull(argv[++i]);
-        else if (a == "--replay") replay = true;
-        else paths.push_back(a);
+        if (a == "--seconds" && i + 1 < argc)
+            seconds = std::stod(argv[++i]);
+        else if (a == "--seed" && i + 1 < argc)
+            seed = std::stoull(argv[++i]);
+        else if (a == "--replay")
+            replay = true;
+        else
+            paths.push_back(a);
     }
     if (replay) {
         for (const auto& p : paths) Run(ReadAll(p));

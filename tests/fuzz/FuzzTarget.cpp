@@ -80,12 +80,12 @@ constexpr std::size_t kV1 = tags::kId3v1Size;
 // A tag end past the end of the file (a header of an unknown version whose
 // size reaches past it) says nothing of where the writer cuts; then at least
 // the audio from the first frame header behind the tag header must survive.
-void CheckBytes(int op, std::string_view old, const std::string& now, std::uint64_t v2End,
-                std::uint64_t firstFrame) {
+void CheckBytes(int op, std::string_view old, const std::string& now, std::uint64_t v2End, std::uint64_t firstFrame) {
     const bool hadV1 = old.size() >= kV1 && old.substr(old.size() - kV1, 3) == "TAG";
     if (v2End > old.size() && op <= 1) {
         // A "frame header" inside the ten header bytes is no audio.
-        const std::string_view audio = old.substr(std::min<std::size_t>(std::max<std::uint64_t>(firstFrame, tags::kId3v2HeaderSize), old.size()));
+        const std::string_view audio =
+            old.substr(std::min<std::size_t>(std::max<std::uint64_t>(firstFrame, tags::kId3v2HeaderSize), old.size()));
         if (now.size() < audio.size() || std::string_view(now).substr(now.size() - audio.size()) != audio)
             Fail("a write behind a tag that reaches past the file lost audio", std::to_string(firstFrame));
         return;
@@ -126,17 +126,13 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
                 mp3.SetComment2("注释");
                 mp3.SaveID3v2();
                 break;
-            case 1:
-                mp3.RemoveID3v2();
-                break;
+            case 1: mp3.RemoveID3v2(); break;
             case 2:
                 mp3.SetTitle("标题 that is longer than thirty bytes");
                 mp3.SetGenre("Rock");
                 mp3.SaveID3v1();
                 break;
-            default:
-                mp3.RemoveID3v1();
-                break;
+            default: mp3.RemoveID3v1(); break;
         }
         if (static_cast<std::uintmax_t>(mp3.FileSize()) != fs::file_size(scratch.File())) {
             Fail("FileSize after a write differs from the file", std::to_string(op));
@@ -146,8 +142,7 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
             Fail("a failed write changed the file", std::to_string(op));
         return;
     }
-    CheckBytes(op, AsBytes(data, size), testing::ReadBytes(scratch.File()), v2End,
-               firstFrame);
+    CheckBytes(op, AsBytes(data, size), testing::ReadBytes(scratch.File()), v2End, firstFrame);
     if (op != 0) return;
     try {
         const tags::TMp3 again(scratch.File());

@@ -90,8 +90,8 @@ Bytes XingFrame(const TFrameFields& fields, std::size_t offset, const char* magi
 
 Bytes VbriFrame(const TFrameFields& fields, std::uint32_t count) {
     Bytes frame = Frame(fields);
-    const Bytes body = "VBRI" + BigEndian(1, 2) + BigEndian(0, 2) + BigEndian(75, 2) + BigEndian(100000, 4) +
-                       BigEndian(count, 4);
+    const Bytes body =
+        "VBRI" + BigEndian(1, 2) + BigEndian(0, 2) + BigEndian(75, 2) + BigEndian(100000, 4) + BigEndian(count, 4);
     frame.replace(36, body.size(), body);
     return frame;
 }
@@ -185,7 +185,9 @@ Bytes Id3v2(int version, const Bytes& frames, std::size_t padding, std::uint8_t 
     return Id3v2(version, frames, layout);
 }
 
-Bytes ExtendedHeader23(std::uint32_t paddingSize) { return BigEndian(6, 4) + BigEndian(0, 2) + BigEndian(paddingSize, 4); }
+Bytes ExtendedHeader23(std::uint32_t paddingSize) {
+    return BigEndian(6, 4) + BigEndian(0, 2) + BigEndian(paddingSize, 4);
+}
 
 Bytes ExtendedHeader24() { return Synchsafe(6) + "\x01" + Bytes(1, '\0'); }
 

@@ -23,7 +23,7 @@ struct TFrameFields {
     int Layer = 3;         // 1, 2 or 3
     int BitRateIndex = 9;  // 128 kbit/s for MPEG 1 Layer III
     int SampleRateIndex = 0;
-    int ChannelMode = 1;   // joint stereo
+    int ChannelMode = 1;  // joint stereo
     int ModeExtension = 0;
     bool Padding = false;
     bool Crc = false;
@@ -83,12 +83,12 @@ Bytes Frame24(const std::string& id, const Bytes& content, std::uint16_t flags =
 // set in the header by themselves.
 struct TTagLayout {
     std::uint8_t Flags = 0;
-    Bytes ExtendedHeader{};       // right after the header (ExtendedHeader23/24)
-    std::size_t Padding = 0;      // zero bytes after the frames
+    Bytes ExtendedHeader{};   // right after the header (ExtendedHeader23/24)
+    std::size_t Padding = 0;  // zero bytes after the frames
     // For 2.2 and 2.3 the whole body is unsynchronised here; the frames of a
     // 2.4 tag must come unsynchronised one by one (their sizes count that).
     bool Unsynchronised = false;
-    bool Footer = false;          // 2.4: a copy of the header after everything else
+    bool Footer = false;  // 2.4: a copy of the header after everything else
 };
 
 inline constexpr std::uint8_t kUnsynchronisedTag = 0x80;

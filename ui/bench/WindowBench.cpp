@@ -137,9 +137,8 @@ public:
         } else {
             std::printf(" %12s", "");
         }
-        std::printf("  signals %ld/%ld/%ld/%ld  paints %ld (%.1f viewports)\n", Watch_.DataChanged,
-                    Watch_.RowsInserted, Watch_.RowsRemoved, Watch_.Resets, Watch_.Paints,
-                    Watch_.Viewports());
+        std::printf("  signals %ld/%ld/%ld/%ld  paints %ld (%.1f viewports)\n", Watch_.DataChanged, Watch_.RowsInserted,
+                    Watch_.RowsRemoved, Watch_.Resets, Watch_.Paints, Watch_.Viewports());
         std::fflush(stdout);
     }
 
@@ -147,8 +146,8 @@ public:
 
     void Focus(int row) {
         QAbstractItemModel* model = List_.model();
-        List_.selectionModel()->setCurrentIndex(
-            model->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        List_.selectionModel()->setCurrentIndex(model->index(row, 1),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 
 private:
@@ -180,8 +179,7 @@ bool Wanted(int argc, char** argv, const char* group) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     int rows = std::max(1, Arg(argc, argv, "--rows", 10000));
     const int focusHits = std::max(2, Arg(argc, argv, "--focus-hits", 40));
     QApplication app(argc, argv);
@@ -336,18 +334,16 @@ int main(int argc, char** argv) {
             "check rows by mouse rule",
             [&] {
                 for (int i = 0; i < batch; ++i) {
-                    emit static_cast<varnel::ui::TMp3ListView&>(list).MouseDown(
-                        true, 1, int(std::int64_t(i) * rows / batch));
+                    emit static_cast<varnel::ui::TMp3ListView&>(list).MouseDown(true, 1,
+                                                                                int(std::int64_t(i) * rows / batch));
                 }
             },
             batch, "row");
-        if (form.CheckedCount() != batch)
-            std::printf("!! %d rows checked of %d\n", form.CheckedCount(), batch);
+        if (form.CheckedCount() != batch) std::printf("!! %d rows checked of %d\n", form.CheckedCount(), batch);
         bench.Run(
             "batch", [&] { bench.Child<QPushButton>("btnBatch").click(); }, batch, "file");
         const QString first = list.model()->index(0, 1).data().toString();
-        if (first != QStringLiteral("批处理"))
-            std::printf("!! the batch left row 0 titled %s\n", qPrintable(first));
+        if (first != QStringLiteral("批处理")) std::printf("!! the batch left row 0 titled %s\n", qPrintable(first));
         // The same rows renamed to "artist - title.mp3".
         pagesWidget.setCurrentWidget(&bench.Child<QWidget>("FileRenamerPage"));
         bench.Child<QComboBox>("cbbFileNameMask").setCurrentIndex(0);
@@ -361,8 +357,7 @@ int main(int argc, char** argv) {
         bench.Child<QComboBox>("cbbFileNameMask").setEditText(QStringLiteral("%3"));
         bench.Run(
             "rename to one name", [&] { bench.Child<QPushButton>("btnRename").click(); }, batch, "file");
-        const QString last =
-            list.model()->index(int(std::int64_t(batch - 1) * rows / batch), 4).data().toString();
+        const QString last = list.model()->index(int(std::int64_t(batch - 1) * rows / batch), 4).data().toString();
         if (!last.endsWith(QStringLiteral("Album(%1).mp3").arg(batch - 1)))
             std::printf("!! the rename left the last row at %s\n", qPrintable(last));
     }
@@ -374,7 +369,7 @@ int main(int argc, char** argv) {
         std::printf("!! %zu message boxes, the first: %s\n", boxes.Seen().size(),
                     qPrintable(boxes.Seen().front().Text));
     }
-    std::printf("memory: %.1f MiB before the window, %.1f with it, %.1f with %d rows; peak %.1f MiB\n",
-                baseMiB, windowMiB, addedMiB, rows, StatusMiB("VmHWM"));
+    std::printf("memory: %.1f MiB before the window, %.1f with it, %.1f with %d rows; peak %.1f MiB\n", baseMiB,
+                windowMiB, addedMiB, rows, StatusMiB("VmHWM"));
     return 0;
 }

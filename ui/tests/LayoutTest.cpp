@@ -8,14 +8,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QTreeView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTabWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace varnel::ui;
@@ -44,8 +44,7 @@ private:
             if (auto* label = qobject_cast<QLabel*>(widget)) {
                 if (label->text().isEmpty() || label->pixmap().isNull() == false) continue;
                 if (label->wordWrap()) {
-                    QVERIFY2(label->heightForWidth(label->contentsRect().width()) <=
-                                 label->contentsRect().height(),
+                    QVERIFY2(label->heightForWidth(label->contentsRect().width()) <= label->contentsRect().height(),
                              qPrintable(name + QStringLiteral(" is too low for its text")));
                 } else {
                     QVERIFY2(metrics.horizontalAdvance(Shown(label->text())) <= label->contentsRect().width(),
@@ -54,15 +53,12 @@ private:
                              qPrintable(name + QStringLiteral(" is too low")));
                 }
             } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
-                QVERIFY2(box->sizeHint().width() <= box->width(),
-                         qPrintable(name + QStringLiteral(" is too narrow")));
-                QVERIFY2(box->sizeHint().height() <= box->height(),
-                         qPrintable(name + QStringLiteral(" is too low")));
+                QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(name + QStringLiteral(" is too narrow")));
+                QVERIFY2(box->sizeHint().height() <= box->height(), qPrintable(name + QStringLiteral(" is too low")));
             } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
                 QVERIFY2(metrics.horizontalAdvance(Shown(button->text())) + 8 <= button->width(),
                          qPrintable(name + QStringLiteral(" is too narrow")));
-                QVERIFY2(metrics.height() + 4 <= button->height(),
-                         qPrintable(name + QStringLiteral(" is too low")));
+                QVERIFY2(metrics.height() + 4 <= button->height(), qPrintable(name + QStringLiteral(" is too low")));
             } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
                 QVERIFY2(metrics.horizontalAdvance(group->title()) + 8 <= group->width(),
                          qPrintable(name + QStringLiteral(" is too narrow")));
@@ -94,10 +90,8 @@ private slots:
                     notebook->setCurrentIndex(sub);
                     QApplication::processEvents();
                     VerifyNothingClipped(*notebook->currentWidget());
-                    Save(form, QStringLiteral("page-%1-%2-sub%3")
-                                   .arg(page)
-                                   .arg(QString::fromLatin1(names[page]))
-                                   .arg(sub));
+                    Save(form,
+                         QStringLiteral("page-%1-%2-sub%3").arg(page).arg(QString::fromLatin1(names[page])).arg(sub));
                 }
                 notebook->setCurrentIndex(0);
             }

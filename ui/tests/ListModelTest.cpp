@@ -72,8 +72,8 @@ private slots:
         Form_ = std::make_unique<TMainForm>();
         Form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
-        Tester_ = std::make_unique<QAbstractItemModelTester>(
-            Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Tester_ =
+            std::make_unique<QAbstractItemModelTester>(Model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         Boxes_ = std::make_unique<TBoxAnswerer>();
     }
 

@@ -78,8 +78,7 @@ private slots:
         list->setCurrentIndex(list->model()->index(2, 1));
         // With the focus, the style's faint focus frame lies over the row.
         const QColor focused = RowColour(*list, 2);
-        QVERIFY2(std::abs(focused.red() - 215) <= 8 && std::abs(focused.blue() - 255) <= 8,
-                 qPrintable(focused.name()));
+        QVERIFY2(std::abs(focused.red() - 215) <= 8 && std::abs(focused.blue() - 255) <= 8, qPrintable(focused.name()));
         form.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->setFocus();
         QApplication::processEvents();
         QVERIFY(!list->hasFocus());
@@ -175,8 +174,8 @@ private slots:
                          std::abs(behind.blue() - background.blue()) <= 8,
                      qPrintable(behind.name()));
             QVERIFY2(dim.lightness() >= normal.lightness() + 60, where);
-            QVERIFY2(contrast(dim, behind) >= 3.0, qPrintable(QStringLiteral("%1: %2 on %3").arg(
-                                                        where, dim.name(), behind.name())));
+            QVERIFY2(contrast(dim, behind) >= 3.0,
+                     qPrintable(QStringLiteral("%1: %2 on %3").arg(where, dim.name(), behind.name())));
         };
         checkDim(0, 1, QColor(255, 255, 255), "on a white row");
         checkDim(3, 2, QColor(242, 242, 242), "on a grey row");

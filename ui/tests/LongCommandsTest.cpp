@@ -130,9 +130,8 @@ private slots:
         Child<QPushButton>("btnBatch")->click();
         watch.Timer.stop();
         QCOMPARE(watch.Texts,
-                 (QStringList{
-                     QStringLiteral("正在更新 0/3, 请稍候..."), QStringLiteral("正在更新 1/3, 请稍候..."),
-                     QStringLiteral("正在更新 2/3, 请稍候..."), QStringLiteral("正在更新 3/3, 请稍候...")}));
+                 (QStringList{QStringLiteral("正在更新 0/3, 请稍候..."), QStringLiteral("正在更新 1/3, 请稍候..."),
+                              QStringLiteral("正在更新 2/3, 请稍候..."), QStringLiteral("正在更新 3/3, 请稍候...")}));
         QVERIFY(!watch.AddEnabledDuringRun);
         QVERIFY(!watch.RemoveEnabledDuringRun);
         QVERIFY(!watch.UpdateEnabledDuringRun);
@@ -228,7 +227,8 @@ private slots:
         Child<QPushButton>("btnBatch")->click();
         QVERIFY(QFileInfo(Paths_[1]).size() > before);
         const QString info = Child<QPlainTextEdit>("memMp3Info")->toPlainText();
-        QVERIFY2(info.startsWith(QStringLiteral("文件大小: %1 字节").arg(QFileInfo(Paths_[1]).size())), qPrintable(info));
+        QVERIFY2(info.startsWith(QStringLiteral("文件大小: %1 字节").arg(QFileInfo(Paths_[1]).size())),
+                 qPrintable(info));
     }
 
     void batchRemovesAWholeTag() {
@@ -392,8 +392,7 @@ private slots:
 
     void aLongReportShowsItsFirstLinesAndUnfoldsTheRest() {
         QStringList missing;
-        for (int i = 0; i < 20; ++i)
-            missing << QDir(Folder_->path()).filePath(QStringLiteral("missing%1.mp3").arg(i));
+        for (int i = 0; i < 20; ++i) missing << QDir(Folder_->path()).filePath(QStringLiteral("missing%1.mp3").arg(i));
         TBoxAnswerer answerer;
         Form_->AddFiles(missing);
         QCOMPARE(answerer.Seen().size(), 1u);

@@ -90,8 +90,7 @@ private slots:
         QCOMPARE(form.size(), QSize(785, 534));
         QCOMPARE(form.font().pointSize(), 9);
         const QString family = QFontInfo(form.font()).family();
-        QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese),
-                 qPrintable(family));
+        QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese), qPrintable(family));
 
         auto* pages = Child<QTabWidget>(form, "MainPages");
         QCOMPARE(pages->count(), 3);
@@ -182,16 +181,15 @@ private slots:
         auto* add = Child<QToolButton>(form, "AddFileButton");
         QCOMPARE(add->popupMode(), QToolButton::MenuButtonPopup);
         QCOMPARE(add->defaultAction(), Child<QAction>(form, "AddFileAction"));
-        QCOMPARE(add->menu()->actions(), (QList<QAction*>{Child<QAction>(form, "AddDirAction"),
-                                                          Child<QAction>(form, "AddListAction")}));
+        QCOMPARE(add->menu()->actions(),
+                 (QList<QAction*>{Child<QAction>(form, "AddDirAction"), Child<QAction>(form, "AddListAction")}));
 
-        const QList<std::pair<const char*, const char*>> captions = {
-            {"AddFileAction", "添加文件(&F)"},
-            {"AddListAction", "添加Mp3列表文件&m3u"},
-            {"ExportListAction", "导出成Mp3列表文件m3u (&E)"},
-            {"AboutAction", "关于(&A)..."},
-            {"PlayAction", "试听(&P)"},
-            {"CheckCancelAction", "全不选(&C)"}};
+        const QList<std::pair<const char*, const char*>> captions = {{"AddFileAction", "添加文件(&F)"},
+                                                                     {"AddListAction", "添加Mp3列表文件&m3u"},
+                                                                     {"ExportListAction", "导出成Mp3列表文件m3u (&E)"},
+                                                                     {"AboutAction", "关于(&A)..."},
+                                                                     {"PlayAction", "试听(&P)"},
+                                                                     {"CheckCancelAction", "全不选(&C)"}};
         for (const auto& [name, text] : captions) {
             QCOMPARE(Child<QAction>(form, name)->text(), QString::fromUtf8(text));
         }
@@ -203,10 +201,10 @@ private slots:
         QCOMPARE(Child<QCheckBox>(form, "chkBID3v2")->text(), QStringLiteral("删除ID3v&2"));
         QCOMPARE(Child<QCheckBox>(form, "chkCommericialInfo2")->text(), QStringLiteral("商业信息"));
         const QString hint = Child<QLabel>(form, "lblHint")->text();
-        QVERIFY(hint.contains(QStringLiteral("%1 - 歌手") + QString(27, QLatin1Char(' ')) +
-                              QStringLiteral("%6 - 流派")));
-        QVERIFY(hint.contains(QStringLiteral("%5 - 备注") + QString(27, QLatin1Char(' ')) +
-                              QStringLiteral("%T - 时长")));
+        QVERIFY(
+            hint.contains(QStringLiteral("%1 - 歌手") + QString(27, QLatin1Char(' ')) + QStringLiteral("%6 - 流派")));
+        QVERIFY(
+            hint.contains(QStringLiteral("%5 - 备注") + QString(27, QLatin1Char(' ')) + QStringLiteral("%T - 时长")));
         QVERIFY(hint.contains(QStringLiteral("还可设置替换字符或字符串")));
     }
 
@@ -364,8 +362,7 @@ private slots:
                 QCOMPARE(about->windowTitle(), QStringLiteral("关于"));
                 QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblVersionInfo"))->text(),
                          QStringLiteral("Varnel 3.2"));
-                QCOMPARE(about->findChild<QPushButton*>(QStringLiteral("btnOK"))->text(),
-                         QStringLiteral("关闭"));
+                QCOMPARE(about->findChild<QPushButton*>(QStringLiteral("btnOK"))->text(), QStringLiteral("关闭"));
                 QTest::keyClick(about, key);
             });
             Child<QAction>(form, "AboutAction")->trigger();

@@ -9,10 +9,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
 
@@ -58,13 +58,9 @@ private slots:
 
     void init() {
         QDir folder(Folder_.path());
-        Tagged_ = WriteMp3(folder, QStringLiteral("tagged.mp3"), 40,
-                           TV1{"Song", "Singer", "Album", "1999", "Nice", 17},
-                           {{"TIT2", "Song Two"},
-                            {"TPE1", "Singer Two"},
-                            {"TRCK", "3/12"},
-                            {"TCON", "(17)"},
-                            {"TOPE", "Someone"}});
+        Tagged_ = WriteMp3(
+            folder, QStringLiteral("tagged.mp3"), 40, TV1{"Song", "Singer", "Album", "1999", "Nice", 17},
+            {{"TIT2", "Song Two"}, {"TPE1", "Singer Two"}, {"TRCK", "3/12"}, {"TCON", "(17)"}, {"TOPE", "Someone"}});
         Untagged_ = WriteMp3(folder, QStringLiteral("plain.mp3"), 40);
         Form_ = std::make_unique<TMainForm>();
         Form_->AddFiles({Tagged_, Untagged_});
@@ -285,9 +281,7 @@ private slots:
     void updateShowsTheNewFileSize() {
         Focus(0);
         const auto sizeShown = [this] { return Text("memMp3Info").split(QLatin1Char('\n')).front(); };
-        const auto sizeOnDisk = [this] {
-            return QStringLiteral("文件大小: %1 字节").arg(QFileInfo(Tagged_).size());
-        };
+        const auto sizeOnDisk = [this] { return QStringLiteral("文件大小: %1 字节").arg(QFileInfo(Tagged_).size()); };
         QCOMPARE(sizeShown(), sizeOnDisk());
         Child<QLineEdit>("edtLyricist2")->setText(QString(500, QLatin1Char('w')));
         Child<QLineEdit>("edtLyricist2")->setModified(true);
@@ -306,12 +300,11 @@ private slots:
     void captionsNameTheFramesTheirEditorsWrite() {
         // What each frame is called on the page.
         const QHash<QString, QString> captions = {
-            {"TRCK", "音轨"},     {"TIT2", "歌名"},     {"TPE1", "歌手"},     {"TALB", "专辑"},
-            {"TYER", "年代"},     {"TCON", "流派"},     {"COMM", "备注"},     {"TOPE", "原唱"},
-            {"TOLY", "歌词原创"}, {"TEXT", "填词"},     {"TPE2", "演奏"},     {"TCOM", "作曲"},
-            {"TPE3", "指挥"},     {"USLT", "歌词"},     {"TPUB", "发行商"},   {"TENC", "编码"},
-            {"TCOP", "版权商"},   {"WCOP", "版权信息"}, {"WCOM", "商业信息"}, {"TRSN", "下载站点"},
-            {"WOAF", "网址"},     {"WOAR", "歌手官网"},
+            {"TRCK", "音轨"}, {"TIT2", "歌名"},     {"TPE1", "歌手"},     {"TALB", "专辑"},     {"TYER", "年代"},
+            {"TCON", "流派"}, {"COMM", "备注"},     {"TOPE", "原唱"},     {"TOLY", "歌词原创"}, {"TEXT", "填词"},
+            {"TPE2", "演奏"}, {"TCOM", "作曲"},     {"TPE3", "指挥"},     {"USLT", "歌词"},     {"TPUB", "发行商"},
+            {"TENC", "编码"}, {"TCOP", "版权商"},   {"WCOP", "版权信息"}, {"WCOM", "商业信息"}, {"TRSN", "下载站点"},
+            {"WOAF", "网址"}, {"WOAR", "歌手官网"},
         };
         struct TLead {
             QString Caption;

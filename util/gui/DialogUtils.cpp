@@ -18,10 +18,8 @@ QWidget* Owner() {
     return QApplication::activeWindow();
 }
 
-QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& text,
-                                 QMessageBox::StandardButtons buttons,
-                                 QMessageBox::StandardButton defaultButton,
-                                 const QString& details = QString()) {
+QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+                                 QMessageBox::StandardButton defaultButton, const QString& details = QString()) {
     QMessageBox box(icon, Caption(), text, buttons, Owner());
     if (!details.isEmpty()) box.setDetailedText(details);
     box.setDefaultButton(defaultButton);
@@ -36,9 +34,7 @@ QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& text,
 
 }  // namespace
 
-void ShowInfo(const QString& message) {
-    Show(QMessageBox::Information, message, QMessageBox::Ok, QMessageBox::Ok);
-}
+void ShowInfo(const QString& message) { Show(QMessageBox::Information, message, QMessageBox::Ok, QMessageBox::Ok); }
 
 bool AskYesNo(const QString& question) {
     return Show(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==

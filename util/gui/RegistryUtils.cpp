@@ -24,8 +24,8 @@ std::unique_ptr<QSettings> OpenStore() {
 #else
     // One file per user: $XDG_CONFIG_HOME/CorvaneSoft/Varnel.conf (tests move
     // it with QSettings::setPath).
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("CorvaneSoft"), QStringLiteral("Varnel"));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvaneSoft"),
+                                       QStringLiteral("Varnel"));
 #endif
 }
 
@@ -40,8 +40,7 @@ int ReadSettingInteger(const QString& subKey, const QString& valueName) {
     if (!value.isValid()) return kDefaultSettingInteger;
     bool ok = false;
     const qlonglong number = value.toLongLong(&ok);
-    if (!ok || number < std::numeric_limits<std::int32_t>::min() ||
-        number > std::numeric_limits<std::int32_t>::max()) {
+    if (!ok || number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
         return kDefaultSettingInteger;
     }
     return static_cast<int>(number);

@@ -23,9 +23,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(Dir); }
     std::string At(const std::string& name) const { return Dir + "/" + name; }
-    void Touch(const std::string& name, const std::string& content = "x") const {
-        std::ofstream(At(name)) << content;
-    }
+    void Touch(const std::string& name, const std::string& content = "x") const { std::ofstream(At(name)) << content; }
     static std::string Content(const std::string& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
