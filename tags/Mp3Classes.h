@@ -229,6 +229,8 @@ public:
     std::uint64_t ID3v2End() const { return ID3v2End_; }
 
     // --- pictures ---------------------------------------------------------------
+    // Whether the tag held an APIC or PIC frame at load.
+    bool HasPictures() const { return HasPictures_; }
     // The loader reads no picture (ReadPictures does, when asked). These
     // record changes of the pictures, which SaveID3v2 applies in order:
     // SetPicture replaces the pictures of the frame's type (the first keeps
@@ -290,6 +292,7 @@ private:
 
     std::array<TTagValue, kId3v2FieldCount> V2_{};
     std::vector<TPictureEdit> PictureEdits_;
+    bool HasPictures_ = false;
     std::array<TTagValue, kId3v1FieldCount> V1_{};
     std::array<std::uint8_t, 128> ID3v1Data_{};
     std::uint8_t ID3v2Version_ = 0;
