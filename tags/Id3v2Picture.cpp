@@ -32,9 +32,16 @@ bool IsStartOfFrame(unsigned char marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-TImageSize JpegSize(std::string_view image) {
+// `ranOut` (when given) is set when the bytes ended before the frame header:
+// more of them might hold it.
+TImageSize JpegSize(std::string_view image, bool* ranOut = nullptr) {
     std::size_t pos = 2;
-    while (pos + 4 <= image.size()) {
+    if (ranOut) *ranOut = false;
+    while (true) {
+        if (pos + 4 > image.size()) {
+            if (ranOut) *ranOut = true;
+            return {};
+        }
         if (static_cast<unsigned char>(image[pos]) != 0xFF) return {};
         const auto marker = static_cast<unsigned char>(image[pos + 1]);
         if (marker == 0xFF) {  // fill byte
@@ -52,12 +59,15 @@ TImageSize JpegSize(std::string_view image) {
         if (length < 2) return {};
         if (IsStartOfFrame(marker)) {
             // length, precision, height, width
-            if (length < 7 || pos + 9 > image.size()) return {};
+            if (length < 7) return {};
+            if (pos + 9 > image.size()) {
+                if (ranOut) *ranOut = true;
+                return {};
+            }
             return {BigEndian16(image, pos + 7), BigEndian16(image, pos + 5)};
         }
         pos += 2 + length;
     }
-    return {};
 }
 
 TImageSize PngSize(std::string_view image) {
@@ -127,6 +137,43 @@ std::vector<TPicture> ReadPictures(const std::string& fileName) {
     for (const TId3v2Frame& frame : reader.ReadFrames([](std::string_view id) { return id == "APIC" || id == "PIC"; }))
         if (auto picture = ParsePicture(version, frame)) pictures.push_back(std::move(*picture));
     return pictures;
+}
+
+std::vector<TPictureFacts> ReadPictureFacts(const std::string& fileName) {
+    // Enough for the headers of nearly every image; a JPEG whose frame header
+    // lies beyond (large metadata first) is read whole.
+    constexpr std::size_t kStart = 4 * 1024;
+    TFileReader file(fileName);
+    TId3v2Reader reader(file);
+    std::vector<TPictureFacts> facts;
+    if (!reader.Present()) return facts;
+    const std::uint8_t version = reader.Version();
+    bool readWhole = false;
+    for (const TId3v2Frame& frame : reader.ReadFramesStart(
+             [](std::string_view id) { return id == "APIC" || id == "PIC"; }, kStart)) {
+        std::optional<TPicture> picture = ParsePicture(version, frame);
+        if (!picture) continue;
+        const std::uint64_t unread = frame.PartOf != 0 ? frame.PartOf - kStart : 0;
+        TImageSize size;
+        if (ImageMime(picture->Data) == "image/jpeg") {
+            bool ranOut = false;
+            size = JpegSize(picture->Data, &ranOut);
+            if (unread != 0 && ranOut) readWhole = true;
+        } else {
+            size = ImageSizeOf(picture->Data);
+        }
+        facts.push_back({picture->Type, std::move(picture->Mime), std::move(picture->Description),
+                         picture->Data.size() + unread, size.Width, size.Height, picture->Damaged});
+    }
+    if (readWhole) {
+        const std::vector<TPicture> whole = ReadPictures(fileName);
+        for (std::size_t i = 0; i < whole.size() && i < facts.size(); ++i) {
+            const TImageSize size = ImageSizeOf(whole[i].Data);
+            facts[i].Width = size.Width;
+            facts[i].Height = size.Height;
+        }
+    }
+    return facts;
 }
 
 std::string ImageMime(std::string_view image) {

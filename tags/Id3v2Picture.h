@@ -43,6 +43,20 @@ std::optional<TPicture> ParsePicture(std::uint8_t version, const TId3v2Frame& fr
 // the file cannot be read.
 std::vector<TPicture> ReadPictures(const std::string& fileName);
 
+// What a list of pictures shows of each, read without the image data of
+// large pictures where their headers suffice (the image's size comes from
+// its first bytes).
+struct TPictureFacts {
+    std::uint8_t Type = kFrontCover;
+    std::string Mime;
+    std::string Description;
+    std::uint64_t Bytes = 0;  // of the image data
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    bool Damaged = false;
+};
+std::vector<TPictureFacts> ReadPictureFacts(const std::string& fileName);
+
 // "image/jpeg" for JPEG bytes (FF D8 FF), "image/png" for PNG bytes (the
 // 8-byte signature); empty for anything else.
 std::string ImageMime(std::string_view image);

@@ -145,16 +145,15 @@ void AppendInfoLine(std::string& out, const tags::TMp3& mp3) {
     }
     for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) json.String(frame.Name, mp3.Text(frame.Field));
     // Read only for the files whose tag has pictures: the load passed them over.
-    const std::vector<tags::TPicture> pictures =
-        mp3.HasPictures() ? tags::ReadPictures(mp3.FileName()) : std::vector<tags::TPicture>{};
-    json.List("Pictures", pictures, [](TJsonLine& item, const tags::TPicture& p) {
-        const tags::TImageSize size = tags::ImageSizeOf(p.Data);
+    const std::vector<tags::TPictureFacts> pictures =
+        mp3.HasPictures() ? tags::ReadPictureFacts(mp3.FileName()) : std::vector<tags::TPictureFacts>{};
+    json.List("Pictures", pictures, [](TJsonLine& item, const tags::TPictureFacts& p) {
         item.Number("type", p.Type);
         item.String("mime", p.Mime);
         item.String("description", p.Description);
-        item.Number("bytes", static_cast<std::int64_t>(p.Data.size()));
-        item.Number("width", size.Width);
-        item.Number("height", size.Height);
+        item.Number("bytes", static_cast<std::int64_t>(p.Bytes));
+        item.Number("width", p.Width);
+        item.Number("height", p.Height);
     });
     json.Finish();
 }
