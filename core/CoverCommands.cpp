@@ -55,9 +55,9 @@ TReport ExportCover(const std::string& file, const std::string& out) {
 TBatchSettings CoverSetSettings(const std::string& image, std::uint8_t type, std::string_view description) {
     const std::string bytes = tags::ReadImageFile(image);
     TBatchSettings settings = PicturesOnly();
-    settings.Pictures.push_back({tags::TPictureEdit::TKind::Set, type,
-                                 std::make_shared<const tags::TId3v2Frame>(
-                                     *tags::MakePictureFrame(type, description, bytes))});
+    settings.Pictures.push_back(
+        {tags::TPictureEdit::TKind::Set, type,
+         std::make_shared<const tags::TId3v2Frame>(*tags::MakePictureFrame(type, description, bytes))});
     return settings;
 }
 

@@ -149,8 +149,8 @@ std::vector<TPictureFacts> ReadPictureFacts(const std::string& fileName) {
     if (!reader.Present()) return facts;
     const std::uint8_t version = reader.Version();
     bool readWhole = false;
-    for (const TId3v2Frame& frame : reader.ReadFramesStart(
-             [](std::string_view id) { return id == "APIC" || id == "PIC"; }, kStart)) {
+    for (const TId3v2Frame& frame :
+         reader.ReadFramesStart([](std::string_view id) { return id == "APIC" || id == "PIC"; }, kStart)) {
         std::optional<TPicture> picture = ParsePicture(version, frame);
         if (!picture) continue;
         const std::uint64_t unread = frame.PartOf != 0 ? frame.PartOf - kStart : 0;

@@ -186,7 +186,7 @@ const TId3v2TagInfo& TId3v2Reader::Info() {
 }
 
 TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength,
-                                        std::uint64_t limit) {
+                                       std::uint64_t limit) {
     TWalk walk;
     if (wanted != nullptr) walk.Frames.reserve(16);
     const std::uint8_t version = Info_.Version;
@@ -249,8 +249,10 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
                                                              : 0;
             const bool part = !truncated && size > limit && !body.InMemory() && (flags & transformed) == 0 &&
                               !(version == 4 && Info_.Unsynchronised());
-            TId3v2Frame frame =
-                FrameOf(Info_, id, flags, body.Read(dataStart, part ? limit : truncated ? available : size));
+            TId3v2Frame frame = FrameOf(Info_, id, flags,
+                                        body.Read(dataStart, part        ? limit
+                                                             : truncated ? available
+                                                                         : size));
             frame.Truncated = truncated;
             if (part) frame.PartOf = size;
             walk.Frames.push_back(std::move(frame));

@@ -72,7 +72,8 @@ int RunExport(const TCommandLine& line, std::ostream& out, std::ostream& err) {
 
 int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.Form->Mode == "export") return RunExport(line, out, err);
-    if (line.Form->Mode == "remove") return RunBatchOnFiles(line.Operands, core::CoverRemoveSettings(TypeOption(line)), out);
+    if (line.Form->Mode == "remove")
+        return RunBatchOnFiles(line.Operands, core::CoverRemoveSettings(TypeOption(line)), out);
     if (line.Operands.size() < 2) {
         err << "varnel-cli cover: set needs IMAGE and at least one FILE\n";
         return 2;
@@ -82,8 +83,8 @@ int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         if (option == "--description") description = argument;
     core::TBatchSettings settings;
     try {
-        settings = core::CoverSetSettings(line.Operands.front(), TypeOption(line).value_or(tags::kFrontCover),
-                                          description);
+        settings =
+            core::CoverSetSettings(line.Operands.front(), TypeOption(line).value_or(tags::kFrontCover), description);
     } catch (const tags::EMp3Error& e) {
         err << "varnel-cli cover: " << TerminalText(e.FileName()) << ": " << TerminalText(e.Reason()) << "\n";
         return 1;
