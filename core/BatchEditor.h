@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Mp3Cache.h"
 #include "core/Progress.h"
@@ -39,6 +40,8 @@ struct TBatchSettings {
     // of kEditorId3v2Fields.
     std::array<TBatchField, tags::kId3v1FieldCount> V1;
     std::array<TBatchField, kEditorId3v2Count> V2;
+    // Applied, in order, when the ID3v2 tag is saved (see tags::TMp3::SetPicture).
+    std::vector<tags::TPictureEdit> Pictures;
 
     TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
     // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.

@@ -39,6 +39,8 @@ std::string_view ReasonChinese(tags::TReason reason) {
         case TReason::ChangedMeanwhile: return "文件在读取后已被其他程序修改";
         case TReason::TagTooLarge: return "新的ID3v2标签将有 %1 字节, 超出其大小字段所能表示的上限 (256 MiB)";
         case TReason::RewrittenInPlace: return "%1 (无法整体替换文件, 已改为原地重写, 文件可能已损坏)";
+        case TReason::NotJpegOrPng: return "图片既不是JPEG也不是PNG格式";
+        case TReason::ImageTooLarge: return "图片大于16 MB";
     }
     return {};
 }

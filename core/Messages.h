@@ -26,6 +26,7 @@ enum class TMessage : std::uint8_t {
     TagsEmpty,
     UnsafeName,
     UnknownError,
+    NoPicture,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -54,6 +55,7 @@ constexpr TMessageText MessageText(TMessage message) {
             return {"the new name holds a path separator or a control character, not renamed",
                     "新文件名含有路径分隔符或控制字符, 未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
+        case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:

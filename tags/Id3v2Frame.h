@@ -65,6 +65,9 @@ struct TId3v2Frame {
     bool Compressed = false;
     bool Encrypted = false;
     bool Truncated = false;  // reached past the tag or the file: Content holds what was there
+    // Read in part (TId3v2Reader::ReadFramesStart): the frame's whole size;
+    // Content holds its start. 0 when Content is whole.
+    std::uint64_t PartOf = 0;
     std::string_view Data() const { return std::string_view(Content).substr(DataOffset); }
 };
 

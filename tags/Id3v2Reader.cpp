@@ -33,6 +33,7 @@ public:
     }
 
     std::uint64_t Length() const { return Length_; }
+    bool InMemory() const { return InMemory_; }
 
     std::string_view View(std::uint64_t pos, std::size_t n) {
         if (pos >= Length_) return {};
@@ -184,7 +185,8 @@ const TId3v2TagInfo& TId3v2Reader::Info() {
     return Info_;
 }
 
-TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength) {
+TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength,
+                                       std::uint64_t limit) {
     TWalk walk;
     if (wanted != nullptr) walk.Frames.reserve(16);
     const std::uint8_t version = Info_.Version;
@@ -241,8 +243,18 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
         const std::uint64_t available = body.Length() - dataStart;
         const bool truncated = size > available;
         if (wanted != nullptr && (*wanted)(id)) {
-            TId3v2Frame frame = FrameOf(Info_, id, flags, body.Read(dataStart, truncated ? available : size));
+            using namespace frame_flags;
+            const std::uint16_t transformed = version == 3   ? (kCompressed23 | kEncrypted23)
+                                              : version == 4 ? (kCompressed24 | kEncrypted24 | kUnsynchronised24)
+                                                             : 0;
+            const bool part = !truncated && size > limit && !body.InMemory() && (flags & transformed) == 0 &&
+                              !(version == 4 && Info_.Unsynchronised());
+            TId3v2Frame frame = FrameOf(Info_, id, flags,
+                                        body.Read(dataStart, part        ? limit
+                                                             : truncated ? available
+                                                                         : size));
             frame.Truncated = truncated;
+            if (part) frame.PartOf = size;
             walk.Frames.push_back(std::move(frame));
         }
         if (truncated) break;
@@ -253,6 +265,11 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
 }
 
 std::vector<TId3v2Frame> TId3v2Reader::ReadFrames(const std::function<bool(std::string_view id)>& wanted) {
+    return ReadFramesStart(wanted, SIZE_MAX);
+}
+
+std::vector<TId3v2Frame> TId3v2Reader::ReadFramesStart(const std::function<bool(std::string_view id)>& wanted,
+                                                       std::size_t limit) {
     if (!Info_.Present || Info_.Version < 2 || Info_.Version > 4) return {};
     // Before the legacy rule is settled the walk takes the size field as the
     // standard counts it; a tag of the legacy kind reads the same either way,
@@ -260,7 +277,7 @@ std::vector<TId3v2Frame> TId3v2Reader::ReadFrames(const std::function<bool(std::
     const std::uint64_t bodyLength = Info_.SizePastEnd  ? File_.Size() - kHeaderSize
                                      : Info_.LegacySize ? Info_.SizeField - kHeaderSize
                                                         : Info_.SizeField;
-    return Walk(&wanted, bodyLength).Frames;
+    return Walk(&wanted, bodyLength, limit).Frames;
 }
 
 std::vector<TId3v2Frame> TId3v2Reader::ReadAllFrames() {

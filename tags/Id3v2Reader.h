@@ -81,10 +81,15 @@ public:
     // content; the others are passed over by their size, unread.
     std::vector<TId3v2Frame> ReadFrames(const std::function<bool(std::string_view id)>& wanted);
     std::vector<TId3v2Frame> ReadAllFrames();
+    // The same, but of a plain frame (not unsynchronised, compressed or
+    // encrypted) longer than `limit` bytes only the first `limit`, with
+    // PartOf set: for the facts at the start of large frames.
+    std::vector<TId3v2Frame> ReadFramesStart(const std::function<bool(std::string_view id)>& wanted, std::size_t limit);
 
 private:
     struct TWalk;
-    TWalk Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength);
+    TWalk Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength,
+               std::uint64_t limit = UINT64_MAX);
     std::uint64_t PastZeros(std::uint64_t pos);
 
     TFileReader& File_;

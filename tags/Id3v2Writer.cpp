@@ -291,6 +291,56 @@ std::vector<TId3v2Frame> DateFramesOf(const TId3v2Frame& tdrc23) {
     return out;
 }
 
+// The picture edits over the old frames: `replaced[i]` is the new APIC that
+// takes old frame i's place, `appended` the new ones that had no old frame of
+// their type to replace.
+struct TPicturePlan {
+    std::vector<const TId3v2Frame*> Replaced;
+    std::vector<const TPictureEdit*> Appended;
+};
+
+TPicturePlan PlanPictures(const std::vector<TId3v2Frame>& old, std::vector<bool>& carry,
+                          const std::vector<TPictureEdit>& edits) {
+    TPicturePlan plan;
+    plan.Replaced.assign(old.size(), nullptr);
+    if (edits.empty()) return plan;
+    std::vector<std::optional<std::uint8_t>> types(old.size());
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (old[i].Id == "APIC") types[i] = PictureTypeOf23(old[i]);
+    auto appendedOf = [&](std::uint8_t type) {
+        return std::find_if(plan.Appended.begin(), plan.Appended.end(),
+                            [type](const TPictureEdit* e) { return e->Type == type; });
+    };
+    for (const TPictureEdit& edit : edits) {
+        const bool all = edit.Kind == TPictureEdit::TKind::RemoveAll;
+        bool placed = false;
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (old[i].Id != "APIC" || !carry[i] || (!all && types[i] != edit.Type)) continue;
+            plan.Replaced[i] = nullptr;
+            if (edit.Kind == TPictureEdit::TKind::Set && !placed && edit.Frame) {
+                plan.Replaced[i] = edit.Frame.get();
+                placed = true;
+            } else {
+                carry[i] = false;
+            }
+        }
+        if (all) {
+            plan.Appended.clear();
+            continue;
+        }
+        const auto appended = appendedOf(edit.Type);
+        if (appended != plan.Appended.end()) {
+            if (edit.Kind == TPictureEdit::TKind::Set && !placed && edit.Frame)
+                *appended = &edit;
+            else
+                plan.Appended.erase(appended);
+        } else if (edit.Kind == TPictureEdit::TKind::Set && !placed && edit.Frame) {
+            plan.Appended.push_back(&edit);
+        }
+    }
+    return plan;
+}
+
 std::string LanguageOf(const TId3v2Frame* frame) {
     if (frame && frame->Data().size() >= 4) return std::string(frame->Data().substr(1, 3));
     return std::string(kUnknownLanguage);
@@ -327,7 +377,7 @@ std::string NewFrameContent(TFrameKind kind, std::string_view text, std::string_
 }
 
 std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values, std::uint8_t oldVersion,
-                          const std::vector<TId3v2Frame>& oldFrames) {
+                          const std::vector<TId3v2Frame>& oldFrames, const std::vector<TPictureEdit>& pictureEdits) {
     // The old frames in the 2.3 layout; `carry[i]` says whether frame i goes
     // into the new tag after the 25.
     std::vector<TId3v2Frame> old;
@@ -405,13 +455,16 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
         if (frame) AppendFrame23(frames, *frame);
     }
 
+    const TPicturePlan pictures = PlanPictures(old, carry, pictureEdits);
+    for (const TPictureEdit* edit : pictures.Appended) AppendFrame23(frames, *edit->Frame);
+
     for (std::size_t i = 0; i < old.size(); ++i) {
         if (static_cast<std::ptrdiff_t>(i) == tdrc) {
             if (!year.Text.empty())
                 for (const TId3v2Frame& f : DateFramesOf(old[i])) AppendFrame23(frames, f);
             continue;
         }
-        if (carry[i]) AppendFrame23(frames, old[i]);
+        if (carry[i]) AppendFrame23(frames, pictures.Replaced[i] ? *pictures.Replaced[i] : old[i]);
     }
 
     // The header, written first as a placeholder: version 2.3, no flags, and

@@ -82,6 +82,14 @@ void TMp3::SetText(TId3v2Field field, std::string value) {
     V2_[static_cast<std::size_t>(field)].Text = std::move(value);
 }
 
+void TMp3::SetPicture(std::shared_ptr<const TId3v2Frame> apic, std::uint8_t type) {
+    PictureEdits_.push_back({TPictureEdit::TKind::Set, type, std::move(apic)});
+}
+
+void TMp3::RemovePictures(std::uint8_t type) { PictureEdits_.push_back({TPictureEdit::TKind::Remove, type, nullptr}); }
+
+void TMp3::RemoveAllPictures() { PictureEdits_.push_back({TPictureEdit::TKind::RemoveAll, 0, nullptr}); }
+
 std::filesystem::path PathOf(const std::string& fileName) { return std::filesystem::path(fileName); }
 
 }  // namespace varnel::tags

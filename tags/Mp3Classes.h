@@ -20,6 +20,8 @@
 //                     terminated text, synchsafe numbers, the size constants,
 //                     frame flags, MakeFrame, the genre and comment rules
 //   Id3v2Writer.*     the version 2.3 tag that is written
+//   Id3v2Picture.*    pictures: read when asked, new APIC frames, image
+//                     type and size from the image's header
 //   MpegHeader.*      frame headers, the scan for the first real frame, VBR
 //                     headers
 //   TextCodec.*       the tags' encodings to UTF-8 and back (CP936 included)
@@ -37,9 +39,13 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tags/Id3v2Picture.h"
 
 namespace varnel::tags {
 
@@ -222,6 +228,21 @@ public:
     // found at load; 0 without a tag.
     std::uint64_t ID3v2End() const { return ID3v2End_; }
 
+    // --- pictures ---------------------------------------------------------------
+    // Whether the tag held an APIC or PIC frame at load.
+    bool HasPictures() const { return HasPictures_; }
+    // The loader reads no picture (ReadPictures does, when asked). These
+    // record changes of the pictures, which SaveID3v2 applies in order:
+    // SetPicture replaces the pictures of the frame's type (the first keeps
+    // its place, else the new one follows the program's own frames),
+    // RemovePictures(type) and RemoveAllPictures take them out. Every other
+    // picture is carried over.
+    void SetPicture(std::shared_ptr<const TId3v2Frame> apic, std::uint8_t type = kFrontCover);
+    void RemovePictures(std::uint8_t type);
+    void RemoveAllPictures();
+    const std::vector<TPictureEdit>& PictureEdits() const { return PictureEdits_; }
+    void ClearPictureEdits() { PictureEdits_.clear(); }
+
     // --- audio facts ----------------------------------------------------------
     std::int32_t Duration() const { return Duration_; }
     std::int32_t BitRate() const { return BitRate_; }
@@ -270,6 +291,8 @@ private:
     std::uint32_t InPlaceRewrites_ = 0;
 
     std::array<TTagValue, kId3v2FieldCount> V2_{};
+    std::vector<TPictureEdit> PictureEdits_;
+    bool HasPictures_ = false;
     std::array<TTagValue, kId3v1FieldCount> V1_{};
     std::array<std::uint8_t, 128> ID3v1Data_{};
     std::uint8_t ID3v2Version_ = 0;

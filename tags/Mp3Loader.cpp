@@ -124,7 +124,11 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
         return std::nullopt;
     };
     // A 2.4 tag keeps its year in TDRC; Year2 takes it when there is no TYER.
-    const auto wanted = [&](std::string_view id) { return (version == 4 && id == "TDRC") || fieldOf(id).has_value(); };
+    const auto wanted = [&](std::string_view id) {
+        // Pictures are passed over unread; the record only knows they are there.
+        if (id == "APIC" || id == "PIC") mp3.HasPictures_ = true;
+        return (version == 4 && id == "TDRC") || fieldOf(id).has_value();
+    };
     std::vector<TId3v2Frame> frames = reader.ReadFrames(wanted);
     mp3.HasID3v2_ = true;
     mp3.ID3v2Version_ = version;

@@ -118,8 +118,8 @@ void TMp3Writer::SaveID3v2() {
     LastMethod_.reset();
     std::unique_ptr<TFileRewrite> file = Open();
     const TLayout layout = ReadLayout(*file, true);
-    std::string tag =
-        BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0, layout.Id3v2.Frames);
+    std::string tag = BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0,
+                                    layout.Id3v2.Frames, Mp3_.PictureEdits_);
     if (tag.size() > kMaxId3v2TagSize)
         throw EMp3Error(Mp3_.FileName(), ReasonWith(TReason::TagTooLarge, std::to_string(tag.size())));
     TRewritePlan plan;

@@ -40,8 +40,10 @@ enum class TReason : std::uint8_t {
     ChangedMeanwhile,
     TagTooLarge,       // %1: the tag's length in bytes
     RewrittenInPlace,  // %1: the reason the rewrite in place failed
+    NotJpegOrPng,
+    ImageTooLarge,
 };
-inline constexpr std::size_t kReasonCount = static_cast<std::size_t>(TReason::RewrittenInPlace) + 1;
+inline constexpr std::size_t kReasonCount = static_cast<std::size_t>(TReason::ImageTooLarge) + 1;
 
 // A phrase holds "%1" where the thrower puts a figure or a further reason.
 constexpr std::string_view ReasonPhrase(TReason reason) {
@@ -75,6 +77,8 @@ constexpr std::string_view ReasonPhrase(TReason reason) {
         case TReason::RewrittenInPlace:
             return "%1 (the file could not be replaced as a whole, so it was being rewritten in place and may be "
                    "damaged)";
+        case TReason::NotJpegOrPng: return "the image is neither JPEG nor PNG";
+        case TReason::ImageTooLarge: return "the image is larger than 16 MB";
     }
     return {};
 }

@@ -69,5 +69,6 @@ extern const TCommand kSetCommand;
 extern const TCommand kRemoveCommand;
 extern const TCommand kRenameCommand;
 extern const TCommand kM3uCommand;
+extern const TCommand kCoverCommand;
 
 }  // namespace varnel::cli

@@ -84,6 +84,21 @@ public:
         Key(name);
         Out_ += value ? "true" : "false";
     }
+    // A list of objects, each written by `object` into a line of its own.
+    template <typename TItems, typename TObject>
+    void List(std::string_view name, const TItems& items, TObject object) {
+        Key(name);
+        Out_ += '[';
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first) Out_ += ", ";
+            first = false;
+            TJsonLine inner(Out_);
+            object(inner, item);
+            Out_ += '}';
+        }
+        Out_ += ']';
+    }
     void Finish() { Out_ += "}\n"; }
 
 private:
@@ -129,6 +144,17 @@ void AppendInfoLine(std::string& out, const tags::TMp3& mp3) {
         json.String(tags::FieldName(field), mp3.Text(field));
     }
     for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) json.String(frame.Name, mp3.Text(frame.Field));
+    // Read only for the files whose tag has pictures: the load passed them over.
+    const std::vector<tags::TPictureFacts> pictures =
+        mp3.HasPictures() ? tags::ReadPictureFacts(mp3.FileName()) : std::vector<tags::TPictureFacts>{};
+    json.List("Pictures", pictures, [](TJsonLine& item, const tags::TPictureFacts& p) {
+        item.Number("type", p.Type);
+        item.String("mime", p.Mime);
+        item.String("description", p.Description);
+        item.Number("bytes", static_cast<std::int64_t>(p.Bytes));
+        item.Number("width", p.Width);
+        item.Number("height", p.Height);
+    });
     json.Finish();
 }
 
@@ -151,6 +177,8 @@ void DescribeInfo(std::ostream& out) {
     PrintWrapped(out, Id3v1MemberNames(), ", ", "    ");
     out << "  ID3v2 values:\n";
     PrintWrapped(out, Id3v2MemberNames(AllId3v2Fields()), ", ", "    ");
+    out << "  Pictures: a list of {\"type\", \"mime\", \"description\", \"bytes\", \"width\",\n"
+           "    \"height\"}, the size from the image's header (0 when it cannot be read).\n";
     out << "A file that cannot be read gives {\"FileName\": ..., \"error\": ...}.\n";
 }
 

@@ -1,9 +1,10 @@
-"""varnel-cli info, set, remove, rename and m3u, run as a user runs them."""
+"""varnel-cli info, set, remove, rename, m3u and cover, run as a user runs them."""
 
 import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -23,6 +24,18 @@ def id3v1(title=b"", artist=b"", genre=255):
 def write_mp3(path, title=b"", artist=b"", frames=12, v1=True):
     with open(path, "wb") as f:
         f.write(FRAME * frames + (id3v1(title, artist) if v1 else b""))
+
+
+def png(width, height):
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + struct.pack(">I", len(ihdr)) + b"IHDR" + ihdr + bytes(4) + b"\xff\x00" * 8
+
+
+def jpeg(width, height):
+    app0 = b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0"
+    sof = b"\x08" + struct.pack(">HH", height, width) + b"\x01\x01\x11\0"
+    return (b"\xff\xd8\xff\xe0" + struct.pack(">H", len(app0) + 2) + app0
+            + b"\xff\xc0" + struct.pack(">H", len(sof) + 2) + sof + b"\xff\x00" * 8 + b"\xff\xd9")
 
 
 def run(*args, cwd=None):
@@ -315,8 +328,75 @@ class CliTest(unittest.TestCase):
         code, out, _ = run_bytes("set", "--v2", "Title2=x", bad)
         self.assertEqual((code, out), (0, os.fsencode(self.dir) + b"/\\xff.mp3: ok\n"))
 
+    def test_cover_set_info_export_remove(self):
+        a, b, front, back = self.path("a.mp3"), self.path("b.mp3"), self.path("f.png"), self.path("b.jpg")
+        write_mp3(a, b"Song")
+        write_mp3(b)
+        with open(front, "wb") as f:
+            f.write(png(640, 480))
+        with open(back, "wb") as f:
+            f.write(jpeg(300, 200))
+        audio = read(a)[:-128]
+        self.assertEqual(run("cover", "set", "--description", "封面", front, a, b), (0, f"{a}: ok\n{b}: ok\n", ""))
+        self.assertEqual(run("cover", "set", "--type", "4", back, a)[0], 0)
+        pictures = json.loads(run("info", a)[1])["Pictures"]
+        self.assertEqual(pictures, [
+            {"type": 4, "mime": "image/jpeg", "description": "", "bytes": len(jpeg(300, 200)),
+             "width": 300, "height": 200},
+            {"type": 3, "mime": "image/png", "description": "封面", "bytes": len(png(640, 480)),
+             "width": 640, "height": 480}])
+        self.assertEqual(json.loads(run("info", a)[1])["Title"], "Song")
+        self.assertTrue(read(a).endswith(audio + id3v1(b"Song")))
+
+        # The front cover, though it is not the first picture.
+        out = self.path("out.png")
+        self.assertEqual(run("cover", "export", a, out), (0, f"{a} -> {out}\n", ""))
+        self.assertEqual(read(out), png(640, 480))
+        # An existing image is replaced; a song or another file is not, unless --force.
+        self.assertEqual(run("cover", "export", a, back)[0], 0)
+        self.assertEqual(read(back), png(640, 480))
+        code, _, err = run("cover", "export", a, b)
+        self.assertEqual(code, 2)
+        self.assertIn("not a JPEG or PNG image; --force", err)
+        self.assertEqual(run("cover", "export", "--force", a, b)[0], 0)
+        self.assertEqual(read(b), png(640, 480))
+
+        self.assertEqual(run("cover", "remove", "--type", "3", a), (0, f"{a}: ok\n", ""))
+        self.assertEqual([p["type"] for p in json.loads(run("info", a)[1])["Pictures"]], [4])
+        # Without a front cover the first picture is exported.
+        self.assertEqual(run("cover", "export", a, out)[0], 0)
+        self.assertEqual(read(out), jpeg(300, 200))
+        self.assertEqual(run("cover", "remove", a)[0], 0)
+        self.assertEqual(json.loads(run("info", a)[1])["Pictures"], [])
+        self.assertTrue(read(a).endswith(audio + id3v1(b"Song")))
+        code, _, err = run("cover", "export", a, self.path("none.png"))
+        self.assertEqual(code, 1)
+        self.assertIn("holds no picture", err)
+        self.assertFalse(os.path.exists(self.path("none.png")))
+
+    def test_cover_refuses_what_is_not_an_image_and_bad_types(self):
+        a, gif = self.path("a.mp3"), self.path("a.gif")
+        write_mp3(a)
+        with open(gif, "wb") as f:
+            f.write(b"GIF89a\x01\x00\x01\x00")
+        before = read(a)
+        code, out, err = run("cover", "set", gif, a)
+        self.assertEqual((code, out), (1, ""))
+        self.assertEqual(err, f"varnel-cli cover: {gif}: the image is neither JPEG nor PNG\n")
+        large = self.path("large.jpg")
+        with open(large, "wb") as f:
+            f.write(jpeg(1, 1))
+            f.truncate(16 * 1024 * 1024 + 1)
+        code, _, err = run("cover", "set", large, a)
+        self.assertEqual(code, 1)
+        self.assertIn(large + ": the image is larger than 16 MB", err)
+        self.assertEqual(run("cover", "set", "--type", "21", gif, a)[0], 2)
+        self.assertEqual(run("cover", "remove", "--type", "x", a)[0], 2)
+        self.assertEqual(run("cover", "export", a)[0], 2)
+        self.assertEqual(read(a), before)
+
     def test_help_of_every_command(self):
-        for command in ("info", "set", "remove", "rename", "m3u"):
+        for command in ("info", "set", "remove", "rename", "m3u", "cover"):
             code, out, _ = run(command, "--help")
             self.assertEqual(code, 0, command)
             examples = out.split("Examples:\n")[1].splitlines()

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/BatchEditor.h"
+#include "core/CoverCommands.h"
 #include "core/ListCommands.h"
 #include "tests/support/TestFiles.h"
 
@@ -185,6 +186,44 @@ TEST_F(BatchEditorTest, TrackGoesToEveryFileAndNothingTickedAddsTags) {
     ASSERT_TRUE(Run(TBatchSettings{}).Empty());
     const tags::TMp3 reread(bare);
     EXPECT_TRUE(reread.HasID3v1());
+}
+
+TEST_F(BatchEditorTest, CoverGoesToCheckedRowsOnlyAndIsExportedFromThem) {
+    MakeFiles(3);
+    List.SetCheckValue(0, 1);
+    List.SetCheckValue(2, 1);
+    const std::string untouched = testing::ReadBytes(Paths[1]);
+    const std::string image = Dir / "front.png";
+    testing::WriteBytes(image, testing::PngImage(32, 24));
+    const std::string v1Before = testing::ReadBytes(Paths[0]).substr(testing::ReadBytes(Paths[0]).size() - 128);
+    ASSERT_TRUE(Run(CoverSetSettings(image, tags::kFrontCover, "封面")).Empty());
+    EXPECT_EQ(testing::ReadBytes(Paths[1]), untouched);
+    for (std::size_t row : {0u, 2u}) {
+        const std::vector<tags::TPicture> pictures = tags::ReadPictures(Paths[row]);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].Description, "封面");
+        EXPECT_EQ(tags::TMp3(Paths[row]).Title2(), "V2 title");
+    }
+    const std::string after = testing::ReadBytes(Paths[0]);
+    EXPECT_EQ(after.substr(after.size() - 128), v1Before);  // the ID3v1 tag is left alone
+
+    const std::string out = Dir / "out.png";
+    EXPECT_TRUE(ExportCover(Paths[0], out).Empty());
+    EXPECT_EQ(testing::ReadBytes(out), testing::PngImage(32, 24));
+    const TReport none = ExportCover(Paths[1], Dir / "none.png");
+    ASSERT_EQ(none.Items().size(), 1u);
+    EXPECT_EQ(none.Items()[0].Path, Paths[1]);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "none.png"));
+
+    // Removed, and not brought back by the records' next save.
+    ASSERT_TRUE(Run(CoverRemoveSettings(std::nullopt)).Empty());
+    TBatchSettings title;
+    title.Field(TId3v2Field::Title2) = {true, "新标题"};
+    ASSERT_TRUE(Run(title).Empty());
+    EXPECT_TRUE(tags::ReadPictures(Paths[0]).empty());
+    EXPECT_EQ(tags::TMp3(Paths[0]).Title2(), "新标题");
+
+    EXPECT_THROW(CoverSetSettings(Paths[1], tags::kFrontCover, ""), tags::EMp3Error);  // not an image
 }
 
 TEST_F(BatchEditorTest, FailuresAreReportedOnceAndTheRunGoesOn) {

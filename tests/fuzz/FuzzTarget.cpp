@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/M3uPlaylist.h"
 #include "tags/Id3v2Frame.h"
+#include "tags/Id3v2Picture.h"
 #include "tags/Mp3Classes.h"
 #include "tests/support/TestFiles.h"
 
@@ -73,6 +75,13 @@ std::string_view AsBytes(const std::uint8_t* data, std::size_t size) {
 
 constexpr std::string_view kTitle2 = "模糊测试 fuzz";
 constexpr std::size_t kV1 = tags::kId3v1Size;
+const std::string kCover = testing::PngImage(2, 3);
+
+bool HasOurCover(const std::string& file) {
+    for (const tags::TPicture& p : tags::ReadPictures(file))
+        if (p.Type == tags::kFrontCover && p.Data == kCover) return true;
+    return false;
+}
 
 // What each write must leave, in terms of the input's own bytes: the audio
 // (everything after the ID3v2 tag's real end, before an ID3v1 block) is
@@ -124,6 +133,7 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
             case 0:
                 mp3.SetTitle2(std::string(kTitle2));
                 mp3.SetComment2("注释");
+                mp3.SetPicture(std::make_shared<const tags::TId3v2Frame>(*tags::MakePictureFrame(3, "", kCover)));
                 mp3.SaveID3v2();
                 break;
             case 1: mp3.RemoveID3v2(); break;
@@ -147,6 +157,7 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
     try {
         const tags::TMp3 again(scratch.File());
         if (again.Title2() != kTitle2) Fail("saved Title2 does not read back", again.Title2());
+        if (!HasOurCover(scratch.File())) Fail("the saved cover does not read back", "");
     } catch (const tags::EMp3Error&) {
         // The fuzzed "audio" may have been a frame header only in its old
         // surroundings; a reload that fails is not a fault by itself.
@@ -168,6 +179,7 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
     try {
         const tags::TMp3 mp3(scratch.File());
         (void)mp3.Duration();
+        for (const tags::TPicture& p : tags::ReadPictures(scratch.File())) (void)tags::ImageSizeOf(p.Data);
     } catch (const tags::EMp3Error&) {
         return;
     }

@@ -197,6 +197,47 @@ Bytes TextTag23(const TTextFrames& frames) {
     return Id3v2(3, body);
 }
 
+// --- pictures -----------------------------------------------------------------------
+
+namespace {
+
+Bytes Payload(std::size_t n) {
+    Bytes out;
+    for (std::size_t i = 0; i < n; ++i) out += (i % 2 == 0) ? '\xFF' : '\0';
+    return out;
+}
+
+Bytes Terminated(std::uint8_t encoding, const Bytes& text) {
+    return text + (encoding == 1 || encoding == 2 ? Bytes(2, '\0') : Bytes(1, '\0'));
+}
+
+}  // namespace
+
+Bytes PngImage(std::uint32_t width, std::uint32_t height, std::size_t payload) {
+    const Bytes ihdr = BigEndian(width, 4) + BigEndian(height, 4) + Bytes("\x08\x06\0\0\0", 5);
+    return Bytes("\x89PNG\r\n\x1A\n", 8) + BigEndian(ihdr.size(), 4) + "IHDR" + ihdr + BigEndian(0, 4) +
+           Payload(payload);
+}
+
+Bytes JpegImage(std::uint32_t width, std::uint32_t height, std::size_t payload, std::uint8_t sofMarker) {
+    const Bytes app0 = Bytes("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
+    const Bytes sof = Bytes(1, '\x08') + BigEndian(height, 2) + BigEndian(width, 2) + Bytes("\x01\x01\x11\0", 4);
+    return Bytes("\xFF\xD8\xFF\xE0", 4) + BigEndian(app0.size() + 2, 2) + app0 + "\xFF" + static_cast<char>(sofMarker) +
+           BigEndian(sof.size() + 2, 2) + sof + Payload(payload) + "\xFF\xD9";
+}
+
+Bytes ApicContent(std::uint8_t encoding, const Bytes& mime, std::uint8_t type, const Bytes& description,
+                  const Bytes& image) {
+    return Bytes(1, static_cast<char>(encoding)) + mime + '\0' + static_cast<char>(type) +
+           Terminated(encoding, description) + image;
+}
+
+Bytes PicContent(std::uint8_t encoding, const Bytes& format, std::uint8_t type, const Bytes& description,
+                 const Bytes& image) {
+    return Bytes(1, static_cast<char>(encoding)) + format.substr(0, 3) + static_cast<char>(type) +
+           Terminated(encoding, description) + image;
+}
+
 // --- ID3v1 --------------------------------------------------------------------------
 
 Bytes Id3v1(const TV1& v) {

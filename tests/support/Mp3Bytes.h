@@ -110,6 +110,20 @@ using TTextFrames = std::vector<std::pair<std::string, std::string>>;
 // one: ASCII with encoding 0, anything else in UTF-16 with a byte-order mark.
 Bytes TextTag23(const TTextFrames& frames);
 
+// --- pictures -----------------------------------------------------------------------
+
+// The shortest images whose headers give a size: a PNG of its signature and
+// IHDR, a JPEG of SOI, an APP0 segment and a SOF0 (or `sofMarker`) segment;
+// `payload` bytes of FF 00 pairs follow (they need unsynchronisation).
+Bytes PngImage(std::uint32_t width, std::uint32_t height, std::size_t payload = 16);
+Bytes JpegImage(std::uint32_t width, std::uint32_t height, std::size_t payload = 16, std::uint8_t sofMarker = 0xC0);
+// APIC and PIC contents; the description is given in the frame's encoding,
+// without its terminator.
+Bytes ApicContent(std::uint8_t encoding, const Bytes& mime, std::uint8_t type, const Bytes& description,
+                  const Bytes& image);
+Bytes PicContent(std::uint8_t encoding, const Bytes& format, std::uint8_t type, const Bytes& description,
+                 const Bytes& image);
+
 // --- ID3v1 --------------------------------------------------------------------------
 
 struct TV1 {
