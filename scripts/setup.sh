@@ -13,6 +13,9 @@ VARNEL_PACKAGES=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev
   zlib1g-dev
+  # collation and Han-to-Latin transliteration (sorting and pinyin search),
+  # Simplified/Traditional Chinese conversion
+  libicu-dev libopencc-dev libopencc-data
   # playback of MP3 through Qt Multimedia's GStreamer back end
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # Simplified Chinese text on screen, and Qt's own dialogs in Chinese
@@ -23,6 +26,8 @@ VARNEL_PACKAGES=(
   # the layout of the sources (scripts/format.sh)
   clang-format
   xvfb xauth desktop-file-utils dpkg-dev file
+  # the package's checks: its lint, its AppStream file, its manual pages
+  lintian appstream help2man bash-completion
   # a file system that ignores letter case (exFAT through FUSE), for renames
   exfat-fuse exfatprogs
 )
