@@ -62,8 +62,13 @@ bash -c ". '$root/usr/share/bash-completion/completions/varnel-cli' && complete 
   || fail "the completion file does not complete varnel-cli"
 
 # lintian: no error and no warning (the overrides shipped say why each is one).
-lintian --info --display-info "$deb" 2>/dev/null | tee "$root/lintian.txt"
-! grep -q '^[EW]:' "$root/lintian.txt" || fail "lintian finds errors or warnings"
+# A lintian that cannot run fails too (stderr is kept for that case only: as
+# root it also complains about running as root).
+if ! lintian --display-info --fail-on error,warning "$deb" >"$root/lintian.txt" 2>"$root/lintian.err"; then
+  cat "$root/lintian.txt" "$root/lintian.err"
+  fail "lintian finds errors or warnings, or cannot check the package"
+fi
+cat "$root/lintian.txt"
 
 # The window's help needs no display.
 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/varnel" --help | grep -q '^Usage: varnel .*\[PATH\]\.\.\.' \
