@@ -11,6 +11,7 @@
 
 #include "Version.h"
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliCommandTable.h"
 #include "app/cli/CliText.h"
 
 namespace varnel::cli {
@@ -204,6 +205,10 @@ int main(int argc, char** argv) {
         }
         if (name == "--version") {
             std::cout << "varnel-cli " << varnel::kVersion << "\n";
+            return 0;
+        }
+        if (name == kCommandTableOption) {
+            PrintCommandTable(kCommands, std::cout);
             return 0;
         }
         for (const TCommand* command : kCommands) {
