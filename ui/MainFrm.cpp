@@ -627,7 +627,7 @@ void TMainForm::ShowReport(const core::TReport& report) {
 // Commands
 
 void TMainForm::AddFiles(const QStringList& paths) {
-    if (!App_.Busy() && !LeaveEdits()) return;
+    if (!LeaveEditsForCommand()) return;
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) files.push_back(S(path));
@@ -635,12 +635,12 @@ void TMainForm::AddFiles(const QStringList& paths) {
 }
 
 void TMainForm::AddDir(const QString& folder) {
-    if (!App_.Busy() && !LeaveEdits()) return;
+    if (!LeaveEditsForCommand()) return;
     ShowReport(App_.AddFolder(S(folder)));
 }
 
 void TMainForm::AddLists(const QStringList& playlistPaths) {
-    if (!App_.Busy() && !LeaveEdits()) return;
+    if (!LeaveEditsForCommand()) return;
     std::vector<std::string> files;
     for (const QString& path : playlistPaths) files.push_back(S(path));
     ShowReport(App_.ImportLists(files));
@@ -670,12 +670,12 @@ void TMainForm::AddListActionExecute() {
 }
 
 void TMainForm::RemoveFileActionExecute() {
-    if (!App_.Busy() && !LeaveEdits()) return;
+    if (!LeaveEditsForCommand()) return;
     ShowReport(App_.RemoveFocused());
 }
 
 void TMainForm::ClearListActionExecute() {
-    if (!App_.Busy() && !LeaveEdits()) return;
+    if (!LeaveEditsForCommand()) return;
     ShowReport(App_.Clear());
 }
 
@@ -812,6 +812,8 @@ bool TMainForm::LeaveEdits() {
     return false;
 }
 
+bool TMainForm::LeaveEditsForCommand() { return App_.Busy() || LeaveEdits(); }
+
 void TMainForm::RefreshEditedMarks() {
     const bool changed = App_.EditorChanged(Mp3TagEditorPage->EditorState());
     Mp3TagEditorPage->ShowChanged(changed);
@@ -840,7 +842,7 @@ void TMainForm::chkBID3v1PropertiesChange() { UltraTagEditorPage->EnableBatchID3
 void TMainForm::chkBID3v2PropertiesChange() { UltraTagEditorPage->EnableBatchID3v2Editors(); }
 
 void TMainForm::btnBatchClick() {
-    if (!App_.Busy() && !LeaveEdits()) return;
+    if (!LeaveEditsForCommand()) return;
     RunLong(
         [this](const core::TProgressFn& progress) {
             return App_.Batch([this] { return UltraTagEditorPage->BatchSettings(); }, progress);
@@ -863,7 +865,7 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
 }
 
 void TMainForm::btnRenameClick() {
-    if (!App_.Busy() && !LeaveEdits()) return;
+    if (!LeaveEditsForCommand()) return;
     RunLong(
         [this](const core::TProgressFn& progress) {
             return App_.Rename([this] { return FileRenamerPage->RenameSettings(); }, progress);

@@ -115,6 +115,9 @@ private:
     // discarded (the page filled afresh), or nothing to ask; false to stay
     // (Cancel, or a save that failed and was reported).
     bool LeaveEdits();
+    // The same before a command that a running batch or rename refuses
+    // anyway: then nothing is asked.
+    bool LeaveEditsForCommand();
     // The Update button's caption and the list's mark follow core's answer.
     void RefreshEditedMarks();
 
