@@ -272,6 +272,33 @@ private slots:
         QCOMPARE(QString::fromStdString(StoredTitle(0)), stored);
     }
 
+    // Edits typed while a batch runs are asked about before the page shows
+    // what the batch wrote.
+    void editsTypedDuringABatchAreAskedAboutAtItsEnd() {
+        Child<QAction>("CheckAllAction")->trigger();
+        Child<QCheckBox>("chkArtist")->setChecked(true);
+        Child<QLineEdit>("edtBArtist")->setText(QStringLiteral("Batch"));
+        bool typed = false;
+        QTimer typist;
+        typist.setInterval(0);
+        connect(&typist, &QTimer::timeout, this, [&] {
+            if (typed || !Child<QWidget>("WaitingPanel")->isVisible()) return;
+            typed = true;
+            Child<QLineEdit>("edtTitle")->setText(QStringLiteral("Typed meanwhile"));
+        });
+        TBoxAnswerer answerer(QMessageBox::Discard);
+        typist.start();
+        Child<QPushButton>("btnBatch")->click();
+        typist.stop();
+        QVERIFY(typed);
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QCOMPARE(answerer.Seen()[0].Text, kQuestion);
+        QCOMPARE(Child<QLineEdit>("edtArtist")->text(), QStringLiteral("Batch"));
+        QCOMPARE(Child<QLineEdit>("edtTitle")->text(), QStringLiteral("Title 0"));
+        QVERIFY(!UpdateMarked());
+        QCOMPARE(StoredTitle(0), std::string("Title 0"));
+    }
+
     // A save that fails is reported, and the edits stay where they are.
     void aFailedSaveStays() {
         TypeTitle(QStringLiteral("Typed"));
