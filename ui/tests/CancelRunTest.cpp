@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +115,50 @@ private slots:
         Child<QPushButton>(form, "btnBatch")->click();
         QCOMPARE(answerer.Seen().size(), 1u);
         for (const QString& path : paths) QCOMPARE(QString::fromStdString(TMp3(path.toStdString()).Title2()), title);
+    }
+
+    // The rename reports every file as it goes: a press at 3/10 stops it
+    // before the fourth file.
+    void cancelStopsTheRenameAfterTheFileInHand() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QStringList paths;
+        for (int i = 0; i < 10; ++i) {
+            const std::string n = std::to_string(i);
+            paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i), 30,
+                              varnel::ui::test::TV1{"Song " + n, "Singer", "", "", "", 0});
+        }
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(paths);
+        Child<QAction>(form, "CheckAllAction")->trigger();
+        Child<QComboBox>(form, "cbbFileNameMask")->setEditText(QStringLiteral("%2 x"));
+        bool pressed = false;
+        QTimer presser;
+        presser.setInterval(0);
+        connect(&presser, &QTimer::timeout, this, [&] {
+            if (pressed ||
+                Child<QLabel>(form, "lblWaitingInfo")->text() != QStringLiteral("正在更新 3/10, 请稍候...") ||
+                !Child<QWidget>(form, "WaitingPanel")->isVisible())
+                return;
+            Child<QPushButton>(form, "btnCancelRun")->click();
+            pressed = true;
+        });
+        TBoxAnswerer answerer;
+        presser.start();
+        Child<QPushButton>(form, "btnRename")->click();
+        presser.stop();
+        QVERIFY(pressed);
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QStringList expected{QStringLiteral("已取消：已完成 3 个文件，以下 7 个文件未处理：")};
+        for (int i = 3; i < 10; ++i) expected << paths[i];
+        QCOMPARE(answerer.Seen()[0].Text, expected.join(QLatin1Char('\n')));
+        for (int i = 0; i < 10; ++i) {
+            const QString renamed = folder.filePath(QStringLiteral("Song %1 x.mp3").arg(i));
+            QCOMPARE(QFile::exists(renamed), i < 3);
+            QCOMPARE(QFile::exists(paths[i]), i >= 3);
+        }
     }
 };
 
