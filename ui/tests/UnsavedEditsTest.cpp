@@ -5,7 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/MainFrm.h"
-#include "ui/Mp3ListModel.h"
+#include "ui/pages/TagEditorPage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -127,8 +127,7 @@ private slots:
         Child<QCheckBox>("chkID3v2")->setChecked(true);
 
         // Another editor of the page (a picture) marks the edit itself.
-        Child<QWidget>("Mp3TagEditorPage");
-        QMetaObject::invokeMethod(Child<QObject>("Mp3TagEditorPage"), "ChangeMarked");
+        Child<TTagEditorPage>("Mp3TagEditorPage")->MarkChanged();
         QVERIFY(UpdateMarked());
         Child<QPushButton>("btnReset")->click();
         QVERIFY(!UpdateMarked());
@@ -183,7 +182,6 @@ private slots:
     void everyCommandThatDropsTheEditsAsks_data() {
         QTest::addColumn<std::function<void(UnsavedEditsTest&)>>("command");
         QTest::addColumn<std::function<bool(UnsavedEditsTest&)>>("ran");
-        const QString more = QStringLiteral("more");
         auto rows = [](int count) {
             return std::function<bool(UnsavedEditsTest&)>(
                 [count](UnsavedEditsTest& t) { return t.List()->model()->rowCount() == count; });
