@@ -47,6 +47,8 @@ public:
     // The ".mp3" files among `paths` (the window's file dialog).
     TReport AddFiles(std::span<const std::string> paths);
     TReport AddFolder(std::string_view folder);
+    // The ".mp3" files of a folder and all its subfolders (core/FolderWalk.h).
+    TReport AddTree(std::string_view root);
     // The entries of one playlist, whatever its extension.
     TReport ImportList(const std::string& playlistPath);
     // The playlists among `playlistPaths` (by extension), in order.

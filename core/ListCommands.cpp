@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/FolderWalk.h"
 #include "core/Messages.h"
 #include "core/Mp3Preloader.h"
 #include "util/FileUtils.h"
@@ -50,6 +51,15 @@ TReport AddFiles(TTrackList& list, TMp3Cache& cache, std::span<const std::string
 TReport AddFolder(TTrackList& list, TMp3Cache& cache, std::string_view folder) {
     if (list.Busy()) return Refused();
     return AddPaths(list, cache, util::FindFilesByExt(folder, ".Mp3"));
+}
+
+TReport AddTree(TTrackList& list, TMp3Cache& cache, std::string_view root) {
+    if (list.Busy()) return Refused();
+    TReport loads;
+    TReport report =
+        WalkMp3Tree(root, [&](std::vector<std::string>&& files) { loads.Append(AddPaths(list, cache, files)); });
+    report.Append(loads);
+    return report;
 }
 
 TReport RemoveFocusedRow(TTrackList& list) {

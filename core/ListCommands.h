@@ -33,6 +33,11 @@ TReport AddFiles(TTrackList& list, TMp3Cache& cache, std::span<const std::string
 // name without regard to letter case.
 TReport AddFolder(TTrackList& list, TMp3Cache& cache, std::string_view folder);
 
+// Add folder with its subfolders: the ".mp3" files of the whole tree
+// (core/FolderWalk.h), added a folder at a time; folders that cannot be
+// listed are in the report beside the files that cannot be loaded.
+TReport AddTree(TTrackList& list, TMp3Cache& cache, std::string_view root);
+
 // Remove the focused row, clear the list: refused while busy.
 TReport RemoveFocusedRow(TTrackList& list);
 TReport ClearList(TTrackList& list);
