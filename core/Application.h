@@ -61,6 +61,10 @@ public:
     void CheckAll() { List_.CheckAll(); }
     void CheckInvert() { List_.CheckInvert(); }
     void CheckCancel() { List_.CheckCancel(); }
+    // Space on the list: the focused row's check mark (nothing without one).
+    void ToggleFocusedCheck() {
+        if (const std::optional<std::size_t> row = List_.FocusedRow()) List_.ToggleCheck(*row);
+    }
     // TTrackList::MouseDown: true when a row's check mark was toggled.
     bool MouseDown(bool leftButton, int x, int checkColumnWidth, std::optional<std::size_t> rowAt) {
         return List_.MouseDown(leftButton, x, checkColumnWidth, rowAt);
