@@ -92,7 +92,9 @@ void PrintUsage(std::ostream& out) {
            "Commands: "
         << Join(names, ", ", ", ")
         << "; 'varnel-cli COMMAND --help' shows one.\n"
-           "Options: --help shows this text, --version the version.\n";
+           "Options: --help shows this text, --version the version.\n"
+           "With --recursive, a command over files takes a FOLDER for the .mp3 files of it\n"
+           "and all its subfolders.\n";
     for (const TCommand* command : kCommands) {
         out << "\n";
         PrintCommandUsage(*command, out);
