@@ -1005,11 +1005,16 @@ void TMainForm::TreeAddTick() {
     QElapsedTimer spent;
     spent.start();
     const std::size_t before = App_.List().RowCount();
+    bool drained = false;
     while (spent.elapsed() < kTreeSliceMs) {
         const std::vector<std::string> files = TreeWalk_->Take(kTreeSliceFiles);
-        if (files.empty()) break;
         TreeAddReport_.Append(App_.AddPaths(files));
+        drained = files.size() < kTreeSliceFiles;
+        if (drained) break;
     }
+    // More found files waiting: the next slice as soon as the events are
+    // seen to; else a look at the walk now and then.
+    TreeAddTimer->setInterval(drained ? kTreeTickMs : 0);
     TreeAddRows_ += App_.List().RowCount() - before;
     lblTreeAdd->setText(Q(core::MessageChinese(core::TMessage::AddingTree)).arg(TreeAddRows_));
     if (TreeWalk_->Done()) EndTreeAdd();
