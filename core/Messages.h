@@ -63,7 +63,7 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::Busy:
             return {"a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"};
         case TMessage::AddingTree:
-            return {"adding the folders' files: %1 added", "正在添加文件夹中的文件: 已添加 %1 个"};
+            return {"adding the files of the folders, %1 added so far", "正在添加文件夹中的文件, 已添加 %1 个"};
         case TMessage::TreeAddRunning:
             return {"folders are being added, try again later", "正在添加文件夹, 请稍候再试"};
         case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
