@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/BatchEditor.h"
+#include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/Progress.h"
 #include "core/Renamer.h"
@@ -49,6 +50,8 @@ public:
     TReport AddFolder(std::string_view folder);
     // The ".mp3" files of a folder and all its subfolders (core/FolderWalk.h).
     TReport AddTree(std::string_view root);
+    // Records loaded ahead on another thread (ListCommands' TLoadedFile).
+    TReport AddLoaded(std::span<TLoadedFile> files);
     // The entries of one playlist, whatever its extension.
     TReport ImportList(const std::string& playlistPath);
     // The playlists among `playlistPaths` (by extension), in order.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/Mp3Cache.h"
+#include "core/Mp3Preloader.h"
 #include "core/Report.h"
 #include "core/TrackList.h"
 
@@ -24,6 +25,16 @@ extern const std::string_view kBusyText;
 // add commands, the playlist commands of the command-line tool and the
 // benchmark.
 TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths);
+
+// A file loaded ahead on another thread than the list's (the window's tree
+// add loads on its worker thread, so that its GUI thread only adds rows).
+struct TLoadedFile {
+    std::string Path;
+    TMp3Preloader::TLoaded Loaded;
+};
+// Adds the records loaded ahead, in order, as AddPaths adds each file once
+// loaded: through the cache, duplicates passed over, failures reported.
+TReport AddLoaded(TTrackList& list, TMp3Cache& cache, std::span<TLoadedFile> files);
 
 // Add files: the chosen files whose extension is ".mp3" in any letter case,
 // in the order given; others are passed over without a word.

@@ -867,9 +867,9 @@ void TMainForm::RunLong(const std::function<core::TReport(const core::TProgressF
 
 namespace {
 
-// Files the GUI thread adds between two looks at its events, and the time it
-// may spend on them, so that input waits at most about one slice.
-constexpr std::size_t kTreeSliceFiles = 128;
+// Loaded files the GUI thread adds between two looks at the clock, and the
+// time it may spend on its slice, so that input waits at most about that.
+constexpr std::size_t kTreeSliceFiles = 256;
 constexpr qint64 kTreeSliceMs = 40;
 constexpr int kTreeTickMs = 10;
 
@@ -1007,8 +1007,8 @@ void TMainForm::TreeAddTick() {
     const std::size_t before = App_.List().RowCount();
     bool drained = false;
     while (spent.elapsed() < kTreeSliceMs) {
-        const std::vector<std::string> files = TreeWalk_->Take(kTreeSliceFiles);
-        TreeAddReport_.Append(App_.AddPaths(files));
+        std::vector<core::TLoadedFile> files = TreeWalk_->Take(kTreeSliceFiles);
+        TreeAddReport_.Append(App_.AddLoaded(files));
         drained = files.size() < kTreeSliceFiles;
         if (drained) break;
     }

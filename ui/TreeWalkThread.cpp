@@ -1,62 +1,88 @@
 #include "ui/TreeWalkThread.h"
 
 #include "core/FolderWalk.h"
+#include "core/Mp3Preloader.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace varnel::ui {
 
+namespace {
+
+// Files loaded together: enough to keep the preloader's threads busy, few
+// enough that the first rows come at once.
+constexpr std::size_t kLoadChunk = 512;
+// Loaded files queued under one lock.
+constexpr std::size_t kQueueChunk = 64;
+
+}  // namespace
+
 TTreeWalkThread::TTreeWalkThread(std::vector<std::string> roots)
-    : Thread_([this, roots = std::move(roots)](std::stop_token stop) {
-          core::TReport report;
-          for (const std::string& root : roots) {
-              if (stop.stop_requested()) break;
-              report.Append(core::WalkMp3Tree(
-                  root,
-                  [this](std::vector<std::string>&& files) {
-                      const std::lock_guard lock(Mutex_);
-                      FoundCount_ += files.size();
-                      for (std::string& file : files) Found_.push_back(std::move(file));
-                  },
-                  stop));
-          }
-          const std::lock_guard lock(Mutex_);
-          Report_ = std::move(report);
-          Ended_ = true;
-      }) {}
+    : Thread_([this, roots = std::move(roots)](const std::stop_token& stop) { Walk(roots, stop); }) {}
 
 TTreeWalkThread::~TTreeWalkThread() = default;  // the jthread asks to stop and joins
+
+void TTreeWalkThread::Walk(const std::vector<std::string>& roots, const std::stop_token& stop) {
+    core::TReport report;
+    std::vector<std::string> found;
+    const auto queue = [this](std::vector<core::TLoadedFile>& files) {
+        const std::lock_guard lock(Mutex_);
+        std::move(files.begin(), files.end(), std::back_inserter(Loaded_));
+        files.clear();
+    };
+    const auto load = [&] {
+        if (found.empty()) return;
+        core::TMp3Preloader preloader(std::move(found));
+        found.clear();
+        std::vector<core::TLoadedFile> loaded;
+        for (std::size_t i = 0; i < preloader.Size() && !stop.stop_requested(); ++i) {
+            loaded.push_back({preloader.Path(i), preloader.Take(i)});
+            if (loaded.size() >= kQueueChunk) queue(loaded);
+        }
+        queue(loaded);
+    };
+    for (const std::string& root : roots) {
+        if (stop.stop_requested()) break;
+        report.Append(core::WalkMp3Tree(
+            root,
+            [&](std::vector<std::string>&& files) {
+                found.insert(found.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+                if (found.size() >= kLoadChunk) load();
+            },
+            stop));
+    }
+    if (!stop.stop_requested()) load();
+    const std::lock_guard lock(Mutex_);
+    Report_ = std::move(report);
+    Ended_ = true;
+}
 
 void TTreeWalkThread::Cancel() {
     Thread_.request_stop();
     const std::lock_guard lock(Mutex_);
-    Found_.clear();
+    Loaded_.clear();
 }
 
 bool TTreeWalkThread::Cancelled() const { return Thread_.get_stop_token().stop_requested(); }
 
-std::vector<std::string> TTreeWalkThread::Take(std::size_t count) {
+std::vector<core::TLoadedFile> TTreeWalkThread::Take(std::size_t count) {
     const std::lock_guard lock(Mutex_);
-    if (Cancelled()) Found_.clear();
-    std::vector<std::string> files;
-    const std::size_t n = std::min(count, Found_.size());
+    if (Cancelled()) Loaded_.clear();
+    std::vector<core::TLoadedFile> files;
+    const std::size_t n = std::min(count, Loaded_.size());
     files.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        files.push_back(std::move(Found_.front()));
-        Found_.pop_front();
+        files.push_back(std::move(Loaded_.front()));
+        Loaded_.pop_front();
     }
     return files;
 }
 
 bool TTreeWalkThread::Done() const {
     const std::lock_guard lock(Mutex_);
-    return Ended_ && Found_.empty();
-}
-
-std::size_t TTreeWalkThread::FoundCount() const {
-    const std::lock_guard lock(Mutex_);
-    return FoundCount_;
+    return Ended_ && Loaded_.empty();
 }
 
 core::TReport TTreeWalkThread::Report() const {

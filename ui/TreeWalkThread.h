@@ -1,10 +1,11 @@
 #pragma once
 
 // The worker thread of the window's tree add: walks folders with core's walk
-// (core/FolderWalk.h) and queues the files it finds. The GUI thread takes
-// them in slices and adds the rows itself, so that the track list and the
-// record cache are only ever touched by the GUI thread; the walk never waits
-// for it.
+// (core/FolderWalk.h), loads the records of the files it finds (on the
+// preloader's threads, a folder or a few at a time) and queues them. The GUI
+// thread takes them in slices and adds the rows itself, so that the track
+// list and the record cache are only ever touched by the GUI thread, and
+// what it does per file is only that.
 
 #include <cstddef>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/ListCommands.h"
 #include "core/Report.h"
 
 namespace varnel::ui {
@@ -26,23 +28,22 @@ public:
     TTreeWalkThread(const TTreeWalkThread&) = delete;
     TTreeWalkThread& operator=(const TTreeWalkThread&) = delete;
 
-    // Ends the walk at the next folder; the files not yet taken are dropped.
+    // Ends the walk soon (between two files); what was not taken is dropped.
     void Cancel();
     bool Cancelled() const;
 
-    // Up to `count` of the files found and not yet taken, in walk order.
-    std::vector<std::string> Take(std::size_t count);
+    // Up to `count` of the files loaded and not yet taken, in walk order.
+    std::vector<core::TLoadedFile> Take(std::size_t count);
     // The walk has ended and every file found was taken.
     bool Done() const;
-    // How many files the walk has found so far.
-    std::size_t FoundCount() const;
     // The folders that could not be listed; complete once Done().
     core::TReport Report() const;
 
 private:
+    void Walk(const std::vector<std::string>& roots, const std::stop_token& stop);
+
     mutable std::mutex Mutex_;
-    std::deque<std::string> Found_;
-    std::size_t FoundCount_ = 0;
+    std::deque<core::TLoadedFile> Loaded_;
     bool Ended_ = false;
     core::TReport Report_;
     std::jthread Thread_;  // last: it starts once the members it uses exist
