@@ -942,7 +942,7 @@ void TMainForm::CreateOpenCommands() {
     // The tree add's progress, in the status bar while it runs.
     TreeAddProgress = Named(new QWidget(statusBar()), "TreeAddProgress");
     auto* row = new QHBoxLayout(TreeAddProgress);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(4, 0, 0, 0);
     row->setSpacing(6);
     lblTreeAdd = Named(new QLabel(TreeAddProgress), "lblTreeAdd");
     auto* bar = Named(new QProgressBar(TreeAddProgress), "pbTreeAdd");

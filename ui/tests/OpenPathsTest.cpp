@@ -329,6 +329,15 @@ private slots:
         QCOMPARE(list->currentIndex().row(), 1);
         varnel::ui::test::SaveShot(*menu, QStringLiteral("rows-menu"));
         menu->hide();
+        // The tree add sits after the one-folder add in both add menus.
+        for (const char* name : {"FileMenu", "AddFileMenu"}) {
+            auto* adds = Child<QMenu>(form, name);
+            QCOMPARE(adds->actions().indexOf(Child<QAction>(form, "AddTreeAction")),
+                     adds->actions().indexOf(Child<QAction>(form, "AddDirAction")) + 1);
+            adds->popup(form.mapToGlobal(QPoint(0, 0)));
+            varnel::ui::test::SaveShot(*adds, QString::fromLatin1(name));
+            adds->hide();
+        }
 
         Child<QAction>(form, "CopyPathAction")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), files[1]);
