@@ -19,45 +19,6 @@ namespace varnel::core {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// -1, 0 or 1: a before, equal to or after b, ignoring case and the value of
-// leading zeros.
-int NaturalCompare(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (IsDigit(a[i]) && IsDigit(b[j])) {
-            std::size_t endA = i;
-            std::size_t endB = j;
-            while (endA < a.size() && IsDigit(a[endA])) ++endA;
-            while (endB < b.size() && IsDigit(b[endB])) ++endB;
-            std::size_t startA = i;
-            std::size_t startB = j;
-            while (startA + 1 < endA && a[startA] == '0') ++startA;
-            while (startB + 1 < endB && b[startB] == '0') ++startB;
-            // More significant digits is the larger number; same length
-            // compares digit by digit.
-            if (endA - startA != endB - startB) return endA - startA < endB - startB ? -1 : 1;
-            const int digits = a.substr(startA, endA - startA).compare(b.substr(startB, endB - startB));
-            if (digits != 0) return digits < 0 ? -1 : 1;
-            i = endA;
-            j = endB;
-            continue;
-        }
-        const auto x = static_cast<unsigned char>(UpperAscii(a[i]));
-        const auto y = static_cast<unsigned char>(UpperAscii(b[j]));
-        if (x != y) return x < y ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return 0;
-}
-
 struct TFolderId {
     dev_t Device;
     ino_t Inode;
@@ -103,9 +64,9 @@ public:
             }
         }
         dir.reset();  // no descriptor per level is kept open down the tree
-        std::sort(files.begin(), files.end(), NaturalLess);
+        std::sort(files.begin(), files.end(), util::NaturalLess);
         std::sort(subfolders.begin(), subfolders.end(),
-                  [](const auto& x, const auto& y) { return NaturalLess(x.first, y.first); });
+                  [](const auto& x, const auto& y) { return util::NaturalLess(x.first, y.first); });
         if (!files.empty()) {
             for (std::string& file : files) file.insert(0, prefix);
             Found_(std::move(files));
@@ -122,11 +83,6 @@ private:
 };
 
 }  // namespace
-
-bool NaturalLess(std::string_view a, std::string_view b) {
-    const int order = NaturalCompare(a, b);
-    return order != 0 ? order < 0 : a < b;
-}
 
 TReport WalkMp3Tree(std::string_view root, const TFolderFilesFn& found, std::stop_token stop) {
     TTreeWalk walk(found, std::move(stop));

@@ -13,7 +13,7 @@
 // system's reason; the walk goes on with its siblings.
 //
 // Order: a folder's files first, then its subfolders, each list in natural
-// order (NaturalLess), so that the same tree always gives the same rows.
+// order (util::NaturalLess), so that the same tree always gives the same rows.
 
 #include <functional>
 #include <stop_token>
@@ -24,11 +24,6 @@
 #include "core/Report.h"
 
 namespace varnel::core {
-
-// Names as a person sorts them: runs of digits compare by their value
-// ("2" before "10"), other bytes as capitals for ASCII letters; ties are
-// broken by the raw bytes, so the order is total.
-bool NaturalLess(std::string_view a, std::string_view b);
 
 // Gets the files of one folder (full paths, in order); never an empty list.
 using TFolderFilesFn = std::function<void(std::vector<std::string>&& files)>;

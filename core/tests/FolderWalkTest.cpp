@@ -104,17 +104,6 @@ TEST_P(FolderWalkTest, FindsTheTreesMp3FilesInOrder) {
 INSTANTIATE_TEST_SUITE_P(Trees, FolderWalkTest, ::testing::ValuesIn(kWalkCases),
                          [](const ::testing::TestParamInfo<TWalkCase>& param) { return param.param.Name; });
 
-TEST(FolderWalk, NaturalLessIsATotalOrder) {
-    const std::vector<std::string> sorted = {"", "01", "1", "2", "10", "a", "A1", "a01", "a2", "B", "b", "b10x"};
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        EXPECT_FALSE(NaturalLess(sorted[i], sorted[i])) << sorted[i];
-        for (std::size_t j = i + 1; j < sorted.size(); ++j) {
-            EXPECT_TRUE(NaturalLess(sorted[i], sorted[j])) << sorted[i] << " < " << sorted[j];
-            EXPECT_FALSE(NaturalLess(sorted[j], sorted[i])) << sorted[j] << " < " << sorted[i];
-        }
-    }
-}
-
 TEST(FolderWalk, RootThatIsNoFolderIsReported) {
     TTempDir dir;
     Touch(dir / "file.mp3");
