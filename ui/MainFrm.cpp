@@ -870,7 +870,7 @@ namespace {
 // Loaded files the GUI thread adds between two looks at the clock, and the
 // time it may spend on its slice, so that input waits at most about that.
 constexpr std::size_t kTreeSliceFiles = 256;
-constexpr qint64 kTreeSliceMs = 40;
+constexpr qint64 kTreeSliceMs = 25;
 constexpr int kTreeTickMs = 10;
 
 }  // namespace
