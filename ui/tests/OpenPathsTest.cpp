@@ -26,6 +26,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <memory>
 
 using namespace varnel::ui;
 using varnel::ui::test::Child;
@@ -106,15 +107,20 @@ public slots:
 class OpenPathsTest : public QObject {
     Q_OBJECT
 
+private:
+    // A fresh folder for each case.
+    std::unique_ptr<QTemporaryDir> Dir_;
+
 private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
+    void init() { Dir_ = std::make_unique<QTemporaryDir>(); }
+    void cleanup() { Dir_.reset(); }
 
     void treeAddPassesLoopsAndReportsUnreadableFolders() {
-        QTemporaryDir dir;
-        const QDir root(dir.path());
+        const QDir root(Dir_->path());
         MakeTree(root, {"b/2.mp3", "a/10.mp3", "a/9.mp3", "top.mp3", "locked/x.mp3"});
-        fs::create_directory_symlink(dir.path().toStdString(), (dir.path() + "/a/loop").toStdString());
-        fs::permissions((dir.path() + "/locked").toStdString(), fs::perms::none);
+        fs::create_directory_symlink(root.path().toStdString(), (root.path() + "/a/loop").toStdString());
+        fs::permissions((root.path() + "/locked").toStdString(), fs::perms::none);
         const bool unprivileged = ::geteuid() != 0;
 
         TMainForm form;
@@ -122,7 +128,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         TBoxAnswerer boxes;
         QSignalSpy finished(&form, &TMainForm::TreeAddFinished);
-        form.AddTree({dir.path()});
+        form.AddTree({root.path()});
         // While it runs: the progress in the status bar, the list commands off.
         QVERIFY(form.TreeAddRunning());
         QVERIFY(Child<QWidget>(form, "TreeAddProgress")->isVisible());
@@ -133,7 +139,7 @@ private slots:
         varnel::ui::test::SaveShot(form, QStringLiteral("tree-add-progress"));
 
         QVERIFY(WaitForTreeAdd(form));
-        fs::permissions((dir.path() + "/locked").toStdString(), fs::perms::owner_all);
+        fs::permissions((root.path() + "/locked").toStdString(), fs::perms::owner_all);
         QCOMPARE(finished.count(), 1);
         QStringList expected = {root.filePath("top.mp3"), root.filePath("a/9.mp3"), root.filePath("a/10.mp3"),
                                 root.filePath("b/2.mp3")};
@@ -154,8 +160,7 @@ private slots:
     }
 
     void cancelStopsTheWalkAndKeepsTheRowsAdded() {
-        QTemporaryDir dir;
-        const QDir root(dir.path());
+        const QDir root(Dir_->path());
         QStringList files;
         for (int folder = 0; folder < 40; ++folder)
             for (int file = 0; file < 25; ++file) files << QStringLiteral("f%1/%2.mp3").arg(folder).arg(file);
@@ -165,7 +170,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         TBoxAnswerer boxes;
         QSignalSpy finished(&form, &TMainForm::TreeAddFinished);
-        form.AddTree({dir.path()});
+        form.AddTree({root.path()});
         QTest::mouseClick(Child<QPushButton>(form, "btnTreeAddCancel"), Qt::LeftButton);
         QVERIFY(WaitForTreeAdd(form));
         QCOMPARE(finished.count(), 1);
@@ -176,14 +181,13 @@ private slots:
         QVERIFY(Child<QAction>(form, "AddTreeAction")->isEnabled());
         QVERIFY(boxes.Seen().empty());
         // A second run after the cancel takes the whole tree.
-        form.AddTree({dir.path()});
+        form.AddTree({root.path()});
         QVERIFY(WaitForTreeAdd(form));
         QCOMPARE(Rows(form).size(), files.size());
     }
 
     void dropsOpenFoldersWithSubfoldersAndPlaylists() {
-        QTemporaryDir dir;
-        const QDir root(dir.path());
+        const QDir root(Dir_->path());
         const QStringList tree = MakeTree(root, {"drop/a.mp3", "drop/sub/b.mp3"});
         const QStringList listed = MakeTree(root, {"other/c.mp3", "other/d.mp3"});
         QFile playlist(root.filePath("list.m3u8"));
@@ -233,8 +237,7 @@ private slots:
     }
 
     void commandLineOpensFilesFoldersAndReportsMissingPaths() {
-        QTemporaryDir dir;
-        const QDir root(dir.path());
+        const QDir root(Dir_->path());
         const QStringList files = MakeTree(root, {"one.mp3", "tree/a/two.mp3", "tree/three.mp3"});
         TMainForm form;
         form.show();
@@ -249,8 +252,7 @@ private slots:
     }
 
     void keysTickRemoveCheckAllAddAndUpdate() {
-        QTemporaryDir dir;
-        const QDir root(dir.path());
+        const QDir root(Dir_->path());
         const QStringList files = MakeTree(root, {"a.mp3", "b.mp3", "c.mp3"});
         TMainForm form;
         form.show();
@@ -307,8 +309,7 @@ private slots:
     }
 
     void rowsMenuActsOnTheRowUnderThePointer() {
-        QTemporaryDir dir;
-        const QDir root(dir.path());
+        const QDir root(Dir_->path());
         const QStringList files = MakeTree(root, {"a.mp3", "sub/b.mp3", "c.mp3"});
         TMainForm form;
         form.show();
