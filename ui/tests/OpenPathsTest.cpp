@@ -184,6 +184,12 @@ private slots:
         form.AddTree({root.path()});
         QVERIFY(WaitForTreeAdd(form));
         QCOMPARE(Rows(form).size(), files.size());
+        // A window closed while its walk runs stops the walk and waits for it.
+        {
+            TMainForm closing;
+            closing.AddTree({root.path()});
+            QVERIFY(closing.TreeAddRunning());
+        }
     }
 
     void dropsOpenFoldersWithSubfoldersAndPlaylists() {
