@@ -46,17 +46,27 @@ public:
         std::vector<std::string> files;
         std::vector<std::pair<std::string, TFolderId>> subfolders;
         const int fd = ::dirfd(dir.get());
-        errno = 0;
+        int entryError = 0;  // the first entry that could not be looked at
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
             const bool mp3Name = util::UpperAscii(util::ExtractFileExt(name)) == ".MP3";
-            // A plain file that is no MP3 by name needs no stat; everything
-            // else (folders, links, unknown types) is asked about, following
-            // links.
-            if (entry->d_type == DT_REG && !mp3Name) continue;
+            // A plain file needs no stat (its load says what is wrong with
+            // it); everything else (folders, links, unknown types) is asked
+            // about, following links.
+            if (entry->d_type == DT_REG) {
+                if (mp3Name) files.emplace_back(name);
+                continue;
+            }
             struct stat st {};
-            if (::fstatat(fd, entry->d_name, &st, 0) != 0) continue;  // dangling link, vanished
+            if (::fstatat(fd, entry->d_name, &st, 0) != 0) {
+                // A dangling link or a file gone meanwhile is nothing to add;
+                // a folder whose names can be read but not looked up (no
+                // search permission) hides its files, and the user is told.
+                const int error = errno;
+                if (error != ENOENT && error != ENOTDIR && error != ELOOP && entryError == 0) entryError = error;
+                continue;
+            }
             if (S_ISDIR(st.st_mode)) {
                 subfolders.emplace_back(std::string(name), TFolderId{st.st_dev, st.st_ino});
             } else if (S_ISREG(st.st_mode) && mp3Name) {
@@ -64,6 +74,7 @@ public:
             }
         }
         dir.reset();  // no descriptor per level is kept open down the tree
+        if (entryError != 0) Report.Add(folder, std::error_code(entryError, std::generic_category()).message());
         std::sort(files.begin(), files.end(), util::NaturalLess);
         std::sort(subfolders.begin(), subfolders.end(),
                   [](const auto& x, const auto& y) { return util::NaturalLess(x.first, y.first); });

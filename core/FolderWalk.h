@@ -9,8 +9,9 @@
 // Links to folders are followed, but every folder is entered once: a folder
 // is known by its device and inode, so a link back up the tree (a loop) or a
 // second link to a folder already walked is passed over. A folder that cannot
-// be listed is passed over too and lands in the returned report with the
-// system's reason; the walk goes on with its siblings.
+// be listed, or whose entries cannot be looked at, is passed over too (as far
+// as it hides files) and lands in the returned report with the system's
+// reason; the walk goes on with its siblings.
 //
 // Order: a folder's files first, then its subfolders, each list in natural
 // order (util::NaturalLess), so that the same tree always gives the same rows.

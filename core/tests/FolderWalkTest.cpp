@@ -148,6 +148,24 @@ TEST(FolderWalkUnreadable, UnreadableFolderReportedAndPassedOver) {
     EXPECT_EQ(app.List().Path(1), dir / "z/3.mp3");
 }
 
+// Names that can be read but not looked up (read permission without search
+// permission): its files are named (their load will fail and say why), its
+// subfolders cannot be told from files, and the folder is reported once.
+TEST(FolderWalkUnreadable, FolderWithoutSearchPermissionReportedOnce) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+    TTempDir dir;
+    for (const char* name : {"a/1.mp3", "names-only/2.mp3", "names-only/sub/3.mp3", "names-only/sub2/4.mp3"})
+        Touch(dir / name);
+    fs::permissions(dir / "names-only", fs::perms::owner_read);
+    TReport report;
+    const std::vector<std::string> found = FindMp3Tree(dir.Path(), report);
+    fs::permissions(dir / "names-only", fs::perms::owner_all);
+    EXPECT_EQ(found, (std::vector<std::string>{dir / "a/1.mp3", dir / "names-only/2.mp3"}));
+    ASSERT_EQ(report.Items().size(), 1u);
+    EXPECT_EQ(report.Items()[0].Path, dir / "names-only");
+    EXPECT_EQ(report.Items()[0].Reason, std::error_code(EACCES, std::generic_category()).message());
+}
+
 TEST(FolderWalk, AddTreeAddsRowsAndReportsFilesThatCannotLoad) {
     TTempDir dir;
     Touch(dir / "a/good.mp3");
