@@ -14,8 +14,9 @@ namespace {
 // Files loaded together: enough to keep the preloader's threads busy, few
 // enough that the first rows come at once.
 constexpr std::size_t kLoadChunk = 512;
-// Loaded files queued under one lock.
+// Loaded files queued under one lock, and the most the queue holds.
 constexpr std::size_t kQueueChunk = 64;
+constexpr std::size_t kQueueLimit = 16384;
 
 }  // namespace
 
@@ -27,9 +28,10 @@ TTreeWalkThread::~TTreeWalkThread() = default;  // the jthread asks to stop and 
 void TTreeWalkThread::Walk(const std::vector<std::string>& roots, const std::stop_token& stop) {
     core::TReport report;
     std::vector<std::string> found;
-    const auto queue = [this](std::vector<core::TLoadedFile>& files) {
-        const std::lock_guard lock(Mutex_);
-        std::move(files.begin(), files.end(), std::back_inserter(Loaded_));
+    const auto queue = [this, &stop](std::vector<core::TLoadedFile>& files) {
+        std::unique_lock lock(Mutex_);
+        if (Taken_.wait(lock, stop, [this] { return Loaded_.size() < kQueueLimit; }))
+            std::move(files.begin(), files.end(), std::back_inserter(Loaded_));
         files.clear();
     };
     const auto load = [&] {
@@ -77,6 +79,7 @@ std::vector<core::TLoadedFile> TTreeWalkThread::Take(std::size_t count) {
         files.push_back(std::move(Loaded_.front()));
         Loaded_.pop_front();
     }
+    if (n > 0) Taken_.notify_one();
     return files;
 }
 

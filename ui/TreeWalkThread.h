@@ -7,6 +7,7 @@
 // list and the record cache are only ever touched by the GUI thread, and
 // what it does per file is only that.
 
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -43,6 +44,9 @@ private:
     void Walk(const std::vector<std::string>& roots, const std::stop_token& stop);
 
     mutable std::mutex Mutex_;
+    // Signalled when the GUI thread has taken files: a walk that runs ahead
+    // holds at most some thousands of loaded records.
+    std::condition_variable_any Taken_;
     std::deque<core::TLoadedFile> Loaded_;
     bool Ended_ = false;
     core::TReport Report_;
