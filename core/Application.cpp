@@ -31,6 +31,10 @@ TReport TApplication::AddFiles(std::span<const std::string> paths) { return core
 
 TReport TApplication::AddFolder(std::string_view folder) { return core::AddFolder(List_, Cache_, folder); }
 
+TReport TApplication::AddTree(std::string_view root) { return core::AddTree(List_, Cache_, root); }
+
+TReport TApplication::AddLoaded(std::span<TLoadedFile> files) { return core::AddLoaded(List_, Cache_, files); }
+
 TReport TApplication::ImportList(const std::string& playlistPath) {
     return core::ImportList(List_, Cache_, playlistPath);
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/BatchEditor.h"
+#include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/Progress.h"
 #include "core/Renamer.h"
@@ -47,6 +48,10 @@ public:
     // The ".mp3" files among `paths` (the window's file dialog).
     TReport AddFiles(std::span<const std::string> paths);
     TReport AddFolder(std::string_view folder);
+    // The ".mp3" files of a folder and all its subfolders (core/FolderWalk.h).
+    TReport AddTree(std::string_view root);
+    // Records loaded ahead on another thread (ListCommands' TLoadedFile).
+    TReport AddLoaded(std::span<TLoadedFile> files);
     // The entries of one playlist, whatever its extension.
     TReport ImportList(const std::string& playlistPath);
     // The playlists among `playlistPaths` (by extension), in order.
@@ -59,6 +64,10 @@ public:
     void CheckAll() { List_.CheckAll(); }
     void CheckInvert() { List_.CheckInvert(); }
     void CheckCancel() { List_.CheckCancel(); }
+    // Space on the list: the focused row's check mark (nothing without one).
+    void ToggleFocusedCheck() {
+        if (const std::optional<std::size_t> row = List_.FocusedRow()) List_.ToggleCheck(*row);
+    }
     // TTrackList::MouseDown: true when a row's check mark was toggled.
     bool MouseDown(bool leftButton, int x, int checkColumnWidth, std::optional<std::size_t> rowAt) {
         return List_.MouseDown(leftButton, x, checkColumnWidth, rowAt);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/FolderWalk.h"
 #include "core/Messages.h"
 #include "core/Mp3Preloader.h"
 #include "util/FileUtils.h"
@@ -21,6 +22,17 @@ TReport Refused() {
 
 bool HasMp3Extension(const std::string& path) { return util::UpperAscii(util::ExtractFileExt(path)) == ".MP3"; }
 
+// The step of every add after a file's load.
+void AddOne(TTrackList& list, TMp3Cache& cache, const std::string& path, TMp3Preloader::TLoaded& ahead,
+            TReport& report) {
+    try {
+        tags::TMp3& record = cache.GetMp3(path, [&] { return ahead.Get(); });
+        list.AddMp3(record);
+    } catch (const std::exception& failure) {
+        report.Add(path, failure);
+    }
+}
+
 }  // namespace
 
 TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths) {
@@ -29,14 +41,17 @@ TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string
     TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()));
     const TTrackList::TAppendScope batch(list);
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        try {
-            TMp3Preloader::TLoaded ahead = preloader.Take(i);
-            tags::TMp3& record = cache.GetMp3(paths[i], [&] { return ahead.Get(); });
-            list.AddMp3(record);
-        } catch (const std::exception& failure) {
-            report.Add(paths[i], failure);
-        }
+        TMp3Preloader::TLoaded ahead = preloader.Take(i);
+        AddOne(list, cache, paths[i], ahead, report);
     }
+    return report;
+}
+
+TReport AddLoaded(TTrackList& list, TMp3Cache& cache, std::span<TLoadedFile> files) {
+    if (list.Busy()) return Refused();
+    TReport report;
+    const TTrackList::TAppendScope batch(list);
+    for (TLoadedFile& file : files) AddOne(list, cache, file.Path, file.Loaded, report);
     return report;
 }
 
@@ -50,6 +65,15 @@ TReport AddFiles(TTrackList& list, TMp3Cache& cache, std::span<const std::string
 TReport AddFolder(TTrackList& list, TMp3Cache& cache, std::string_view folder) {
     if (list.Busy()) return Refused();
     return AddPaths(list, cache, util::FindFilesByExt(folder, ".Mp3"));
+}
+
+TReport AddTree(TTrackList& list, TMp3Cache& cache, std::string_view root) {
+    if (list.Busy()) return Refused();
+    TReport loads;
+    TReport report =
+        WalkMp3Tree(root, [&](std::vector<std::string>&& files) { loads.Append(AddPaths(list, cache, files)); });
+    report.Append(loads);
+    return report;
 }
 
 TReport RemoveFocusedRow(TTrackList& list) {

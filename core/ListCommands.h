@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/Mp3Cache.h"
+#include "core/Mp3Preloader.h"
 #include "core/Report.h"
 #include "core/TrackList.h"
 
@@ -25,6 +26,16 @@ extern const std::string_view kBusyText;
 // benchmark.
 TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths);
 
+// A file loaded ahead on another thread than the list's (the window's tree
+// add loads on its worker thread, so that its GUI thread only adds rows).
+struct TLoadedFile {
+    std::string Path;
+    TMp3Preloader::TLoaded Loaded;
+};
+// Adds the records loaded ahead, in order, as AddPaths adds each file once
+// loaded: through the cache, duplicates passed over, failures reported.
+TReport AddLoaded(TTrackList& list, TMp3Cache& cache, std::span<TLoadedFile> files);
+
 // Add files: the chosen files whose extension is ".mp3" in any letter case,
 // in the order given; others are passed over without a word.
 TReport AddFiles(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths);
@@ -32,6 +43,11 @@ TReport AddFiles(TTrackList& list, TMp3Cache& cache, std::span<const std::string
 // Add folder: the ".mp3" files of `folder` (not of its subfolders), sorted by
 // name without regard to letter case.
 TReport AddFolder(TTrackList& list, TMp3Cache& cache, std::string_view folder);
+
+// Add folder with its subfolders: the ".mp3" files of the whole tree
+// (core/FolderWalk.h), added a folder at a time; folders that cannot be
+// listed are in the report beside the files that cannot be loaded.
+TReport AddTree(TTrackList& list, TMp3Cache& cache, std::string_view root);
 
 // Remove the focused row, clear the list: refused while busy.
 TReport RemoveFocusedRow(TTrackList& list);

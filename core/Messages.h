@@ -32,7 +32,9 @@ enum class TMessage : std::uint8_t {
     NothingToRename,
     Busy,
     // The window's own.
-    Updating,  // %1 rows done of %2
+    AddingTree,      // %1 files added so far
+    TreeAddRunning,  // a second tree add while one runs
+    Updating,        // %1 rows done of %2
     CloseQuestion,
     SavedInPlace,  // followed by the files, one a line
     MoreLines,     // %1 lines not shown
@@ -62,6 +64,10 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
             return {"a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"};
+        case TMessage::AddingTree:
+            return {"adding the files of the folders, %1 added so far", "正在添加文件夹中的文件, 已添加 %1 个"};
+        case TMessage::TreeAddRunning:
+            return {"folders are being added, try again later", "正在添加文件夹, 请稍候再试"};
         case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
         case TMessage::CloseQuestion: return {"do you want to quit?", "您确认要退出吗？"};
         case TMessage::SavedInPlace:

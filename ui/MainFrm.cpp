@@ -3,11 +3,13 @@
 #include "Version.h"
 #include "core/Messages.h"
 #include "core/NameMask.h"
+#include "core/OpenPaths.h"
 #include "ui/AboutFrm.h"
 #include "ui/CollapseSplitter.h"
 #include "ui/MakerInfo.h"
 #include "ui/Mp3ListModel.h"
 #include "ui/Mp3ListView.h"
+#include "ui/TreeWalkThread.h"
 #include "ui/pages/BatchEditorPage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/RenamerPage.h"
@@ -20,14 +22,17 @@
 #include <QApplication>
 #include <QAudioOutput>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -40,8 +45,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPluginLoader>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -288,6 +295,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     SetRenamerDefaults();
 
     BindCommands();
+    CreateOpenCommands();
     Mp3TagEditorPage->EnableID3v1Editors();
     Mp3TagEditorPage->EnableID3v2Editors();
     UltraTagEditorPage->EnableBatchID3v1Editors();
@@ -305,6 +313,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 // FormDestroy
 TMainForm::~TMainForm() {
+    TreeWalk_.reset();  // stops the walk's thread before anything it feeds goes
     // Nothing of the window may react any more while it is taken apart.
     Mp3List->selectionModel()->disconnect(this);
     Mp3ListModel->disconnect(this);
@@ -891,9 +900,12 @@ void TMainForm::UpdateWaitingPanel(const core::TProgress& progress) {
 void TMainForm::HideWaitingPanel() { WaitingPanel->hide(); }
 
 void TMainForm::SetListCommandsEnabled(bool enabled) {
+    enabled = enabled && !TreeWalk_;  // the end of a batch during a tree add leaves them off
     for (QAction* action : {AddFileAction, AddDirAction, AddListAction, RemoveFileAction, ClearListAction}) {
         action->setEnabled(enabled);
     }
+    for (QAction* action : {AddTreeAction, RemoveFromListAction}) action->setEnabled(enabled);
+    Mp3List->SetDropsEnabled(enabled);
     Mp3TagEditorPage->btnUpdate->setEnabled(enabled);
 }
 
@@ -933,6 +945,219 @@ void TMainForm::RunLong(const std::function<core::TReport(const core::TProgressF
         CloseConfirmed_ = true;
         close();
     }
+}
+
+// ---------------------------------------------------------------------------
+// Opening paths (the tree add, drops, the command line) and the keyboard
+
+namespace {
+
+// Loaded files the GUI thread adds between two looks at the clock, and the
+// time it may spend on its slice, so that input waits at most about that.
+constexpr std::size_t kTreeSliceFiles = 256;
+constexpr qint64 kTreeSliceMs = 25;
+constexpr int kTreeTickMs = 10;
+
+}  // namespace
+
+void TMainForm::CreateOpenCommands() {
+    auto make = [this](const char* name, const char* text) {
+        auto* action = Named(new QAction(Q(text), this), name);
+        addAction(action);
+        return action;
+    };
+    AddTreeAction = make("AddTreeAction", "添加文件夹(含子文件夹)");
+    AddTreeAction->setIcon(ThemedIcon(nullptr, "add-dir.svg"));
+    RemoveFromListAction = make("RemoveFromListAction", "从列表中移除(&R)");
+    RemoveFromListAction->setIcon(RemoveFileAction->icon());
+    OpenFolderAction = make("OpenFolderAction", "打开所在文件夹(&O)");
+    OpenFolderAction->setIcon(ThemedIcon("folder-open", "add-dir.svg"));
+    CopyPathAction = make("CopyPathAction", "复制路径(&C)");
+    CopyPathAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
+    const QString notDeleted = QStringLiteral("从列表中移除，不删除磁盘上的文件");
+    RemoveFileAction->setToolTip(notDeleted);
+    RemoveFromListAction->setToolTip(notDeleted);
+
+    // The tree add sits after the one-folder add, in the file menu and the
+    // add button's menu.
+    if (auto* file = findChild<QMenu*>(QStringLiteral("FileMenu"))) file->insertAction(AddListAction, AddTreeAction);
+    if (auto* add = findChild<QMenu*>(QStringLiteral("AddFileMenu"))) add->insertAction(AddListAction, AddTreeAction);
+
+    // Keys. The add commands and the check-all key work wherever the focus
+    // is in the window (an editor keeps Ctrl+A for its own text); Delete and
+    // Space belong to the list, so that the editors keep theirs.
+    AddFileAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddDirAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    CheckAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    // The menu shows the list's Delete key beside its remove command (and
+    // takes it while it is open).
+    RemoveFromListAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    RemoveFromListAction->setShortcutContext(Qt::WidgetShortcut);
+    auto* removeKey = Named(new QShortcut(QKeySequence(Qt::Key_Delete), Mp3List), "RemoveShortcut");
+    removeKey->setContext(Qt::WidgetShortcut);
+    connect(removeKey, &QShortcut::activated, this, [this] {
+        if (RemoveFileAction->isEnabled()) RemoveFileAction->trigger();
+    });
+    auto* updateKey = Named(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), "UpdateShortcut");
+    updateKey->setContext(Qt::WindowShortcut);
+    connect(updateKey, &QShortcut::activated, this, [this] {
+        if (MainPages->currentWidget() == Mp3TagEditorPage && Mp3TagEditorPage->btnUpdate->isEnabled())
+            Mp3TagEditorPage->btnUpdate->click();
+    });
+    connect(Mp3List, &TMp3ListView::CheckKeyPressed, this, [this] { RunGuarded([this] { ToggleFocusedCheck(); }); });
+
+    // The rows' menu.
+    Mp3ListMenu = Named(new QMenu(this), "Mp3ListMenu");
+    Mp3ListMenu->addActions({PlayAction, OpenFolderAction, CopyPathAction});
+    Mp3ListMenu->addSeparator();
+    Mp3ListMenu->addAction(RemoveFromListAction);
+    Mp3ListMenu->addSeparator();
+    Mp3ListMenu->addActions({CheckAllAction, CheckInvertAction, CheckCancelAction});
+    Mp3List->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Mp3List, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { RunGuarded([&] { Mp3ListContextMenu(point); }); });
+
+    Bind(AddTreeAction, &TMainForm::AddTreeActionExecute);
+    Bind(RemoveFromListAction, &TMainForm::RemoveFileActionExecute);
+    Bind(OpenFolderAction, &TMainForm::OpenFolderActionExecute);
+    Bind(CopyPathAction, &TMainForm::CopyPathActionExecute);
+    connect(Mp3List, &TMp3ListView::PathsDropped, this,
+            [this](const QStringList& paths) { RunGuarded([&] { OpenPaths(paths); }); });
+
+    // The tree add's progress, in the status bar while it runs.
+    TreeAddProgress = Named(new QWidget(statusBar()), "TreeAddProgress");
+    auto* row = new QHBoxLayout(TreeAddProgress);
+    row->setContentsMargins(4, 0, 0, 0);
+    row->setSpacing(6);
+    lblTreeAdd = Named(new QLabel(TreeAddProgress), "lblTreeAdd");
+    auto* bar = Named(new QProgressBar(TreeAddProgress), "pbTreeAdd");
+    bar->setRange(0, 0);  // the number of files is known at the end only
+    bar->setTextVisible(false);
+    bar->setFixedSize(120, 14);
+    btnTreeAddCancel = Named(new QPushButton(QStringLiteral("取消"), TreeAddProgress), "btnTreeAddCancel");
+    btnTreeAddCancel->setFixedHeight(20);
+    row->addWidget(lblTreeAdd);
+    row->addWidget(bar);
+    row->addWidget(btnTreeAddCancel);
+    statusBar()->addWidget(TreeAddProgress);
+    TreeAddProgress->hide();
+    connect(btnTreeAddCancel, &QPushButton::clicked, this, [this] { CancelTreeAdd(); });
+    TreeAddTimer = new QTimer(this);
+    TreeAddTimer->setInterval(kTreeTickMs);
+    connect(TreeAddTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { TreeAddTick(); }); });
+}
+
+void TMainForm::AddTreeActionExecute() {
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件夹"), QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return;
+    AddTree({folder});
+}
+
+void TMainForm::AddTree(const QStringList& folders) {
+    if (TreeWalk_ || App_.Busy()) {
+        core::TReport refused;
+        refused.Info =
+            std::string(core::MessageEnglish(TreeWalk_ ? core::TMessage::TreeAddRunning : core::TMessage::Busy));
+        ShowReport(refused);
+        return;
+    }
+    std::vector<std::string> roots;
+    for (const QString& folder : folders) roots.push_back(S(folder));
+    TreeAddReport_ = {};
+    TreeAddRows_ = 0;
+    TreeWalk_ = std::make_unique<TTreeWalkThread>(std::move(roots));
+    SetListCommandsEnabled(false);
+    lblTreeAdd->setText(Q(core::MessageChinese(core::TMessage::AddingTree)).arg(0));
+    btnTreeAddCancel->setEnabled(true);
+    TreeAddProgress->show();
+    TreeAddTimer->start();
+}
+
+void TMainForm::CancelTreeAdd() {
+    if (!TreeWalk_) return;
+    TreeWalk_->Cancel();
+    btnTreeAddCancel->setEnabled(false);
+    // The rows added so far stay; the walk ends at its next folder.
+    TreeAddTick();
+}
+
+void TMainForm::TreeAddTick() {
+    if (!TreeWalk_) return;
+    // A batch or a rename started meanwhile holds the list: the found files
+    // wait for its end.
+    if (App_.Busy()) return;
+    QElapsedTimer spent;
+    spent.start();
+    const std::size_t before = App_.List().RowCount();
+    bool drained = false;
+    while (spent.elapsed() < kTreeSliceMs) {
+        std::vector<core::TLoadedFile> files = TreeWalk_->Take(kTreeSliceFiles);
+        TreeAddReport_.Append(App_.AddLoaded(files));
+        drained = files.size() < kTreeSliceFiles;
+        if (drained) break;
+    }
+    // More found files waiting: the next slice as soon as the events are
+    // seen to; else a look at the walk now and then.
+    TreeAddTimer->setInterval(drained ? kTreeTickMs : 0);
+    TreeAddRows_ += App_.List().RowCount() - before;
+    lblTreeAdd->setText(Q(core::MessageChinese(core::TMessage::AddingTree)).arg(TreeAddRows_));
+    if (TreeWalk_->Done()) EndTreeAdd();
+}
+
+void TMainForm::EndTreeAdd() {
+    TreeAddTimer->stop();
+    // The folders that could not be listed, then the files that could not be
+    // loaded; a cancelled walk reports what it had met.
+    core::TReport report = TreeWalk_->Report();
+    report.Append(TreeAddReport_);
+    TreeAddReport_ = {};
+    TreeWalk_.reset();
+    TreeAddProgress->hide();
+    SetListCommandsEnabled(!App_.Busy());
+    ShowReport(report);
+    emit TreeAddFinished();
+}
+
+void TMainForm::OpenPaths(const QStringList& paths) {
+    std::vector<std::string> all;
+    for (const QString& path : paths) all.push_back(S(path));
+    core::TOpenedPaths sorted = core::SortOpenedPaths(all);
+    core::TReport report = std::move(sorted.Missing);
+    if (!sorted.Files.empty()) report.Append(App_.AddFiles(sorted.Files));
+    if (!sorted.Playlists.empty()) report.Append(App_.ImportLists(sorted.Playlists));
+    ShowReport(report);
+    if (!sorted.Folders.empty()) {
+        QStringList folders;
+        for (const std::string& folder : sorted.Folders) folders << Q(folder);
+        AddTree(folders);
+    }
+}
+
+void TMainForm::ToggleFocusedCheck() { App_.ToggleFocusedCheck(); }
+
+void TMainForm::OpenFolderActionExecute() {
+    const std::optional<std::size_t> row = App_.List().FocusedRow();
+    if (!row) return;
+    const QString folder = QFileInfo(Q(App_.List().Path(*row))).absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void TMainForm::CopyPathActionExecute() {
+    const std::optional<std::size_t> row = App_.List().FocusedRow();
+    if (!row) return;
+    QGuiApplication::clipboard()->setText(Q(App_.List().Path(*row)));
+}
+
+void TMainForm::Mp3ListContextMenu(const QPoint& point) {
+    // The menu is about the row under the pointer: it becomes the focused row.
+    const int row = Mp3List->RowAt(point);
+    if (row < 0) return;
+    const QModelIndex index = Mp3ListModel->index(row, core::colTitle);
+    if (Mp3List->currentIndex().row() != row)
+        Mp3List->selectionModel()->setCurrentIndex(index,
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Mp3ListMenu->popup(Mp3List->viewport()->mapToGlobal(point));
 }
 
 // ---------------------------------------------------------------------------

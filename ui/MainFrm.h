@@ -20,8 +20,10 @@ class QAudioOutput;
 class QFrame;
 class QLabel;
 class QMediaPlayer;
+class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace varnel::util {
@@ -36,6 +38,7 @@ class TMp3ListModel;
 class TMp3ListView;
 class TRenamerPage;
 class TTagEditorPage;
+class TTreeWalkThread;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -56,6 +59,22 @@ public:
 
     // Whether the media player could be created at start-up.
     bool HasMediaPlayer() const { return MediaPlayer != nullptr; }
+
+    // --- opening paths: folders with their subfolders, drops, command line --
+    // Starts adding the ".mp3" files of `folders` and all their subfolders:
+    // the walk runs on a worker thread, the rows come in slices between
+    // events, and the report is shown when the last slice is in or the
+    // user cancels.
+    void AddTree(const QStringList& folders);
+    // What was dropped on the list or named on the command line: files are
+    // added, playlists imported, folders added with their subfolders.
+    void OpenPaths(const QStringList& paths);
+    bool TreeAddRunning() const { return TreeWalk_ != nullptr; }
+    void CancelTreeAdd();
+
+signals:
+    // A tree add ended (its report, if any, has been shown).
+    void TreeAddFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +157,28 @@ private:
     void RunGuarded(const std::function<void()>& command);
     void ShowReport(const core::TReport& report);
     void Bind(QAction* action, void (TMainForm::*handler)());
+
+    // --- opening paths and the keyboard (one block) ---------------------------
+    void CreateOpenCommands();
+    void AddTreeActionExecute();
+    void OpenFolderActionExecute();
+    void CopyPathActionExecute();
+    void Mp3ListContextMenu(const QPoint& point);
+    void ToggleFocusedCheck();
+    void TreeAddTick();
+    void EndTreeAdd();
+    QAction* AddTreeAction = nullptr;
+    QAction* RemoveFromListAction = nullptr;
+    QAction* OpenFolderAction = nullptr;
+    QAction* CopyPathAction = nullptr;
+    QMenu* Mp3ListMenu = nullptr;
+    QWidget* TreeAddProgress = nullptr;
+    QLabel* lblTreeAdd = nullptr;
+    QPushButton* btnTreeAddCancel = nullptr;
+    QTimer* TreeAddTimer = nullptr;
+    std::unique_ptr<TTreeWalkThread> TreeWalk_;
+    core::TReport TreeAddReport_;
+    std::size_t TreeAddRows_ = 0;
 
     // --- owned state ------------------------------------------------------------------
     // The list, the cache and every command the handlers run.

@@ -4,12 +4,17 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QStyle>
 #include <QToolTip>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -49,6 +54,10 @@ TMp3ListView::TMp3ListView(QWidget* parent) : QTreeView(parent) {
     }
     setPalette(colours);
     setItemDelegate(new TMp3ListDelegate(kSelectedRowColour, this));
+    // Files and folders from a file manager; the view's own item drags stay off.
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setDropIndicatorShown(false);
 }
 
 int TMp3ListView::RowAt(const QPoint& point) const {
@@ -120,6 +129,49 @@ bool TMp3ListView::viewportEvent(QEvent* event) {
         return true;
     }
     return QTreeView::viewportEvent(event);
+}
+
+QStringList TMp3ListView::DroppedPaths(const QMimeData* mime) {
+    QStringList paths;
+    if (mime == nullptr || !mime->hasUrls()) return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+void TMp3ListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        emit CheckKeyPressed();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void TMp3ListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (!Accepts(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TMp3ListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!Accepts(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void TMp3ListView::dropEvent(QDropEvent* event) {
+    if (!Accepts(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit PathsDropped(DroppedPaths(event->mimeData()));
 }
 
 QItemSelectionModel::SelectionFlags TMp3ListView::selectionCommand(const QModelIndex& index,

@@ -6,7 +6,10 @@
 // tooltip. A mouse press is reported before the view focuses the row, so that
 // the list's mouse rule for its check strip can run.
 
+#include <QStringList>
 #include <QTreeView>
+
+class QMimeData;
 
 namespace varnel::ui {
 
@@ -21,9 +24,20 @@ public:
     // Whether a cell's text does not fit its column.
     bool IsCutOff(const QModelIndex& index) const;
 
+    // The local paths a drop carries (files, folders, playlists), in order;
+    // empty when it carries none.
+    static QStringList DroppedPaths(const QMimeData* mime);
+    // Off while the list may not change (a batch, a rename, a tree add).
+    void SetDropsEnabled(bool enabled) { DropsEnabled_ = enabled; }
+    bool DropsEnabled() const { return DropsEnabled_; }
+
 signals:
     // A mouse button went down at x (viewport coordinates) over `row` (-1: none).
     void MouseDown(bool leftButton, int x, int row);
+    // Local files or folders were dropped on the list (while it accepts drops).
+    void PathsDropped(const QStringList& paths);
+    // Space was pressed without a modifier: the focused row's check mark.
+    void CheckKeyPressed();
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -31,8 +45,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
+
+private:
+    bool Accepts(const QMimeData* mime) const { return DropsEnabled_ && !DroppedPaths(mime).isEmpty(); }
+    bool DropsEnabled_ = true;
 };
 
 }  // namespace varnel::ui

@@ -24,6 +24,10 @@ bool SameTextIgnoreAsciiCase(std::string_view a, std::string_view b);
 // Orders like a folder listing that ignores letter case: ASCII letters compare
 // as capitals; ties are broken by the raw bytes so the order is total.
 bool LessIgnoreAsciiCase(std::string_view a, std::string_view b);
+// Orders names as a person does: runs of digits compare by their value ("2"
+// before "10", "01" as "1"), other bytes as LessIgnoreAsciiCase does; ties
+// are broken by the raw bytes so the order is total.
+bool NaturalLess(std::string_view a, std::string_view b);
 
 // The byte length of the UTF-8 character starting at text[pos]; an invalid
 // lead byte, or a sequence cut short, counts as one byte.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/CoverCommands.h"
@@ -73,7 +74,7 @@ int RunExport(const TCommandLine& line, std::ostream& out, std::ostream& err) {
 int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.Form->Mode == "export") return RunExport(line, out, err);
     if (line.Form->Mode == "remove")
-        return RunBatchOnFiles(line.Operands, core::CoverRemoveSettings(TypeOption(line)), out);
+        return RunBatchOnOperands(OperandFiles(line, line.Operands), core::CoverRemoveSettings(TypeOption(line)), out);
     if (line.Operands.size() < 2) {
         err << "varnel-cli cover: set needs IMAGE and at least one FILE\n";
         return 2;
@@ -89,15 +90,16 @@ int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         err << "varnel-cli cover: " << TerminalText(e.FileName()) << ": " << TerminalText(e.Reason()) << "\n";
         return 1;
     }
-    return RunBatchOnFiles(Args(line.Operands).subspan(1), settings, out);
+    return RunBatchOnOperands(OperandFiles(line, Args(line.Operands).subspan(1)), settings, out);
 }
 
 constexpr TOption kExportOptions[] = {{.Name = "--force", .Argument = {}}};
 constexpr TOption kSetOptions[] = {
     {.Name = "--type", .Argument = "N", .Accepts = AcceptsType},
     {.Name = "--description", .Argument = "TEXT"},
+    kRecursiveOption,
 };
-constexpr TOption kRemoveOptions[] = {{.Name = "--type", .Argument = "N", .Accepts = AcceptsType}};
+constexpr TOption kRemoveOptions[] = {{.Name = "--type", .Argument = "N", .Accepts = AcceptsType}, kRecursiveOption};
 constexpr TForm kCoverForms[] = {
     {.Mode = "export", .Options = kExportOptions, .Operands = "FILE OUT", .Needs = "export needs FILE and OUT"},
     {.Mode = "set", .Options = kSetOptions, .Operands = "IMAGE FILE...", .Needs = "set needs IMAGE and a FILE"},

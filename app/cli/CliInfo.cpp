@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliText.h"
 #include "tags/Mp3Classes.h"
 #include "tags/TextCodec.h"
@@ -190,7 +191,12 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream&) {
         out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
         pending.clear();
     };
-    for (const std::string& file : line.Operands) {
+    const TOperandFiles operands = OperandFiles(line, line.Operands);
+    for (const core::TReportItem& folder : operands.Folders.Items()) {
+        AppendErrorLine(pending, folder.Path, folder.Reason);
+        status = 1;
+    }
+    for (const std::string& file : operands.Files) {
         const std::size_t lineStart = pending.size();
         try {
             if (file.empty()) throw tags::EMp3Error(file, "empty file name");
@@ -211,7 +217,8 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream&) {
     return status;
 }
 
-constexpr TForm kInfoForms[] = {{.Mode = {}, .Options = {}, .Operands = "FILE...", .Needs = "no file named"}};
+constexpr TOption kInfoOptions[] = {kRecursiveOption};
+constexpr TForm kInfoForms[] = {{.Mode = {}, .Options = kInfoOptions, .Operands = "FILE...", .Needs = "no file named"}};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
 #include "core/M3uPlaylist.h"
@@ -39,7 +40,9 @@ int RunM3u(const TCommandLine& line, std::ostream& out, std::ostream& err) {
                 << ": exists and is not a playlist (.m3u or .m3u8 text); --force replaces it\n";
             return 2;
         }
-        report.Append(app.AddPaths(Args(line.Operands).subspan(1)));
+        const TOperandFiles operands = OperandFiles(line, Args(line.Operands).subspan(1));
+        report.Append(operands.Folders);
+        report.Append(app.AddPaths(operands.Files));
         report.Append(app.ExportList(outPath));
     } else {
         for (const std::string& playlist : line.Operands) report.Append(app.ImportList(playlist));
@@ -48,7 +51,7 @@ int RunM3u(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     return PrintFailures(report, err);
 }
 
-constexpr TOption kExportOptions[] = {{.Name = "--force", .Argument = {}}};
+constexpr TOption kExportOptions[] = {{.Name = "--force", .Argument = {}}, kRecursiveOption};
 constexpr TForm kM3uForms[] = {
     {.Mode = "export", .Options = kExportOptions, .Operands = "OUT FILE...", .Needs = "export needs OUT"},
     {.Mode = "import", .Options = {}, .Operands = "LIST...", .Needs = "import needs a LIST"},

@@ -96,7 +96,9 @@ void PrintUsage(std::ostream& out) {
            "Options: --help shows this text, --version the version.\n"
            "Exit status: 0 when every file was done, 1 when a file failed, 2 for a wrong command line,\n"
            "130 when Ctrl+C stopped set, remove, rename or cover after the file in hand (the files\n"
-           "not reached are listed as not handled and left as they were).\n";
+           "not reached are listed as not handled and left as they were).\n"
+           "With --recursive, a command over files takes a FOLDER for the .mp3 files of it\n"
+           "and all its subfolders.\n";
     for (const TCommand* command : kCommands) {
         out << "\n";
         PrintCommandUsage(*command, out);

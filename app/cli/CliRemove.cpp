@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
 #include "core/BatchEditor.h"
 
@@ -16,12 +17,13 @@ int RunRemove(const TCommandLine& line, std::ostream& out, std::ostream&) {
     core::TBatchSettings settings;
     settings.ID3v1 = line.Has("--v1") ? core::TBatchTagAction::Remove : core::TBatchTagAction::Keep;
     settings.ID3v2 = line.Has("--v2") ? core::TBatchTagAction::Remove : core::TBatchTagAction::Keep;
-    return RunBatchOnFiles(line.Operands, settings, out);
+    return RunBatchOnOperands(OperandFiles(line, line.Operands), settings, out);
 }
 
 constexpr TOption kRemoveOptions[] = {
     {.Name = "--v1", .Argument = {}, .Needed = true},
     {.Name = "--v2", .Argument = {}, .Needed = true},
+    kRecursiveOption,
 };
 constexpr TForm kRemoveForms[] = {{.Mode = {},
                                    .Options = kRemoveOptions,

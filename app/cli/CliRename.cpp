@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliStop.h"
 #include "core/Application.h"
@@ -43,9 +44,11 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream&) {
         }
     }
 
+    const TOperandFiles operands = OperandFiles(line, line.Operands);
     core::TApplication app;
     const TStopOnInterrupt interrupt(app.StopRequest());
-    core::TReport report = app.AddPaths(line.Operands);
+    core::TReport report = operands.Folders;
+    report.Append(app.AddPaths(operands.Files));
     std::vector<std::string> oldPaths;
     for (std::size_t row = 0; row < app.List().RowCount(); ++row) oldPaths.push_back(app.List().Path(row));
     app.CheckAll();
@@ -56,7 +59,8 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream&) {
     // A file named twice was renamed once: it gets one line.
     std::vector<std::string> files;
     std::unordered_set<std::string> named;
-    for (const std::string& file : line.Operands)
+    for (const core::TReportItem& folder : operands.Folders.Items()) files.push_back(folder.Path);
+    for (const std::string& file : operands.Files)
         if (named.insert(file).second) files.push_back(file);
     return PrintFileResults(files, report, out, newPaths);
 }
@@ -65,6 +69,7 @@ constexpr TOption kRenameOptions[] = {
     {.Name = "--mask", .Argument = "MASK", .Needed = true},
     {.Name = "--track-format", .Argument = {}, .Choices = core::kTrackFormats},
     {.Name = "--replace", .Argument = "TEXT"},
+    kRecursiveOption,
 };
 constexpr TForm kRenameForms[] = {
     {.Mode = {}, .Options = kRenameOptions, .Operands = "FILE...", .Needs = "needs --mask MASK and at least one FILE"}};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/BatchEditor.h"
@@ -86,7 +87,7 @@ int RunSet(const TCommandLine& line, std::ostream& out, std::ostream&) {
         SetField(settings, v2, assignment);  // accepted as the line was read
         (v2 ? settings.ID3v2 : settings.ID3v1) = TBatchTagAction::Save;
     }
-    return RunBatchOnFiles(line.Operands, settings, out);
+    return RunBatchOnOperands(OperandFiles(line, line.Operands), settings, out);
 }
 
 // Whether NAME=VALUE names a member that takes VALUE; if not, why goes to err.
@@ -103,6 +104,7 @@ bool AcceptsField(const std::string& assignment, std::ostream& err) {
 constexpr TOption kSetOptions[] = {
     {.Name = "--v1", .Argument = "NAME=VALUE", .Accepts = AcceptsField<false>, .Repeats = true, .Needed = true},
     {.Name = "--v2", .Argument = "NAME=VALUE", .Accepts = AcceptsField<true>, .Repeats = true, .Needed = true},
+    kRecursiveOption,
 };
 constexpr TForm kSetForms[] = {{.Mode = {},
                                 .Options = kSetOptions,

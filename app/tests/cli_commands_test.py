@@ -441,6 +441,44 @@ class CliTest(unittest.TestCase):
         self.assertEqual(run("cover", "export", a)[0], 2)
         self.assertEqual(read(a), before)
 
+    def test_recursive_takes_folders_for_the_mp3_files_of_their_tree(self):
+        tree = [self.path(n) for n in ("album/1.mp3", "album/10.MP3", "album/2.mp3", "album/cd2/a.mp3")]
+        os.makedirs(self.path("album/cd2"))
+        for f in tree:
+            write_mp3(f, b"T", b"A")
+        write_mp3(self.path("album/notes.txt"))
+        os.symlink(self.path("album"), self.path("album/cd2/loop"))
+        single = self.path("single.mp3")
+        write_mp3(single, b"S", b"A")
+        walked = [tree[0], tree[2], tree[1], tree[3]]  # natural order, files before subfolders
+        code, out, err = run("info", "--recursive", self.path("album"), single)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual([json.loads(line)["FileName"] for line in out.splitlines()], walked + [single])
+        # Without the switch a folder is an operand like any other: it fails to load.
+        code, out, _ = run("info", self.path("album"))
+        self.assertEqual(code, 1)
+        self.assertIn("error", json.loads(out))
+        code, out, _ = run("set", "--recursive", "--v1", "Title=New", self.path("album"))
+        self.assertEqual((code, out), (0, "".join(f + ": ok\n" for f in walked)))
+        self.assertEqual(json.loads(run("info", tree[3])[1])["Title"], "New")
+        code, _, _ = run("m3u", "export", "--recursive", self.path("list.m3u"), self.path("album"))
+        self.assertEqual(code, 0)
+        self.assertEqual(run("m3u", "import", self.path("list.m3u"))[1], "".join(f + "\n" for f in walked))
+        # Walked from cd2, the link would lead up into the album, walked once.
+        os.remove(self.path("album/cd2/loop"))
+        code, out, _ = run("rename", "--recursive", "--mask", "%F-x", self.path("album/cd2"))
+        self.assertEqual((code, out), (0, f"{tree[3]} -> {self.path('album/cd2/a-x.mp3')}\n"))
+        code, out, _ = run("remove", "--recursive", "--v1", self.path("album/cd2"))
+        self.assertEqual((code, out), (0, self.path("album/cd2/a-x.mp3") + ": ok\n"))
+        if os.geteuid() != 0:  # root reads any folder
+            os.chmod(self.path("album/cd2"), 0)
+            try:
+                code, out, _ = run("remove", "--recursive", "--v1", self.path("album"))
+            finally:
+                os.chmod(self.path("album/cd2"), 0o755)
+            self.assertEqual(code, 1)
+            self.assertTrue(out.startswith(self.path("album/cd2") + ": Permission denied\n"), out)
+
     def test_help_of_every_command(self):
         for command in ("info", "set", "remove", "rename", "m3u", "cover"):
             code, out, _ = run(command, "--help")

@@ -1,13 +1,16 @@
-// The program entry: sets the application title, creates the main window and
-// runs the event loop until the window has closed.
+// The program entry: sets the application title, creates the main window,
+// opens the paths named on the command line and runs the event loop until
+// the window has closed.
 
 #include "Version.h"
 #include "app/varnel/HelpOptions.h"
+#include "ui/CommandLine.h"
 #include "ui/MainFrm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 #include <iostream>
@@ -35,5 +38,8 @@ int main(int argc, char** argv) {
     auto mainForm = std::make_unique<varnel::ui::TMainForm>();
     QApplication::setWindowIcon(mainForm->windowIcon());  // for the dialogs too
     mainForm->show();
+    // Once the window is up, so that a report of the paths shows over it.
+    QTimer::singleShot(0, mainForm.get(),
+                       [&mainForm] { varnel::ui::OpenCommandLine(*mainForm, QApplication::arguments()); });
     return QApplication::exec();
 }

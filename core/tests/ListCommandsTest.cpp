@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ListCommands.h"
@@ -103,6 +104,22 @@ TEST_F(ListCommandsTest, ParallelAddEqualsOneByOne) {
     EXPECT_EQ(CacheOrder(Cache), CacheOrder(sequentialCache));
     EXPECT_EQ(report.Items(), sequentialReport.Items());
     EXPECT_EQ(Cache.LoadCount(), sequentialCache.LoadCount());
+
+    // The same records loaded on another thread and added later (the
+    // window's tree add) give the same again.
+    TTrackList laterList;
+    TMp3Cache laterCache;
+    for (int i = 100; i < 110; ++i)
+        if (i % 17 != 5) laterCache.GetMp3(paths[i]);
+    std::vector<TLoadedFile> loaded;
+    std::thread([&] {
+        TMp3Preloader preloader(paths);
+        for (std::size_t i = 0; i < paths.size(); ++i) loaded.push_back({paths[i], preloader.Take(i)});
+    }).join();
+    const TReport laterReport = AddLoaded(laterList, laterCache, loaded);
+    EXPECT_EQ(Paths(laterList), Paths(sequentialList));
+    EXPECT_EQ(CacheOrder(laterCache), CacheOrder(sequentialCache));
+    EXPECT_EQ(laterReport.Items(), sequentialReport.Items());
 }
 
 TEST_F(ListCommandsTest, PreloaderHandsOverEveryResultInOrderWithASmallWindow) {

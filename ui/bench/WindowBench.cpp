@@ -5,12 +5,20 @@
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
 //                  [--list-height H]
 //                  [--only checks,scroll,focus,batch]
+//     QT_QPA_PLATFORM=offscreen bench-window --only addtree [--tree-files N] [--tree DIR]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
 // files from their tags, then once more to the one name they share.
 //
 // Without --folder, N small MP3 files (one 417-byte frame and an ID3v1 tag
 // each) are made in a temporary folder, which is removed at the end.
+//
+// "addtree" runs alone (it is never part of the default run): it adds a tree
+// of folders with the tree add (worker thread, rows in slices) and reports
+// the total time and the longest gap between two ticks of a 10 ms timer, the
+// longest the window left input waiting. Without --tree it makes N files
+// (default 100,000), hard links to eight small files, 100 to a folder, ten
+// folders to a parent.
 
 #include "core/Mp3Cache.h"
 #include "ui/MainFrm.h"
@@ -30,11 +38,13 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -176,6 +186,51 @@ bool Wanted(int argc, char** argv, const char* group) {
     return groups.contains(QString::fromLatin1(group));
 }
 
+// A tree of `files` hard links to eight small MP3 files under `root` (a file
+// system allows some 65,000 links to one file).
+void MakeTree(const QString& root, int files) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> seeds;
+    for (int i = 0; i < 8; ++i) {
+        seeds.push_back(varnel::ui::test::WriteMp3(QDir(root), QStringLiteral("seed%1.bin").arg(i), 1,
+                                                   varnel::ui::test::TV1{"Title", "Artist", "Album", "2001", "", 1})
+                            .toStdString());
+    }
+    for (int i = 0; i < files; ++i) {
+        const QString folder = QStringLiteral("%1/p%2/f%3").arg(root).arg(i / 1000).arg(i / 100);
+        if (i % 100 == 0) QDir().mkpath(folder);
+        fs::create_hard_link(seeds[std::size_t(i % 8)], QStringLiteral("%1/t%2.mp3").arg(folder).arg(i).toStdString());
+    }
+}
+
+// The tree add from start to its end, with the event loop running as a
+// user's window would.
+int RunAddTree(TMainForm& form, const QString& root) {
+    QElapsedTimer clock;
+    QTimer ticker;
+    ticker.setInterval(10);
+    qint64 last = 0;
+    qint64 longest = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    QEventLoop loop;
+    QObject::connect(&form, &TMainForm::TreeAddFinished, &loop, &QEventLoop::quit);
+    clock.start();
+    ticker.start();
+    form.AddTree({root});
+    if (form.TreeAddRunning()) loop.exec();
+    const double totalMs = double(clock.nsecsElapsed()) / 1e6;
+    ticker.stop();
+    const int rows = form.findChild<QTreeView*>(QStringLiteral("Mp3List"))->model()->rowCount();
+    std::printf("%-26s %10.2f ms %10.3f ms/row  longest stall %.1f ms  rows %d\n", "add tree", totalMs,
+                totalMs / std::max(1, rows), double(longest) / 1e6, rows);
+    std::printf("memory: peak %.1f MiB\n", StatusMiB("VmHWM"));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +244,20 @@ int main(int argc, char** argv) {
 
     // A box would stop the run: each is answered and counted.
     const varnel::ui::test::TBoxAnswerer boxes;
+    if (const char* only = StringArg(argc, argv, "--only"); only != nullptr && std::strcmp(only, "addtree") == 0) {
+        QTemporaryDir madeTree;
+        QString root = QString::fromLocal8Bit(StringArg(argc, argv, "--tree"));
+        if (root.isEmpty()) {
+            root = madeTree.path();
+            MakeTree(root, std::max(1, Arg(argc, argv, "--tree-files", 100000)));
+        }
+        TMainForm form;
+        form.show();
+        Settle();
+        const int status = RunAddTree(form, root);
+        if (!boxes.Seen().empty()) std::printf("!! %zu message boxes\n", boxes.Seen().size());
+        return status;
+    }
     QTemporaryDir made;
     QString folder = QString::fromLocal8Bit(StringArg(argc, argv, "--folder"));
     if (folder.isEmpty()) {

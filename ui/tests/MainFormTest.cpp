@@ -184,7 +184,8 @@ private slots:
         QCOMPARE(add->popupMode(), QToolButton::MenuButtonPopup);
         QCOMPARE(add->defaultAction(), Child<QAction>(form, "AddFileAction"));
         QCOMPARE(add->menu()->actions(),
-                 (QList<QAction*>{Child<QAction>(form, "AddDirAction"), Child<QAction>(form, "AddListAction")}));
+                 (QList<QAction*>{Child<QAction>(form, "AddDirAction"), Child<QAction>(form, "AddTreeAction"),
+                                  Child<QAction>(form, "AddListAction")}));
 
         const QList<std::pair<const char*, const char*>> captions = {{"AddFileAction", "添加文件(&F)"},
                                                                      {"AddListAction", "添加Mp3列表文件&m3u"},

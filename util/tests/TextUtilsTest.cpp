@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "util/TextUtils.h"
 
@@ -23,6 +24,35 @@ TEST(TextUtils, CaseRulesTouchOnlyAsciiLetters) {
     EXPECT_TRUE(LessIgnoreAsciiCase("B.mp3", "c.mp3"));
     EXPECT_TRUE(LessIgnoreAsciiCase("A.mp3", "a.mp3"));  // ties broken by bytes
     EXPECT_FALSE(LessIgnoreAsciiCase("a.mp3", "A.mp3"));
+}
+
+// Every name before every later one and never after it: a strict total
+// order, as std::sort needs. Digit runs longer than any integer type compare
+// by value too.
+TEST(TextUtils, NaturalLessOrdersDigitRunsByValue) {
+    const std::vector<std::string> sorted = {"",
+                                             "01",
+                                             "1",
+                                             "2",
+                                             "10",
+                                             "a",
+                                             "A1",
+                                             "a01",
+                                             "a2",
+                                             "B",
+                                             "b",
+                                             "b10x",
+                                             "track9.mp3",
+                                             "Track10.mp3",
+                                             "x99999999999999999999",
+                                             "x100000000000000000000"};
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        EXPECT_FALSE(NaturalLess(sorted[i], sorted[i])) << sorted[i];
+        for (std::size_t j = i + 1; j < sorted.size(); ++j) {
+            EXPECT_TRUE(NaturalLess(sorted[i], sorted[j])) << sorted[i] << " < " << sorted[j];
+            EXPECT_FALSE(NaturalLess(sorted[j], sorted[i])) << sorted[j] << " < " << sorted[i];
+        }
+    }
 }
 
 TEST(TextUtils, Utf8CutsOnCharacterBoundaries) {

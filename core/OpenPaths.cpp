@@ -1,0 +1,30 @@
+#include "core/OpenPaths.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "core/M3uPlaylist.h"
+
+namespace varnel::core {
+
+TOpenedPaths SortOpenedPaths(std::span<const std::string> paths) {
+    TOpenedPaths sorted;
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            const int error = errno;
+            sorted.Missing.Add(path, std::error_code(error, std::generic_category()).message());
+        } else if (S_ISDIR(st.st_mode)) {
+            sorted.Folders.push_back(path);
+        } else if (HasPlaylistExtension(path)) {
+            sorted.Playlists.push_back(path);
+        } else {
+            sorted.Files.push_back(path);
+        }
+    }
+    return sorted;
+}
+
+}  // namespace varnel::core
