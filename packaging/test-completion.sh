@@ -40,9 +40,9 @@ while IFS='|' read -r name line expected; do
 done <<'CASES'
 modes of a command of several forms|varnel-cli cover |--help export remove set
 modes by prefix|varnel-cli m3u i|import
-options of a mode|varnel-cli cover set --|-- --description --help --type
-options of a command of one form|varnel-cli remove -|-- --help --v1 --v2
-an option given once is not offered again|varnel-cli rename --mask %1 --|-- --help --replace --track-format
+options of a mode|varnel-cli cover set --|-- --description --help --recursive --type
+options of a command of one form|varnel-cli remove -|-- --help --recursive --v1 --v2
+an option given once is not offered again|varnel-cli rename --mask %1 --|-- --help --recursive --replace --track-format
 a repeating option is offered again|varnel-cli set --v1 Title=A --v|--v1 --v2
 an option's choices|varnel-cli rename --track-format |X XX XXX
 an option's free text gets nothing|varnel-cli rename --mask |
