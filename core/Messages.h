@@ -27,6 +27,7 @@ enum class TMessage : std::uint8_t {
     UnsafeName,
     UnknownError,
     NoPicture,
+    UnknownLegacyEncoding,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -37,8 +38,9 @@ enum class TMessage : std::uint8_t {
     SavedInPlace,  // followed by the files, one a line
     MoreLines,     // %1 lines not shown
     MoreFiles,     // %1 files not shown
+    Id3v1Cut,      // followed by the files, one a line
 };
-inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::MoreFiles) + 1;
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::Id3v1Cut) + 1;
 
 struct TMessageText {
     std::string_view English;
@@ -56,6 +58,7 @@ constexpr TMessageText MessageText(TMessage message) {
                     "新文件名含有路径分隔符或控制字符, 未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
+        case TMessage::UnknownLegacyEncoding: return {"unknown legacy encoding", "未知的旧式标签编码"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
@@ -67,6 +70,9 @@ constexpr TMessageText MessageText(TMessage message) {
                     "以下文件已直接改写（所在文件夹不允许新建文件）："};
         case TMessage::MoreLines: return {"... and %1 more", "……以及另外 %1 项"};
         case TMessage::MoreFiles: return {"... and %1 more files", "……以及另外 %1 个文件"};
+        case TMessage::Id3v1Cut:
+            return {"these files were saved with ID3v1 values cut or with characters lost (\"?\"):",
+                    "以下文件已保存, 但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
     }
     return {};
 }
