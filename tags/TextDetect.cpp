@@ -22,12 +22,34 @@ bool IsKana(char32_t cp) { return cp >= 0x3041 && cp <= 0x30FF; }
 bool IsHangul(char32_t cp) { return cp >= 0xAC00 && cp <= 0xD7A3; }
 bool IsLatinLetter(char32_t cp) { return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7; }
 
+// How common a Hanzi is by where its code page puts it: GB2312's first level
+// (the 3,755 commonest characters), Big5's common characters and JIS's first
+// level gain; GBK's extension (rare and traditional characters, whose trail
+// bytes are the ones Big5 text is full of) loses.
+int TierBonus(TCodePage source, std::string_view character) {
+    const std::string bytes = Encode(source, character);
+    if (bytes.size() != 2) return 0;
+    const unsigned code =
+        (static_cast<unsigned>(static_cast<std::uint8_t>(bytes[0])) << 8) | static_cast<std::uint8_t>(bytes[1]);
+    const unsigned lead = code >> 8;
+    const unsigned trail = code & 0xFF;
+    switch (source) {
+        case TCodePage::Cp936:
+            if (lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1) return 1;
+            return lead >= 0xD8 && lead <= 0xF7 && trail >= 0xA1 ? 0 : -2;
+        case TCodePage::Cp950: return code >= 0xA440 && code <= 0xC67E ? 1 : 0;
+        case TCodePage::Cp932: return code >= 0x889F && code <= 0x9872 ? 1 : 0;
+        default: return 0;
+    }
+}
+
 // How likely `text`, decoded as `source`, is real text. Each character adds
 // evidence: frequent Hanzi and kanji much, other Hanzi a little, kana only for
 // Shift-JIS and Hangul only for CP949 (in other code pages they are what
 // misread bytes of another script look like), UTF-8's multi-byte sequences
-// much (legacy bytes rarely form them). Symbols, half-width katakana and rare
-// ideographs count against.
+// much (legacy bytes rarely form them); TierBonus adds how common the code
+// page deems a Hanzi. Symbols, half-width katakana and rare ideographs count
+// against.
 int Score(std::string_view text, TCodePage source) {
     int score = 0;
     std::size_t pos = 0;
@@ -44,10 +66,8 @@ int Score(std::string_view text, TCodePage source) {
             }
             continue;
         }
-        if (IsFrequentHan(cp)) {
-            score += 3;
-        } else if (IsHan(cp)) {
-            score += 1;
+        if (IsHan(cp)) {
+            score += (IsFrequentHan(cp) ? 3 : 1) + TierBonus(source, text.substr(start, length));
         } else if (IsKana(cp)) {
             score += source == TCodePage::Cp932 ? 3 : -1;
         } else if (IsHangul(cp)) {

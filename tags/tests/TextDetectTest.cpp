@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         TLegacyCase{"AutoBig5", "\xA4\xEB\xAB\x47\xA5\x4E\xAA\xED\xA7\xDA\xAA\xBA\xA4\xDF", kAuto, "月亮代表我的心",
                     TCodePage::Cp950},
         TLegacyCase{"AutoBig5Name", "\xA9\x50\xAA\x4E\xAD\xDB", kAuto, "周杰倫", TCodePage::Cp950},
+        // Big5's trail bytes 0x40-0x7E make GBK's rare extension characters.
+        TLegacyCase{"AutoBig5ReadAsRareGbk", "\xB2\xA2\xBB\x65\xBB\x65", kAuto, "甜蜜蜜", TCodePage::Cp950},
+        TLegacyCase{"AutoBig5ShortName", "\xBB\xAF\xB9\x70", kAuto, "趙雷", TCodePage::Cp950},
         TLegacyCase{"AutoBig5MixedAscii", "Jay \xA4\x43\xA8\xBD\xAD\xBB", kAuto, "Jay 七里香", TCodePage::Cp950},
         TLegacyCase{"AutoShiftJis", "\x89\x46\x91\xBD\x93\x63\x83\x71\x83\x4A\x83\x8B", kAuto, "宇多田ヒカル",
                     TCodePage::Cp932},
