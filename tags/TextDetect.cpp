@@ -90,11 +90,12 @@ struct TCandidate {
     int Score = 0;
 };
 
-TCandidate Try(TCodePage codePage, std::string_view bytes) {
+// Decodes `bytes` as `codePage`, scored when asked and complete.
+TCandidate Try(TCodePage codePage, std::string_view bytes, bool scored = true) {
     TCandidate c;
     c.Detected.Source = codePage;
     c.Detected.Text = Decode(codePage, bytes, &c.Detected.Complete);
-    if (c.Detected.Complete) c.Score = Score(c.Detected.Text, codePage);
+    if (scored && c.Detected.Complete) c.Score = Score(c.Detected.Text, codePage);
     return c;
 }
 
@@ -220,8 +221,8 @@ TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
     if (HasMultiByteUtf8(bytes)) best = Try(TCodePage::Utf8, bytes);
 
     if (!setting.Automatic) {
-        // The common case, GBK bytes that are not UTF-8, decodes once.
-        TCandidate own = Try(setting.CodePage, bytes);
+        // The common case, GBK bytes that are not UTF-8, decodes once, unscored.
+        TCandidate own = Try(setting.CodePage, bytes, best.has_value());
         if (best && (!own.Detected.Complete || own.Score <= best->Score)) return std::move(best->Detected);
         return std::move(own.Detected);
     }
