@@ -83,7 +83,16 @@ int Score(std::string_view text, TCodePage source) {
     return score;
 }
 
-bool HasMultiByteUtf8(std::string_view bytes) { return !IsAscii(bytes) && IsValidUtf8(bytes); }
+// Non-ASCII bytes that are well-formed UTF-8 (the first broken sequence,
+// usually the first byte of legacy text, ends the walk).
+bool IsUtf8NotAscii(std::string_view bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        if (NextUtf8(bytes, pos) == kReplacement && bytes.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
+    }
+    return true;
+}
 
 struct TCandidate {
     TDetectedText Detected;
@@ -218,7 +227,7 @@ TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
     if (IsAscii(bytes)) return {std::string(bytes), fallback, true};
 
     std::optional<TCandidate> best;
-    if (HasMultiByteUtf8(bytes)) best = Try(TCodePage::Utf8, bytes);
+    if (IsUtf8NotAscii(bytes)) best = Try(TCodePage::Utf8, bytes);
 
     if (!setting.Automatic) {
         // The common case, GBK bytes that are not UTF-8, decodes once, unscored.
