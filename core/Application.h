@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/BatchEditor.h"
+#include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/Progress.h"
@@ -96,6 +97,14 @@ public:
     // end (also when the request came too late to stop anything). The
     // window's cancel button and the command-line tool's SIGINT handler set it.
     TStopRequest& StopRequest() { return Stop_; }
+
+    // --- the legacy code page (core/LegacyText.h) ------------------------------
+    // Sets it by name and reads the list again: the cache is cleared and each
+    // row's cells come from its file loaded afresh. Unknown names and a busy
+    // list change nothing (a report item, an Info).
+    TReport SetLegacyEncoding(std::string_view name);
+    // How the focused row's ID3v1 block takes text (the default shape without a row).
+    TId3v1Shape FocusedId3v1Shape();
 
 private:
     TStopRequest Stop_;

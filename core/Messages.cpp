@@ -141,6 +141,7 @@ TReport ReportInChinese(const TReport& report) {
     chinese.Info = ReasonInChinese(report.Info);
     for (const std::string& path : report.SavedInPlace()) chinese.AddSavedInPlace(path);
     chinese.Cancelled = report.Cancelled;
+    for (const std::string& path : report.Id3v1Cut()) chinese.AddId3v1Cut(path);
     return chinese;
 }
 

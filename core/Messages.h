@@ -27,6 +27,7 @@ enum class TMessage : std::uint8_t {
     UnsafeName,
     UnknownError,
     NoPicture,
+    UnknownLegacyEncoding,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -41,8 +42,9 @@ enum class TMessage : std::uint8_t {
     MoreFiles,     // %1 files not shown
     Cancelled,     // %1 rows done, %2 files not reached; followed by the files, one a line
     SaveQuestion,  // %1 the file's name
+    Id3v1Cut,      // followed by the files, one a line
 };
-inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::SaveQuestion) + 1;
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::Id3v1Cut) + 1;
 
 struct TMessageText {
     std::string_view English;
@@ -60,6 +62,7 @@ constexpr TMessageText MessageText(TMessage message) {
                     "新文件名含有路径分隔符或控制字符, 未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
+        case TMessage::UnknownLegacyEncoding: return {"unknown legacy encoding", "未知的旧式标签编码"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
@@ -79,6 +82,9 @@ constexpr TMessageText MessageText(TMessage message) {
             return {"cancelled after %1 files, these %2 files were not handled",
                     "已取消：已完成 %1 个文件，以下 %2 个文件未处理："};
         case TMessage::SaveQuestion: return {"save the changes to \"%1\"?", "是否保存对“%1”的修改？"};
+        case TMessage::Id3v1Cut:
+            return {"these files were saved with ID3v1 values cut or with characters lost (\"?\"):",
+                    "以下文件已保存, 但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "core/Report.h"
 
+#include <algorithm>
+
 #include <system_error>
 
 #include "core/Messages.h"
@@ -28,12 +30,17 @@ void TReport::Append(const TReport& other) {
     if (Info.empty()) Info = other.Info;
     for (const std::string& path : other.SavedInPlace_) AddSavedInPlace(path);
     if (!Cancelled) Cancelled = other.Cancelled;
+    for (const std::string& path : other.Id3v1Cut_) AddId3v1Cut(path);
 }
 
 std::string TReport::CancelledHeader(const TCancelled& cancelled, bool chinese) {
     const TMessageText text = MessageText(TMessage::Cancelled);
     return Filled(chinese ? text.Chinese : text.English,
                   {std::to_string(cancelled.Done), std::to_string(cancelled.NotDone.size())});
+}
+
+void TReport::AddId3v1Cut(const std::string& path) {
+    if (std::find(Id3v1Cut_.begin(), Id3v1Cut_.end(), path) == Id3v1Cut_.end()) Id3v1Cut_.push_back(path);
 }
 
 void TReport::AddSavedInPlace(const std::string& path) {

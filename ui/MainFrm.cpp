@@ -19,6 +19,7 @@
 #include "util/gui/FormUtils.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QAudioOutput>
 #include <QCheckBox>
@@ -83,6 +84,7 @@ const QPoint kWaitingPanelPos(231, 165);
 const QSize kWaitingPanelSize(316, 124);
 
 const char* const kLayoutName = "Mp3List";
+const char* const kLegacyEncodingSetting = "LegacyEncoding";
 const char* const kMp3Filter = "MP3文件 {*.mp3} (*.mp3)";
 const char* const kM3uFilter = "Mp3列表文件 {*.m3u} (*.m3u *.m3u8)";
 
@@ -292,6 +294,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     ConfigManager_ = std::make_unique<util::TConfigManager>();
     ConfigManager_->LoadColumnWidths(Q(kLayoutName), *Mp3List);
+    {
+        const auto choices = core::LegacyEncodingChoices();
+        const int chosen = ConfigManager_->LoadChoice(Q(kLegacyEncodingSetting), static_cast<int>(choices.size()));
+        App_.SetLegacyEncoding(choices[static_cast<std::size_t>(chosen)].Name);
+        LegacyEncodingMenu->actions().at(chosen)->setChecked(true);
+    }
     SetRenamerDefaults();
 
     BindCommands();
@@ -376,6 +384,8 @@ void TMainForm::CreateBars() {
     edit->addActions({CheckAllAction, CheckInvertAction, CheckCancelAction});
     edit->addSeparator();
     edit->addAction(PlayAction);
+    edit->addSeparator();
+    CreateLegacyEncodingMenu(*edit);
     menu("ExportMenu")->addAction(ExportListAction);
     QMenu* help = menu("HelpMenu");
     help->addActions({HomePageAction, SupportAction});
@@ -509,6 +519,43 @@ void TMainForm::SetRenamerDefaults() {
     cbbFileNameMaskPropertiesChange();
 }
 
+void TMainForm::CreateLegacyEncodingMenu(QMenu& edit) {
+    LegacyEncodingMenu = Named(edit.addMenu(QStringLiteral("旧式标签编码(&L)")), "LegacyEncodingMenu");
+    auto* group = new QActionGroup(LegacyEncodingMenu);
+    group->setExclusive(true);
+    const auto choices = core::LegacyEncodingChoices();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        QAction* action = LegacyEncodingMenu->addAction(Q(choices[i].Caption));
+        action->setObjectName(QStringLiteral("LegacyEncodingAction_") + Q(choices[i].Name));
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, i] { LegacyEncodingChosen(static_cast<int>(i)); });
+    }
+}
+
+void TMainForm::LegacyEncodingChosen(int index) {
+    const auto choices = core::LegacyEncodingChoices();
+    // Refused, or left for the edits of the page: the menu keeps showing the setting in use.
+    const auto showInUse = [this, &choices] {
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            if (choices[i].Name == core::LegacyEncodingInUse())
+                LegacyEncodingMenu->actions().at(static_cast<int>(i))->setChecked(true);
+    };
+    // Reading the list again refills the page, which would drop its edits.
+    if (!LeaveEditsForCommand()) {
+        showInUse();
+        return;
+    }
+    const core::TReport report = App_.SetLegacyEncoding(choices[static_cast<std::size_t>(index)].Name);
+    if (report.Info.empty()) {
+        if (ConfigManager_) ConfigManager_->SaveChoice(Q(kLegacyEncodingSetting), index);
+        FillTagEditors();
+    } else {
+        showInUse();
+    }
+    ShowReport(report);
+}
+
 void TMainForm::Bind(QAction* action, void (TMainForm::*handler)()) {
     connect(action, &QAction::triggered, this,
             [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
@@ -629,6 +676,8 @@ void TMainForm::ShowReport(const core::TReport& report) {
         util::ShowInfo(
             FileListing(Q(core::TReport::CancelledHeader(*chinese.Cancelled, true)), chinese.Cancelled->NotDone));
     }
+    if (!chinese.Id3v1Cut().empty())
+        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::Id3v1Cut)), chinese.Id3v1Cut()));
     if (!chinese.Info.empty()) util::ShowInfo(QString::fromStdString(chinese.Info));
 }
 
@@ -792,6 +841,7 @@ void TMainForm::chkID3v2PropertiesChange() { Mp3TagEditorPage->EnableID3v2Editor
 
 void TMainForm::FillTagEditors() {
     const core::TFocusView view = App_.ShowFocused();
+    Mp3TagEditorPage->SetId3v1Shape(App_.FocusedId3v1Shape());
     Mp3TagEditorPage->ShowMp3Info(view.Info);
     Mp3TagEditorPage->ShowEditorState(view.State);
     ShowReport(view.Report);

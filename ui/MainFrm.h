@@ -89,6 +89,9 @@ private:
     void FillGenreLists();
     void SetRenamerDefaults();
     void BindCommands();
+    // 编辑 → 旧式标签编码: the legacy code page, remembered in the settings.
+    void CreateLegacyEncodingMenu(QMenu& edit);
+    void LegacyEncodingChosen(int index);
 
     // --- commands -------------------------------------------------------------
     void AddFileActionExecute();
@@ -203,6 +206,7 @@ private:
     QAction* SupportAction = nullptr;
     QAction* AboutAction = nullptr;
     QToolButton* AddFileButton = nullptr;
+    QMenu* LegacyEncodingMenu = nullptr;
 
     // --- list and pages ---------------------------------------------------------------
     TMp3ListView* Mp3List = nullptr;

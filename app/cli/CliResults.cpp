@@ -14,6 +14,7 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
     const std::unordered_set<std::string> inPlace(report.SavedInPlace().begin(), report.SavedInPlace().end());
     std::unordered_set<std::string> notDone;
     if (report.Cancelled) notDone.insert(report.Cancelled->NotDone.begin(), report.Cancelled->NotDone.end());
+    const std::unordered_set<std::string> cut(report.Id3v1Cut().begin(), report.Id3v1Cut().end());
     int status = 0;
     for (const std::string& file : files) {
         const std::string shown = TerminalText(file);
@@ -28,6 +29,7 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
             out << shown << ": ok\n";
         }
         if (inPlace.contains(file)) out << shown << ": saved in place (the folder does not allow a new file)\n";
+        if (cut.contains(file)) out << shown << ": ID3v1 value cut or with characters lost (\"?\")\n";
     }
     if (report.Cancelled) {
         out << TerminalText(core::TReport::CancelledHeader(*report.Cancelled, false)) << "\n";

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "core/LegacyText.h"
 #include "core/TagEditor.h"
 #include "ui/pages/PageParts.h"
 
@@ -21,6 +22,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace varnel::ui {
+
+class TId3v1RoomMark;
 
 class TTagEditorPage : public QWidget {
     Q_OBJECT
@@ -36,6 +39,9 @@ public:
     void EnableID3v1Editors();
     void EnableID3v2Editors();
     void SetSelectorEntries(const QStringList& genres, const QStringList& tracks);
+    // How the shown file's ID3v1 block takes text, for the room marks of the
+    // ID3v1 line editors (ui/Id3v1RoomMark.h).
+    void SetId3v1Shape(const core::TId3v1Shape& shape);
 
     // For an editor of the page whose value the editor state does not hold
     // (a picture, say): its edit counts as unsaved until the page is filled
@@ -70,6 +76,8 @@ private:
     QString UpdateCaption_;  // btnUpdate's own caption, while it shows a change
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
     std::array<TFieldControls, core::kEditorId3v2Count> V2_{};
+    std::array<TId3v1RoomMark*, tags::kId3v1FieldCount> V1Rooms_{};  // none for the genre
+    core::TId3v1Shape Id3v1Shape_;
 };
 
 }  // namespace varnel::ui
