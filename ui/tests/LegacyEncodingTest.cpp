@@ -143,8 +143,13 @@ private slots:
         SaveShot(*Child<QWidget>(form, "Mp3TagEditorPage"), QStringLiteral("single-id3v1-room"));
 
         // Under Big5 the same text counts Big5's bytes.
+        // Reading the list again would drop the typed title: the page asks first.
         title->setText(QStringLiteral("周杰倫"));
-        Choice(form, "big5")->trigger();
+        {
+            TBoxAnswerer answers(QMessageBox::Discard);
+            Choice(form, "big5")->trigger();
+            QCOMPARE(answers.Seen().size(), std::size_t{1});
+        }
         QCOMPARE(Child<QLabel>(form, "edtTitleRoom")->text(), QStringLiteral("4/30"));  // "Song", read again
         title->setText(QStringLiteral("周杰伦"));
         QVERIFY(Child<QLabel>(form, "edtTitleRoom")->styleSheet().contains(QStringLiteral("#d01010")));
