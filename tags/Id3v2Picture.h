@@ -56,6 +56,11 @@ struct TPictureFacts {
     bool Damaged = false;
 };
 std::vector<TPictureFacts> ReadPictureFacts(const std::string& fileName);
+// The facts of an APIC or PIC frame that the reader may have given only in
+// part (PartOf); nothing for frames of other IDs. Clears `complete` when the
+// part did not hold them all (the image's size lies beyond, or the frame is
+// compressed or encrypted): the whole frame tells them.
+std::optional<TPictureFacts> PictureFactsOf(std::uint8_t version, const TId3v2Frame& frame, bool& complete);
 
 // "image/jpeg" for JPEG bytes (FF D8 FF), "image/png" for PNG bytes (the
 // 8-byte signature); empty for anything else.
