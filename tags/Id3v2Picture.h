@@ -33,6 +33,7 @@ struct TPicture {
     // Cut short by the end of the tag, missing a terminator, or compressed
     // data that does not inflate: the fields hold what could be read.
     bool Damaged = false;
+    bool operator==(const TPicture&) const = default;
 };
 
 // The picture of an APIC or PIC frame of a tag of `version`, as the reader
@@ -97,6 +98,7 @@ struct TPictureEdit {
     // With Set: the new APIC frame (MakePictureFrame), shared by the records
     // of a batch.
     std::shared_ptr<const TId3v2Frame> Frame;
+    bool operator==(const TPictureEdit&) const = default;
 };
 
 }  // namespace varnel::tags
