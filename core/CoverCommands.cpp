@@ -36,6 +36,16 @@ bool IsImageFile(const std::string& path) {
     return !tags::ImageMime(start).empty();
 }
 
+TReport WritePicture(const tags::TPicture& picture, const std::string& out) {
+    TReport report;
+    try {
+        tags::ReplaceFileContent(out, picture.Data);
+    } catch (const tags::EMp3Error& e) {
+        report.Add(e.FileName(), e.Reason());
+    }
+    return report;
+}
+
 TReport ExportCover(const std::string& file, const std::string& out) {
     TReport report;
     try {
@@ -45,7 +55,7 @@ TReport ExportCover(const std::string& file, const std::string& out) {
             report.Add(file, std::string(MessageEnglish(TMessage::NoPicture)));
             return report;
         }
-        tags::ReplaceFileContent(out, cover->Data);
+        return WritePicture(*cover, out);
     } catch (const tags::EMp3Error& e) {
         report.Add(e.FileName(), e.Reason());
     }

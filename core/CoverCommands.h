@@ -24,6 +24,10 @@ const tags::TPicture* CoverOf(const std::vector<tags::TPicture>& pictures);
 // by an exported cover without --force).
 bool IsImageFile(const std::string& path);
 
+// Writes a picture's image bytes to `out` through tags::ReplaceFileContent;
+// the report names `out` when it cannot be written.
+TReport WritePicture(const tags::TPicture& picture, const std::string& out);
+
 // Writes the cover (CoverOf) of `file` to `out` through
 // tags::ReplaceFileContent. The report names `file` with NoPicture when it
 // has none, or the file that could not be read or written.

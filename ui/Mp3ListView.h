@@ -21,9 +21,19 @@ public:
     // Whether a cell's text does not fit its column.
     bool IsCutOff(const QModelIndex& index) const;
 
+    void setModel(QAbstractItemModel* model) override;
+    // The optional cover column: hidden at first, shown or hidden from the
+    // header's context menu, and the choice kept in the settings under the
+    // view's name.
+    bool CoverColumnShown() const;
+    void SetCoverColumnShown(bool shown);
+
 signals:
     // A mouse button went down at x (viewport coordinates) over `row` (-1: none).
     void MouseDown(bool leftButton, int x, int row);
+
+private:
+    void ShowHeaderMenu(const QPoint& point);
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

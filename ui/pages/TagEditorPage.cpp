@@ -5,11 +5,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "ui/TagMemo.h"
+#include "ui/pages/CoverPage.h"
 
 namespace varnel::ui {
 namespace {
@@ -26,6 +29,16 @@ QVBoxLayout* TagGroupLayout(QGroupBox& group, QCheckBox& box, const QMargins& ma
     layout->addLayout(line);
     return layout;
 }
+
+// The notebook's six captions fit its width at the window's start size with
+// a little less room beside each of them.
+class TCompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
 
 template <std::size_t N>
 void EnableEditors(const std::array<TFieldControls, N>& fields, bool enabled) {
@@ -86,6 +99,11 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
         grid.setRowStretch(3, 0);
         grid.setRowStretch(4, 1);
     });
+    Cover = new TCoverPage(SinglePages);
+    SinglePages->addTab(Cover, Q("封面(&A)"));
+    auto* tabStyle = new TCompactTabStyle;
+    tabStyle->setParent(SinglePages->tabBar());
+    SinglePages->tabBar()->setStyle(tabStyle);
     TagGroupLayout(*grpID3v2, *chkID3v2, {4, 2, 4, 4}, 2, {4, 2, 4, 0})->addWidget(SinglePages, 1);
 
     // Update and Reset below the ID3v1 group.
@@ -108,7 +126,10 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
 
 void TTagEditorPage::EnableID3v1Editors() { EnableEditors(V1_, chkID3v1->isChecked()); }
 
-void TTagEditorPage::EnableID3v2Editors() { EnableEditors(V2_, chkID3v2->isChecked()); }
+void TTagEditorPage::EnableID3v2Editors() {
+    EnableEditors(V2_, chkID3v2->isChecked());
+    Cover->SetEditable(chkID3v2->isChecked());
+}
 
 core::TTagEditorState TTagEditorPage::EditorState() const {
     core::TTagEditorState state;
@@ -116,12 +137,15 @@ core::TTagEditorState TTagEditorPage::EditorState() const {
     state.ID3v2 = chkID3v2->isChecked();
     ReadTexts(V1_, state.V1);
     ReadTexts(V2_, state.V2);
+    state.Pictures = Cover->Pictures();
+    state.PictureEdits = Cover->Edits();
     return state;
 }
 
 void TTagEditorPage::ShowEditorState(const core::TTagEditorState& state) {
     chkID3v1->setChecked(state.ID3v1);
     chkID3v2->setChecked(state.ID3v2);
+    Cover->ShowPictures(state.Pictures, state.PictureEdits);
     EnableID3v1Editors();
     EnableID3v2Editors();
     ShowTexts(V1_, state.V1, false);

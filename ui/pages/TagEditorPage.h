@@ -2,7 +2,7 @@
 
 // The single-file tag editor page: the MPEG information, the ID3v1 group with
 // its six editors and the ID3v2 group with its notebook of 22 editors, built
-// from the field table. It shows and reads the editor state; what the buttons
+// from the field table, and the cover tab after them. It shows and reads the editor state; what the buttons
 // do is the window's.
 
 #include <QWidget>
@@ -19,6 +19,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace varnel::ui {
+
+class TCoverPage;
 
 class TTagEditorPage : public QWidget {
 public:
@@ -40,6 +42,7 @@ public:
     QPushButton* btnReset = nullptr;
     QPushButton* btnCopyFrom = nullptr;
     QPushButton* btnCopyTo = nullptr;
+    TCoverPage* Cover = nullptr;
 
 private:
     QPlainTextEdit* memMp3Info = nullptr;
