@@ -52,6 +52,7 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     V2_ = MakeV2Notebook(TPageKind::Batch, *BatchPages);
     Cover = new TCoverBatchPage(BatchPages);
     BatchPages->addTab(Cover, Q("封面(&A)"));
+    CompactTabs(*BatchPages);
     auto* v2Layout = new QVBoxLayout(grpBID3v2);
     v2Layout->setContentsMargins(4, 4, 4, 4);
     v2Layout->addWidget(BatchPages);

@@ -26,7 +26,7 @@ namespace varnel::ui {
 namespace {
 
 // The box the picture is fitted into.
-constexpr int kImageBox = 168;
+constexpr int kImageBox = 160;
 
 // The picture types of ID3v2 (APIC), by number.
 constexpr std::array<const char*, 21> kPictureTypes = {
@@ -74,6 +74,7 @@ TCoverPage::TCoverPage(QWidget* parent) : QWidget(parent) {
     lblCoverImage->setAlignment(Qt::AlignCenter);
     lblCoverFacts = Named(new QLabel(this), "lblCoverFacts");
     lblCoverFacts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblCoverFacts->setWordWrap(true);
     lblCoverFacts->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lstCoverPictures = Named(new QListWidget(this), "lstCoverPictures");
     lstCoverPictures->setMaximumHeight(72);
@@ -81,22 +82,25 @@ TCoverPage::TCoverPage(QWidget* parent) : QWidget(parent) {
     btnCoverExport = Named(new QPushButton(Q("导出…"), this), "btnCoverExport");
     btnCoverRemove = Named(new QPushButton(Q("删除"), this), "btnCoverRemove");
 
+    // The picture, what it is, the buttons: side by side, so that the tab is
+    // no wider than the other sub-pages.
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(10);
+    layout->setSpacing(8);
     layout->addWidget(lblCoverImage, 0, Qt::AlignTop);
-    auto* side = new QVBoxLayout;
-    side->setSpacing(6);
-    side->addWidget(lblCoverFacts);
-    side->addWidget(lstCoverPictures);
-    side->addStretch(1);
-    auto* buttons = new QHBoxLayout;
+    auto* facts = new QVBoxLayout;
+    facts->setSpacing(6);
+    facts->addWidget(lblCoverFacts);
+    facts->addWidget(lstCoverPictures);
+    facts->addStretch(1);
+    layout->addLayout(facts, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(4);
     buttons->addWidget(btnCoverReplace);
     buttons->addWidget(btnCoverExport);
     buttons->addWidget(btnCoverRemove);
     buttons->addStretch(1);
-    side->addLayout(buttons);
-    layout->addLayout(side, 1);
+    layout->addLayout(buttons);
 
     connect(btnCoverReplace, &QPushButton::clicked, this, [this] { ChooseImage(); });
     connect(btnCoverExport, &QPushButton::clicked, this, [this] { ChooseExport(); });
@@ -199,7 +203,7 @@ void TCoverPage::ShowImage() {
     const QColor paper = palette().color(QPalette::Base);
     if (Shown_ < 0) {
         lblCoverImage->setPixmap(Placeholder(Q("无封面"), paper));
-        lblCoverFacts->setText(Q("文件中没有图片。\n可拖入JPEG或PNG图片作为封面。"));
+        lblCoverFacts->setText(Q("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
         return;
     }
     const tags::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];

@@ -5,9 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -29,16 +27,6 @@ QVBoxLayout* TagGroupLayout(QGroupBox& group, QCheckBox& box, const QMargins& ma
     layout->addLayout(line);
     return layout;
 }
-
-// The notebook's six captions fit its width at the window's start size with
-// a little less room beside each of them.
-class TCompactTabStyle : public QProxyStyle {
-public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        const int value = QProxyStyle::pixelMetric(metric, option, widget);
-        return metric == PM_TabBarTabHSpace ? value / 2 : value;
-    }
-};
 
 template <std::size_t N>
 void EnableEditors(const std::array<TFieldControls, N>& fields, bool enabled) {
@@ -101,9 +89,7 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     });
     Cover = new TCoverPage(SinglePages);
     SinglePages->addTab(Cover, Q("封面(&A)"));
-    auto* tabStyle = new TCompactTabStyle;
-    tabStyle->setParent(SinglePages->tabBar());
-    SinglePages->tabBar()->setStyle(tabStyle);
+    CompactTabs(*SinglePages);
     TagGroupLayout(*grpID3v2, *chkID3v2, {4, 2, 4, 4}, 2, {4, 2, 4, 0})->addWidget(SinglePages, 1);
 
     // Update and Reset below the ID3v1 group.

@@ -118,7 +118,7 @@ private slots:
             QVERIFY2(!tick->isChecked(), qPrintable(tick->objectName()));
             QVERIFY2(!tick->testAttribute(Qt::WA_ForceDisabled), qPrintable(tick->objectName()));
         }
-        QCOMPARE(ticks, 28);
+        QCOMPARE(ticks, 28 + 2);  // the fields, and the cover tab's two
         QVERIFY(Child<QWidget>(form, "edtBTitle")->testAttribute(Qt::WA_ForceDisabled));
         QVERIFY(Child<QWidget>(form, "edtBArtistWebpage2")->testAttribute(Qt::WA_ForceDisabled));
 
