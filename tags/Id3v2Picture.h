@@ -1,7 +1,7 @@
 #pragma once
 
 // Pictures: the APIC frame (2.3, 2.4) and the PIC frame (2.2), read when
-// asked for and never by the loader; the APIC frame of a new picture for the
+// asked for (the loader keeps only their facts, from what its buffer holds); the APIC frame of a new picture for the
 // 2.3 tag that the writer makes; and what the image's own bytes say about
 // its type and size.
 //

@@ -236,7 +236,7 @@ public:
     // start of each picture frame that the load's buffer held, else read
     // from the file (ReadPictureFacts; throws EMp3Error when it cannot be read).
     std::vector<TPictureFacts> PictureFacts() const;
-    // The loader reads no picture (ReadPictures does, when asked). These
+    // The loader reads no image data (ReadPictures does, when asked). These
     // record changes of the pictures, which SaveID3v2 applies in order:
     // SetPicture replaces the pictures of the frame's type (the first keeps
     // its place, else the new one follows the program's own frames),
