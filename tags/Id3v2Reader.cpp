@@ -258,18 +258,18 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<TTake(std::string_vie
                                                              : 0;
             const bool plain = (flags & transformed) == 0 && !(version == 4 && Info_.Unsynchronised());
             const std::uint64_t length = truncated ? available : size;
-            TId3v2Frame frame;
+            std::string content;
+            std::uint64_t partOf = 0;
             if (how == TTake::Buffered) {
-                const std::string_view start =
-                    plain ? body.Buffered(dataStart, static_cast<std::size_t>(std::min(length, limit)))
-                          : std::string_view();
-                frame = FrameOf(Info_, id, flags, std::string(start));
-                if (start.size() < length) frame.PartOf = length;
+                if (plain) content = body.Buffered(dataStart, static_cast<std::size_t>(std::min(length, limit)));
+                if (content.size() < length) partOf = length;
             } else {
                 const bool part = how == TTake::Start && !truncated && size > limit && !body.InMemory() && plain;
-                frame = FrameOf(Info_, id, flags, body.Read(dataStart, part ? limit : length));
-                if (part) frame.PartOf = size;
+                content = body.Read(dataStart, part ? limit : length);
+                if (part) partOf = size;
             }
+            TId3v2Frame frame = FrameOf(Info_, id, flags, std::move(content));
+            frame.PartOf = partOf;
             frame.Truncated = truncated;
             walk.Frames.push_back(std::move(frame));
         }
