@@ -353,19 +353,25 @@ int main(int argc, char** argv) {
         bench.Child<QTabWidget>("SinglePages").setCurrentWidget(&bench.Child<QWidget>("CoverPage"));
         Settle();
         std::vector<double> times;
-        bench.Watch().Reset();
-        for (int i = 0; i < focusHits; ++i) {
-            bench.Focus(coverRow + 1);
-            Settle();
+        std::vector<double> plainTimes;
+        const auto timedFocus = [&](int row) {
             QElapsedTimer timer;
             timer.start();
-            bench.Focus(coverRow);
+            bench.Focus(row);
             Settle();
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        bench.Watch().Reset();
+        for (int i = 0; i < focusHits; ++i) {
+            plainTimes.push_back(timedFocus(coverRow + 1));
+            times.push_back(timedFocus(coverRow));
         }
         std::sort(times.begin(), times.end());
+        std::sort(plainTimes.begin(), plainTimes.end());
         std::printf("%-26s %10.2f ms median %7.2f ms max  (%zu KB JPEG, %d focuses)\n", "focus 3000x3000 cover",
                     times[times.size() / 2], times.back(), std::size_t(jpeg.size()) / 1024, focusHits);
+        std::printf("%-26s %10.2f ms median %7.2f ms max\n", "focus, no picture", plainTimes[plainTimes.size() / 2],
+                    plainTimes.back());
         std::fflush(stdout);
         pagesWidget.setCurrentIndex(0);
     }

@@ -121,7 +121,7 @@ void TCoverPage::ShowPictures(std::vector<tags::TPicture> pictures, std::vector<
 
 void TCoverPage::SetEditable(bool editable) {
     Editable_ = editable;
-    Refresh();
+    EnableButtons();
 }
 
 void TCoverPage::SetShown(int index) {
@@ -185,18 +185,21 @@ void TCoverPage::ChooseExport() {
 }
 
 void TCoverPage::Refresh() {
-    const bool shown = Shown_ >= 0;
     lstCoverPictures->blockSignals(true);
     lstCoverPictures->clear();
     for (const tags::TPicture& picture : Pictures_) lstCoverPictures->addItem(ListEntry(picture));
     lstCoverPictures->setCurrentRow(Shown_);
     lstCoverPictures->blockSignals(false);
     lstCoverPictures->setVisible(Pictures_.size() > 1);
-    lstCoverPictures->setEnabled(true);
+    EnableButtons();
+    ShowImage();
+}
+
+void TCoverPage::EnableButtons() {
+    const bool shown = Shown_ >= 0;
     btnCoverReplace->setEnabled(Editable_);
     btnCoverExport->setEnabled(shown);
     btnCoverRemove->setEnabled(Editable_ && shown);
-    ShowImage();
 }
 
 void TCoverPage::ShowImage() {

@@ -58,7 +58,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The list, the buttons and the picture; the buttons alone.
     void Refresh();
+    void EnableButtons();
     void ShowImage();
     void ChooseImage();
     void ChooseExport();
