@@ -1,16 +1,14 @@
 #include "ui/pages/CoverBatchPage.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "core/CoverCommands.h"
-#include "core/Messages.h"
+#include "ui/pages/CoverPage.h"
 #include "ui/pages/PageParts.h"
-#include "util/gui/DialogUtils.h"
 
 namespace varnel::ui {
 
@@ -58,9 +56,7 @@ void TCoverBatchPage::ChooseImage(const QString& path) {
         edtBCover->setCursorPosition(0);
         chkBCover->setChecked(true);
     } catch (const std::exception& failure) {
-        core::TReport report;
-        report.Add(S(path), failure);
-        util::ShowError(QString::fromStdString(core::ReportInChinese(report).Text()).trimmed());
+        ShowImageRefusal(path, failure);
     }
 }
 
@@ -73,8 +69,7 @@ void TCoverBatchPage::EnableEditors(bool removing) {
 }
 
 void TCoverBatchPage::Browse() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, Q("选择图片"), QString(), Q("图片文件 (*.jpg *.jpeg *.png);;所有文件 (*)"));
+    const QString path = AskImageFile(this);
     if (!path.isEmpty()) ChooseImage(path);
 }
 

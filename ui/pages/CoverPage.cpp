@@ -65,6 +65,17 @@ void ShowReport(const core::TReport& report) {
 
 }  // namespace
 
+QString AskImageFile(QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, Q("选择图片"), QString(),
+                                        Q("图片文件 (*.jpg *.jpeg *.png);;所有文件 (*)"));
+}
+
+void ShowImageRefusal(const QString& path, const std::exception& failure) {
+    core::TReport report;
+    report.Add(S(path), failure);
+    ShowReport(report);
+}
+
 TCoverPage::TCoverPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CoverPage"));
     setAcceptDrops(true);
@@ -154,9 +165,7 @@ void TCoverPage::ReplaceFromFile(const QString& path, std::optional<std::uint8_t
     try {
         Apply(core::NewPicture(S(path), target, "").Edit);
     } catch (const std::exception& failure) {
-        core::TReport report;
-        report.Add(S(path), failure);
-        ShowReport(report);
+        ShowImageRefusal(path, failure);
     }
 }
 
@@ -171,8 +180,7 @@ void TCoverPage::RemoveShown() {
 }
 
 void TCoverPage::ChooseImage() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, Q("选择图片"), QString(), Q("图片文件 (*.jpg *.jpeg *.png);;所有文件 (*)"));
+    const QString path = AskImageFile(this);
     if (!path.isEmpty()) ReplaceFromFile(path);
 }
 

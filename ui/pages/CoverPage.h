@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,11 @@ class QListWidget;
 class QPushButton;
 
 namespace varnel::ui {
+
+// What both cover tabs share: the file dialog that picks an image (empty
+// when cancelled), and the message that names a refused image file.
+QString AskImageFile(QWidget* parent);
+void ShowImageRefusal(const QString& path, const std::exception& failure);
 
 class TCoverPage : public QWidget {
 public:
