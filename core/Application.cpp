@@ -7,6 +7,24 @@
 
 namespace varnel::core {
 
+namespace {
+
+// Clears a stop request when the outermost run ends, however it ends.
+class TStopScope {
+public:
+    TStopScope(TStopRequest& stop, bool outermost) : Stop_(outermost ? &stop : nullptr) {}
+    ~TStopScope() {
+        if (Stop_ != nullptr) Stop_->Clear();
+    }
+    TStopScope(const TStopScope&) = delete;
+    TStopScope& operator=(const TStopScope&) = delete;
+
+private:
+    TStopRequest* Stop_;
+};
+
+}  // namespace
+
 TReport TApplication::AddPaths(std::span<const std::string> paths) { return core::AddPaths(List_, Cache_, paths); }
 
 TReport TApplication::AddFiles(std::span<const std::string> paths) { return core::AddFiles(List_, Cache_, paths); }
@@ -36,11 +54,13 @@ TTagEditorPage::TUpdated TApplication::Update(const TTagEditorState& state) {
 TReport TApplication::Batch(const TBatchSettingsFn& settings, const TProgressFn& progress) {
     tags::TPosixRewriteIo io;
     tags::TCommitQueue commits(io);
-    return BatchChecked(List_, Cache_, settings, progress, &commits);
+    const TStopScope scope(Stop_, !Busy());
+    return BatchChecked(List_, Cache_, settings, progress, &commits, &Stop_);
 }
 
 TReport TApplication::Rename(const TRenameSettingsFn& settings, const TProgressFn& progress) {
-    return RenameChecked(List_, Cache_, settings, progress);
+    const TStopScope scope(Stop_, !Busy());
+    return RenameChecked(List_, Cache_, settings, progress, &Stop_);
 }
 
 }  // namespace varnel::core

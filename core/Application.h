@@ -70,6 +70,11 @@ public:
     // the end of a batch.
     TFocusView ShowFocused();
     TTagEditorPage::TUpdated Update(const TTagEditorState& state);
+    // Whether the editors' `state` holds edits Update has not written
+    // (TTagEditorPage::Changed), and the row they belong to.
+    bool EditorChanged(const TTagEditorState& state) const { return EditorPage_.Changed(state); }
+    void MarkEditorChanged() { EditorPage_.MarkChanged(); }
+    std::optional<std::size_t> EditorRow() const { return EditorPage_.ShownRow(); }
 
     // --- the long commands over the checked rows ----------------------------
     // The batch editor; one file's flush and rename overlap with writing the
@@ -77,8 +82,14 @@ public:
     // worker thread waits idle between batches).
     TReport Batch(const TBatchSettingsFn& settings, const TProgressFn& progress);
     TReport Rename(const TRenameSettingsFn& settings, const TProgressFn& progress);
+    // Asked between the files of the batch and the rename; a request made
+    // before a run starts stops it at once, and each run clears it at its
+    // end (also when the request came too late to stop anything). The
+    // window's cancel button and the command-line tool's SIGINT handler set it.
+    TStopRequest& StopRequest() { return Stop_; }
 
 private:
+    TStopRequest Stop_;
     TTrackList List_;
     TMp3Cache Cache_;
     TTagEditorPage EditorPage_;

@@ -55,7 +55,7 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
 }
 
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
-                     tags::TCommitQueue* commits) {
+                     tags::TCommitQueue* commits, const TStopRequest* stop) {
     return ForEachCheckedRow(
         list, cache, kNothingToEditText, progress,
         [&](std::size_t row, TMp3& record) {
@@ -64,7 +64,7 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
                 record, current, [&] { list.SetID3v1Cells(row, record); }, commits);
             list.SetID3v2Cells(row, record, current.ID3v2 == TBatchTagAction::Remove);
         },
-        commits, true);
+        commits, true, stop);
 }
 
 }  // namespace varnel::core

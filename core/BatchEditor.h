@@ -75,7 +75,8 @@ void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::f
 // With `commits` the flush of one file overlaps with writing the next ones
 // (ForEachCheckedRow says how the records wait for it); the files, records,
 // rows, report and progress texts are those of the run without.
+// With `stop` the run ends early when it is requested (ForEachCheckedRow).
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
-                     tags::TCommitQueue* commits = nullptr);
+                     tags::TCommitQueue* commits = nullptr, const TStopRequest* stop = nullptr);
 
 }  // namespace varnel::core

@@ -75,7 +75,8 @@ bool SavedInPlaceSince(const TMp3* record, std::uint32_t before) {
 }  // namespace
 
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText, const TProgressFn& progress,
-                          const TCheckedRowStep& step, tags::TCommitQueue* commits, bool lockFiles) {
+                          const TCheckedRowStep& step, tags::TCommitQueue* commits, bool lockFiles,
+                          const TStopRequest* stop) {
     TReport report;
     if (list.Busy()) {
         report.Info = std::string(kBusyText);
@@ -127,6 +128,13 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
     };
     for (std::size_t row = 0; row < list.RowCount(); ++row) {
         if (!list.IsChecked(row)) continue;
+        if (stop != nullptr && stop->Requested()) {
+            TReport::TCancelled cancelled;
+            for (std::size_t left = row; left < list.RowCount(); ++left)
+                if (list.IsChecked(left)) cancelled.NotDone.push_back(list.Path(left));
+            report.Cancelled = std::move(cancelled);
+            break;
+        }
         const std::string path = list.Path(row);
         while (!waiting.empty() &&
                (commits->Full() || waitingFor(path) || cache.PinnedCount() >= TMp3Cache::kMaxPinned))
@@ -157,6 +165,7 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
         }
     }
     while (!waiting.empty()) finishOldest();
+    if (report.Cancelled) report.Cancelled->Done = done;
     return report;
 }
 

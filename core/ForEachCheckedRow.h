@@ -68,8 +68,14 @@ private:
 // another process of this program comes before or after, never between.
 // A row whose writes rewrote its file in place (its folder allows no new
 // file) is listed in the report's SavedInPlace.
+//
+// With `stop`, the walk asks it before each checked row: once it is
+// requested, the rows not reached yet are left alone, the writes pending for
+// the rows handled complete as usual, and the report's Cancelled gives the
+// number handled and the files of the checked rows left.
 using TCheckedRowStep = std::function<void(std::size_t row, tags::TMp3& record)>;
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText, const TProgressFn& progress,
-                          const TCheckedRowStep& step, tags::TCommitQueue* commits = nullptr, bool lockFiles = false);
+                          const TCheckedRowStep& step, tags::TCommitQueue* commits = nullptr, bool lockFiles = false,
+                          const TStopRequest* stop = nullptr);
 
 }  // namespace varnel::core

@@ -37,8 +37,10 @@ enum class TMessage : std::uint8_t {
     SavedInPlace,  // followed by the files, one a line
     MoreLines,     // %1 lines not shown
     MoreFiles,     // %1 files not shown
+    Cancelled,     // %1 rows done, %2 files not reached; followed by the files, one a line
+    SaveQuestion,  // %1 the file's name
 };
-inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::MoreFiles) + 1;
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::SaveQuestion) + 1;
 
 struct TMessageText {
     std::string_view English;
@@ -67,6 +69,10 @@ constexpr TMessageText MessageText(TMessage message) {
                     "以下文件已直接改写（所在文件夹不允许新建文件）："};
         case TMessage::MoreLines: return {"... and %1 more", "……以及另外 %1 项"};
         case TMessage::MoreFiles: return {"... and %1 more files", "……以及另外 %1 个文件"};
+        case TMessage::Cancelled:
+            return {"cancelled after %1 files, these %2 files were not handled",
+                    "已取消：已完成 %1 个文件，以下 %2 个文件未处理："};
+        case TMessage::SaveQuestion: return {"save the changes to \"%1\"?", "是否保存对“%1”的修改？"};
     }
     return {};
 }

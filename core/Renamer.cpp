@@ -120,14 +120,17 @@ std::string RenameByMask(TMp3& record, std::string_view mask, int trackWidth, st
 }
 
 TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
-                      const TProgressFn& progress) {
+                      const TProgressFn& progress, const TStopRequest* stop) {
     TTakenNames taken;
-    return ForEachCheckedRow(list, cache, kNothingToRenameText, progress, [&](std::size_t row, TMp3& record) {
-        const TRenameSettings current = settings ? settings() : TRenameSettings{};
-        const std::string oldPath = list.Path(row);
-        std::string newPath = RenameByMask(record, current.Mask, current.TrackWidth, current.Replacement, taken);
-        if (newPath != oldPath) list.SetCellText(row, colPath, std::move(newPath));
-    });
+    return ForEachCheckedRow(
+        list, cache, kNothingToRenameText, progress,
+        [&](std::size_t row, TMp3& record) {
+            const TRenameSettings current = settings ? settings() : TRenameSettings{};
+            const std::string oldPath = list.Path(row);
+            std::string newPath = RenameByMask(record, current.Mask, current.TrackWidth, current.Replacement, taken);
+            if (newPath != oldPath) list.SetCellText(row, colPath, std::move(newPath));
+        },
+        nullptr, false, stop);
 }
 
 }  // namespace varnel::core

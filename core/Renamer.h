@@ -56,7 +56,8 @@ std::string RenameByMask(tags::TMp3& record, std::string_view mask, int trackWid
 // first and after each checked row. Failures (files that cannot be loaded or
 // renamed) are gathered in the report; the run goes on. With no checked row
 // the report's Info holds kNothingToRenameText. The list is busy meanwhile.
+// With `stop` the run ends early when it is requested (ForEachCheckedRow).
 TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
-                      const TProgressFn& progress);
+                      const TProgressFn& progress, const TStopRequest* stop = nullptr);
 
 }  // namespace varnel::core

@@ -27,6 +27,13 @@ void TReport::Append(const TReport& other) {
     Items_.insert(Items_.end(), other.Items_.begin(), other.Items_.end());
     if (Info.empty()) Info = other.Info;
     for (const std::string& path : other.SavedInPlace_) AddSavedInPlace(path);
+    if (!Cancelled) Cancelled = other.Cancelled;
+}
+
+std::string TReport::CancelledHeader(const TCancelled& cancelled, bool chinese) {
+    const TMessageText text = MessageText(TMessage::Cancelled);
+    return Filled(chinese ? text.Chinese : text.English,
+                  {std::to_string(cancelled.Done), std::to_string(cancelled.NotDone.size())});
 }
 
 void TReport::AddSavedInPlace(const std::string& path) {

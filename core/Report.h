@@ -6,6 +6,7 @@
 // command-line tool prints the items as they are.
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -45,6 +46,19 @@ public:
     // new file: saved, but not safe from a kill meanwhile. Each file once.
     void AddSavedInPlace(const std::string& path);
     const std::vector<std::string>& SavedInPlace() const { return SavedInPlace_; }
+
+    // A long command stopped at the user's request before it reached every
+    // checked row: how many rows it handled, and the files of the rows it
+    // did not reach, in list order.
+    struct TCancelled {
+        int Done = 0;
+        std::vector<std::string> NotDone;
+        bool operator==(const TCancelled&) const = default;
+    };
+    std::optional<TCancelled> Cancelled;
+    // The first line of the cancel notice: the catalogue's Cancelled text
+    // (English or Chinese) filled with the two counts.
+    static std::string CancelledHeader(const TCancelled& cancelled, bool chinese);
 
 private:
     std::vector<TReportItem> Items_;

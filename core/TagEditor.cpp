@@ -130,7 +130,20 @@ TFocusView TTagEditorPage::Show(const TTrackList& list, TMp3Cache& cache) {
     TFocusView view = FocusedRowView(list, cache);
     ShownRow_.reset();
     if (view.Loaded) ShownRow_ = list.FocusedRow();
+    Untouched_ = view.State;
+    Marked_ = false;
     return view;
+}
+
+bool TTagEditorPage::Changed(const TTagEditorState& state) const {
+    if (!ShownRow_) return false;
+    if (Marked_ || state.ID3v1 != Untouched_.ID3v1 || state.ID3v2 != Untouched_.ID3v2) return true;
+    return (state.ID3v1 && state.V1 != Untouched_.V1) ||
+           (state.ID3v2 && (state.V2 != Untouched_.V2 || state.PictureEdits != Untouched_.PictureEdits));
+}
+
+void TTagEditorPage::MarkChanged() {
+    if (ShownRow_) Marked_ = true;
 }
 
 TTagEditorPage::TUpdated TTagEditorPage::Update(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state) {
@@ -138,6 +151,10 @@ TTagEditorPage::TUpdated TTagEditorPage::Update(TTrackList& list, TMp3Cache& cac
     if (!ShownRow_ || ShownRow_ != list.FocusedRow()) return updated;
     updated.Report = UpdateFocused(list, cache, state);
     if (list.Busy()) return updated;
+    if (updated.Report.Empty()) {
+        Untouched_ = state;
+        Marked_ = false;
+    }
     const std::size_t row = *ShownRow_;
     try {
         const TMp3& record = cache.GetMp3(list.Path(row));

@@ -127,11 +127,27 @@ public:
     TFocusView Show(const TTrackList& list, TMp3Cache& cache);
     // Update: UpdateFocused when the page shows the focused row's record;
     // afterwards the row's cells that show ID3v2 values follow the record.
+    // A successful one makes `state` the page's untouched state.
     TUpdated Update(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state);
     bool Loaded() const { return ShownRow_.has_value(); }
+    // The row whose record the editors were filled from.
+    std::optional<std::size_t> ShownRow() const { return ShownRow_; }
+
+    // Whether Update with `state` would write something else than what the
+    // editors were filled with (or last saved): a box ticked differently, or
+    // a text or the picture edits of a ticked box that differ. A text typed and typed back to
+    // what it was is no change, nor is a text behind an unticked box (Update
+    // writes neither). Never while the page shows no record, as Update then
+    // writes nothing.
+    bool Changed(const TTagEditorState& state) const;
+    // An edit the state does not hold (a picture, say) counts as a change
+    // until the next Show or successful Update.
+    void MarkChanged();
 
 private:
     std::optional<std::size_t> ShownRow_;  // the row whose record the editors were filled from
+    TTagEditorState Untouched_;            // the state the editors were filled with or saved
+    bool Marked_ = false;
 };
 
 }  // namespace varnel::core

@@ -12,20 +12,71 @@ echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
 dpkg -x "$deb" "$root"
 
+fail() { echo "$*"; exit 1; }
+metainfo=usr/share/metainfo/example.corvanesoft.varnel.metainfo.xml
 for f in usr/bin/varnel usr/bin/varnel-cli usr/share/applications/varnel.desktop \
-         usr/share/icons/hicolor/scalable/apps/varnel.svg usr/share/icons/hicolor/256x256/apps/varnel.png; do
-  [ -e "$root/$f" ] || { echo "missing from the package: /$f"; exit 1; }
+         usr/share/icons/hicolor/scalable/apps/varnel.svg usr/share/icons/hicolor/256x256/apps/varnel.png \
+         "$metainfo" usr/share/varnel/screenshots/main-window.png \
+         usr/share/man/man1/varnel.1.gz usr/share/man/man1/varnel-cli.1.gz \
+         usr/share/bash-completion/completions/varnel-cli \
+         usr/share/doc/varnel/changelog.Debian.gz usr/share/doc/varnel/copyright; do
+  [ -e "$root/$f" ] || fail "missing from the package: /$f"
 done
-desktop-file-validate "$root/usr/share/applications/varnel.desktop"
+desktop=$root/usr/share/applications/varnel.desktop
+desktop-file-validate "$desktop"
+# Files handed over by a file manager reach the program; the window's PATH
+# arguments take them.
+grep -qx 'Exec=varnel %F' "$desktop" || fail "the desktop entry does not pass files to varnel"
+grep -qx 'MimeType=audio/mpeg;audio/x-mpegurl;' "$desktop" || fail "the desktop entry names no MP3 or playlist type"
 file "$root/usr/share/icons/hicolor/256x256/apps/varnel.png" | grep -q "256 x 256" \
-  || { echo "the PNG icon is not 256 x 256"; exit 1; }
+  || fail "the PNG icon is not 256 x 256"
 for lib in libqt6widgets6 libqt6multimedia6 gstreamer1.0-plugins-good; do
-  dpkg-deb --field "$deb" Depends | grep -q "$lib" || { echo "Depends lacks $lib"; exit 1; }
+  dpkg-deb --field "$deb" Depends | grep -q "$lib" || fail "Depends lacks $lib"
 done
+
+# AppStream: no error and no warning; the release is the package's version
+# and the screenshot has the size the metadata gives.
+appstreamcli validate --no-net "$root/$metainfo" | tee "$root/appstream.txt"
+! grep -q '^[EW]:' "$root/appstream.txt" || fail "appstreamcli finds errors or warnings"
+upstream=$(dpkg-deb --field "$deb" Version | sed 's/-[^-]*$//')
+grep -q "<release version=\"$upstream\"" "$root/$metainfo" || fail "the metadata's release is not $upstream"
+size=$(sed -n 's/.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)".*/\1 x \2/p' "$root/$metainfo")
+file "$root/usr/share/varnel/screenshots/main-window.png" | grep -q "PNG image data, $size," \
+  || fail "the screenshot is not the $size the metadata gives"
+
+# The changelog's latest entry is this package.
+zcat "$root/usr/share/doc/varnel/changelog.Debian.gz" > "$root/changelog"
+[ "$(dpkg-parsechangelog -l "$root/changelog" -S Version)" = "$(dpkg-deb --field "$deb" Version)" ] \
+  || fail "the changelog's latest entry is not version $(dpkg-deb --field "$deb" Version)"
+
+# The manual pages format without a warning, and the CLI's names every command.
+for page in varnel varnel-cli; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man warns about $page.1: $warnings"
+done
+for command in $("$root/usr/bin/varnel-cli" --command-table | awk -F '\t' '$1 == "command" { print $2 }'); do
+  zcat "$root/usr/share/man/man1/varnel-cli.1.gz" | grep -qx ".SS \"varnel\\\\-cli $command\"" \
+    || fail "varnel-cli.1 lacks the command $command"
+done
+bash -c ". '$root/usr/share/bash-completion/completions/varnel-cli' && complete -p varnel-cli" >/dev/null \
+  || fail "the completion file does not complete varnel-cli"
+
+# lintian: no error and no warning (the overrides shipped say why each is one).
+# A lintian that cannot run fails too (stderr is kept for that case only: as
+# root it also complains about running as root).
+if ! lintian --display-info --fail-on error,warning "$deb" >"$root/lintian.txt" 2>"$root/lintian.err"; then
+  cat "$root/lintian.txt" "$root/lintian.err"
+  fail "lintian finds errors or warnings, or cannot check the package"
+fi
+cat "$root/lintian.txt"
+
+# The window's help needs no display.
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/varnel" --help | grep -q '^Usage: varnel .*\[PATH\]\.\.\.' \
+  || fail "varnel --help does not show its usage without a display"
 
 # Twenty MPEG-1 Layer III frames at 128 kbit/s, 44100 Hz: a file the tag engine accepts.
 mp3="$root/fixture.mp3"
 for _ in $(seq 20); do printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; done > "$mp3"
 "$root/usr/bin/varnel-cli" --version
 "$root/usr/bin/varnel-cli" info "$mp3" | tee "$root/info.json"
-grep -q '"SampleRate": *44100' "$root/info.json" || { echo "installed varnel-cli misread the fixture"; exit 1; }
+grep -q '"SampleRate": *44100' "$root/info.json" || fail "installed varnel-cli misread the fixture"

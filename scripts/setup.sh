@@ -26,8 +26,8 @@ VARNEL_PACKAGES=(
   # the layout of the sources (scripts/format.sh)
   clang-format
   xvfb xauth desktop-file-utils dpkg-dev file
-  # the package's checks: its lint, its AppStream file, its manual pages
-  lintian appstream help2man bash-completion
+  # the package's checks: its lint, its AppStream file, its manual pages, its completion
+  lintian appstream bash-completion man-db
   # a file system that ignores letter case (exFAT through FUSE), for renames
   exfat-fuse exfatprogs
 )

@@ -25,6 +25,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -71,7 +73,7 @@ constexpr int kSplitterHeight = 8;
 constexpr int kPagesHeight = kFormHeight - kBarsHeight - kStatusBarHeight - kListHeight - kSplitterHeight;
 constexpr int kToolBarIconSize = 32;
 const QPoint kWaitingPanelPos(231, 165);
-const QSize kWaitingPanelSize(316, 89);
+const QSize kWaitingPanelSize(316, 124);
 
 const char* const kLayoutName = "Mp3List";
 const char* const kMp3Filter = "MP3文件 {*.mp3} (*.mp3)";
@@ -415,13 +417,21 @@ void TMainForm::CreateWaitingPanel(QWidget* area) {
     WaitingPanel->setAutoFillBackground(true);
     WaitingPanel->setGeometry(QRect(kWaitingPanelPos, kWaitingPanelSize));
     auto* group = Named(new QGroupBox(WaitingPanel), "grpWaiting");
-    group->setGeometry(13, 13, 291, 63);
+    group->setGeometry(13, 13, 291, 98);
     lblWaitingInfo = Named(new QLabel(group), "lblWaitingInfo");
     QFont bold = lblWaitingInfo->font();
     bold.setBold(true);
     lblWaitingInfo->setFont(bold);
     lblWaitingInfo->setAlignment(Qt::AlignCenter);
     lblWaitingInfo->setGeometry(9, 20, 272, 24);
+    btnCancelRun = Named(new QPushButton(QStringLiteral("取消"), group), "btnCancelRun");
+    btnCancelRun->setGeometry(105, 56, 81, 28);
+    // Pressed while the run lets events through between files: the run
+    // stops before the next file.
+    connect(btnCancelRun, &QPushButton::clicked, this, [this] {
+        App_.StopRequest().Request();
+        btnCancelRun->setEnabled(false);
+    });
     WaitingPanel->hide();
 }
 
@@ -546,6 +556,11 @@ void TMainForm::BindCommands() {
     connect(FileRenamerPage->cbbFileNameMask, &QComboBox::editTextChanged, this,
             [this] { RunGuarded([this] { cbbFileNameMaskPropertiesChange(); }); });
 
+    connect(Mp3TagEditorPage, &TTagEditorPage::Edited, this, [this] { RefreshEditedMarks(); });
+    connect(Mp3TagEditorPage, &TTagEditorPage::ChangeMarked, this, [this] {
+        App_.MarkEditorChanged();
+        RefreshEditedMarks();
+    });
     connect(Mp3TagEditorPage->chkID3v1, &QCheckBox::toggled, this, [this] { chkID3v1PropertiesChange(); });
     connect(Mp3TagEditorPage->chkID3v2, &QCheckBox::toggled, this, [this] { chkID3v2PropertiesChange(); });
     connect(UltraTagEditorPage->chkBID3v1, &QCheckBox::toggled, this, [this] { chkBID3v1PropertiesChange(); });
@@ -565,6 +580,22 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
     }
 }
 
+namespace {
+
+// A header and the files below it, one a line; a long list shows its first
+// files and the number of the others.
+QString FileListing(const QString& header, const std::vector<std::string>& files) {
+    constexpr std::size_t kShownFiles = 12;
+    QString text = header;
+    for (std::size_t i = 0; i < std::min(files.size(), kShownFiles); ++i)
+        text += QLatin1Char('\n') + QString::fromStdString(files[i]);
+    if (files.size() > kShownFiles)
+        text += QLatin1Char('\n') + Q(core::MessageChinese(core::TMessage::MoreFiles)).arg(files.size() - kShownFiles);
+    return text;
+}
+
+}  // namespace
+
 void TMainForm::ShowReport(const core::TReport& report) {
     const core::TReport chinese = core::ReportInChinese(report);
     if (!chinese.Empty()) {
@@ -583,15 +614,11 @@ void TMainForm::ShowReport(const core::TReport& report) {
     if (!chinese.SavedInPlace().empty()) {
         // Saved, but without the safety of a new file: the user should know
         // that a crash during such a save could have damaged the file.
-        constexpr std::size_t kShownFiles = 12;
-        const std::vector<std::string>& files = chinese.SavedInPlace();
-        QString text = Q(core::MessageChinese(core::TMessage::SavedInPlace));
-        for (std::size_t i = 0; i < std::min(files.size(), kShownFiles); ++i)
-            text += QLatin1Char('\n') + QString::fromStdString(files[i]);
-        if (files.size() > kShownFiles)
-            text +=
-                QLatin1Char('\n') + Q(core::MessageChinese(core::TMessage::MoreFiles)).arg(files.size() - kShownFiles);
-        util::ShowInfo(text);
+        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::SavedInPlace)), chinese.SavedInPlace()));
+    }
+    if (chinese.Cancelled) {
+        util::ShowInfo(
+            FileListing(Q(core::TReport::CancelledHeader(*chinese.Cancelled, true)), chinese.Cancelled->NotDone));
     }
     if (!chinese.Info.empty()) util::ShowInfo(QString::fromStdString(chinese.Info));
 }
@@ -600,15 +627,20 @@ void TMainForm::ShowReport(const core::TReport& report) {
 // Commands
 
 void TMainForm::AddFiles(const QStringList& paths) {
+    if (!LeaveEditsForCommand()) return;
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) files.push_back(S(path));
     ShowReport(App_.AddFiles(files));
 }
 
-void TMainForm::AddDir(const QString& folder) { ShowReport(App_.AddFolder(S(folder))); }
+void TMainForm::AddDir(const QString& folder) {
+    if (!LeaveEditsForCommand()) return;
+    ShowReport(App_.AddFolder(S(folder)));
+}
 
 void TMainForm::AddLists(const QStringList& playlistPaths) {
+    if (!LeaveEditsForCommand()) return;
     std::vector<std::string> files;
     for (const QString& path : playlistPaths) files.push_back(S(path));
     ShowReport(App_.ImportLists(files));
@@ -637,9 +669,15 @@ void TMainForm::AddListActionExecute() {
     AddLists(paths);
 }
 
-void TMainForm::RemoveFileActionExecute() { ShowReport(App_.RemoveFocused()); }
+void TMainForm::RemoveFileActionExecute() {
+    if (!LeaveEditsForCommand()) return;
+    ShowReport(App_.RemoveFocused());
+}
 
-void TMainForm::ClearListActionExecute() { ShowReport(App_.Clear()); }
+void TMainForm::ClearListActionExecute() {
+    if (!LeaveEditsForCommand()) return;
+    ShowReport(App_.Clear());
+}
 
 void TMainForm::ExitActionExecute() { close(); }
 
@@ -711,6 +749,20 @@ void TMainForm::Mp3ListCurrentRowChanged(int row) {
     if (Mp3ListModel->Notifying()) return;
     std::optional<std::size_t> focused;
     if (row >= 0) focused = static_cast<std::size_t>(row);
+    if (focused == App_.List().FocusedRow()) return;
+    if (!LeaveEdits()) {
+        // The edited row stays focused: the view goes back to it once the
+        // click or key that moved it is handled.
+        QTimer::singleShot(0, this, [this] {
+            const std::optional<std::size_t> edited = App_.List().FocusedRow();
+            if (!edited) return;
+            const QModelIndex target = Mp3ListModel->index(static_cast<int>(*edited), core::colTitle);
+            Mp3List->selectionModel()->setCurrentIndex(target,
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            Mp3List->scrollTo(target);
+        });
+        return;
+    }
     App_.SetFocusedRow(focused);
 }
 
@@ -739,7 +791,33 @@ void TMainForm::FillTagEditors() {
 void TMainForm::btnUpdateClick() {
     const core::TTagEditorPage::TUpdated updated = App_.Update(Mp3TagEditorPage->EditorState());
     if (updated.Info) Mp3TagEditorPage->ShowMp3Info(*updated.Info);
+    RefreshEditedMarks();
     ShowReport(updated.Report);
+}
+
+bool TMainForm::LeaveEdits() {
+    const core::TTagEditorState state = Mp3TagEditorPage->EditorState();
+    const std::optional<std::size_t> row = App_.EditorRow();
+    if (!row || !App_.EditorChanged(state)) return true;
+    const QString name = QFileInfo(QString::fromStdString(App_.List().Path(*row))).fileName();
+    const QString question = Q(core::Filled(core::MessageChinese(core::TMessage::SaveQuestion), {name.toStdString()}));
+    switch (util::AskSaveDiscardCancel(question)) {
+        case util::TSaveAnswer::Save:
+            btnUpdateClick();
+            // A refused or failed save has been reported; the edits stay.
+            return !App_.EditorChanged(Mp3TagEditorPage->EditorState());
+        case util::TSaveAnswer::Discard: FillTagEditors(); return true;
+        case util::TSaveAnswer::Cancel: return false;
+    }
+    return false;
+}
+
+bool TMainForm::LeaveEditsForCommand() { return App_.Busy() || LeaveEdits(); }
+
+void TMainForm::RefreshEditedMarks() {
+    const bool changed = App_.EditorChanged(Mp3TagEditorPage->EditorState());
+    Mp3TagEditorPage->ShowChanged(changed);
+    Mp3ListModel->SetEditedRow(changed ? App_.EditorRow() : std::nullopt);
 }
 
 void TMainForm::btnResetClick() { FillTagEditors(); }
@@ -764,13 +842,17 @@ void TMainForm::chkBID3v1PropertiesChange() { UltraTagEditorPage->EnableBatchID3
 void TMainForm::chkBID3v2PropertiesChange() { UltraTagEditorPage->EnableBatchID3v2Editors(); }
 
 void TMainForm::btnBatchClick() {
+    if (!LeaveEditsForCommand()) return;
     RunLong(
         [this](const core::TProgressFn& progress) {
             return App_.Batch([this] { return UltraTagEditorPage->BatchSettings(); }, progress);
         },
         // The single-file page shows the focused row as the batch left it:
         // its information text too, as the file's size may have changed.
-        [this] { Mp3ListFocusedNodeChanged(); });
+        // Edits typed meanwhile are asked about first.
+        [this] {
+            if (LeaveEdits()) Mp3ListFocusedNodeChanged();
+        });
 }
 
 // ---------------------------------------------------------------------------
@@ -783,6 +865,7 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
 }
 
 void TMainForm::btnRenameClick() {
+    if (!LeaveEditsForCommand()) return;
     RunLong(
         [this](const core::TProgressFn& progress) {
             return App_.Rename([this] { return FileRenamerPage->RenameSettings(); }, progress);
@@ -795,6 +878,7 @@ void TMainForm::btnRenameClick() {
 
 void TMainForm::ShowWaitingPanel(const core::TProgress& progress) {
     lblWaitingInfo->setText(Q(progress.Text));
+    btnCancelRun->setEnabled(true);
     WaitingPanel->show();
     WaitingPanel->raise();
 }
@@ -843,6 +927,9 @@ void TMainForm::RunLong(const std::function<core::TReport(const core::TProgressF
     }
     ShowReport(report);
     if (outermost && CloseWhenIdle_) {
+        // Edits typed while the run lasted are asked about before the close.
+        CloseWhenIdle_ = false;
+        if (!LeaveEdits()) return;
         CloseConfirmed_ = true;
         close();
     }
@@ -863,6 +950,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (App_.Busy()) {
         // A batch or rename is in the middle of its walk: close at its end.
         CloseWhenIdle_ = true;
+        event->ignore();
+        return;
+    }
+    if (!LeaveEdits()) {
         event->ignore();
         return;
     }

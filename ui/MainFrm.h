@@ -20,6 +20,7 @@ class QAudioOutput;
 class QFrame;
 class QLabel;
 class QMediaPlayer;
+class QPushButton;
 class QTabWidget;
 class QToolButton;
 
@@ -108,6 +109,18 @@ private:
     // (focus change, Reset, the end of a batch).
     void FillTagEditors();
 
+    // --- unsaved edits of the single-file page --------------------------------
+    // Before a command that would drop the page's unsaved edits: asks
+    // whether to save them. True to go on: saved (Update succeeded),
+    // discarded (the page filled afresh), or nothing to ask; false to stay
+    // (Cancel, or a save that failed and was reported).
+    bool LeaveEdits();
+    // The same before a command that a running batch or rename refuses
+    // anyway: then nothing is asked.
+    bool LeaveEditsForCommand();
+    // The Update button's caption and the list's mark follow core's answer.
+    void RefreshEditedMarks();
+
     // --- progress panel -----------------------------------------------------------
     void ShowWaitingPanel(const core::TProgress& progress);
     void UpdateWaitingPanel(const core::TProgress& progress);
@@ -164,6 +177,8 @@ private:
     // progress panel
     QFrame* WaitingPanel = nullptr;
     QLabel* lblWaitingInfo = nullptr;
+    // Stops the batch or the rename after the file in hand.
+    QPushButton* btnCancelRun = nullptr;
 
     // playback
     QMediaPlayer* MediaPlayer = nullptr;

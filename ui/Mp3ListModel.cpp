@@ -2,6 +2,8 @@
 
 #include "util/gui/ConfigManagerClasses.h"
 
+#include <QIcon>
+
 #include <array>
 
 namespace varnel::ui {
@@ -50,6 +52,12 @@ QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(List_.CellText(row, column));
         case kFromID3v2Role: return List_.FromID3v2(row, column);
+        case Qt::DecorationRole:
+            if (column == core::colTitle && EditedRow_ == row) {
+                static const QIcon edited(QStringLiteral(":/icons/edited.svg"));
+                return edited;
+            }
+            return {};
         case Qt::ToolTipRole:
             if (List_.FromID3v2(row, column)) return QStringLiteral("ID3v2");
             return {};
@@ -89,6 +97,18 @@ Qt::ItemFlags TMp3ListModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+void TMp3ListModel::SetEditedRow(std::optional<std::size_t> row) {
+    if (row == EditedRow_) return;
+    const std::optional<std::size_t> previous = EditedRow_;
+    EditedRow_ = row;
+    for (const std::optional<std::size_t>& changed : {previous, row}) {
+        if (changed && *changed < List_.RowCount()) {
+            const QModelIndex cell = index(ToInt(*changed), core::colTitle);
+            emit dataChanged(cell, cell, {Qt::DecorationRole});
+        }
+    }
+}
+
 void TMp3ListModel::RowsAboutToBeInserted(std::size_t first, std::size_t last) {
     ++Notifying_;
     beginInsertRows({}, ToInt(first), ToInt(last));
@@ -101,6 +121,9 @@ void TMp3ListModel::RowsInserted(std::size_t, std::size_t) {
 
 void TMp3ListModel::RowsAboutToBeRemoved(std::size_t first, std::size_t last) {
     ++Notifying_;
+    // The page is filled afresh after a removal; a later row must not take
+    // the mark meanwhile.
+    EditedRow_.reset();
     beginRemoveRows({}, ToInt(first), ToInt(last));
 }
 

@@ -37,6 +37,11 @@ public:
     // view's own reactions to it must not be fed back into the list then.
     bool Notifying() const { return Notifying_ > 0; }
 
+    // The row whose file the single-file page holds unsaved edits of: its
+    // title cell shows a pencil (nullopt for none).
+    void SetEditedRow(std::optional<std::size_t> row);
+    std::optional<std::size_t> EditedRow() const { return EditedRow_; }
+
 signals:
     // The list's focused row changed (-1 for none).
     void FocusedRowChanged(int row);
@@ -56,6 +61,7 @@ private:
 
     core::TTrackList& List_;
     int Notifying_ = 0;
+    std::optional<std::size_t> EditedRow_;
 };
 
 }  // namespace varnel::ui

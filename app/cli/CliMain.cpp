@@ -11,6 +11,7 @@
 
 #include "Version.h"
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliCommandTable.h"
 #include "app/cli/CliText.h"
 
 namespace varnel::cli {
@@ -92,7 +93,10 @@ void PrintUsage(std::ostream& out) {
            "Commands: "
         << Join(names, ", ", ", ")
         << "; 'varnel-cli COMMAND --help' shows one.\n"
-           "Options: --help shows this text, --version the version.\n";
+           "Options: --help shows this text, --version the version.\n"
+           "Exit status: 0 when every file was done, 1 when a file failed, 2 for a wrong command line,\n"
+           "130 when Ctrl+C stopped set, remove, rename or cover after the file in hand (the files\n"
+           "not reached are listed as not handled and left as they were).\n";
     for (const TCommand* command : kCommands) {
         out << "\n";
         PrintCommandUsage(*command, out);
@@ -204,6 +208,10 @@ int main(int argc, char** argv) {
         }
         if (name == "--version") {
             std::cout << "varnel-cli " << varnel::kVersion << "\n";
+            return 0;
+        }
+        if (name == kCommandTableOption) {
+            PrintCommandTable(kCommands, std::cout);
             return 0;
         }
         for (const TCommand* command : kCommands) {

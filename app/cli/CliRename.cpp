@@ -6,6 +6,7 @@
 
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliResults.h"
+#include "app/cli/CliStop.h"
 #include "core/Application.h"
 #include "core/NameMask.h"
 #include "core/ShownValue.h"
@@ -43,6 +44,7 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream&) {
     }
 
     core::TApplication app;
+    const TStopOnInterrupt interrupt(app.StopRequest());
     core::TReport report = app.AddPaths(line.Operands);
     std::vector<std::string> oldPaths;
     for (std::size_t row = 0; row < app.List().RowCount(); ++row) oldPaths.push_back(app.List().Path(row));

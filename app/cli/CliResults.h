@@ -17,7 +17,10 @@ namespace varnel::cli {
 // else "FILE: ok"; after it "FILE: saved in place (...)" for a file the
 // report lists so (its folder made the save rewrite it in place, which a kill
 // at the wrong moment could damage). Names and reasons are escaped for the
-// terminal. Returns 1 when any file failed, else 0.
+// terminal. A file a stopped run did not reach gets "FILE: not handled
+// (interrupted)", and the run's count follows the files. Returns
+// kInterruptedStatus (CliStop.h) after a stop, else 1 when any file failed,
+// else 0.
 int PrintFileResults(std::span<const std::string> files, const core::TReport& report, std::ostream& out,
                      const std::unordered_map<std::string, std::string>& newPaths = {});
 

@@ -4,6 +4,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -121,6 +122,51 @@ class CliTest(unittest.TestCase):
         self.assertEqual(data[-95:-65].rstrip(b"\0"), b"Singer")  # not named: kept
         self.assertEqual(data[:3], b"ID3")
         self.assertEqual(read(b)[-128:-125], b"TAG")
+
+    def interrupted(self, *args, count=1500):
+        """Runs the command over `count` new files and presses Ctrl+C once
+        its handler is in place; returns the files, their bytes before, the
+        exit status and the output lines."""
+        files = [self.path("f%04d.mp3" % i) for i in range(count)]
+        for i, f in enumerate(files):
+            write_mp3(f, b"T%d" % i, b"A")
+        before = {f: read(f) for f in files}
+        proc = subprocess.Popen([CLI, *args, *files], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # SIGINT is caught once bit 1 of SigCgt is set.
+        while proc.poll() is None:
+            with open("/proc/%d/status" % proc.pid) as status:
+                caught = [line for line in status if line.startswith("SigCgt:")]
+            if caught and int(caught[0].split()[1], 16) & 0x2:
+                break
+        proc.send_signal(signal.SIGINT)
+        out, _ = proc.communicate()
+        return files, before, proc.returncode, out.decode("utf-8").splitlines()
+
+    def test_ctrl_c_stops_after_the_file_in_hand(self):
+        for command in (["set", "--v1", "Title=Stopped"], ["rename", "--mask", "%2 renamed"]):
+            with self.subTest(command[0]):
+                files, before, code, lines = self.interrupted(*command)
+                self.assertEqual(code, 130, lines[-3:])
+                self.assertEqual(len(lines), len(files) + 1)
+                left = [f for f, line in zip(files, lines) if line == f + ": not handled (interrupted)"]
+                self.assertTrue(left)
+                done = len(files) - len(left)
+                self.assertEqual(lines[-1], "cancelled after %d files, these %d files were not handled"
+                                 % (done, len(left)))
+                # The walk goes in order: the files done come first.
+                self.assertEqual(left, files[done:])
+                for f in left:
+                    self.assertEqual(read(f), before[f])
+                for f, line in zip(files[:done], lines):
+                    if command[0] == "set":
+                        self.assertEqual(line, f + ": ok")
+                        self.assertEqual(read(f)[-125:-95].rstrip(b"\0"), b"Stopped")
+                    else:
+                        new = line.split(" -> ")[1]
+                        self.assertEqual(read(new), before[f])
+                self.assertEqual(len(os.listdir(self.dir)), len(files))
+                shutil.rmtree(self.dir)
+                os.mkdir(self.dir)
 
     def test_set_leaves_a_tag_named_by_no_option_alone(self):
         a = self.path("a.mp3")

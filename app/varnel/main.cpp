@@ -2,6 +2,7 @@
 // runs the event loop until the window has closed.
 
 #include "Version.h"
+#include "app/varnel/HelpOptions.h"
 #include "ui/MainFrm.h"
 
 #include <QApplication>
@@ -9,9 +10,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <iostream>
 #include <memory>
+#include <span>
 
 int main(int argc, char** argv) {
+    if (const auto status = varnel::app::AnswerHelpOrVersion(std::span(argv + 1, argv + argc), std::cout))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("CorvaneSoft"));
     QApplication::setApplicationName(QStringLiteral("Varnel"));

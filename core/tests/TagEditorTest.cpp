@@ -370,7 +370,9 @@ TEST_F(TagEditorTest, PictureEditsReachTheFileAtUpdate) {
             ApplyPictureEdit(state.Pictures, edit);
             state.PictureEdits.push_back(edit);
         }
+        EXPECT_TRUE(page.Changed(state));
         ASSERT_TRUE(page.Update(List, Cache, state).Report.Empty());
+        EXPECT_FALSE(page.Changed(state));
         const std::vector<tags::TPicture> written = tags::ReadPictures(path);
         EXPECT_EQ(written.size(), step.Left);
         EXPECT_EQ(state.Pictures, written);
@@ -394,6 +396,95 @@ TEST(NewPicture, AnImageFileThatIsRefusedIsNamed) {
     } catch (const tags::EMp3Error& e) {
         EXPECT_EQ(e.FileName(), gif);
     }
+}
+
+}  // namespace
+}  // namespace varnel::core
+
+namespace varnel::core {
+namespace {
+
+// What the page counts as unsaved edits: what Update would write differs
+// from what the editors were filled with.
+struct TChangeCase {
+    const char* Name;
+    bool HasV1;  // the file has an ID3v1 tag (it always has an ID3v2 tag)
+    void (*Edit)(TTagEditorState&);
+    bool Changed;
+};
+
+class TagEditorChangedTest : public ::testing::TestWithParam<TChangeCase> {};
+
+TEST_P(TagEditorChangedTest, FollowsWhatUpdateWouldWrite) {
+    TTempDir dir;
+    const std::string path = dir / "song.mp3";
+    testing::TMp3Recipe recipe = BothTags();
+    recipe.HasV1 = GetParam().HasV1;
+    testing::WriteMp3(path, recipe);
+    TTrackList list;
+    TMp3Cache cache;
+    AddPaths(list, cache, {&path, 1});
+    list.SetFocusedRow(0);
+    TTagEditorPage page;
+    TTagEditorState state = page.Show(list, cache).State;
+    GetParam().Edit(state);
+    EXPECT_EQ(page.Changed(state), GetParam().Changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TagEditorChangedTest,
+    ::testing::Values(
+        TChangeCase{"Untouched", true, [](TTagEditorState&) {}, false},
+        TChangeCase{"TypedIntoID3v1", true, [](TTagEditorState& s) { s.Text(TId3v1Field::Title) = "New"; }, true},
+        TChangeCase{"TypedIntoID3v2", true, [](TTagEditorState& s) { s.Text(TId3v2Field::Publisher2) = ""; }, true},
+        TChangeCase{"TypedBack", true,
+                    [](TTagEditorState& s) {
+                        s.Text(TId3v2Field::Title2) = "Other";
+                        s.Text(TId3v2Field::Title2) = "Title2";
+                    },
+                    false},
+        TChangeCase{"ID3v1Unticked", true, [](TTagEditorState& s) { s.ID3v1 = false; }, true},
+        TChangeCase{"ID3v2Unticked", true, [](TTagEditorState& s) { s.ID3v2 = false; }, true},
+        TChangeCase{"ID3v1TickedOnAFileWithout", false, [](TTagEditorState& s) { s.ID3v1 = true; }, true},
+        // Copy to ID3v1 fills the six texts behind the unticked box: Update
+        // would still remove (not write) the ID3v1 tag.
+        TChangeCase{"TextsBehindAnUntickedBox", false, [](TTagEditorState& s) { CopyToID3v1(s); }, false},
+        TChangeCase{"TextsOfAnUntickedBoxUnticked", true,
+                    [](TTagEditorState& s) {
+                        s.ID3v1 = false;
+                        s.Text(TId3v1Field::Title) = "New";
+                    },
+                    true}),
+    [](const ::testing::TestParamInfo<TChangeCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(TagEditorTest, SavedShownOrFailedEditsAndMarks) {
+    TTagEditorPage page;
+    TTagEditorState state = page.Show(List, Cache).State;
+    state.Text(TId3v1Field::Artist) = "Saved";
+    ASSERT_TRUE(page.Changed(state));
+    // A successful Update makes the saved state the untouched one.
+    EXPECT_TRUE(page.Update(List, Cache, state).Report.Empty());
+    EXPECT_FALSE(page.Changed(state));
+
+    // An edit outside the state counts until the page is filled again.
+    page.MarkChanged();
+    EXPECT_TRUE(page.Changed(state));
+    state = page.Show(List, Cache).State;
+    EXPECT_FALSE(page.Changed(state));
+
+    // A failed Update leaves the edit unsaved.
+    state.Text(TId3v1Field::Artist) = "Lost?";
+    std::filesystem::remove(Path);
+    EXPECT_FALSE(page.Update(List, Cache, state).Report.Empty());
+    EXPECT_TRUE(page.Changed(state));
+
+    // A page that shows no record has nothing Update could write.
+    List.SetFocusedRow(std::nullopt);
+    TTagEditorState empty = page.Show(List, Cache).State;
+    empty.Text(TId3v1Field::Title) = "typed";
+    page.MarkChanged();
+    EXPECT_FALSE(page.Changed(empty));
+    EXPECT_EQ(page.ShownRow(), std::nullopt);
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ void TCoverPage::Apply(const tags::TPictureEdit& edit) {
         Shown_ = cover ? static_cast<int>(cover - Pictures_.data()) : -1;
     }
     Refresh();
+    if (OnEdited) OnEdited();
 }
 
 void TCoverPage::ReplaceFromFile(const QString& path, std::optional<std::uint8_t> type) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,9 @@ public:
     void ReplaceFromFile(const QString& path, std::optional<std::uint8_t> type = std::nullopt);
     void ExportTo(const QString& path);
     void RemoveShown();
+
+    // Called after each edit the user makes (not after ShowPictures).
+    std::function<void()> OnEdited;
 
     // The index in Pictures() of the picture shown; -1 for none.
     int Shown() const { return Shown_; }

@@ -1,11 +1,14 @@
 #include "ui/pages/TagEditorPage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -108,6 +111,38 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     pageLayout->addWidget(grpID3v2, 1);
     grpMp3Info->setFixedWidth(150);
     grpID3v1->setFixedWidth(190);
+    WatchEditors();
+}
+
+void TTagEditorPage::WatchEditors() {
+    const auto edited = [this] {
+        if (!Filling_) emit Edited();
+    };
+    const auto watch = [&](const TFieldControls& field) {
+        QWidget* widget = field.Editor->Widget();
+        if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            connect(line, &QLineEdit::textChanged, this, edited);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+            connect(memo, &QPlainTextEdit::textChanged, this, edited);
+        } else if (auto* selector = qobject_cast<QComboBox*>(widget)) {
+            connect(selector, &QComboBox::currentIndexChanged, this, edited);
+        }
+    };
+    for (const TFieldControls& field : V1_) watch(field);
+    for (const TFieldControls& field : V2_) watch(field);
+    connect(chkID3v1, &QCheckBox::toggled, this, edited);
+    connect(chkID3v2, &QCheckBox::toggled, this, edited);
+    Cover->OnEdited = edited;
+}
+
+void TTagEditorPage::ShowChanged(bool changed) {
+    if (changed == ShowsChanged_) return;
+    if (changed) UpdateCaption_ = btnUpdate->text();
+    ShowsChanged_ = changed;
+    QFont font = btnUpdate->font();
+    font.setBold(changed);
+    btnUpdate->setFont(font);
+    btnUpdate->setText(changed ? UpdateCaption_ + QStringLiteral(" *") : UpdateCaption_);
 }
 
 void TTagEditorPage::EnableID3v1Editors() { EnableEditors(V1_, chkID3v1->isChecked()); }
@@ -129,6 +164,14 @@ core::TTagEditorState TTagEditorPage::EditorState() const {
 }
 
 void TTagEditorPage::ShowEditorState(const core::TTagEditorState& state) {
+    {
+        const QScopedValueRollback filling(Filling_, true);
+        ShowFilled(state);
+    }
+    emit Edited();
+}
+
+void TTagEditorPage::ShowFilled(const core::TTagEditorState& state) {
     chkID3v1->setChecked(state.ID3v1);
     chkID3v2->setChecked(state.ID3v2);
     Cover->ShowPictures(state.Pictures, state.PictureEdits);
@@ -139,8 +182,12 @@ void TTagEditorPage::ShowEditorState(const core::TTagEditorState& state) {
 }
 
 void TTagEditorPage::ShowEditorTexts(const core::TTagEditorState& state) {
-    ShowTexts(V1_, state.V1, true);
-    ShowTexts(V2_, state.V2, true);
+    {
+        const QScopedValueRollback filling(Filling_, true);
+        ShowTexts(V1_, state.V1, true);
+        ShowTexts(V2_, state.V2, true);
+    }
+    emit Edited();
 }
 
 void TTagEditorPage::ShowMp3Info(const std::string& info) {

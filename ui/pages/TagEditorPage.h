@@ -2,8 +2,10 @@
 
 // The single-file tag editor page: the MPEG information, the ID3v1 group with
 // its six editors and the ID3v2 group with its notebook of 22 editors, built
-// from the field table, and the cover tab after them. It shows and reads the editor state; what the buttons
-// do is the window's.
+// from the field table, and the cover tab after them. It shows and reads the
+// editor state; what the buttons do is the window's. It tells when what its
+// editors show changes (Edited); whether that is an unsaved edit is core's to
+// say, and the page only shows the answer (ShowChanged).
 
 #include <QWidget>
 
@@ -23,6 +25,8 @@ namespace varnel::ui {
 class TCoverPage;
 
 class TTagEditorPage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TTagEditorPage(QWidget* parent = nullptr);
 
@@ -35,6 +39,21 @@ public:
     void EnableID3v2Editors();
     void SetSelectorEntries(const QStringList& genres, const QStringList& tracks);
 
+    // For an editor of the page whose value the editor state does not hold
+    // (a picture, say): its edit counts as unsaved until the page is filled
+    // again or Update succeeds.
+    void MarkChanged() { emit ChangeMarked(); }
+    // Update's caption shows whether the editors hold unsaved edits.
+    void ShowChanged(bool changed);
+    bool ShowsChanged() const { return ShowsChanged_; }
+
+signals:
+    // A text or a box of the editors changed, by the user or by a fill (once
+    // per fill).
+    void Edited();
+    void ChangeMarked();
+
+public:
     QCheckBox* chkID3v1 = nullptr;
     QCheckBox* chkID3v2 = nullptr;
     QTabWidget* SinglePages = nullptr;
@@ -45,7 +64,13 @@ public:
     TCoverPage* Cover = nullptr;
 
 private:
+    void WatchEditors();
+    void ShowFilled(const core::TTagEditorState& state);
+
     QPlainTextEdit* memMp3Info = nullptr;
+    bool Filling_ = false;  // a fill emits Edited once, at its end
+    bool ShowsChanged_ = false;
+    QString UpdateCaption_;  // btnUpdate's own caption, while it shows a change
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
     std::array<TFieldControls, core::kEditorId3v2Count> V2_{};
 };

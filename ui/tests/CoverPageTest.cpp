@@ -11,6 +11,7 @@
 #include "ui/Mp3ListView.h"
 #include "ui/pages/CoverBatchPage.h"
 #include "ui/pages/CoverPage.h"
+#include "ui/pages/TagEditorPage.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -197,7 +198,11 @@ private slots:
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(Cover(), &drop);
         QCOMPARE(Cover()->Edits().size(), std::size_t{1});
+        // An unsaved edit like any other, until Update.
+        auto* page = Child<TTagEditorPage>("Mp3TagEditorPage");
+        QVERIFY(page->ShowsChanged());
         Child<QPushButton>("btnUpdate")->click();
+        QVERIFY(!page->ShowsChanged());
         const std::vector<varnel::tags::TPicture> written = FilePictures(WithCover_);
         QCOMPARE(written.size(), std::size_t{1});
         QCOMPARE(written.front().Type, std::uint8_t{3});

@@ -150,7 +150,9 @@ private slots:
         QCOMPARE(Child<QLineEdit>(form, "edtReplace")->text(), QString());
 
         QVERIFY(!Child<QWidget>(form, "WaitingPanel")->isVisible());
-        QCOMPARE(Child<QWidget>(form, "WaitingPanel")->geometry(), QRect(231, 165, 316, 89));
+        // Taller than the label alone: the cancel button stands below it.
+        QCOMPARE(Child<QWidget>(form, "WaitingPanel")->geometry(), QRect(231, 165, 316, 124));
+        QCOMPARE(Child<QPushButton>(form, "btnCancelRun")->text(), QStringLiteral("取消"));
         QVERIFY(Child<QLabel>(form, "lblWaitingInfo")->font().bold());
         QVERIFY(form.statusBar()->currentMessage().isEmpty());
         QCOMPARE(form.statusBar()->height(), 24);

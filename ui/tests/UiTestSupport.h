@@ -76,6 +76,7 @@ struct TSeenBox {
     QString Details;
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QMessageBox::StandardButton Default = QMessageBox::NoButton;
+    QStringList Buttons;  // the buttons' texts, in the box's order
 };
 
 // Answers every message box that opens while it lives: records it and
@@ -89,6 +90,10 @@ public:
     }
     const std::vector<TSeenBox>& Seen() const { return Seen_; }
     void SetAnswer(QMessageBox::StandardButton answer) { Answer_ = answer; }
+    // The answers to the next boxes, one each, before `answer` again.
+    void AnswerInTurn(std::vector<QMessageBox::StandardButton> answers) { InTurn_ = std::move(answers); }
+    // Saves the next box as NAME.png (SaveShot) before answering it.
+    void ShootNext(const QString& name) { ShotName_ = name; }
 
 private:
     void Poll() {
@@ -101,8 +106,18 @@ private:
         seen.Details = box->detailedText();
         seen.Icon = box->icon();
         if (QPushButton* def = box->defaultButton()) seen.Default = box->standardButton(def);
+        for (QAbstractButton* button : box->buttons()) seen.Buttons << button->text();
         Seen_.push_back(seen);
-        QAbstractButton* press = Answer_ != QMessageBox::NoButton ? box->button(Answer_) : nullptr;
+        if (!ShotName_.isEmpty()) {
+            SaveShot(*box, ShotName_);
+            ShotName_.clear();
+        }
+        QMessageBox::StandardButton answer = Answer_;
+        if (!InTurn_.empty()) {
+            answer = InTurn_.front();
+            InTurn_.erase(InTurn_.begin());
+        }
+        QAbstractButton* press = answer != QMessageBox::NoButton ? box->button(answer) : nullptr;
         if (press == nullptr) press = box->defaultButton();
         if (press != nullptr) {
             press->click();
@@ -112,6 +127,8 @@ private:
     }
 
     QMessageBox::StandardButton Answer_;
+    std::vector<QMessageBox::StandardButton> InTurn_;
+    QString ShotName_;
     QTimer Timer_;
     QPointer<QMessageBox> Last_;
     std::vector<TSeenBox> Seen_;

@@ -45,4 +45,20 @@ void ShowError(const QString& message, const QString& details) {
     Show(QMessageBox::Critical, message, QMessageBox::Ok, QMessageBox::Ok, details);
 }
 
+TSaveAnswer AskSaveDiscardCancel(const QString& question) {
+    QMessageBox box(QMessageBox::Question, Caption(), question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, Owner());
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("保存(&S)"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("放弃(&D)"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    switch (box.exec()) {
+        case QMessageBox::Save: return TSaveAnswer::Save;
+        case QMessageBox::Discard: return TSaveAnswer::Discard;
+        default: return TSaveAnswer::Cancel;
+    }
+}
+
 }  // namespace varnel::util

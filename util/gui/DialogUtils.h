@@ -18,4 +18,9 @@ bool AskYesNo(const QString& question);
 // `details`, when given, can be unfolded below it.
 void ShowError(const QString& message, const QString& details = QString());
 
+// The question before unsaved edits are left: Save (the default), Discard
+// and Cancel; closing the box counts as Cancel.
+enum class TSaveAnswer { Save, Discard, Cancel };
+TSaveAnswer AskSaveDiscardCancel(const QString& question);
+
 }  // namespace varnel::util

@@ -1,0 +1,129 @@
+// Stopping the batch and the rename between files: the files before the stop
+// are written (their pending flushes complete), the files after it are
+// untouched byte for byte, and the report counts both.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Application.h"
+#include "core/Messages.h"
+#include "tests/support/TestFiles.h"
+
+namespace varnel::core {
+namespace {
+
+using testing::TTempDir;
+
+class StopRequestTest : public ::testing::Test {
+protected:
+    void MakeFiles(int count) {
+        for (int i = 0; i < count; ++i) {
+            Paths.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
+            testing::WriteTagged(Paths.back(), "A", "T" + std::to_string(i));
+        }
+        ASSERT_TRUE(App.AddPaths(Paths).Empty());
+        App.CheckAll();
+        for (const std::string& path : Paths) Before.push_back(testing::ReadBytes(path));
+    }
+    // A batch that sets a title long enough to move the audio, so that every
+    // file is rewritten through the commit queue; the stop is requested in
+    // the step of the `stopAt`-th file (counted from 1).
+    TReport BatchStoppedAt(int stopAt) {
+        int steps = 0;
+        return App.Batch(
+            [&] {
+                if (++steps == stopAt) App.StopRequest().Request();
+                TBatchSettings settings;
+                settings.Field(tags::TId3v2Field::Title2) = {true, std::string(300, 'x')};
+                return settings;
+            },
+            nullptr);
+    }
+    TTempDir Dir;
+    std::vector<std::string> Paths;
+    std::vector<std::string> Before;
+    TApplication App;
+};
+
+TEST_F(StopRequestTest, BatchFinishesTheFileInHandAndLeavesTheRest) {
+    MakeFiles(8);
+    App.List().SetCheckValue(6, 0);  // unchecked rows are not "left undone"
+    const TReport report = BatchStoppedAt(3);
+    EXPECT_TRUE(report.Empty()) << report.Text();
+    ASSERT_TRUE(report.Cancelled.has_value());
+    EXPECT_EQ(report.Cancelled->Done, 3);
+    EXPECT_EQ(report.Cancelled->NotDone, (std::vector<std::string>{Paths[3], Paths[4], Paths[5], Paths[7]}));
+    for (std::size_t i = 0; i < Paths.size(); ++i) {
+        SCOPED_TRACE(Paths[i]);
+        if (i < 3) {
+            EXPECT_EQ(tags::TMp3(Paths[i]).Title2(), std::string(300, 'x'));
+            EXPECT_NE(testing::ReadBytes(Paths[i]), Before[i]);
+        } else {
+            EXPECT_EQ(testing::ReadBytes(Paths[i]), Before[i]);
+        }
+    }
+    // Nothing half-written is left beside the files.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Dir.Path())) ++entries;
+    EXPECT_EQ(entries, Paths.size());
+    EXPECT_FALSE(App.Busy());
+}
+
+TEST_F(StopRequestTest, ARequestBeforeTheRunStopsItAtOnceAndIsClearedAfterIt) {
+    MakeFiles(3);
+    App.StopRequest().Request();
+    const TReport stopped = BatchStoppedAt(0);
+    ASSERT_TRUE(stopped.Cancelled.has_value());
+    EXPECT_EQ(stopped.Cancelled->Done, 0);
+    EXPECT_EQ(stopped.Cancelled->NotDone, Paths);
+    for (std::size_t i = 0; i < Paths.size(); ++i) EXPECT_EQ(testing::ReadBytes(Paths[i]), Before[i]);
+
+    const TReport next = BatchStoppedAt(0);
+    EXPECT_FALSE(next.Cancelled.has_value());
+    for (const std::string& path : Paths) EXPECT_EQ(tags::TMp3(path).Title2(), std::string(300, 'x'));
+}
+
+TEST_F(StopRequestTest, RenameStopsAfterTheFileInHand) {
+    MakeFiles(5);
+    int steps = 0;
+    const TReport report = App.Rename(
+        [&] {
+            if (++steps == 2) App.StopRequest().Request();
+            return TRenameSettings{"%2 renamed", 2, ""};
+        },
+        nullptr);
+    ASSERT_TRUE(report.Cancelled.has_value());
+    EXPECT_EQ(report.Cancelled->Done, 2);
+    EXPECT_EQ(report.Cancelled->NotDone, (std::vector<std::string>{Paths[2], Paths[3], Paths[4]}));
+    for (std::size_t i = 0; i < Paths.size(); ++i) {
+        SCOPED_TRACE(Paths[i]);
+        const std::string renamed = Dir / ("T" + std::to_string(i) + " renamed.mp3");
+        if (i < 2) {
+            EXPECT_EQ(App.List().Path(i), renamed);
+            EXPECT_EQ(testing::ReadBytes(renamed), Before[i]);
+            EXPECT_FALSE(std::filesystem::exists(Paths[i]));
+        } else {
+            EXPECT_EQ(App.List().Path(i), Paths[i]);
+            EXPECT_EQ(testing::ReadBytes(Paths[i]), Before[i]);
+            EXPECT_FALSE(std::filesystem::exists(renamed));
+        }
+    }
+}
+
+TEST(StopRequestReport, TheNoticeCountsInBothLanguagesAndSurvivesAppendAndTranslation) {
+    TReport report;
+    report.Cancelled = TReport::TCancelled{4, {"/m/a.mp3", "/m/b.mp3"}};
+    EXPECT_EQ(TReport::CancelledHeader(*report.Cancelled, false),
+              "cancelled after 4 files, these 2 files were not handled");
+    EXPECT_EQ(TReport::CancelledHeader(*report.Cancelled, true), "已取消：已完成 4 个文件，以下 2 个文件未处理：");
+    TReport gathered;
+    gathered.Append(report);
+    EXPECT_EQ(gathered.Cancelled, report.Cancelled);
+    EXPECT_EQ(ReportInChinese(gathered).Cancelled, report.Cancelled);
+}
+
+}  // namespace
+}  // namespace varnel::core

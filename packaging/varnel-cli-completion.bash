@@ -1,0 +1,75 @@
+# The completion function; _varnel_cli_table, printed by varnel-cli
+# --command-table, comes before it: one record a line, fields separated by
+# tabs, "-" for an empty field:
+#   command NAME
+#   form    NAME MODE OPERANDS
+#   option  NAME MODE OPTION ARGUMENT CHOICES REPEATS
+
+_varnel_cli() {
+    local cur prev words cword
+    if declare -F _init_completion >/dev/null; then
+        _init_completion -n =: || return
+    else
+        words=("${COMP_WORDS[@]}")
+        cword=$COMP_CWORD
+        cur=${words[cword]-}
+        prev=${words[cword - 1]-}
+    fi
+    local kind name mode option argument choices repeats
+    local command=${words[1]-} form=- start=2 modes= candidates=
+
+    if ((cword == 1)); then
+        while IFS=$'\t' read -r kind name _; do
+            [[ $kind == command ]] && candidates+=" $name"
+        done <<<"$_varnel_cli_table"
+        mapfile -t COMPREPLY < <(compgen -W "$candidates --help --version" -- "$cur")
+        return
+    fi
+
+    # A command of several forms names one in its second word.
+    while IFS=$'\t' read -r kind name mode _; do
+        [[ $kind == form && $name == "$command" && $mode != - ]] && modes+=" $mode"
+    done <<<"$_varnel_cli_table"
+    if [[ -n $modes ]]; then
+        if ((cword == 2)); then
+            mapfile -t COMPREPLY < <(compgen -W "$modes --help" -- "$cur")
+            return
+        fi
+        form=${words[2]}
+        start=3
+    fi
+
+    # After "--" every word is a file; before it, an option given once is
+    # not offered again unless it repeats.
+    local ended=0 given=" " i
+    for ((i = start; i < cword; i++)); do
+        if [[ ${words[i]} == -- ]]; then
+            ended=1
+            break
+        fi
+        given+="${words[i]} "
+    done
+    if ((!ended)); then
+        while IFS=$'\t' read -r kind name mode option argument choices repeats; do
+            [[ $kind == option && $name == "$command" && $mode == "$form" ]] || continue
+            if ((cword - 1 >= start)) && [[ $prev == "$option" && ($argument != - || $choices != -) ]]; then
+                # The option's argument: its choices, or free text.
+                COMPREPLY=()
+                [[ $choices != - ]] && mapfile -t COMPREPLY < <(compgen -W "${choices//|/ }" -- "$cur")
+                return
+            fi
+            [[ $repeats == 1 || $given != *" $option "* ]] && candidates+=" $option"
+        done <<<"$_varnel_cli_table"
+        if [[ $cur == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "$candidates --help --" -- "$cur")
+            return
+        fi
+    fi
+
+    if declare -F _filedir >/dev/null; then
+        _filedir
+    else
+        compopt -o filenames 2>/dev/null
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    fi
+} && complete -F _varnel_cli varnel-cli

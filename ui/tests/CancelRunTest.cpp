@@ -1,0 +1,166 @@
+// The progress panel's cancel button: the batch stops after the file in
+// hand, the files before are written, the files after are untouched byte for
+// byte, and the notice counts both and names the files left.
+
+#include "UiTestSupport.h"
+#include "ui/MainFrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace varnel::ui;
+using varnel::tags::TMp3;
+using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::WriteMp3;
+
+class CancelRunTest : public QObject {
+    Q_OBJECT
+
+private:
+    template <class T>
+    static T* Child(const QObject& form, const char* name) {
+        return varnel::ui::test::Child<T>(form, name);
+    }
+
+private slots:
+    void initTestCase() { varnel::ui::test::IsolateSettings(); }
+
+    void cancelStopsTheBatchAfterTheFileInHand() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QStringList paths;
+        std::vector<std::string> before;
+        // More files than the commit queue holds in flight, so that rows are
+        // done (and the panel lets events through) while others wait.
+        constexpr int kFiles = 60;
+        for (int i = 0; i < kFiles; ++i) {
+            paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 30);
+            before.push_back(varnel::ui::test::ReadBytes(paths.back()));
+        }
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(paths);
+        Child<QAction>(form, "CheckAllAction")->trigger();
+        Child<QTabWidget>(form, "MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>(form, "chkTitle2")->setChecked(true);
+        const QString title = QString(300, QLatin1Char('t'));  // a longer tag: every file is rewritten
+        Child<QLineEdit>(form, "edtBTitle2")->setText(title);
+
+        auto* panel = Child<QWidget>(form, "WaitingPanel");
+        auto* cancel = Child<QPushButton>(form, "btnCancelRun");
+        bool pressed = false;
+        bool enabledAfterPress = true;
+        QTimer presser;
+        presser.setInterval(0);
+        connect(&presser, &QTimer::timeout, this, [&] {
+            if (!panel->isVisible()) return;
+            if (pressed) {
+                enabledAfterPress = enabledAfterPress && cancel->isEnabled();
+                return;
+            }
+            // In the middle: once some files are done.
+            if (Child<QLabel>(form, "lblWaitingInfo")->text().startsWith(QStringLiteral("正在更新 0/"))) return;
+            varnel::ui::test::SaveShot(form, QStringLiteral("progress-panel-cancel"));
+            QVERIFY(cancel->isEnabled());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            pressed = true;
+        });
+        TBoxAnswerer answerer;
+        answerer.ShootNext(QStringLiteral("cancel-notice"));
+        presser.start();
+        Child<QPushButton>(form, "btnBatch")->click();
+        presser.stop();
+        QVERIFY(pressed);
+        QVERIFY(!enabledAfterPress);
+        QVERIFY(!panel->isVisible());
+
+        // One notice: the count, then the files left with the list's cut.
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Information);
+        const QStringList lines = answerer.Seen()[0].Text.split(QLatin1Char('\n'));
+        const QStringList words = lines[0].split(QLatin1Char(' '));
+        QVERIFY2(words.size() == 5, qPrintable(lines[0]));
+        const int done = words[1].toInt();
+        const int left = words[3].toInt();
+        QCOMPARE(lines[0], QStringLiteral("已取消：已完成 %1 个文件，以下 %2 个文件未处理：").arg(done).arg(left));
+        QVERIFY2(done > 0 && done < kFiles, qPrintable(lines[0]));
+        QCOMPARE(done + left, kFiles);
+        const int listed = std::min(left, 12);
+        for (int i = 0; i < listed; ++i) QCOMPARE(lines[1 + i], paths[done + i]);
+        if (left > 12) {
+            QCOMPARE(lines.size(), 14);
+            QCOMPARE(lines.back(), QStringLiteral("……以及另外 %1 个文件").arg(left - 12));
+        } else {
+            QCOMPARE(lines.size(), 1 + left);
+        }
+        for (int i = 0; i < kFiles; ++i) {
+            if (i < done) {
+                QCOMPARE(QString::fromStdString(TMp3(paths[i].toStdString()).Title2()), title);
+            } else {
+                QVERIFY2(varnel::ui::test::ReadBytes(paths[i]) == before[std::size_t(i)], qPrintable(paths[i]));
+            }
+        }
+        // Nothing half-written beside the files.
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), kFiles);
+
+        // The next run is not stopped by the old press.
+        Child<QPushButton>(form, "btnBatch")->click();
+        QCOMPARE(answerer.Seen().size(), 1u);
+        for (const QString& path : paths) QCOMPARE(QString::fromStdString(TMp3(path.toStdString()).Title2()), title);
+    }
+
+    // The rename reports every file as it goes: a press at 3/10 stops it
+    // before the fourth file.
+    void cancelStopsTheRenameAfterTheFileInHand() {
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QStringList paths;
+        for (int i = 0; i < 10; ++i) {
+            const std::string n = std::to_string(i);
+            paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i), 30,
+                              varnel::ui::test::TV1{"Song " + n, "Singer", "", "", "", 0});
+        }
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(paths);
+        Child<QAction>(form, "CheckAllAction")->trigger();
+        Child<QComboBox>(form, "cbbFileNameMask")->setEditText(QStringLiteral("%2 x"));
+        bool pressed = false;
+        QTimer presser;
+        presser.setInterval(0);
+        connect(&presser, &QTimer::timeout, this, [&] {
+            if (pressed ||
+                Child<QLabel>(form, "lblWaitingInfo")->text() != QStringLiteral("正在更新 3/10, 请稍候...") ||
+                !Child<QWidget>(form, "WaitingPanel")->isVisible())
+                return;
+            Child<QPushButton>(form, "btnCancelRun")->click();
+            pressed = true;
+        });
+        TBoxAnswerer answerer;
+        presser.start();
+        Child<QPushButton>(form, "btnRename")->click();
+        presser.stop();
+        QVERIFY(pressed);
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QStringList expected{QStringLiteral("已取消：已完成 3 个文件，以下 7 个文件未处理：")};
+        for (int i = 3; i < 10; ++i) expected << paths[i];
+        QCOMPARE(answerer.Seen()[0].Text, expected.join(QLatin1Char('\n')));
+        for (int i = 0; i < 10; ++i) {
+            const QString renamed = folder.filePath(QStringLiteral("Song %1 x.mp3").arg(i));
+            QCOMPARE(QFile::exists(renamed), i < 3);
+            QCOMPARE(QFile::exists(paths[i]), i >= 3);
+        }
+    }
+};
+
+QTEST_MAIN(CancelRunTest)
+#include "CancelRunTest.moc"
