@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/CoverCommands.h"
 #include "core/ForEachCheckedRow.h"
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
@@ -37,24 +38,12 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
         case TBatchTagAction::Save:
             for (std::size_t i = 0; i < kEditorId3v2Count; ++i)
                 if (settings.V2[i].Ticked) record.SetText(kEditorId3v2Fields[i], settings.V2[i].Text);
-            for (const tags::TPictureEdit& edit : settings.Pictures) {
-                switch (edit.Kind) {
-                    case tags::TPictureEdit::TKind::Set: record.SetPicture(edit.Frame, edit.Type); break;
-                    case tags::TPictureEdit::TKind::Remove: record.RemovePictures(edit.Type); break;
-                    case tags::TPictureEdit::TKind::RemoveAll: record.RemoveAllPictures(); break;
-                }
-            }
-            try {
+            SaveWithPictureEdits(record, settings.Pictures, [&] {
                 if (commits)
                     tags::TMp3Writer(record, *commits).SaveID3v2();
                 else
                     record.SaveID3v2();
-            } catch (...) {
-                record.ClearPictureEdits();
-                throw;
-            }
-            // The tag now holds them: later saves carry them over like any picture.
-            record.ClearPictureEdits();
+            });
             break;
         case TBatchTagAction::Remove:
             if (commits)

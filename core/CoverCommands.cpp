@@ -36,6 +36,16 @@ bool IsImageFile(const std::string& path) {
     return !tags::ImageMime(start).empty();
 }
 
+TReport WritePicture(const tags::TPicture& picture, const std::string& out) {
+    TReport report;
+    try {
+        tags::ReplaceFileContent(out, picture.Data);
+    } catch (const tags::EMp3Error& e) {
+        report.Add(e.FileName(), e.Reason());
+    }
+    return report;
+}
+
 TReport ExportCover(const std::string& file, const std::string& out) {
     TReport report;
     try {
@@ -45,19 +55,61 @@ TReport ExportCover(const std::string& file, const std::string& out) {
             report.Add(file, std::string(MessageEnglish(TMessage::NoPicture)));
             return report;
         }
-        tags::ReplaceFileContent(out, cover->Data);
+        return WritePicture(*cover, out);
     } catch (const tags::EMp3Error& e) {
         report.Add(e.FileName(), e.Reason());
     }
     return report;
 }
 
-TBatchSettings CoverSetSettings(const std::string& image, std::uint8_t type, std::string_view description) {
+TNewPicture NewPicture(const std::string& image, std::uint8_t type, std::string_view description) {
     const std::string bytes = tags::ReadImageFile(image);
+    auto frame = std::make_shared<const tags::TId3v2Frame>(*tags::MakePictureFrame(type, description, bytes));
+    tags::TPicture picture = *tags::ParsePicture(3, *frame);
+    return {{tags::TPictureEdit::TKind::Set, type, std::move(frame)}, std::move(picture)};
+}
+
+void ApplyPictureEdit(std::vector<tags::TPicture>& pictures, const tags::TPictureEdit& edit) {
+    using TKind = tags::TPictureEdit::TKind;
+    if (edit.Kind == TKind::RemoveAll) {
+        pictures.clear();
+        return;
+    }
+    const bool set = edit.Kind == TKind::Set && edit.Frame;
+    const auto first =
+        std::find_if(pictures.begin(), pictures.end(), [&](const tags::TPicture& p) { return p.Type == edit.Type; });
+    const bool found = first != pictures.end();
+    const std::ptrdiff_t keep = set && found ? first - pictures.begin() : -1;
+    if (keep >= 0) *first = *tags::ParsePicture(3, *edit.Frame);
+    for (auto i = static_cast<std::ptrdiff_t>(pictures.size()) - 1; i >= 0; --i) {
+        if (i != keep && pictures[static_cast<std::size_t>(i)].Type == edit.Type) pictures.erase(pictures.begin() + i);
+    }
+    // The writer puts a new picture after its own frames, before the frames it carries over.
+    if (set && !found) pictures.insert(pictures.begin(), *tags::ParsePicture(3, *edit.Frame));
+}
+
+void SaveWithPictureEdits(tags::TMp3& record, const std::vector<tags::TPictureEdit>& edits,
+                          const std::function<void()>& save) {
+    for (const tags::TPictureEdit& edit : edits) {
+        switch (edit.Kind) {
+            case tags::TPictureEdit::TKind::Set: record.SetPicture(edit.Frame, edit.Type); break;
+            case tags::TPictureEdit::TKind::Remove: record.RemovePictures(edit.Type); break;
+            case tags::TPictureEdit::TKind::RemoveAll: record.RemoveAllPictures(); break;
+        }
+    }
+    try {
+        save();
+    } catch (...) {
+        record.ClearPictureEdits();
+        throw;
+    }
+    // The tag now holds them: later saves carry them over like any picture.
+    record.ClearPictureEdits();
+}
+
+TBatchSettings CoverSetSettings(const std::string& image, std::uint8_t type, std::string_view description) {
     TBatchSettings settings = PicturesOnly();
-    settings.Pictures.push_back(
-        {tags::TPictureEdit::TKind::Set, type,
-         std::make_shared<const tags::TId3v2Frame>(*tags::MakePictureFrame(type, description, bytes))});
+    settings.Pictures.push_back(NewPicture(image, type, description).Edit);
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/CoverCommands.h"
 #include "core/ListCommands.h"
 
 namespace varnel::core {
@@ -80,7 +81,7 @@ void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::functio
     }
     if (state.ID3v2) {
         for (std::size_t i = 0; i < kEditorId3v2Count; ++i) record.SetText(kEditorId3v2Fields[i], state.V2[i]);
-        record.SaveID3v2();
+        SaveWithPictureEdits(record, state.PictureEdits, [&] { record.SaveID3v2(); });
     } else {
         record.RemoveID3v2();
     }
@@ -95,6 +96,7 @@ TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache) {
         const TMp3& record = cache.GetMp3(path);
         view.Info = FormatMp3Info(record);
         view.State = FillTagEditors(record);
+        if (record.HasPictures()) view.State.Pictures = tags::ReadPictures(path);
         view.Loaded = true;
     } catch (const std::exception& failure) {
         view.Report.Add(path, failure);
@@ -136,7 +138,8 @@ TFocusView TTagEditorPage::Show(const TTrackList& list, TMp3Cache& cache) {
 bool TTagEditorPage::Changed(const TTagEditorState& state) const {
     if (!ShownRow_) return false;
     if (Marked_ || state.ID3v1 != Untouched_.ID3v1 || state.ID3v2 != Untouched_.ID3v2) return true;
-    return (state.ID3v1 && state.V1 != Untouched_.V1) || (state.ID3v2 && state.V2 != Untouched_.V2);
+    return (state.ID3v1 && state.V1 != Untouched_.V1) ||
+           (state.ID3v2 && (state.V2 != Untouched_.V2 || state.PictureEdits != Untouched_.PictureEdits));
 }
 
 void TTagEditorPage::MarkChanged() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Mp3Cache.h"
 #include "core/Report.h"
@@ -54,6 +55,11 @@ struct TTagEditorState {
     bool ID3v2 = false;  // chkID3v2 ticked
     std::array<std::string, tags::kId3v1FieldCount> V1;
     std::array<std::string, kEditorId3v2Count> V2;
+    // The cover tab: the pictures it shows (the file's as read when the
+    // editors were filled, with the changes made since applied) and those
+    // changes, which Update saves with the ID3v2 tag.
+    std::vector<tags::TPicture> Pictures;
+    std::vector<tags::TPictureEdit> PictureEdits;
 
     std::string& Text(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
     // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
@@ -75,7 +81,7 @@ void CopyToID3v1(TTagEditorState& state);
 
 // Writes the state into the record and the file: with the ID3v1 box, the six
 // setters and SaveID3v1, else RemoveID3v1; then with the ID3v2 box, the 22
-// setters and SaveID3v2, else RemoveID3v2. `afterID3v1Saved` runs right after
+// setters, the picture edits and SaveID3v2, else RemoveID3v2. `afterID3v1Saved` runs right after
 // a successful SaveID3v1 (the row's cells then follow the record). Throws at
 // the first failure; what ran before it stays done.
 void UpdateRecord(tags::TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved = {});
@@ -86,7 +92,8 @@ struct TFocusView {
     // The information text; "" when there is no record to show.
     std::string Info;
     // The editors' state; that of an empty record (both boxes unticked) when
-    // no row is focused or its file could not be loaded.
+    // no row is focused or its file could not be loaded. Its pictures are
+    // read from the file here, only when the load found some.
     TTagEditorState State;
     // The editors show the focused row's record: only then may Update write.
     bool Loaded = false;
@@ -128,7 +135,7 @@ public:
 
     // Whether Update with `state` would write something else than what the
     // editors were filled with (or last saved): a box ticked differently, or
-    // a text of a ticked box that differs. A text typed and typed back to
+    // a text or the picture edits of a ticked box that differ. A text typed and typed back to
     // what it was is no change, nor is a text behind an unticked box (Update
     // writes neither). Never while the page shows no record, as Update then
     // writes nothing.

@@ -112,6 +112,11 @@ void TTrackList::SetID3v2Cells(std::size_t row, const TMp3& record, bool removed
         changed = true;
     }
     if (changed && Listener_) Listener_->CellsChanged(row, row, colTitle, colComment);
+    const bool pictures = !removed && record.HasPictures();
+    if (target.Pictures != pictures) {
+        target.Pictures = pictures;
+        if (Listener_) Listener_->CellsChanged(row, row, colCover, colCover);
+    }
 }
 
 void TTrackList::SetCheckValue(std::size_t row, int value) {
@@ -128,6 +133,7 @@ bool TTrackList::AddMp3(const TMp3& record) {
     if (Contains(record.FileName())) return false;
     TRow row;
     ShowRecordValues(row, record);
+    row.Pictures = record.HasPictures();
     row.Cells[colTime] = FormatDuration(record.Duration());
     row.Cells[colPath] = record.FileName();
     IndexAdd(record.FileName());

@@ -31,6 +31,9 @@ enum TColumn : int {
     colComment,
 };
 inline constexpr int kColumnCount = 9;
+// Not a text cell: whether the file's tag holds pictures, for the list's
+// optional column that stands after the others.
+inline constexpr int colCover = kColumnCount;
 
 // Whole seconds as "hh:mm:ss"; hours go past 23 (90000 gives "25:00:00").
 // A negative duration shows as 00:00:00.
@@ -106,6 +109,11 @@ public:
     // One notification, none when nothing changed.
     void SetID3v2Cells(std::size_t row, const tags::TMp3& record, bool removed);
     void SetCheckValue(std::size_t row, int value);
+    // Whether the record's tag held pictures when it was loaded or last
+    // saved (TMp3::HasPictures; no read of its own). Follows the record in
+    // AddMp3 and SetID3v2Cells, which reports a change as a change of
+    // colCover.
+    bool HasPictures(std::size_t row) const { return Rows_.at(row).Pictures; }
 
     // Appends a row for the record unless a row with exactly its FileName is
     // listed (a hash lookup). Returns true when a row was added. Throws EBusy.
@@ -140,6 +148,7 @@ private:
     struct TRow {
         int Check = 0;
         std::uint16_t FromID3v2 = 0;  // one bit per column
+        bool Pictures = false;
         std::array<std::string, kColumnCount> Cells;
     };
     static void ShowRecordValues(TRow& row, const tags::TMp3& record);

@@ -97,6 +97,12 @@ std::string_view TFileReader::View(std::uint64_t offset, std::size_t n) {
     return std::string_view(Buffer_.get() + at, std::min(n, BufferLength_ - at));
 }
 
+std::string_view TFileReader::Buffered(std::uint64_t offset, std::size_t n) const {
+    if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) return {};
+    const std::size_t at = static_cast<std::size_t>(offset - BufferOffset_);
+    return std::string_view(Buffer_.get() + at, std::min(n, BufferLength_ - at));
+}
+
 std::string_view TFileReader::ViewFrom(std::uint64_t offset, std::size_t fillSize) {
     if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) Fill(offset, fillSize);
     if (offset < BufferOffset_ || offset >= BufferOffset_ + BufferLength_) return {};

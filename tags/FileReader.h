@@ -46,6 +46,9 @@ public:
     // past the end): for scans that walk forward through the file. A refill
     // reads fillSize bytes.
     std::string_view ViewFrom(std::uint64_t offset, std::size_t fillSize = kBlockSize);
+    // Up to n bytes at offset that the buffer already holds, without reading:
+    // empty when it holds none of them.
+    std::string_view Buffered(std::uint64_t offset, std::size_t n) const;
     // A copy of up to n bytes at offset; large reads bypass the buffer.
     std::string Read(std::uint64_t offset, std::size_t n);
 

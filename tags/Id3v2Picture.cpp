@@ -139,6 +139,32 @@ std::vector<TPicture> ReadPictures(const std::string& fileName) {
     return pictures;
 }
 
+std::optional<TPictureFacts> PictureFactsOf(std::uint8_t version, const TId3v2Frame& frame, bool& complete) {
+    std::optional<TPicture> picture = ParsePicture(version, frame);
+    if (!picture) return std::nullopt;
+    const bool part = frame.PartOf != 0;
+    const std::uint64_t unread = part ? frame.PartOf - frame.Content.size() : 0;
+    TImageSize size;
+    if (ImageMime(picture->Data) == "image/jpeg") {
+        bool ranOut = false;
+        size = JpegSize(picture->Data, &ranOut);
+        if (part && ranOut) complete = false;
+    } else {
+        size = ImageSizeOf(picture->Data);
+        // A PNG's size follows its signature; of other images only the type is told.
+        if (part && picture->Data.size() < 24) complete = false;
+    }
+    // Cut short by the part, not by the tag: the rest may hold what is missing.
+    if (part && picture->Damaged && !frame.Truncated) complete = false;
+    return TPictureFacts{picture->Type,
+                         std::move(picture->Mime),
+                         std::move(picture->Description),
+                         picture->Data.size() + unread,
+                         size.Width,
+                         size.Height,
+                         picture->Damaged};
+}
+
 std::vector<TPictureFacts> ReadPictureFacts(const std::string& fileName) {
     // Enough for the headers of nearly every image; a JPEG whose frame header
     // lies beyond (large metadata first) is read whole.
@@ -148,29 +174,17 @@ std::vector<TPictureFacts> ReadPictureFacts(const std::string& fileName) {
     std::vector<TPictureFacts> facts;
     if (!reader.Present()) return facts;
     const std::uint8_t version = reader.Version();
-    bool readWhole = false;
+    bool complete = true;
     for (const TId3v2Frame& frame :
          reader.ReadFramesStart([](std::string_view id) { return id == "APIC" || id == "PIC"; }, kStart)) {
-        std::optional<TPicture> picture = ParsePicture(version, frame);
-        if (!picture) continue;
-        const std::uint64_t unread = frame.PartOf != 0 ? frame.PartOf - kStart : 0;
-        TImageSize size;
-        if (ImageMime(picture->Data) == "image/jpeg") {
-            bool ranOut = false;
-            size = JpegSize(picture->Data, &ranOut);
-            if (unread != 0 && ranOut) readWhole = true;
-        } else {
-            size = ImageSizeOf(picture->Data);
-        }
-        facts.push_back({picture->Type, std::move(picture->Mime), std::move(picture->Description),
-                         picture->Data.size() + unread, size.Width, size.Height, picture->Damaged});
+        if (auto picture = PictureFactsOf(version, frame, complete)) facts.push_back(std::move(*picture));
     }
-    if (readWhole) {
-        const std::vector<TPicture> whole = ReadPictures(fileName);
-        for (std::size_t i = 0; i < whole.size() && i < facts.size(); ++i) {
-            const TImageSize size = ImageSizeOf(whole[i].Data);
-            facts[i].Width = size.Width;
-            facts[i].Height = size.Height;
+    if (!complete) {
+        facts.clear();
+        for (TPicture& picture : ReadPictures(fileName)) {
+            const TImageSize size = ImageSizeOf(picture.Data);
+            facts.push_back({picture.Type, std::move(picture.Mime), std::move(picture.Description), picture.Data.size(),
+                             size.Width, size.Height, picture.Damaged});
         }
     }
     return facts;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Pictures: the APIC frame (2.3, 2.4) and the PIC frame (2.2), read when
-// asked for and never by the loader; the APIC frame of a new picture for the
+// asked for (the loader keeps only their facts, from what its buffer holds); the APIC frame of a new picture for the
 // 2.3 tag that the writer makes; and what the image's own bytes say about
 // its type and size.
 //
@@ -33,6 +33,7 @@ struct TPicture {
     // Cut short by the end of the tag, missing a terminator, or compressed
     // data that does not inflate: the fields hold what could be read.
     bool Damaged = false;
+    bool operator==(const TPicture&) const = default;
 };
 
 // The picture of an APIC or PIC frame of a tag of `version`, as the reader
@@ -56,6 +57,11 @@ struct TPictureFacts {
     bool Damaged = false;
 };
 std::vector<TPictureFacts> ReadPictureFacts(const std::string& fileName);
+// The facts of an APIC or PIC frame that the reader may have given only in
+// part (PartOf); nothing for frames of other IDs. Clears `complete` when the
+// part did not hold them all (the image's size lies beyond, or the frame is
+// compressed or encrypted): the whole frame tells them.
+std::optional<TPictureFacts> PictureFactsOf(std::uint8_t version, const TId3v2Frame& frame, bool& complete);
 
 // "image/jpeg" for JPEG bytes (FF D8 FF), "image/png" for PNG bytes (the
 // 8-byte signature); empty for anything else.
@@ -92,6 +98,7 @@ struct TPictureEdit {
     // With Set: the new APIC frame (MakePictureFrame), shared by the records
     // of a batch.
     std::shared_ptr<const TId3v2Frame> Frame;
+    bool operator==(const TPictureEdit&) const = default;
 };
 
 }  // namespace varnel::tags

@@ -42,6 +42,14 @@ public:
         return File_.View(kHeaderSize + pos, n);
     }
 
+    // What the file's buffer already holds of n bytes at pos.
+    std::string_view Buffered(std::uint64_t pos, std::size_t n) const {
+        if (pos >= Length_) return {};
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(n, Length_ - pos));
+        if (InMemory_) return std::string_view(Memory_).substr(static_cast<std::size_t>(pos), n);
+        return File_.Buffered(kHeaderSize + pos, n);
+    }
+
     std::string Read(std::uint64_t pos, std::uint64_t n) {
         if (pos >= Length_) return {};
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(n, Length_ - pos));
@@ -185,10 +193,10 @@ const TId3v2TagInfo& TId3v2Reader::Info() {
     return Info_;
 }
 
-TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength,
+TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<TTake(std::string_view)>* take, std::uint64_t bodyLength,
                                        std::uint64_t limit) {
     TWalk walk;
-    if (wanted != nullptr) walk.Frames.reserve(16);
+    if (take != nullptr) walk.Frames.reserve(16);
     const std::uint8_t version = Info_.Version;
     TBody body(File_, bodyLength, version < 4 && Info_.Unsynchronised());
     const std::size_t headerSize = version == 2 ? kId3v22FrameHeaderSize : kId3v2FrameHeaderSize;
@@ -242,19 +250,27 @@ TId3v2Reader::TWalk TId3v2Reader::Walk(const std::function<bool(std::string_view
         const std::uint64_t dataStart = pos + headerSize;
         const std::uint64_t available = body.Length() - dataStart;
         const bool truncated = size > available;
-        if (wanted != nullptr && (*wanted)(id)) {
+        const TTake how = take != nullptr ? (*take)(id) : TTake::Skip;
+        if (how != TTake::Skip) {
             using namespace frame_flags;
             const std::uint16_t transformed = version == 3   ? (kCompressed23 | kEncrypted23)
                                               : version == 4 ? (kCompressed24 | kEncrypted24 | kUnsynchronised24)
                                                              : 0;
-            const bool part = !truncated && size > limit && !body.InMemory() && (flags & transformed) == 0 &&
-                              !(version == 4 && Info_.Unsynchronised());
-            TId3v2Frame frame = FrameOf(Info_, id, flags,
-                                        body.Read(dataStart, part        ? limit
-                                                             : truncated ? available
-                                                                         : size));
+            const bool plain = (flags & transformed) == 0 && !(version == 4 && Info_.Unsynchronised());
+            const std::uint64_t length = truncated ? available : size;
+            std::string content;
+            std::uint64_t partOf = 0;
+            if (how == TTake::Buffered) {
+                if (plain) content = body.Buffered(dataStart, static_cast<std::size_t>(std::min(length, limit)));
+                if (content.size() < length) partOf = length;
+            } else {
+                const bool part = how == TTake::Start && !truncated && size > limit && !body.InMemory() && plain;
+                content = body.Read(dataStart, part ? limit : length);
+                if (part) partOf = size;
+            }
+            TId3v2Frame frame = FrameOf(Info_, id, flags, std::move(content));
+            frame.PartOf = partOf;
             frame.Truncated = truncated;
-            if (part) frame.PartOf = size;
             walk.Frames.push_back(std::move(frame));
         }
         if (truncated) break;
@@ -270,6 +286,11 @@ std::vector<TId3v2Frame> TId3v2Reader::ReadFrames(const std::function<bool(std::
 
 std::vector<TId3v2Frame> TId3v2Reader::ReadFramesStart(const std::function<bool(std::string_view id)>& wanted,
                                                        std::size_t limit) {
+    return ReadFramesTaking([&](std::string_view id) { return wanted(id) ? TTake::Start : TTake::Skip; }, limit);
+}
+
+std::vector<TId3v2Frame> TId3v2Reader::ReadFramesTaking(const std::function<TTake(std::string_view id)>& take,
+                                                        std::size_t limit) {
     if (!Info_.Present || Info_.Version < 2 || Info_.Version > 4) return {};
     // Before the legacy rule is settled the walk takes the size field as the
     // standard counts it; a tag of the legacy kind reads the same either way,
@@ -277,7 +298,7 @@ std::vector<TId3v2Frame> TId3v2Reader::ReadFramesStart(const std::function<bool(
     const std::uint64_t bodyLength = Info_.SizePastEnd  ? File_.Size() - kHeaderSize
                                      : Info_.LegacySize ? Info_.SizeField - kHeaderSize
                                                         : Info_.SizeField;
-    return Walk(&wanted, bodyLength, limit).Frames;
+    return Walk(&take, bodyLength, limit).Frames;
 }
 
 std::vector<TId3v2Frame> TId3v2Reader::ReadAllFrames() {

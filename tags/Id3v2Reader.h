@@ -86,9 +86,18 @@ public:
     // PartOf set: for the facts at the start of large frames.
     std::vector<TId3v2Frame> ReadFramesStart(const std::function<bool(std::string_view id)>& wanted, std::size_t limit);
 
+    // How a walk takes a frame. Start: as ReadFramesStart does. Buffered: of
+    // a plain frame the first bytes (at most the limit) that the file's
+    // buffer already holds when the walk reaches it, perhaps none, with
+    // PartOf set when that is not all of it; of a compressed or encrypted
+    // frame no content, PartOf set. It costs no read of its own: for the
+    // facts at the start of frames that a load otherwise passes over.
+    enum class TTake : std::uint8_t { Skip, Whole, Start, Buffered };
+    std::vector<TId3v2Frame> ReadFramesTaking(const std::function<TTake(std::string_view id)>& take, std::size_t limit);
+
 private:
     struct TWalk;
-    TWalk Walk(const std::function<bool(std::string_view)>* wanted, std::uint64_t bodyLength,
+    TWalk Walk(const std::function<TTake(std::string_view)>* take, std::uint64_t bodyLength,
                std::uint64_t limit = UINT64_MAX);
     std::uint64_t PastZeros(std::uint64_t pos);
 

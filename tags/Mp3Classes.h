@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -235,7 +236,11 @@ public:
     // --- pictures ---------------------------------------------------------------
     // Whether the tag held an APIC or PIC frame at load.
     bool HasPictures() const { return HasPictures_; }
-    // The loader reads no picture (ReadPictures does, when asked). These
+    // What a list of the pictures shows, as the load found them: from the
+    // start of each picture frame that the load's buffer held, else read
+    // from the file (ReadPictureFacts; throws EMp3Error when it cannot be read).
+    std::vector<TPictureFacts> PictureFacts() const;
+    // The loader reads no image data (ReadPictures does, when asked). These
     // record changes of the pictures, which SaveID3v2 applies in order:
     // SetPicture replaces the pictures of the frame's type (the first keeps
     // its place, else the new one follows the program's own frames),
@@ -297,6 +302,8 @@ private:
     std::array<TTagValue, kId3v2FieldCount> V2_{};
     std::vector<TPictureEdit> PictureEdits_;
     bool HasPictures_ = false;
+    // Set when the load's buffer held every picture's facts.
+    std::optional<std::vector<TPictureFacts>> LoadedPictureFacts_;
     std::array<TTagValue, kId3v1FieldCount> V1_{};
     std::array<std::uint8_t, 128> ID3v1Data_{};
     std::uint8_t ID3v2Version_ = 0;

@@ -124,18 +124,28 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
         return std::nullopt;
     };
     // A 2.4 tag keeps its year in TDRC; Year2 takes it when there is no TYER.
-    const auto wanted = [&](std::string_view id) {
-        // Pictures are passed over unread; the record only knows they are there.
-        if (id == "APIC" || id == "PIC") mp3.HasPictures_ = true;
-        return (version == 4 && id == "TDRC") || fieldOf(id).has_value();
+    // Of pictures only the start that the buffer already holds is taken, for
+    // their facts: the image data is read when asked for.
+    using TTake = TId3v2Reader::TTake;
+    const auto take = [&](std::string_view id) {
+        if (id == "APIC" || id == "PIC") return TTake::Buffered;
+        return (version == 4 && id == "TDRC") || fieldOf(id).has_value() ? TTake::Whole : TTake::Skip;
     };
-    std::vector<TId3v2Frame> frames = reader.ReadFrames(wanted);
+    // MIME type, picture type, description and the image's header.
+    constexpr std::size_t kPictureStart = 1024;
+    std::vector<TId3v2Frame> frames = reader.ReadFramesTaking(take, kPictureStart);
     mp3.HasID3v2_ = true;
     mp3.ID3v2Version_ = version;
     mp3.ID3v2End_ = reader.Info().End;
 
+    std::vector<TPictureFacts> pictures;
+    bool picturesComplete = true;
     TId3v2Frame* recordingTime = nullptr;
     for (TId3v2Frame& frame : frames) {
+        if (frame.Id == "APIC" || frame.Id == "PIC") {
+            if (auto facts = PictureFactsOf(version, frame, picturesComplete)) pictures.push_back(std::move(*facts));
+            continue;
+        }
         if (frame.Id == "TDRC") {
             if (recordingTime == nullptr) recordingTime = &frame;
             continue;
@@ -144,6 +154,8 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
         if (FrameInfo(field).Kind == TFrameKind::CommentOrLyric) continue;
         if (!mp3.V2_[static_cast<std::size_t>(field)].Read.Present) TakeFrame(mp3, version, field, frame);
     }
+    mp3.HasPictures_ = !pictures.empty();
+    if (picturesComplete) mp3.LoadedPictureFacts_ = std::move(pictures);
     for (const TId3v2Field field : {TId3v2Field::Comment2, TId3v2Field::Lyric2}) {
         const TId3v2FrameInfo& info = FrameInfo(field);
         const std::optional<std::size_t> shown =
@@ -268,6 +280,12 @@ void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     mp3.IsCopyrighted_ = header.IsCopyrighted();
     mp3.IsOriginal_ = header.IsOriginal();
     mp3.Emphasis_ = EmphasisText(header.EmphasisBits());
+}
+
+std::vector<TPictureFacts> TMp3::PictureFacts() const {
+    if (!HasPictures_) return {};
+    if (LoadedPictureFacts_) return *LoadedPictureFacts_;
+    return ReadPictureFacts(FileName_);
 }
 
 TMp3::TMp3(std::string fileName) : FileName_(std::move(fileName)) {

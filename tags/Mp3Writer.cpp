@@ -17,6 +17,17 @@ void RequireFile(const TMp3& mp3) {
     if (mp3.FileName().empty()) throw EMp3Error("", ReasonText(TReason::NoFile));
 }
 
+// Whether a 2.3 tag of this program's making holds an APIC frame: its
+// frames follow the header, each a 10-byte header and its size.
+bool HoldsPicture(std::string_view tag) {
+    std::size_t pos = kId3v2HeaderSize;
+    while (pos + kId3v2FrameHeaderSize <= tag.size() && tag[pos] != '\0') {
+        if (tag.substr(pos, 4) == "APIC") return true;
+        pos += kId3v2FrameHeaderSize + ReadBigEndian32(tag, pos + 4);
+    }
+    return false;
+}
+
 }  // namespace
 
 // Where the tags stand in the file now, read from the file itself: another
@@ -123,10 +134,19 @@ void TMp3Writer::SaveID3v2() {
                                     layout.Id3v2.Frames, Mp3_.PictureEdits_);
     if (tag.size() > kMaxId3v2TagSize)
         throw EMp3Error(Mp3_.FileName(), ReasonWith(TReason::TagTooLarge, std::to_string(tag.size())));
+    const bool pictures = !Mp3_.PictureEdits_.empty();
+    const bool picturesLeft = pictures && HoldsPicture(tag);
     TRewritePlan plan;
     plan.AddBytes(std::move(tag));
     plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
     Commit(std::move(file), std::move(plan), layout.HasId3v1, true);
+    if (pictures) PicturesChanged(picturesLeft);
+}
+
+void TMp3Writer::PicturesChanged(bool left) {
+    Mp3_.HasPictures_ = left;
+    Mp3_.LoadedPictureFacts_.reset();
+    if (!left) Mp3_.LoadedPictureFacts_.emplace();
 }
 
 void TMp3Writer::RemoveID3v2() {
@@ -137,6 +157,7 @@ void TMp3Writer::RemoveID3v2() {
     TRewritePlan plan;
     plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
     Commit(std::move(file), std::move(plan), layout.HasId3v1, false);
+    PicturesChanged(false);
 }
 
 void TMp3::SaveID3v1() {

@@ -42,6 +42,9 @@ private:
     struct TLayout;
     TLayout ReadLayout(TFileRewrite& file, bool withFrames) const;
     void Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2);
+    // After a save that changed the pictures or removed the tag: whether
+    // pictures are left; the facts the load kept no longer hold.
+    void PicturesChanged(bool left);
     std::unique_ptr<TFileRewrite> Open() const;
 
     TMp3& Mp3_;

@@ -38,12 +38,13 @@ TMp3ListModel::~TMp3ListModel() { List_.SetListener(nullptr); }
 
 int TMp3ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ToInt(List_.RowCount()); }
 
-int TMp3ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : core::kColumnCount; }
+int TMp3ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : core::colCover + 1; }
 
 QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const auto row = static_cast<std::size_t>(index.row());
     const int column = index.column();
+    if (column == core::colCover) return CoverData(row, role);
     if (column == core::colSelected) {
         if (role == Qt::CheckStateRole) return List_.IsChecked(row) ? Qt::Checked : Qt::Unchecked;
         return {};
@@ -65,10 +66,27 @@ QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TMp3ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section == core::colCover) return CoverHeaderData(role);
     if (orientation != Qt::Horizontal || section < 0 || section >= core::kColumnCount) return {};
     const TColumnInfo& info = kColumns[static_cast<std::size_t>(section)];
     if (role == Qt::DisplayRole) return QString::fromUtf8(info.Caption);
     if (role == util::kColumnNameRole) return QString::fromLatin1(info.Name);
+    return {};
+}
+
+QVariant TMp3ListModel::CoverData(std::size_t row, int role) const {
+    if (!List_.HasPictures(row)) return {};
+    switch (role) {
+        case Qt::DisplayRole: return QStringLiteral("\u25A0");  // a small square
+        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignCenter);
+        case Qt::ToolTipRole: return QStringLiteral("有封面图片");
+        default: return {};
+    }
+}
+
+QVariant TMp3ListModel::CoverHeaderData(int role) const {
+    // No name: its width is not among the stored ones.
+    if (role == Qt::DisplayRole) return QStringLiteral("封面");
     return {};
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The Qt item model over core's track list: nine columns, the first holding
-// the check value, the others the row's texts. It forwards every change the
+// the check value, the others the row's texts, and a tenth (core::colCover)
+// that marks the files with pictures. It forwards every change the
 // list reports as the matching model signal, so the view never goes stale.
 
 #include <QAbstractTableModel>
@@ -46,6 +47,10 @@ signals:
     void FocusedRowChanged(int row);
 
 private:
+    // The optional column after the others: a mark for a file with pictures.
+    QVariant CoverData(std::size_t row, int role) const;
+    QVariant CoverHeaderData(int role) const;
+
     void RowsAboutToBeInserted(std::size_t first, std::size_t last) override;
     void RowsInserted(std::size_t first, std::size_t last) override;
     void RowsAboutToBeRemoved(std::size_t first, std::size_t last) override;

@@ -2,6 +2,9 @@
 
 #include "ui/Mp3ListDelegate.h"
 
+#include "core/TrackList.h"
+#include "util/gui/RegistryUtils.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -9,6 +12,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
@@ -58,6 +62,44 @@ TMp3ListView::TMp3ListView(QWidget* parent) : QTreeView(parent) {
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setDropIndicatorShown(false);
+    header()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header(), &QHeaderView::customContextMenuRequested, this, &TMp3ListView::ShowHeaderMenu);
+}
+
+// ---- the cover column ----------------------------------------------------------
+
+namespace {
+
+const char* const kCoverShownName = "colCoverShown";
+constexpr int kCoverColumnWidth = 40;
+
+}  // namespace
+
+void TMp3ListView::setModel(QAbstractItemModel* model) {
+    QTreeView::setModel(model);
+    if (model == nullptr || model->columnCount() <= core::colCover) return;
+    setColumnWidth(core::colCover, kCoverColumnWidth);
+    setColumnHidden(core::colCover, util::ReadSettingInteger(objectName(), QString::fromLatin1(kCoverShownName)) != 1);
+}
+
+bool TMp3ListView::CoverColumnShown() const { return model() != nullptr && !isColumnHidden(core::colCover); }
+
+void TMp3ListView::SetCoverColumnShown(bool shown) {
+    if (model() == nullptr || model()->columnCount() <= core::colCover) return;
+    setColumnHidden(core::colCover, !shown);
+    if (shown && columnWidth(core::colCover) == 0) setColumnWidth(core::colCover, kCoverColumnWidth);
+    util::WriteSettingInteger(objectName(), QString::fromLatin1(kCoverShownName), shown ? 1 : 0);
+}
+
+void TMp3ListView::ShowHeaderMenu(const QPoint& point) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ListHeaderMenu"));
+    QAction* cover = menu.addAction(QStringLiteral("封面"));
+    cover->setObjectName(QStringLiteral("CoverColumnAction"));
+    cover->setCheckable(true);
+    cover->setChecked(CoverColumnShown());
+    connect(cover, &QAction::toggled, this, &TMp3ListView::SetCoverColumnShown);
+    menu.exec(header()->mapToGlobal(point));
 }
 
 int TMp3ListView::RowAt(const QPoint& point) const {

@@ -30,6 +30,12 @@ public:
     // Off while the list may not change (a batch, a rename, a tree add).
     void SetDropsEnabled(bool enabled) { DropsEnabled_ = enabled; }
     bool DropsEnabled() const { return DropsEnabled_; }
+    void setModel(QAbstractItemModel* model) override;
+    // The optional cover column: hidden at first, shown or hidden from the
+    // header's context menu, and the choice kept in the settings under the
+    // view's name.
+    bool CoverColumnShown() const;
+    void SetCoverColumnShown(bool shown);
 
 signals:
     // A mouse button went down at x (viewport coordinates) over `row` (-1: none).
@@ -38,6 +44,9 @@ signals:
     void PathsDropped(const QStringList& paths);
     // Space was pressed without a modifier: the focused row's check mark.
     void CheckKeyPressed();
+
+private:
+    void ShowHeaderMenu(const QPoint& point);
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

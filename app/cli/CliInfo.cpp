@@ -145,9 +145,9 @@ void AppendInfoLine(std::string& out, const tags::TMp3& mp3) {
         json.String(tags::FieldName(field), mp3.Text(field));
     }
     for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) json.String(frame.Name, mp3.Text(frame.Field));
-    // Read only for the files whose tag has pictures: the load passed them over.
-    const std::vector<tags::TPictureFacts> pictures =
-        mp3.HasPictures() ? tags::ReadPictureFacts(mp3.FileName()) : std::vector<tags::TPictureFacts>{};
+    // From the load, which kept the start of each picture frame; read again
+    // only when a picture's facts lay beyond what it held.
+    const std::vector<tags::TPictureFacts> pictures = mp3.PictureFacts();
     json.List("Pictures", pictures, [](TJsonLine& item, const tags::TPictureFacts& p) {
         item.Number("type", p.Type);
         item.String("mime", p.Mime);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/BatchEditor.h"
+#include "core/CoverCommands.h"
 #include "core/ListCommands.h"
 #include "core/TagEditor.h"
+#include "tests/support/Mp3Bytes.h"
 #include "tests/support/TestFiles.h"
 
 namespace varnel::core {
@@ -327,6 +329,73 @@ TEST_F(TagEditorTest, UpdateIsRefusedWhileTheListIsBusy) {
         [&](const TProgress&) { refusals.push_back(UpdateFocused(List, Cache, state).Info); });
     EXPECT_EQ(refusals, std::vector<std::string>(2, std::string(kBusyText)));
     EXPECT_EQ(tags::TMp3(Path).Title2(), "from the batch");
+}
+
+// The cover tab's changes: what the page shows after each is what the file
+// holds after Update, and the row's mark follows.
+TEST_F(TagEditorTest, PictureEditsReachTheFileAtUpdate) {
+    using namespace testing;
+    const std::string path = Dir.Write(
+        "covers.mp3", Id3v2(3, Frame23("TIT2", Text(0, "x")) +
+                                   Frame23("APIC", ApicContent(0, "image/jpeg", 3, "front", JpegImage(30, 20))) +
+                                   Frame23("APIC", ApicContent(0, "image/png", 4, "back", PngImage(8, 8)))) +
+                          NoisyFrames(8));
+    const std::string png = Dir.Write("new.png", PngImage(64, 32));
+    const std::string jpeg = Dir.Write("new.jpg", JpegImage(16, 16));
+    AddPaths(List, Cache, {&path, 1});
+    List.SetFocusedRow(1);
+    EXPECT_TRUE(List.HasPictures(1));
+    EXPECT_FALSE(List.HasPictures(0));
+    TTagEditorPage page;
+    TTagEditorState state = page.Show(List, Cache).State;
+    ASSERT_EQ(state.Pictures, tags::ReadPictures(path));
+
+    using TKind = tags::TPictureEdit::TKind;
+    struct TStep {
+        const char* Name;
+        std::vector<tags::TPictureEdit> Edits;
+        std::size_t Left;
+    };
+    const TStep steps[] = {
+        {"the front cover replaced in its place", {NewPicture(png, 3, "").Edit}, 2},
+        {"a new type comes first, the back removed",
+         {NewPicture(jpeg, 8, "artist").Edit, {TKind::Remove, 4, nullptr}},
+         2},
+        {"all removed", {{TKind::RemoveAll, 0, nullptr}}, 0},
+        {"a cover for a file without pictures", {NewPicture(jpeg, 3, "").Edit}, 1},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        for (const tags::TPictureEdit& edit : step.Edits) {
+            ApplyPictureEdit(state.Pictures, edit);
+            state.PictureEdits.push_back(edit);
+        }
+        EXPECT_TRUE(page.Changed(state));
+        ASSERT_TRUE(page.Update(List, Cache, state).Report.Empty());
+        EXPECT_FALSE(page.Changed(state));
+        const std::vector<tags::TPicture> written = tags::ReadPictures(path);
+        EXPECT_EQ(written.size(), step.Left);
+        EXPECT_EQ(state.Pictures, written);
+        EXPECT_EQ(List.HasPictures(1), step.Left > 0);
+        EXPECT_EQ(tags::TMp3(path).HasPictures(), step.Left > 0);
+        EXPECT_EQ(Cache.GetMp3(path).PictureFacts().size(), step.Left);
+        // The page shown again holds what the file holds, with no edits.
+        state = page.Show(List, Cache).State;
+        EXPECT_EQ(state.Pictures, written);
+        EXPECT_TRUE(state.PictureEdits.empty());
+    }
+    EXPECT_EQ(tags::TMp3(path).Title2(), "x");
+}
+
+TEST(NewPicture, AnImageFileThatIsRefusedIsNamed) {
+    TTempDir dir;
+    const std::string gif = dir.Write("a.gif", "GIF89a\x10\0\x10\0");
+    try {
+        NewPicture(gif, 3, "");
+        FAIL() << "no refusal";
+    } catch (const tags::EMp3Error& e) {
+        EXPECT_EQ(e.FileName(), gif);
+    }
 }
 
 }  // namespace

@@ -123,6 +123,107 @@ TEST(PictureRead, TheLoaderLeavesPicturesUnread) {
     EXPECT_TRUE(mp3.PictureEdits().empty());
 }
 
+// --- the facts of a list of pictures -------------------------------------------------
+
+struct TFactsCase {
+    const char* Name;
+    Bytes Tag;
+    std::vector<TPictureFacts> Facts;
+    // The load's buffer held them: the record tells them without the file.
+    bool FromLoad;
+};
+
+Bytes JpegWithMetadataFirst(std::size_t metadata) {
+    const Bytes jpeg = JpegImage(300, 200);
+    return jpeg.substr(0, 2) + "\xFF\xE1" + static_cast<char>((metadata + 2) >> 8) +
+           static_cast<char>((metadata + 2) & 0xFF) + Bytes(metadata, 'x') + jpeg.substr(2);
+}
+
+std::vector<TFactsCase> FactsCases() {
+    const Bytes bigJpeg = JpegImage(3000, 2000, 200 * 1024);
+    const Bytes withMetadata = JpegWithMetadataFirst(3000);
+    const Bytes longName(2000, 'n');
+    return {
+        {"JpegAfterTextFrames",
+         Id3v2(3, Frame23("TIT2", Text(0, "Song")) + Frame23("APIC", ApicContent(0, "image/jpeg", 3, "", bigJpeg))),
+         {{3, "image/jpeg", "", bigJpeg.size(), 3000, 2000, false}},
+         true},
+        {"JpegAndPng",
+         Id3v2(3, Frame23("APIC", ApicContent(0, "image/jpeg", 3, "a", kJpeg)) +
+                      Frame23("APIC", ApicContent(1, "image/png", 4, Utf16Le(u"背面"), kPng))),
+         {{3, "image/jpeg", "a", kJpeg.size(), 300, 200, false},
+          {4, "image/png", "背面", kPng.size(), 640, 480, false}},
+         true},
+        {"PictureAfterALargeFrame",
+         Id3v2(3, Frame23("PRIV", Bytes(40 * 1024, 'p')) + Frame23("APIC", ApicContent(0, "image/png", 3, "", kPng))),
+         {{3, "image/png", "", kPng.size(), 640, 480, false}},
+         true},
+        {"UnsynchronisedTag",
+         Id3v2(3, Frame23("APIC", ApicContent(0, "image/jpeg", 3, "u", kJpeg)), TTagLayout{.Unsynchronised = true}),
+         {{3, "image/jpeg", "u", kJpeg.size(), 300, 200, false}},
+         true},
+        {"JpegWithLargeMetadataFirst",
+         Id3v2(3, Frame23("APIC", ApicContent(0, "image/jpeg", 3, "", withMetadata))),
+         {{3, "image/jpeg", "", withMetadata.size(), 300, 200, false}},
+         false},
+        {"DescriptionLongerThanTheStart",
+         Id3v2(3, Frame23("APIC", ApicContent(0, "image/png", 3, longName, kPng))),
+         {{3, "image/png", longName, kPng.size(), 640, 480, false}},
+         false},
+        {"Encrypted", Id3v2(3, Frame23("APIC", "\x80secret"s, 0x0040)), {{3, "", "", 0, 0, 0, true}}, false},
+    };
+}
+
+class PictureFacts : public ::testing::TestWithParam<TFactsCase> {};
+
+void ExpectFacts(const std::vector<TPictureFacts>& facts, const std::vector<TPictureFacts>& expected) {
+    ASSERT_EQ(facts.size(), expected.size());
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(facts[i].Type, expected[i].Type);
+        EXPECT_EQ(facts[i].Mime, expected[i].Mime);
+        EXPECT_EQ(facts[i].Description, expected[i].Description);
+        EXPECT_EQ(facts[i].Bytes, expected[i].Bytes);
+        EXPECT_EQ(facts[i].Width, expected[i].Width);
+        EXPECT_EQ(facts[i].Height, expected[i].Height);
+        EXPECT_EQ(facts[i].Damaged, expected[i].Damaged);
+    }
+}
+
+TEST_P(PictureFacts, AreTheSameFromTheLoadAndFromTheFile) {
+    TTempDir dir;
+    const std::string path = dir.Write("a.mp3", GetParam().Tag + kAudio);
+    const TMp3 mp3(path);
+    EXPECT_TRUE(mp3.HasPictures());
+    {
+        SCOPED_TRACE("read from the file");
+        ExpectFacts(ReadPictureFacts(path), GetParam().Facts);
+    }
+    {
+        SCOPED_TRACE("the record");
+        ExpectFacts(mp3.PictureFacts(), GetParam().Facts);
+    }
+    // Without the file, only what the load kept can be told.
+    std::filesystem::remove(path);
+    if (GetParam().FromLoad) {
+        ExpectFacts(mp3.PictureFacts(), GetParam().Facts);
+    } else {
+        EXPECT_THROW(mp3.PictureFacts(), EMp3Error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureFacts, ::testing::ValuesIn(FactsCases()),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
+TEST(PictureFacts, NoneWithoutPictures) {
+    TTempDir dir;
+    const std::string path = dir.Write("a.mp3", Id3v2(3, Frame23("TIT2", Text(0, "x"))) + kAudio);
+    const TMp3 mp3(path);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(mp3.HasPictures());
+    EXPECT_TRUE(mp3.PictureFacts().empty());
+}
+
 // --- the image's own bytes -----------------------------------------------------------
 
 struct TSizeCase {

@@ -4,7 +4,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
 //                  [--list-height H]
-//                  [--only checks,scroll,focus,batch]
+//                  [--only checks,scroll,focus,cover,batch]
 //     QT_QPA_PLATFORM=offscreen bench-window --only addtree [--tree-files N] [--tree DIR]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
@@ -21,6 +21,7 @@
 // folders to a parent.
 
 #include "core/Mp3Cache.h"
+#include "tests/support/Mp3Bytes.h"
 #include "ui/MainFrm.h"
 #include "ui/Mp3ListView.h"
 #include "ui/tests/UiTestSupport.h"
@@ -28,9 +29,11 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -387,6 +390,59 @@ int main(int argc, char** argv) {
                 }
             },
             focusHits, "row");
+    }
+
+    // Focusing a row whose file holds a 3,000 x 3,000 JPEG cover, the cover
+    // tab shown, each time after a row without pictures: the picture is read
+    // from the file and decoded for its box. Each focus of the cover row is
+    // timed on its own, with the paint it causes.
+    QTemporaryDir covers;  // its files stay listed to the end
+    if (Wanted(argc, argv, "cover")) {
+        QImage image(3000, 3000, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 90);
+        const QString withCover = QDir(covers.path()).filePath(QStringLiteral("cover.mp3"));
+        {
+            using namespace varnel::testing;
+            WriteBytes(withCover.toStdString(),
+                       Id3v2(3, Frame23("TIT2", Text(0, "Cover")) +
+                                    Frame23("APIC", ApicContent(0, "image/jpeg", 3, "", jpeg.toStdString()))) +
+                           NoisyFrames(40));
+        }
+        const QString plain =
+            varnel::ui::test::WriteMp3(QDir(covers.path()), QStringLiteral("plain.mp3"), 40, {}, {{"TIT2", "Plain"}});
+        form.AddFiles({withCover, plain});
+        const int coverRow = list.model()->rowCount() - 2;
+        auto& pagesWidget = bench.Child<QTabWidget>("MainPages");
+        pagesWidget.setCurrentWidget(&bench.Child<QWidget>("Mp3TagEditorPage"));
+        bench.Child<QTabWidget>("SinglePages").setCurrentWidget(&bench.Child<QWidget>("CoverPage"));
+        Settle();
+        std::vector<double> times;
+        std::vector<double> plainTimes;
+        const auto timedFocus = [&](int row) {
+            QElapsedTimer timer;
+            timer.start();
+            bench.Focus(row);
+            Settle();
+            return double(timer.nsecsElapsed()) / 1e6;
+        };
+        bench.Watch().Reset();
+        for (int i = 0; i < focusHits; ++i) {
+            plainTimes.push_back(timedFocus(coverRow + 1));
+            times.push_back(timedFocus(coverRow));
+        }
+        std::sort(times.begin(), times.end());
+        std::sort(plainTimes.begin(), plainTimes.end());
+        std::printf("%-26s %10.2f ms median %7.2f ms max  (%zu KB JPEG, %d focuses)\n", "focus 3000x3000 cover",
+                    times[times.size() / 2], times.back(), std::size_t(jpeg.size()) / 1024, focusHits);
+        std::printf("%-26s %10.2f ms median %7.2f ms max\n", "focus, no picture", plainTimes[plainTimes.size() / 2],
+                    plainTimes.back());
+        std::fflush(stdout);
+        pagesWidget.setCurrentIndex(0);
     }
 
     // The batch over `batch` checked rows spread over the list: the title of

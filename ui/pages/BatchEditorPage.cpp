@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/pages/CoverBatchPage.h"
+
 namespace varnel::ui {
 namespace {
 
@@ -48,6 +50,9 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     auto* grpBID3v2 = Named(new QGroupBox(this), "grpBID3v2");
     BatchPages = Named(new QTabWidget(grpBID3v2), "BatchPages");
     V2_ = MakeV2Notebook(TPageKind::Batch, *BatchPages);
+    Cover = new TCoverBatchPage(BatchPages);
+    BatchPages->addTab(Cover, Q("封面(&A)"));
+    CompactTabs(*BatchPages);
     auto* v2Layout = new QVBoxLayout(grpBID3v2);
     v2Layout->setContentsMargins(4, 4, 4, 4);
     v2Layout->addWidget(BatchPages);
@@ -73,7 +78,10 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
 
 void TBatchEditorPage::EnableBatchID3v1Editors() { EnableEditors(V1_, chkBID3v1->isChecked()); }
 
-void TBatchEditorPage::EnableBatchID3v2Editors() { EnableEditors(V2_, chkBID3v2->isChecked()); }
+void TBatchEditorPage::EnableBatchID3v2Editors() {
+    EnableEditors(V2_, chkBID3v2->isChecked());
+    Cover->EnableEditors(chkBID3v2->isChecked());
+}
 
 core::TBatchSettings TBatchEditorPage::BatchSettings() const {
     core::TBatchSettings settings;
@@ -81,6 +89,7 @@ core::TBatchSettings TBatchEditorPage::BatchSettings() const {
     settings.ID3v2 = ActionOf(*chkBID3v2);
     ReadFields(V1_, settings.V1);
     ReadFields(V2_, settings.V2);
+    settings.Pictures = Cover->PictureEdits();
     return settings;
 }
 

@@ -18,6 +18,8 @@ class QTabWidget;
 
 namespace varnel::ui {
 
+class TCoverBatchPage;
+
 class TBatchEditorPage : public QWidget {
 public:
     explicit TBatchEditorPage(QWidget* parent = nullptr);
@@ -32,6 +34,7 @@ public:
     QCheckBox* chkBID3v2 = nullptr;
     QTabWidget* BatchPages = nullptr;
     QPushButton* btnBatch = nullptr;
+    TCoverBatchPage* Cover = nullptr;
 
 private:
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};

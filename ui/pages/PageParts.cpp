@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -50,7 +52,21 @@ TFieldControls MakeFieldControls(const TFieldRow<TField>& row, TPageKind page, Q
     return field;
 }
 
+class TCompactTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
+
 }  // namespace
+
+void CompactTabs(QTabWidget& notebook) {
+    auto* style = new TCompactTabStyle;
+    style->setParent(notebook.tabBar());
+    notebook.tabBar()->setStyle(style);
+}
 
 std::array<TFieldControls, tags::kId3v1FieldCount> MakeV1Controls(TPageKind page, QWidget* parent) {
     std::array<TFieldControls, tags::kId3v1FieldCount> fields;

@@ -55,6 +55,10 @@ using TExtendGeneral = std::function<void(QWidget& general, QGridLayout& grid)>;
 std::array<TFieldControls, core::kEditorId3v2Count> MakeV2Notebook(TPageKind page, QTabWidget& notebook,
                                                                    const TExtendGeneral& extendGeneral = {});
 
+// Less room beside each tab's caption, so that the ID3v2 notebooks' six
+// tabs fit their width at the window's start size.
+void CompactTabs(QTabWidget& notebook);
+
 // Gives the genre and track selectors among `fields` their entries.
 void SetSelectorEntries(std::span<const TFieldControls> fields, const QStringList& genres, const QStringList& tracks);
 

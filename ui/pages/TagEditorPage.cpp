@@ -14,6 +14,7 @@
 
 #include "ui/Id3v1RoomMark.h"
 #include "ui/TagMemo.h"
+#include "ui/pages/CoverPage.h"
 
 namespace varnel::ui {
 namespace {
@@ -97,6 +98,9 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
         grid.setRowStretch(3, 0);
         grid.setRowStretch(4, 1);
     });
+    Cover = new TCoverPage(SinglePages);
+    SinglePages->addTab(Cover, Q("封面(&A)"));
+    CompactTabs(*SinglePages);
     TagGroupLayout(*grpID3v2, *chkID3v2, {4, 2, 4, 4}, 2, {4, 2, 4, 0})->addWidget(SinglePages, 1);
 
     // Update and Reset below the ID3v1 group.
@@ -136,6 +140,7 @@ void TTagEditorPage::WatchEditors() {
     for (const TFieldControls& field : V2_) watch(field);
     connect(chkID3v1, &QCheckBox::toggled, this, edited);
     connect(chkID3v2, &QCheckBox::toggled, this, edited);
+    Cover->OnEdited = edited;
 }
 
 void TTagEditorPage::ShowChanged(bool changed) {
@@ -150,7 +155,10 @@ void TTagEditorPage::ShowChanged(bool changed) {
 
 void TTagEditorPage::EnableID3v1Editors() { EnableEditors(V1_, chkID3v1->isChecked()); }
 
-void TTagEditorPage::EnableID3v2Editors() { EnableEditors(V2_, chkID3v2->isChecked()); }
+void TTagEditorPage::EnableID3v2Editors() {
+    EnableEditors(V2_, chkID3v2->isChecked());
+    Cover->SetEditable(chkID3v2->isChecked());
+}
 
 core::TTagEditorState TTagEditorPage::EditorState() const {
     core::TTagEditorState state;
@@ -158,6 +166,8 @@ core::TTagEditorState TTagEditorPage::EditorState() const {
     state.ID3v2 = chkID3v2->isChecked();
     ReadTexts(V1_, state.V1);
     ReadTexts(V2_, state.V2);
+    state.Pictures = Cover->Pictures();
+    state.PictureEdits = Cover->Edits();
     return state;
 }
 
@@ -172,6 +182,7 @@ void TTagEditorPage::ShowEditorState(const core::TTagEditorState& state) {
 void TTagEditorPage::ShowFilled(const core::TTagEditorState& state) {
     chkID3v1->setChecked(state.ID3v1);
     chkID3v2->setChecked(state.ID3v2);
+    Cover->ShowPictures(state.Pictures, state.PictureEdits);
     EnableID3v1Editors();
     EnableID3v2Editors();
     ShowTexts(V1_, state.V1, false);

@@ -2,10 +2,10 @@
 
 // The single-file tag editor page: the MPEG information, the ID3v1 group with
 // its six editors and the ID3v2 group with its notebook of 22 editors, built
-// from the field table. It shows and reads the editor state; what the buttons
-// do is the window's. It tells when what its editors show changes
-// (Edited); whether that is an unsaved edit is core's to say, and the page
-// only shows the answer (ShowChanged).
+// from the field table, and the cover tab after them. It shows and reads the
+// editor state; what the buttons do is the window's. It tells when what its
+// editors show changes (Edited); whether that is an unsaved edit is core's to
+// say, and the page only shows the answer (ShowChanged).
 
 #include <QWidget>
 
@@ -24,6 +24,7 @@ class QTabWidget;
 namespace varnel::ui {
 
 class TId3v1RoomMark;
+class TCoverPage;
 
 class TTagEditorPage : public QWidget {
     Q_OBJECT
@@ -65,6 +66,7 @@ public:
     QPushButton* btnReset = nullptr;
     QPushButton* btnCopyFrom = nullptr;
     QPushButton* btnCopyTo = nullptr;
+    TCoverPage* Cover = nullptr;
 
 private:
     void WatchEditors();

@@ -118,7 +118,7 @@ private slots:
             QVERIFY2(!tick->isChecked(), qPrintable(tick->objectName()));
             QVERIFY2(!tick->testAttribute(Qt::WA_ForceDisabled), qPrintable(tick->objectName()));
         }
-        QCOMPARE(ticks, 28);
+        QCOMPARE(ticks, 28 + 2);  // the fields, and the cover tab's two
         QVERIFY(Child<QWidget>(form, "edtBTitle")->testAttribute(Qt::WA_ForceDisabled));
         QVERIFY(Child<QWidget>(form, "edtBArtistWebpage2")->testAttribute(Qt::WA_ForceDisabled));
 
@@ -157,10 +157,12 @@ private slots:
         QVERIFY(form.statusBar()->currentMessage().isEmpty());
         QCOMPARE(form.statusBar()->height(), 24);
 
-        // The list: nine columns of 64 at the first start, the captions.
+        // The list: nine columns of 64 at the first start, the captions; the
+        // optional cover column after them hidden.
         auto* list = Child<QTreeView>(form, "Mp3List");
-        QCOMPARE(list->model()->columnCount(), 9);
+        QCOMPARE(list->model()->columnCount(), 10);
         for (int column = 0; column < 9; ++column) QCOMPARE(list->columnWidth(column), 64);
+        QVERIFY(list->isColumnHidden(9));
         QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("歌名"));
         QCOMPARE(list->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("文件路径"));
         QCOMPARE(list->height(), 129);
@@ -241,6 +243,8 @@ private slots:
         QCOMPARE(batch->count(), single->count());
         for (int sub = 0; sub < single->count(); ++sub) {
             QCOMPARE(batch->tabText(sub), single->tabText(sub));
+            // The cover tabs hold pictures, not fields.
+            if (single->widget(sub)->objectName() == QStringLiteral("CoverPage")) continue;
             areas.emplace_back(single->widget(sub), batch->widget(sub));
         }
         int count = 0;

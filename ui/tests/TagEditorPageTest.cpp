@@ -338,7 +338,7 @@ private slots:
         // The single-file page: each label and its buddy.
         std::vector<TLead> leads;
         for (QLabel* label : Child<QTabWidget>("SinglePages")->findChildren<QLabel*>()) {
-            leads.push_back({label->text(), label->buddy()});
+            if (label->buddy() != nullptr) leads.push_back({label->text(), label->buddy()});
         }
         QCOMPARE(leads.size(), std::size_t{22});
         Focus(1);
@@ -358,7 +358,9 @@ private slots:
 
         // The batch page: each tick box and the editor it enables.
         auto* batchPages = Child<QTabWidget>("BatchPages");
-        const QList<QCheckBox*> ticks = batchPages->findChildren<QCheckBox*>();
+        QList<QCheckBox*> ticks = batchPages->findChildren<QCheckBox*>();
+        ticks.removeIf(
+            [](QCheckBox* tick) { return tick->parentWidget()->objectName() == QStringLiteral("BCoverPage"); });
         QCOMPARE(ticks.size(), 22);
         std::vector<TLead> batchLeads;
         for (QCheckBox* tick : ticks) {

@@ -1,0 +1,269 @@
+#include "ui/pages/CoverPage.h"
+
+#include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+
+#include "core/CoverCommands.h"
+#include "core/Messages.h"
+#include "ui/pages/PageParts.h"
+#include "util/gui/DialogUtils.h"
+
+namespace varnel::ui {
+namespace {
+
+// The box the picture is fitted into.
+constexpr int kImageBox = 160;
+
+// The picture types of ID3v2 (APIC), by number.
+constexpr std::array<const char*, 21> kPictureTypes = {
+    "其他",     "文件图标", "其他图标", "封面",     "封底", "内页",     "光盘",
+    "主唱",     "艺术家",   "指挥",     "乐队",     "作曲", "作词",     "录音地点",
+    "录音现场", "演出现场", "视频截图", "鲜艳的鱼", "插图", "乐队标志", "发行商标志",
+};
+
+QString TypeName(std::uint8_t type) {
+    if (type < kPictureTypes.size()) return Q(kPictureTypes[type]);
+    return Q("类型 %1").arg(type);
+}
+
+QString ListEntry(const tags::TPicture& picture) {
+    QString entry = TypeName(picture.Type);
+    if (!picture.Description.empty()) entry += Q("：") + Q(picture.Description);
+    return entry;
+}
+
+// What stands in the box when no image can be shown.
+QPixmap Placeholder(const QString& text, const QColor& paper) {
+    QPixmap pixmap(kImageBox, kImageBox);
+    pixmap.fill(paper);
+    QPainter painter(&pixmap);
+    painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DashLine));
+    painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    painter.setPen(QColor(110, 110, 110));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
+    return pixmap;
+}
+
+void ShowReport(const core::TReport& report) {
+    if (report.Empty()) return;
+    util::ShowError(QString::fromStdString(core::ReportInChinese(report).Text()).trimmed());
+}
+
+}  // namespace
+
+QString AskImageFile(QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, Q("选择图片"), QString(),
+                                        Q("图片文件 (*.jpg *.jpeg *.png);;所有文件 (*)"));
+}
+
+void ShowImageRefusal(const QString& path, const std::exception& failure) {
+    core::TReport report;
+    report.Add(S(path), failure);
+    ShowReport(report);
+}
+
+TCoverPage::TCoverPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CoverPage"));
+    setAcceptDrops(true);
+
+    lblCoverImage = Named(new QLabel(this), "lblCoverImage");
+    lblCoverImage->setFixedSize(kImageBox, kImageBox);
+    lblCoverImage->setAlignment(Qt::AlignCenter);
+    lblCoverFacts = Named(new QLabel(this), "lblCoverFacts");
+    lblCoverFacts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblCoverFacts->setWordWrap(true);
+    lblCoverFacts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lstCoverPictures = Named(new QListWidget(this), "lstCoverPictures");
+    lstCoverPictures->setMaximumHeight(72);
+    btnCoverReplace = Named(new QPushButton(Q("添加/替换…"), this), "btnCoverReplace");
+    btnCoverExport = Named(new QPushButton(Q("导出…"), this), "btnCoverExport");
+    btnCoverRemove = Named(new QPushButton(Q("删除"), this), "btnCoverRemove");
+
+    // The picture, what it is, the buttons: side by side, so that the tab is
+    // no wider than the other sub-pages.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(8);
+    layout->addWidget(lblCoverImage, 0, Qt::AlignTop);
+    auto* facts = new QVBoxLayout;
+    facts->setSpacing(6);
+    facts->addWidget(lblCoverFacts);
+    facts->addWidget(lstCoverPictures);
+    facts->addStretch(1);
+    layout->addLayout(facts, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(btnCoverReplace);
+    buttons->addWidget(btnCoverExport);
+    buttons->addWidget(btnCoverRemove);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(btnCoverReplace, &QPushButton::clicked, this, [this] { ChooseImage(); });
+    connect(btnCoverExport, &QPushButton::clicked, this, [this] { ChooseExport(); });
+    connect(btnCoverRemove, &QPushButton::clicked, this, [this] { RemoveShown(); });
+    connect(lstCoverPictures, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != Shown_) SetShown(row);
+    });
+    Refresh();
+}
+
+void TCoverPage::ShowPictures(std::vector<tags::TPicture> pictures, std::vector<tags::TPictureEdit> edits) {
+    Pictures_ = std::move(pictures);
+    Edits_ = std::move(edits);
+    const tags::TPicture* cover = core::CoverOf(Pictures_);
+    Shown_ = cover ? static_cast<int>(cover - Pictures_.data()) : -1;
+    Refresh();
+}
+
+void TCoverPage::SetEditable(bool editable) {
+    Editable_ = editable;
+    EnableButtons();
+}
+
+void TCoverPage::SetShown(int index) {
+    if (index < -1 || index >= static_cast<int>(Pictures_.size())) return;
+    Shown_ = index;
+    Refresh();
+}
+
+void TCoverPage::Apply(const tags::TPictureEdit& edit) {
+    const std::uint8_t shownType = Shown_ >= 0 ? Pictures_[static_cast<std::size_t>(Shown_)].Type : edit.Type;
+    core::ApplyPictureEdit(Pictures_, edit);
+    Edits_.push_back(edit);
+    // The picture set stays shown; after a removal the cover takes its place.
+    const auto it = std::find_if(Pictures_.begin(), Pictures_.end(), [&](const tags::TPicture& p) {
+        return p.Type == (edit.Kind == tags::TPictureEdit::TKind::Set ? edit.Type : shownType);
+    });
+    if (it != Pictures_.end()) {
+        Shown_ = static_cast<int>(it - Pictures_.begin());
+    } else {
+        const tags::TPicture* cover = core::CoverOf(Pictures_);
+        Shown_ = cover ? static_cast<int>(cover - Pictures_.data()) : -1;
+    }
+    Refresh();
+    if (OnEdited) OnEdited();
+}
+
+void TCoverPage::ReplaceFromFile(const QString& path, std::optional<std::uint8_t> type) {
+    const std::uint8_t target = type          ? *type
+                                : Shown_ >= 0 ? Pictures_[static_cast<std::size_t>(Shown_)].Type
+                                              : tags::kFrontCover;
+    try {
+        Apply(core::NewPicture(S(path), target, "").Edit);
+    } catch (const std::exception& failure) {
+        ShowImageRefusal(path, failure);
+    }
+}
+
+void TCoverPage::ExportTo(const QString& path) {
+    if (Shown_ < 0) return;
+    ShowReport(core::WritePicture(Pictures_[static_cast<std::size_t>(Shown_)], S(path)));
+}
+
+void TCoverPage::RemoveShown() {
+    if (Shown_ < 0) return;
+    Apply({tags::TPictureEdit::TKind::Remove, Pictures_[static_cast<std::size_t>(Shown_)].Type, nullptr});
+}
+
+void TCoverPage::ChooseImage() {
+    const QString path = AskImageFile(this);
+    if (!path.isEmpty()) ReplaceFromFile(path);
+}
+
+void TCoverPage::ChooseExport() {
+    if (Shown_ < 0) return;
+    const bool png = Pictures_[static_cast<std::size_t>(Shown_)].Mime == "image/png";
+    const QString path = QFileDialog::getSaveFileName(this, Q("导出图片"), png ? Q("cover.png") : Q("cover.jpg"),
+                                                      png ? Q("PNG图片 (*.png)") : Q("JPEG图片 (*.jpg *.jpeg)"));
+    if (!path.isEmpty()) ExportTo(path);
+}
+
+void TCoverPage::Refresh() {
+    lstCoverPictures->blockSignals(true);
+    lstCoverPictures->clear();
+    for (const tags::TPicture& picture : Pictures_) lstCoverPictures->addItem(ListEntry(picture));
+    lstCoverPictures->setCurrentRow(Shown_);
+    lstCoverPictures->blockSignals(false);
+    lstCoverPictures->setVisible(Pictures_.size() > 1);
+    EnableButtons();
+    ShowImage();
+}
+
+void TCoverPage::EnableButtons() {
+    const bool shown = Shown_ >= 0;
+    btnCoverReplace->setEnabled(Editable_);
+    btnCoverExport->setEnabled(shown);
+    btnCoverRemove->setEnabled(Editable_ && shown);
+}
+
+void TCoverPage::ShowImage() {
+    const QColor paper = palette().color(QPalette::Base);
+    if (Shown_ < 0) {
+        lblCoverImage->setPixmap(Placeholder(Q("无封面"), paper));
+        lblCoverFacts->setText(Q("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
+        return;
+    }
+    const tags::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
+    QByteArray bytes = QByteArray::fromRawData(picture.Data.data(), static_cast<qsizetype>(picture.Data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The size from the header; the decoder then works at the box's size
+    // (a JPEG decodes at a fraction of its size, much faster).
+    const QSize full = reader.size();
+    QImage image;
+    if (!picture.Damaged && full.isValid() && !full.isEmpty()) {
+        reader.setScaledSize(full.scaled(kImageBox, kImageBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        image = reader.read();
+    }
+    const QLocale locale;
+    QString facts;
+    if (image.isNull()) {
+        lblCoverImage->setPixmap(Placeholder(Q("图片已损坏，无法显示"), paper));
+        facts = Q("图片无法显示");
+    } else {
+        lblCoverImage->setPixmap(QPixmap::fromImage(image));
+        facts = Q("%1 × %2 像素").arg(full.width()).arg(full.height());
+    }
+    facts += Q("\n%1 字节").arg(locale.toString(static_cast<qulonglong>(picture.Data.size())));
+    facts += Q("\n%1  %2").arg(TypeName(picture.Type), Q(picture.Mime));
+    if (!picture.Description.empty()) facts += Q("\n") + Q(picture.Description);
+    lblCoverFacts->setText(facts);
+}
+
+void TCoverPage::dragEnterEvent(QDragEnterEvent* event) {
+    if (!Editable_ || !event->mimeData()->hasUrls()) return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void TCoverPage::dropEvent(QDropEvent* event) {
+    if (!Editable_) return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (!url.isLocalFile()) continue;
+        event->acceptProposedAction();
+        ReplaceFromFile(url.toLocalFile(), tags::kFrontCover);
+        return;
+    }
+}
+
+}  // namespace varnel::ui
