@@ -20,7 +20,9 @@ program=$1
 summary=$2
 extra=$3
 name=$(basename "$program")
-version=$("$program" --version | awk '{ print $NF; exit }')
+# The awk programs read to the end: one that stopped early would make the
+# program die of SIGPIPE, which pipefail turns into a failed build.
+version=$("$program" --version | awk 'NR == 1 { print $NF }')
 date=$(date -u -d "@${SOURCE_DATE_EPOCH:-$(date +%s)}" +%Y-%m-%d)
 
 # One block of help text (stdin) as man source. $1 is the section the
@@ -100,7 +102,7 @@ EOF
 
 if [ $commands = 1 ]; then
   table=$("$program" --command-table)
-  "$program" --help | awk 'NF == 0 { exit } { print }' | format_block SH ""
+  "$program" --help | awk 'NF == 0 { done = 1 } !done { print }' | format_block SH ""
   echo ".SH COMMANDS"
   for command in $(printf '%s\n' "$table" | awk -F '\t' '$1 == "command" { print $2 }'); do
     "$program" "$command" --help | format_block SS "$name $command"
