@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/BatchEditor.h"
+#include "core/FieldChange.h"
 #include "core/Mp3Cache.h"
 #include "core/Progress.h"
 #include "core/Renamer.h"
@@ -77,6 +78,13 @@ public:
     // worker thread waits idle between batches).
     TReport Batch(const TBatchSettingsFn& settings, const TProgressFn& progress);
     TReport Rename(const TRenameSettingsFn& settings, const TProgressFn& progress);
+
+    // --- field changes by a rule: proposed, confirmed, written (FieldChange) --
+    // The rule's changes among `fields` of the focused or the checked files.
+    TChangeProposal ProposeChanges(const TChangeRule& rule, const TFieldSelection& fields, TChangeScope scope);
+    // Writes the confirmed ones; the checked files' with the batch's commit
+    // queue, progress and report.
+    TReport ApplyChanges(std::span<const TFieldChange> changes, TChangeScope scope, const TProgressFn& progress);
 
 private:
     TTrackList List_;
