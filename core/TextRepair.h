@@ -19,4 +19,9 @@ struct TRepairSettings {
 
 TChangeRule TextRepairRule(const TRepairSettings& settings);
 
+// The batch's repair (TBatchSettings::FixText): the rule's changes, code page
+// detected, set in the record for the fields of the tags named; the caller
+// saves. An ID3v1 value the tag cannot hold stays as it is.
+void RepairRecord(tags::TMp3& record, bool id3v1, bool id3v2);
+
 }  // namespace varnel::core

@@ -286,6 +286,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     SetRenamerDefaults();
 
     BindCommands();
+    CreateChangeCommands();
     Mp3TagEditorPage->EnableID3v1Editors();
     Mp3TagEditorPage->EnableID3v2Editors();
     UltraTagEditorPage->EnableBatchID3v1Editors();

@@ -32,6 +32,8 @@ public:
     QCheckBox* chkBID3v2 = nullptr;
     QTabWidget* BatchPages = nullptr;
     QPushButton* btnBatch = nullptr;
+    // The batch also repairs the checked files' mojibake (TBatchSettings::FixText).
+    QCheckBox* chkBFixText = nullptr;
 
 private:
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};

@@ -98,6 +98,12 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(btnUpdate);
     buttons->addWidget(btnReset);
     middle->addLayout(buttons);
+    auto* changeButtons = new QHBoxLayout;
+    btnFixText = Named(new QPushButton(this), "btnFixText");
+    btnConvertChinese = Named(new QPushButton(this), "btnConvertChinese");
+    changeButtons->addWidget(btnFixText);
+    changeButtons->addWidget(btnConvertChinese);
+    middle->addLayout(changeButtons);
 
     pageLayout->addWidget(grpMp3Info, 0);
     pageLayout->addLayout(middle, 0);

@@ -40,6 +40,9 @@ public:
     QPushButton* btnReset = nullptr;
     QPushButton* btnCopyFrom = nullptr;
     QPushButton* btnCopyTo = nullptr;
+    // The field change commands on the focused file (the window binds them).
+    QPushButton* btnFixText = nullptr;
+    QPushButton* btnConvertChinese = nullptr;
 
 private:
     QPlainTextEdit* memMp3Info = nullptr;
