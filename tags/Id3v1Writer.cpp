@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tags/TextCodec.h"
+#include "tags/TextDetect.h"
 
 namespace varnel::tags {
 
@@ -42,22 +43,48 @@ void Put(TId3v1Block& block, std::size_t offset, std::string_view bytes) {
 
 }  // namespace
 
-std::string_view CutCp936(std::string_view bytes, std::size_t width) {
-    std::size_t end = 0;
-    while (end < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[end]);
-        const std::size_t length = (lead >= 0x81 && lead <= 0xFE) ? 2 : 1;
-        if (end + length > width) break;
-        end += length;
-    }
-    return bytes.substr(0, std::min(end, bytes.size()));
+TId3v1Fit FitId3v1Text(std::string_view utf8, std::size_t width, TCodePage codePage) {
+    TId3v1Fit fit;
+    bool lossless = true;
+    std::string encoded = Encode(codePage, utf8, '?', &lossless);
+    fit.Needed = encoded.size();
+    fit.Lossy = !lossless;
+    fit.Cut = encoded.size() > width;
+    fit.Bytes = fit.Cut ? std::string(CutEncoded(codePage, encoded, width)) : std::move(encoded);
+    return fit;
 }
 
-TId3v1Block BuildId3v1Block(const std::array<TTagValue, kId3v1FieldCount>& values, const TId3v1Block& loadedBlock) {
+std::size_t Id3v1Room(TId3v1Field field, bool hasTrack) {
+    if (field == TId3v1Field::Genre) return 0;
+    if (field == TId3v1Field::Comment && hasTrack) return 28;
+    return kPlaces[static_cast<std::size_t>(field)].Width;
+}
+
+bool HasId3v1Track(const TId3v1Block& block) {
+    return HasMarker(block) && block[kTrackZeroOffset] == 0 && block[kTrackOffset] != 0;
+}
+
+TCodePage Id3v1WriteCodePage(const TId3v1Block& loadedBlock, TLegacyEncoding setting) {
+    if (!setting.Automatic) return setting.CodePage;
+    if (!HasMarker(loadedBlock)) return TCodePage::Cp936;
+    for (const TId3v1Field field :
+         {TId3v1Field::Title, TId3v1Field::Artist, TId3v1Field::Album, TId3v1Field::Comment}) {
+        const TFieldPlace place = kPlaces[static_cast<std::size_t>(field)];
+        std::string_view bytes(reinterpret_cast<const char*>(loadedBlock.data()) + place.Offset, place.Width);
+        bytes = bytes.substr(0, bytes.find('\0'));
+        if (IsAscii(bytes)) continue;
+        const TCodePage source = DetectLegacy(bytes, setting).Source;
+        if (source != TCodePage::Utf8) return source;
+    }
+    return TCodePage::Cp936;
+}
+
+TId3v1Block BuildId3v1Block(const std::array<TTagValue, kId3v1FieldCount>& values, const TId3v1Block& loadedBlock,
+                            TCodePage codePage) {
     TId3v1Block block{};
     Put(block, 0, "TAG");
     const bool loaded = HasMarker(loadedBlock);
-    const bool loadedTrack = loaded && loadedBlock[kTrackZeroOffset] == 0 && loadedBlock[kTrackOffset] != 0;
+    const bool loadedTrack = HasId3v1Track(loadedBlock);
 
     for (std::size_t i = 0; i < kId3v1FieldCount; ++i) {
         const auto field = static_cast<TId3v1Field>(i);
@@ -73,13 +100,13 @@ TId3v1Block BuildId3v1Block(const std::array<TTagValue, kId3v1FieldCount>& value
             std::memcpy(block.data() + place.Offset, loadedBlock.data() + place.Offset, place.Width);
             continue;
         }
-        const std::string encoded = EncodeCp936(value.Text);
-        if (field == TId3v1Field::Comment && loadedTrack && encoded.size() <= 28) {
-            Put(block, place.Offset, encoded);
+        const TId3v1Fit fit = FitId3v1Text(value.Text, place.Width, codePage);
+        if (field == TId3v1Field::Comment && loadedTrack && fit.Needed <= 28) {
+            Put(block, place.Offset, fit.Bytes);
             block[kTrackOffset] = loadedBlock[kTrackOffset];
             continue;
         }
-        Put(block, place.Offset, CutCp936(encoded, place.Width));
+        Put(block, place.Offset, fit.Bytes);
     }
     return block;
 }

@@ -25,6 +25,10 @@
 //   MpegHeader.*      frame headers, the scan for the first real frame, VBR
 //                     headers
 //   TextCodec.*       the tags' encodings to UTF-8 and back (CP936 included)
+//   CodePage.*        the legacy code pages (GBK, GB18030, Big5, Shift-JIS,
+//                     CP949, Windows-1252) and the process's setting of one
+//   TextDetect.*      what legacy bytes most likely are, per field, and
+//                     mojibake in Unicode values
 //   FileReader.*      buffered reads at offsets, and the file stamp
 //   FileRewrite.*     how a plan reaches the disk safely (in place, or a new
 //                     file renamed over the old one); also used for whole

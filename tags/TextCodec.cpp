@@ -1,5 +1,7 @@
 #include "tags/TextCodec.h"
 
+#include "tags/TextDetect.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,6 +13,8 @@ namespace {
 #include "tags/Cp936Table.inc"
 
 constexpr char32_t kReplacement = 0xFFFD;
+
+}  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -70,6 +74,8 @@ char32_t NextUtf8(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
+namespace {
+
 std::uint16_t LookUpCp936(char32_t cp) {
     const auto it = std::lower_bound(kCp936Encode.begin(), kCp936Encode.end(), cp,
                                      [](const TCp936Pair& p, char32_t v) { return p.Unicode < v; });
@@ -93,7 +99,8 @@ void AppendUtf16Le(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::string DecodeCp936(std::string_view bytes) {
+std::string DecodeCp936(std::string_view bytes, bool* complete) {
+    bool all = true;
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     std::size_t i = 0;
@@ -110,6 +117,7 @@ std::string DecodeCp936(std::string_view bytes) {
             continue;
         }
         if (lead == 0xFF || i + 1 >= bytes.size()) {
+            all = false;
             AppendUtf8(out, kReplacement);
             ++i;
             continue;
@@ -125,17 +133,22 @@ std::string DecodeCp936(std::string_view bytes) {
             AppendUtf8(out, cp);
             i += 2;
         } else {
+            all = false;
             AppendUtf8(out, kReplacement);
             // An ASCII byte after a bad lead byte is a character of its own.
             i += trail < 0x80 ? 1 : 2;
         }
     }
+    if (complete != nullptr) *complete = all;
     return out;
 }
 
-std::string DecodeLegacy(std::string_view bytes) { return IsAscii(bytes) ? std::string(bytes) : DecodeCp936(bytes); }
+std::string DecodeLegacy(std::string_view bytes) {
+    return IsAscii(bytes) ? std::string(bytes) : DetectLegacy(bytes, CurrentLegacyEncoding()).Text;
+}
 
-std::string EncodeCp936(std::string_view utf8, char replacement) {
+std::string EncodeCp936(std::string_view utf8, char replacement, bool* lossless) {
+    bool all = true;
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
@@ -147,6 +160,7 @@ std::string EncodeCp936(std::string_view utf8, char replacement) {
         }
         const std::uint16_t code = cp <= 0xFFFF ? LookUpCp936(cp) : 0;
         if (code == 0) {
+            all = false;
             out += replacement;
         } else if (code < 0x100) {
             out += static_cast<char>(code);
@@ -155,6 +169,7 @@ std::string EncodeCp936(std::string_view utf8, char replacement) {
             out += static_cast<char>(code & 0xFF);
         }
     }
+    if (lossless != nullptr) *lossless = all;
     return out;
 }
 

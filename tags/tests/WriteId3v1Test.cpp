@@ -64,7 +64,7 @@ struct TBlockCase {
 class Id3v1Block : public ::testing::TestWithParam<TBlockCase> {};
 
 TEST_P(Id3v1Block, HasTheseBytes) {
-    const TId3v1Block got = BuildId3v1Block(GetParam().Values, GetParam().Loaded);
+    const TId3v1Block got = BuildId3v1Block(GetParam().Values, GetParam().Loaded, TCodePage::Cp936);
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(int{got[i]}, int{GetParam().Expected[i]}) << "byte " << i;
 }
 
@@ -124,7 +124,7 @@ struct TCutCase {
     std::string Expected;
 };
 
-TEST(CutCp936, NeverEndsInsideADoubleByteCharacter) {
+TEST(CutEncoded, Cp936NeverEndsInsideADoubleByteCharacter) {
     const TCutCase cases[] = {
         {"abc", 30, "abc"},
         {"abcd", 3, "abc"},
@@ -142,7 +142,8 @@ TEST(CutCp936, NeverEndsInsideADoubleByteCharacter) {
          2, "a\xFF"},
         {"", 4, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(CutCp936(c.Bytes, c.Width), c.Expected) << c.Bytes << " / " << c.Width;
+    for (const auto& c : cases)
+        EXPECT_EQ(CutEncoded(TCodePage::Cp936, c.Bytes, c.Width), c.Expected) << c.Bytes << " / " << c.Width;
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+// The legacy code pages: the single/double-byte encodings that ID3v1 blocks
+// and encoding-0 ("Latin-1") frames hold in practice, what each decodes to and
+// how UTF-8 is encoded back. Which one the program reads with is a process-wide
+// setting (the user's choice; CP936 unless changed), which the loader, the
+// frame decoder and the ID3v1 writer consult. What a field's bytes most likely
+// are is tags/TextDetect.h.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnel::tags {
+
+// Cp936 .. Cp1252 are the user's choices; Latin1 and Utf8 only name where a
+// text came from (Latin1 for bytes read one to one, Utf8 for UTF-8 bytes).
+enum class TCodePage : std::uint8_t { Cp936, Gb18030, Cp950, Cp932, Cp949, Cp1252, Latin1, Utf8 };
+
+// The user's setting: a code page, or detection per field (Automatic), which
+// falls back to Cp936 on ties and writes changed ID3v1 values in the code page
+// the block was found in (tags/Id3v1Writer.h).
+struct TLegacyEncoding {
+    TCodePage CodePage = TCodePage::Cp936;
+    bool Automatic = false;
+    bool operator==(const TLegacyEncoding&) const = default;
+};
+
+// Names as the command line takes them: gbk, gb18030, big5, shift_jis,
+// cp949, cp1252, auto. Case does not matter; "cp936", "cp950", "cp932",
+// "sjis" and "windows-1252" are taken too. Unknown names give nullopt.
+std::optional<TLegacyEncoding> ParseLegacyEncoding(std::string_view name);
+// The first name of that list for a setting ("gbk", "auto" ...).
+std::string_view LegacyEncodingName(TLegacyEncoding setting);
+// A short name of a code page for reports ("gbk", "big5", "utf-8", "latin1" ...).
+std::string_view CodePageName(TCodePage codePage);
+
+// The process's setting, read by every load and save from then on. Safe to
+// call from any thread; a record already loaded keeps the text it has.
+void SetLegacyEncoding(TLegacyEncoding setting);
+TLegacyEncoding CurrentLegacyEncoding();
+
+// Bytes of `codePage` to UTF-8. Bytes without a mapping become U+FFFD, one per
+// broken character; `complete`, when given, tells whether there was none.
+// Utf8 sanitises; Latin1 maps each byte to the code point of its value.
+std::string Decode(TCodePage codePage, std::string_view bytes, bool* complete = nullptr);
+
+// UTF-8 to `codePage`. A character without a form becomes `replacement`;
+// `lossless`, when given, tells whether there was none.
+std::string Encode(TCodePage codePage, std::string_view utf8, char replacement = '?', bool* lossless = nullptr);
+
+// The longest prefix of `bytes` (text of `codePage`) of at most `width` bytes
+// that does not end inside a multi-byte character.
+std::string_view CutEncoded(TCodePage codePage, std::string_view bytes, std::size_t width);
+
+}  // namespace varnel::tags

@@ -1,0 +1,236 @@
+#include "tags/TextDetect.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "tags/TextCodec.h"
+
+namespace varnel::tags {
+
+namespace {
+
+#include "tags/FrequentHan.inc"
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsFrequentHan(char32_t cp) {
+    return cp <= 0xFFFF && std::binary_search(kFrequentHan.begin(), kFrequentHan.end(), static_cast<std::uint16_t>(cp));
+}
+bool IsHan(char32_t cp) { return cp >= 0x4E00 && cp <= 0x9FFF; }
+bool IsKana(char32_t cp) { return cp >= 0x3041 && cp <= 0x30FF; }
+bool IsHangul(char32_t cp) { return cp >= 0xAC00 && cp <= 0xD7A3; }
+bool IsLatinLetter(char32_t cp) { return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7; }
+
+// How likely `text`, decoded as `source`, is real text. Each character adds
+// evidence: frequent Hanzi and kanji much, other Hanzi a little, kana only for
+// Shift-JIS and Hangul only for CP949 (in other code pages they are what
+// misread bytes of another script look like), UTF-8's multi-byte sequences
+// much (legacy bytes rarely form them). Symbols, half-width katakana and rare
+// ideographs count against.
+int Score(std::string_view text, TCodePage source) {
+    int score = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t cp = NextUtf8(text, pos);
+        const std::size_t length = pos - start;
+        if (cp < 0x80) continue;
+        if (source == TCodePage::Utf8) {
+            if (length >= 3) {
+                score += 6;
+            } else {
+                score += IsLatinLetter(cp) ? 2 : 1;
+            }
+            continue;
+        }
+        if (IsFrequentHan(cp)) {
+            score += 3;
+        } else if (IsHan(cp)) {
+            score += 1;
+        } else if (IsKana(cp)) {
+            score += source == TCodePage::Cp932 ? 3 : -1;
+        } else if (IsHangul(cp)) {
+            score += source == TCodePage::Cp949 ? 3 : -1;
+        } else if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF01 && cp <= 0xFF5E)) {
+            // CJK punctuation and full-width forms: neutral
+        } else if (IsLatinLetter(cp) && (source == TCodePage::Cp1252 || source == TCodePage::Latin1)) {
+            // accented letters of a Latin code page: neutral
+        } else {
+            score -= 2;
+        }
+    }
+    return score;
+}
+
+bool HasMultiByteUtf8(std::string_view bytes) { return !IsAscii(bytes) && IsValidUtf8(bytes); }
+
+struct TCandidate {
+    TDetectedText Detected;
+    int Score = 0;
+};
+
+TCandidate Try(TCodePage codePage, std::string_view bytes) {
+    TCandidate c;
+    c.Detected.Source = codePage;
+    c.Detected.Text = Decode(codePage, bytes, &c.Detected.Complete);
+    if (c.Detected.Complete) c.Score = Score(c.Detected.Text, codePage);
+    return c;
+}
+
+// Bytes a Unicode text stood for when it was made by reading bytes one to one
+// (Latin-1, or Windows-1252 for its 0x80-0x9F characters). nullopt when a
+// character is beyond both.
+std::optional<std::string> MisreadBytes(std::string_view text, bool& usedCp1252) {
+    usedCp1252 = false;
+    std::string bytes;
+    bytes.reserve(text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t cp = NextUtf8(text, pos);
+        if (cp == kReplacement) return std::nullopt;
+        if (cp <= 0xFF) {
+            bytes += static_cast<char>(cp);
+            continue;
+        }
+        bool lossless = false;
+        const std::string one = Encode(TCodePage::Cp1252, text.substr(start, pos - start), '?', &lossless);
+        if (!lossless || one.size() != 1) return std::nullopt;
+        usedCp1252 = true;
+        bytes += one;
+    }
+    return bytes;
+}
+
+bool IsContinuation(std::uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+
+// UTF-8 bytes that went through Windows-1252 lose the five bytes it lacks
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D). Puts one back into each three-byte sequence
+// that is one byte short, when that makes a valid character; a frequent
+// Hanzi is preferred, else the choice is a guess (`guessed`). nullopt when
+// some sequence cannot be mended, or when mended ones outnumber whole ones.
+std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) {
+    static constexpr std::array<char, 5> kLost = {'\x81', '\x8D', '\x8F', '\x90', '\x9D'};
+    guessed = false;
+    std::string out;
+    std::size_t whole = 0;
+    std::size_t mended = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        std::size_t next = i;
+        const char32_t cp = NextUtf8(bytes, next);
+        const bool valid = cp != kReplacement || bytes.substr(i, next - i) == "\xEF\xBF\xBD";
+        if (valid) {
+            if (next - i >= 3) ++whole;
+            out.append(bytes.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        const auto lead = static_cast<std::uint8_t>(bytes[i]);
+        if (lead < 0xE0 || lead > 0xEF || i + 1 >= bytes.size() ||
+            !IsContinuation(static_cast<std::uint8_t>(bytes[i + 1])))
+            return std::nullopt;
+        std::optional<std::string> chosen;
+        bool frequent = false;
+        for (const std::size_t at : {std::size_t{1}, std::size_t{2}}) {
+            for (const char lost : kLost) {
+                std::string candidate(bytes.substr(i, 2));
+                candidate.insert(at, 1, lost);
+                std::size_t p = 0;
+                const char32_t mendedCp = NextUtf8(candidate, p);
+                if (mendedCp == kReplacement || p != 3) continue;
+                if (IsFrequentHan(mendedCp)) {
+                    if (!frequent) chosen = candidate;
+                    frequent = true;
+                } else if (!chosen) {
+                    chosen = candidate;
+                }
+            }
+        }
+        if (!chosen) return std::nullopt;
+        guessed = guessed || !frequent;
+        ++mended;
+        out += *chosen;
+        i += 2;
+    }
+    if (mended > whole) return std::nullopt;
+    return out;
+}
+
+// The non-ASCII characters of `text` are Hanzi, at least half of them frequent.
+bool LooksLikeHanzi(std::string_view text) {
+    std::size_t nonAscii = 0;
+    std::size_t frequent = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t cp = NextUtf8(text, pos);
+        if (cp < 0x80) continue;
+        ++nonAscii;
+        if (IsFrequentHan(cp)) {
+            ++frequent;
+        } else if (!IsHan(cp) && !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xFF01 && cp <= 0xFF5E)) {
+            return false;
+        }
+    }
+    return frequent > 0 && 2 * frequent >= nonAscii;
+}
+
+}  // namespace
+
+TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
+    const TCodePage fallback = setting.Automatic ? TCodePage::Cp936 : setting.CodePage;
+    if (IsAscii(bytes)) return {std::string(bytes), fallback, true};
+
+    std::optional<TCandidate> best;
+    if (HasMultiByteUtf8(bytes)) best = Try(TCodePage::Utf8, bytes);
+
+    if (!setting.Automatic) {
+        // The common case, GBK bytes that are not UTF-8, decodes once.
+        TCandidate own = Try(setting.CodePage, bytes);
+        if (best && (!own.Detected.Complete || own.Score <= best->Score)) return std::move(best->Detected);
+        return std::move(own.Detected);
+    }
+
+    std::optional<TCandidate> fallbackText;
+    for (const TCodePage candidate : {TCodePage::Cp936, TCodePage::Cp950, TCodePage::Cp932}) {
+        TCandidate c = Try(candidate, bytes);
+        if (!c.Detected.Complete) {
+            if (candidate == fallback) fallbackText = std::move(c);
+            continue;
+        }
+        if (!best || c.Score > best->Score) best = std::move(c);
+    }
+    if (best) return std::move(best->Detected);
+    return std::move(fallbackText->Detected);
+}
+
+std::optional<TMojibake> DetectMojibake(std::string_view unicodeText) {
+    if (IsAscii(unicodeText) || !IsValidUtf8(unicodeText)) return std::nullopt;
+    bool usedCp1252 = false;
+    const std::optional<std::string> bytes = MisreadBytes(unicodeText, usedCp1252);
+    if (!bytes || IsAscii(*bytes)) return std::nullopt;
+    const TCodePage misreadAs = usedCp1252 ? TCodePage::Cp1252 : TCodePage::Latin1;
+
+    // GBK or Big5 read one byte at a time.
+    std::optional<TCandidate> best;
+    for (const TCodePage candidate : {TCodePage::Cp936, TCodePage::Cp950}) {
+        TCandidate c = Try(candidate, *bytes);
+        if (!c.Detected.Complete || !LooksLikeHanzi(c.Detected.Text)) continue;
+        if (!best || c.Score > best->Score) best = std::move(c);
+    }
+    // UTF-8 read one byte at a time. Short GBK can be valid UTF-8 too: the
+    // likelier text wins, UTF-8 on a tie.
+    if (IsValidUtf8(*bytes)) {
+        if (best && best->Score > Score(*bytes, TCodePage::Utf8))
+            return TMojibake{std::move(best->Detected), misreadAs};
+        return TMojibake{{*bytes, TCodePage::Utf8, true}, misreadAs};
+    }
+    if (best) return TMojibake{std::move(best->Detected), misreadAs};
+    bool guessed = false;
+    if (const std::optional<std::string> mended = MendLostBytes(*bytes, guessed))
+        return TMojibake{{*mended, TCodePage::Utf8, !guessed}, TCodePage::Cp1252};
+    return std::nullopt;
+}
+
+}  // namespace varnel::tags
