@@ -9,8 +9,8 @@
 #include "core/Messages.h"
 #include "core/TagEditor.h"
 #include "tags/FileLock.h"
+#include "tags/Id3v1Writer.h"
 #include "tags/Mp3Writer.h"
-#include "tags/TextCodec.h"
 
 namespace varnel::core {
 
@@ -19,8 +19,6 @@ using tags::TId3v2Field;
 using tags::TMp3;
 
 namespace {
-
-constexpr std::size_t kId3v1TextWidth = 30;
 
 constexpr std::array<TId3v1Field, 4> kV1Texts = {TId3v1Field::Title, TId3v1Field::Artist, TId3v1Field::Album,
                                                  TId3v1Field::Comment};
@@ -150,21 +148,33 @@ std::optional<TFieldSelection> TFieldSelection::Parse(std::string_view names, st
     return selection;
 }
 
-bool Id3v1Holds(TId3v1Field, std::string_view text) {
-    const std::string bytes = tags::EncodeCp936(text);
-    return bytes.size() <= kId3v1TextWidth && tags::DecodeLegacy(bytes) == text;
+bool Id3v1Holds(const TMp3& record, TId3v1Field field, std::string_view text) {
+    const tags::TId3v1Block& block = record.ID3v1Data();
+    const tags::TId3v1Fit fit = tags::FitId3v1Text(text, tags::Id3v1Room(field, tags::HasId3v1Track(block)),
+                                                   tags::Id3v1WriteCodePage(block, tags::CurrentLegacyEncoding()));
+    return !fit.Cut && !fit.Lossy;
 }
 
-void Propose(TChangeProposal& proposal, const TMp3& record, const TFieldRef& field, std::string text,
-             std::string from) {
+void Propose(TChangeProposal& proposal, const TMp3& record, const TFieldRef& field, std::string text, std::string from,
+             bool writeAnew) {
     const std::string& old = field.TextOf(record);
-    if (text == old) return;
-    if (field.Tag == TChangeTag::ID3v1 && !Id3v1Holds(field.V1, text)) {
+    if (text == old && !writeAnew) return;
+    if (field.Tag == TChangeTag::ID3v1 && !Id3v1Holds(record, field.V1, text)) {
         proposal.Report.Add(record.FileName(),
                             Filled(MessageEnglish(TMessage::Id3v1CannotHold), {tags::FieldName(field.V1)}));
         return;
     }
-    proposal.Changes.push_back({0, record.FileName(), field, old, std::move(text), std::move(from)});
+    proposal.Changes.push_back({0, record.FileName(), field, old, std::move(text), std::move(from),
+                                writeAnew && field.Tag == TChangeTag::ID3v2});
+}
+
+void SetChange(TMp3& record, const TFieldChange& change) {
+    if (change.Field.Tag == TChangeTag::ID3v1) {
+        record.SetText(change.Field.V1, change.New);
+        return;
+    }
+    record.SetText(change.Field.V2, change.New);
+    if (change.WriteAnew) record.WriteAnew(change.Field.V2);
 }
 
 TChangeProposal ProposeFocused(const TTrackList& list, TMp3Cache& cache, const TFieldSelection& fields,
@@ -210,13 +220,8 @@ void ApplyToRecord(TMp3& record, std::span<const TFieldChange> changes, const st
     bool v1 = false;
     bool v2 = false;
     for (const TFieldChange& change : changes) {
-        if (change.Field.Tag == TChangeTag::ID3v1) {
-            record.SetText(change.Field.V1, change.New);
-            v1 = true;
-        } else {
-            record.SetText(change.Field.V2, change.New);
-            v2 = true;
-        }
+        SetChange(record, change);
+        (change.Field.Tag == TChangeTag::ID3v1 ? v1 : v2) = true;
     }
     if (v1) {
         record.SaveID3v1();

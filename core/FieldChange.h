@@ -76,7 +76,10 @@ struct TFieldChange {
     TFieldRef Field;
     std::string Old;   // the value as the record shows it now
     std::string New;   // the value proposed
-    std::string From;  // how the new value was found: "GBK", "UTF-8 read as Latin-1", "s2t" ...
+    std::string From;  // how the new value was found: "gbk", "utf-8 read as cp1252", "s2t" ...
+    // An ID3v2 value stored as legacy bytes: written as Unicode even when
+    // New is Old (it reads right here, but not in other programs).
+    bool WriteAnew = false;
     bool operator==(const TFieldChange&) const = default;
 };
 
@@ -95,11 +98,13 @@ using TChangeRule =
 // Whether an ID3v1 field can hold `text` as it is written: every character in
 // the tag's code page, within the field's width. A rule proposes no ID3v1
 // change that does not fit, and reports it (TMessage::Id3v1CannotHold).
-bool Id3v1Holds(tags::TId3v1Field field, std::string_view text);
-// Adds the change of `field` to `text` when it differs from the value now;
-// an ID3v1 one that does not fit is reported instead.
+bool Id3v1Holds(const tags::TMp3& record, tags::TId3v1Field field, std::string_view text);
+// Adds the change of `field` to `text` when it differs from the value now
+// (or `writeAnew`); an ID3v1 one that does not fit is reported instead.
 void Propose(TChangeProposal& proposal, const tags::TMp3& record, const TFieldRef& field, std::string text,
-             std::string from);
+             std::string from, bool writeAnew = false);
+// Sets the change's new value in the record (not saved).
+void SetChange(tags::TMp3& record, const TFieldChange& change);
 
 // The rule over the focused row's file, or over every checked row's file in
 // list order (records loaded ahead as the batch loads them). Refused (Info

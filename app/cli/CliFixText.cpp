@@ -5,6 +5,7 @@
 
 #include "app/cli/CliChanges.h"
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliText.h"
 #include "core/TextRepair.h"
 
 namespace varnel::cli {
@@ -18,7 +19,8 @@ void DescribeFixText(std::ostream& out) {
            "  A field is repaired only where its source decodes every byte; a field that\n"
            "  reads right is left alone. ID3v2 values are written as Unicode; an ID3v1\n"
            "  value is changed only where the tag's code page holds it (else reported).\n"
-           "--from auto detects the legacy code page (the default); --from NAME takes it.\n"
+           "--from auto detects the code page of each field (the default); --from NAME\n"
+           "  takes it: gbk, gb18030, big5, shift_jis, cp949 or cp1252.\n"
            "--v1, --v2: only that tag's fields (both without either).\n"
            "--dry-run writes nothing and prints one JSON line per field it would change:\n"
            "  {\"FileName\", \"field\", \"old\", \"new\", \"from\"}.\n";
@@ -27,15 +29,22 @@ void DescribeFixText(std::ostream& out) {
 int RunFixText(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     core::TRepairSettings settings;
     for (const auto& [option, argument] : line.Options)
-        if (option == "--from" && argument != "auto") settings.From = argument;
+        if (option == "--from" && argument != "auto") settings.From = tags::ParseLegacyEncoding(argument);
     core::TFieldSelection fields = core::TFieldSelection::All();
     if (line.Has("--v1") != line.Has("--v2"))
         fields = fields.OnlyTag(line.Has("--v1") ? core::TChangeTag::ID3v1 : core::TChangeTag::ID3v2);
     return RunChanges(line.Operands, core::TextRepairRule(settings), fields, line.Has("--dry-run"), out, err);
 }
 
+bool AcceptsCodePage(const std::string& name, std::ostream& err) {
+    if (tags::ParseLegacyEncoding(name)) return true;
+    err << "varnel-cli fix-text: unknown code page '" << TerminalText(name)
+        << "'; use auto, gbk, gb18030, big5, shift_jis, cp949 or cp1252\n";
+    return false;
+}
+
 constexpr TOption kFixTextOptions[] = {
-    {.Name = "--from", .Argument = "auto|NAME"},
+    {.Name = "--from", .Argument = "auto|NAME", .Accepts = AcceptsCodePage},
     {.Name = "--v1", .Argument = {}},
     {.Name = "--v2", .Argument = {}},
     {.Name = "--dry-run", .Argument = {}},
