@@ -79,6 +79,11 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
         btnCopyFrom = Named(new QPushButton(&general), "btnCopyFrom");
         btnCopyTo = Named(new QPushButton(&general), "btnCopyTo");
         auto* copyButtons = new QHBoxLayout;
+        // The field change commands (both tags, like the copy buttons) lead the row.
+        btnFixText = Named(new QPushButton(&general), "btnFixText");
+        btnConvertChinese = Named(new QPushButton(&general), "btnConvertChinese");
+        copyButtons->addWidget(btnFixText);
+        copyButtons->addWidget(btnConvertChinese);
         copyButtons->addStretch(1);
         copyButtons->addWidget(btnCopyFrom);
         copyButtons->addWidget(btnCopyTo);
@@ -98,12 +103,6 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(btnUpdate);
     buttons->addWidget(btnReset);
     middle->addLayout(buttons);
-    auto* changeButtons = new QHBoxLayout;
-    btnFixText = Named(new QPushButton(this), "btnFixText");
-    btnConvertChinese = Named(new QPushButton(this), "btnConvertChinese");
-    changeButtons->addWidget(btnFixText);
-    changeButtons->addWidget(btnConvertChinese);
-    middle->addLayout(changeButtons);
 
     pageLayout->addWidget(grpMp3Info, 0);
     pageLayout->addLayout(middle, 0);

@@ -93,6 +93,7 @@ private slots:
         Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(1);
         Focus(1);
         QApplication::processEvents();
+        varnel::ui::test::SaveShot(*Form_, QStringLiteral("single-page-change-buttons"));
         WhenOpen<TChineseConvertDialog>([](TChineseConvertDialog& choice) {
             varnel::ui::test::SaveShot(choice, QStringLiteral("chinese-convert-dialog"));
             choice.cbbChineseTarget->setCurrentIndex(2);  // Taiwan, with its words
@@ -137,6 +138,65 @@ private slots:
         });
         Child<QAction>(*Form_, "ConvertChineseAction")->trigger();
         QCOMPARE(varnel::ui::test::ReadBytes(Paths_[0]), before);
+    }
+
+    // Files whose title is GBK bytes in an encoding-0 frame: right here, mojibake elsewhere.
+    QStringList WriteLegacyFiles() {
+        using namespace varnel::testing;
+        QStringList paths;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = QDir(Folder_->path()).filePath(QStringLiteral("旧%1.mp3").arg(i));
+            WriteBytes(path.toStdString(), Id3v2(3, Frame23("TIT2", Text(0, "\xD6\xDC\xBD\xDC\xC2\xD7")) +
+                                                        Frame23("TPE1", Text(0, "Band"))) +
+                                               Frames(kPlainFrame, 8));
+            paths << path;
+        }
+        Form_->AddFiles(paths);
+        return paths;
+    }
+    static bool TitleIsUnicode(const QString& path) {
+        return varnel::ui::test::ReadBytes(path).find(varnel::testing::Frame23(
+                   "TIT2", varnel::testing::Text(1, varnel::testing::Utf16Le(u"周杰伦")))) != std::string::npos;
+    }
+
+    void fixTextButtonRewritesTheFocusedFilesLegacyFrames() {
+        const QStringList paths = WriteLegacyFiles();
+        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(1);
+        Focus(4);
+        QApplication::processEvents();
+        WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
+            QTableWidget& table = *preview.Table();
+            QCOMPARE(table.rowCount(), 1);
+            QCOMPARE((QStringList{table.item(0, 1)->text(), table.item(0, 2)->text(), table.item(0, 3)->text(),
+                                  table.item(0, 4)->text()}),
+                     (QStringList{QStringLiteral("ID3v2 歌名"), QStringLiteral("周杰伦"), QStringLiteral("周杰伦"),
+                                  QStringLiteral("gbk")}));
+            preview.accept();
+        });
+        Child<QPushButton>(*Form_, "btnFixText")->click();
+        QVERIFY(TitleIsUnicode(paths[1]));
+        QVERIFY(!TitleIsUnicode(paths[0]));
+    }
+
+    void batchTickRepairsTheCheckedFilesWithTheOtherEdits() {
+        const QStringList paths = WriteLegacyFiles();
+        Check(3);
+        Check(5);
+        const std::string untouched = varnel::ui::test::ReadBytes(paths[1]);
+        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>(*Form_, "chkBFixText")->setChecked(true);
+        Child<QCheckBox>(*Form_, "chkAlbum2")->setChecked(true);
+        Child<QLineEdit>(*Form_, "edtBAlbum2")->setText(QStringLiteral("专辑"));
+        QApplication::processEvents();
+        varnel::ui::test::SaveShot(*Form_, QStringLiteral("batch-page-fix-text-tick"));
+        Child<QPushButton>(*Form_, "btnBatch")->click();
+        for (const int i : {0, 2}) {
+            QVERIFY(TitleIsUnicode(paths[i]));
+            const TMp3 after(paths[i].toStdString());
+            QCOMPARE(QString::fromStdString(after.Album2()), QStringLiteral("专辑"));
+            QCOMPARE(QString::fromStdString(after.Artist2()), QStringLiteral("Band"));
+        }
+        QCOMPARE(varnel::ui::test::ReadBytes(paths[1]), untouched);
     }
 
     void menuCommandWritesTheCheckedFilesChosenFields() {
