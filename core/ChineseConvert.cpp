@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/Messages.h"
 #include "tags/TextCodec.h"
 
 namespace varnel::core {
@@ -44,7 +45,8 @@ TChineseConverter::TChineseConverter(TChineseTarget target) : Target_(target) {
     const std::string config = std::string(ChineseConfigName(target)) + ".json";
     opencc_t handle = opencc_open(config.c_str());
     if (handle == kFailed)
-        throw std::runtime_error("cannot load the Chinese conversion " + config + ": " + opencc_error());
+        throw std::runtime_error(std::string(MessageEnglish(TMessage::CannotLoadChineseTables)) + ": " + config + ": " +
+                                 opencc_error());
     Handle_ = handle;
 }
 
@@ -53,7 +55,8 @@ TChineseConverter::~TChineseConverter() { opencc_close(Handle_); }
 std::string TChineseConverter::Convert(std::string_view text) const {
     if (text.empty()) return {};
     char* converted = opencc_convert_utf8(Handle_, text.data(), text.size());
-    if (converted == nullptr) throw std::runtime_error(std::string("cannot convert the text: ") + opencc_error());
+    if (converted == nullptr)
+        throw std::runtime_error(std::string(MessageEnglish(TMessage::CannotConvertChinese)) + ": " + opencc_error());
     std::string out(converted);
     opencc_convert_utf8_free(converted);
     return out;

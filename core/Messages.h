@@ -31,6 +31,8 @@ enum class TMessage : std::uint8_t {
     Id3v1CannotHold,
     ChangedSincePreview,
     NoChange,
+    CannotLoadChineseTables,
+    CannotConvertChinese,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -66,6 +68,9 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::ChangedSincePreview:
             return {"the tags changed after the preview, not written", "预览之后标签已有变化, 未写入"};
         case TMessage::NoChange: return {"nothing to change in the files", "所选文件中没有需要修改的字段"};
+        case TMessage::CannotLoadChineseTables:
+            return {"cannot load the tables of the Chinese conversion", "无法载入简繁转换的词典"};
+        case TMessage::CannotConvertChinese: return {"cannot convert the Chinese text", "无法转换这段中文文字"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
