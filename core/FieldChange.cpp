@@ -11,6 +11,7 @@
 #include "tags/FileLock.h"
 #include "tags/Id3v1Writer.h"
 #include "tags/Mp3Writer.h"
+#include "util/TextUtils.h"
 
 namespace varnel::core {
 
@@ -29,13 +30,6 @@ std::vector<TFieldRef> MakeChangeableFields() {
     for (const TId3v2Field field : kEditorId3v2Fields)
         if (tags::FrameInfo(field).Kind != tags::TFrameKind::Url) fields.push_back(TFieldRef::Of(field));
     return fields;
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // The member's name without the "2" that marks an ID3v2 one.
@@ -133,7 +127,7 @@ std::optional<TFieldSelection> TFieldSelection::Parse(std::string_view names, st
         const std::string_view name = names.substr(0, comma);
         bool found = false;
         for (const TFieldRef& field : ChangeableFields()) {
-            if (SameWord(name, field.Name()) || SameWord(name, Bare(field))) {
+            if (util::SameTextIgnoreAsciiCase(name, field.Name()) || util::SameTextIgnoreAsciiCase(name, Bare(field))) {
                 selection.Add(field);
                 found = true;
             }
