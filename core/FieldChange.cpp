@@ -7,6 +7,7 @@
 #include "core/ForEachCheckedRow.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
+#include "core/Mp3Preloader.h"
 #include "core/TagEditor.h"
 #include "tags/FileLock.h"
 #include "tags/Id3v1Writer.h"
@@ -43,19 +44,24 @@ std::runtime_error ChangedSincePreview() {
     return std::runtime_error(std::string(MessageEnglish(TMessage::ChangedSincePreview)));
 }
 
+// The rule's changes of one record, marked with its row and path.
+void ProposeOne(TChangeProposal& proposal, const TMp3& record, std::size_t row, const std::string& path,
+                const TFieldSelection& fields, const TChangeRule& rule) {
+    const std::size_t first = proposal.Changes.size();
+    rule(record, fields, proposal);
+    for (std::size_t i = first; i < proposal.Changes.size(); ++i) {
+        proposal.Changes[i].Row = row;
+        proposal.Changes[i].FileName = path;
+    }
+}
+
 TChangeProposal ProposeFor(const TTrackList& list, TMp3Cache& cache, const TFieldSelection& fields,
                            const TChangeRule& rule, std::span<const std::size_t> rows, TCheckedRowLoader* loader) {
     TChangeProposal proposal;
     for (const std::size_t row : rows) {
         const std::string& path = list.Path(row);
         try {
-            const TMp3& record = loader ? loader->GetMp3(row) : cache.GetMp3(path);
-            const std::size_t first = proposal.Changes.size();
-            rule(record, fields, proposal);
-            for (std::size_t i = first; i < proposal.Changes.size(); ++i) {
-                proposal.Changes[i].Row = row;
-                proposal.Changes[i].FileName = path;
-            }
+            ProposeOne(proposal, loader ? loader->GetMp3(row) : cache.GetMp3(path), row, path, fields, rule);
         } catch (const std::exception& failure) {
             proposal.Report.Add(path, failure);
         }
@@ -204,6 +210,20 @@ TChangeProposal ProposeChecked(const TTrackList& list, TMp3Cache& cache, const T
     }
     TCheckedRowLoader loader(list, cache);
     return ProposeFor(list, cache, fields, rule, rows, &loader);
+}
+
+TChangeProposal ProposeFiles(std::span<const std::string> paths, const TFieldSelection& fields,
+                             const TChangeRule& rule) {
+    TChangeProposal proposal;
+    TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()));
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        try {
+            ProposeOne(proposal, *preloader.Take(i).Get(), i, paths[i], fields, rule);
+        } catch (const std::exception& failure) {
+            proposal.Report.Add(paths[i], failure);
+        }
+    }
+    return proposal;
 }
 
 void ApplyToRecord(TMp3& record, std::span<const TFieldChange> changes, const std::function<void()>& afterID3v1Saved,

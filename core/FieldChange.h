@@ -115,6 +115,12 @@ TChangeProposal ProposeFocused(const TTrackList& list, TMp3Cache& cache, const T
 TChangeProposal ProposeChecked(const TTrackList& list, TMp3Cache& cache, const TFieldSelection& fields,
                                const TChangeRule& rule);
 
+// The rule over files that no list holds (varnel-cli's dry run, which writes
+// nothing): each file loaded once, ahead on worker threads; Row is the file's
+// index in `paths`, and a file that cannot be loaded is reported.
+TChangeProposal ProposeFiles(std::span<const std::string> paths, const TFieldSelection& fields,
+                             const TChangeRule& rule);
+
 // Sets the changes of one file (all of the same FileName) in its record and
 // saves the tags they belong to: the ID3v1 tag, then the ID3v2 tag (left
 // pending in `commits` when given). Throws, writing nothing, when a value is

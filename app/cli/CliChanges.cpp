@@ -9,15 +9,18 @@ namespace varnel::cli {
 
 int RunChanges(std::span<const std::string> files, const core::TChangeRule& rule, const core::TFieldSelection& fields,
                bool dryRun, std::ostream& out, std::ostream& err) {
-    core::TApplication app;
-    core::TReport report = app.AddPaths(files);
-    app.CheckAll();
-    const core::TChangeProposal proposal = app.ProposeChanges(rule, fields, core::TChangeScope::Checked);
-    report.Append(proposal.Report);
     if (!dryRun) {
+        core::TApplication app;
+        core::TReport report = app.AddPaths(files);
+        app.CheckAll();
+        const core::TChangeProposal proposal = app.ProposeChanges(rule, fields, core::TChangeScope::Checked);
+        report.Append(proposal.Report);
         report.Append(app.ApplyChanges(proposal.Changes, core::TChangeScope::Checked, nullptr));
         return PrintFileResults(files, report, out);
     }
+    // Nothing is written: each file is read once, with no list to keep.
+    const core::TChangeProposal proposal = core::ProposeFiles(files, fields, rule);
+    const core::TReport& report = proposal.Report;
     std::string lines;
     for (const core::TFieldChange& change : proposal.Changes) {
         TJsonLine json(lines);

@@ -190,6 +190,16 @@ TEST_F(TextRepairWriteTest, ConfirmedChangesWrittenAsUnicodeTheOthersKeepTheirBy
     EXPECT_EQ(again.Changes[0].Field.Name(), "Artist2");
 }
 
+TEST_F(TextRepairWriteTest, FilesOutsideAListGetTheListsProposalAndAMissingOneIsReported) {
+    const std::vector<std::string> paths = {Dir / "missing.mp3", Path};
+    const TChangeProposal files = ProposeFiles(paths, TFieldSelection::All(), TextRepairRule({}));
+    ASSERT_EQ(files.Report.Items().size(), 1u);
+    EXPECT_EQ(files.Report.Items()[0].Path, paths[0]);
+    std::vector<TFieldChange> expected = Proposal.Changes;
+    for (TFieldChange& change : expected) change.Row = 1;
+    EXPECT_EQ(files.Changes, expected);
+}
+
 TEST_F(TextRepairWriteTest, AChangeSinceThePreviewIsRefusedAndNothingWritten) {
     tags::TMp3 other(Path);
     other.SetText(tags::TId3v2Field::Album2, "另一张专辑");
