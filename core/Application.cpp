@@ -2,6 +2,7 @@
 
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
+#include "core/Messages.h"
 #include "tags/CommitQueue.h"
 #include "tags/PosixRewriteIo.h"
 
@@ -55,6 +56,38 @@ TReport TApplication::ApplyChanges(std::span<const TFieldChange> changes, TChang
     tags::TPosixRewriteIo io;
     tags::TCommitQueue commits(io);
     return ApplyChecked(List_, Cache_, changes, progress, &commits);
+}
+
+TReport TApplication::SetLegacyEncoding(std::string_view name) {
+    TReport report;
+    if (Busy()) {
+        report.Info = MessageEnglish(TMessage::Busy);
+        return report;
+    }
+    if (!SetLegacyEncodingByName(name)) {
+        report.Add("", std::string(MessageEnglish(TMessage::UnknownLegacyEncoding)));
+        return report;
+    }
+    Cache_.Clear();
+    for (std::size_t row = 0; row < List_.RowCount(); ++row) {
+        const std::string path = List_.Path(row);
+        try {
+            List_.SetID3v1Cells(row, Cache_.GetMp3(path));
+        } catch (const std::exception& e) {
+            report.Add(path, e);
+        }
+    }
+    return report;
+}
+
+TId3v1Shape TApplication::FocusedId3v1Shape() {
+    const std::optional<std::size_t> row = List_.FocusedRow();
+    if (!row) return {};
+    try {
+        return Id3v1ShapeOf(Cache_.GetMp3(List_.Path(*row)));
+    } catch (const std::exception&) {
+        return {};  // the page shows the load failure itself
+    }
 }
 
 }  // namespace varnel::core

@@ -19,6 +19,7 @@
 
 #include "core/BatchEditor.h"
 #include "core/FieldChange.h"
+#include "core/LegacyText.h"
 #include "core/Mp3Cache.h"
 #include "core/Progress.h"
 #include "core/Renamer.h"
@@ -85,6 +86,13 @@ public:
     // Writes the confirmed ones; the checked files' with the batch's commit
     // queue, progress and report.
     TReport ApplyChanges(std::span<const TFieldChange> changes, TChangeScope scope, const TProgressFn& progress);
+    // --- the legacy code page (core/LegacyText.h) ------------------------------
+    // Sets it by name and reads the list again: the cache is cleared and each
+    // row's cells come from its file loaded afresh. Unknown names and a busy
+    // list change nothing (a report item, an Info).
+    TReport SetLegacyEncoding(std::string_view name);
+    // How the focused row's ID3v1 block takes text (the default shape without a row).
+    TId3v1Shape FocusedId3v1Shape();
 
 private:
     TTrackList List_;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/ForEachCheckedRow.h"
+#include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/TextRepair.h"
@@ -70,15 +71,27 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
 
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
                      tags::TCommitQueue* commits) {
-    return ForEachCheckedRow(
+    std::vector<std::string> cut;  // files saved with an ID3v1 value that did not fit
+    TReport report = ForEachCheckedRow(
         list, cache, kNothingToEditText, progress,
         [&](std::size_t row, TMp3& record) {
             const TBatchSettings current = settings ? settings() : TBatchSettings{};
+            const TId3v1Shape shape = Id3v1ShapeOf(record);
             ApplyBatch(
                 record, current, [&] { list.SetID3v1Cells(row, record); }, commits);
             list.SetID3v2Cells(row, record, current.ID3v2 == TBatchTagAction::Remove);
+            if (current.ID3v1 != TBatchTagAction::Save) return;
+            for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
+                if (current.V1[i].Ticked &&
+                    Id3v1RoomOf(shape, static_cast<TId3v1Field>(i), current.V1[i].Text).Marked()) {
+                    cut.push_back(record.FileName());
+                    break;
+                }
+            }
         },
         commits, true);
+    for (const std::string& path : cut) report.AddId3v1Cut(path);
+    return report;
 }
 
 }  // namespace varnel::core

@@ -5,12 +5,12 @@
 
 #include "core/BatchEditor.h"
 #include "core/ForEachCheckedRow.h"
+#include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/Mp3Preloader.h"
 #include "core/TagEditor.h"
 #include "tags/FileLock.h"
-#include "tags/Id3v1Writer.h"
 #include "tags/Mp3Writer.h"
 #include "util/TextUtils.h"
 
@@ -149,10 +149,7 @@ std::optional<TFieldSelection> TFieldSelection::Parse(std::string_view names, st
 }
 
 bool Id3v1Holds(const TMp3& record, TId3v1Field field, std::string_view text) {
-    const tags::TId3v1Block& block = record.ID3v1Data();
-    const tags::TId3v1Fit fit = tags::FitId3v1Text(text, tags::Id3v1Room(field, tags::HasId3v1Track(block)),
-                                                   tags::Id3v1WriteCodePage(block, tags::CurrentLegacyEncoding()));
-    return !fit.Cut && !fit.Lossy;
+    return !Id3v1RoomOf(Id3v1ShapeOf(record), field, text).Marked();
 }
 
 void Propose(TChangeProposal& proposal, const TMp3& record, const TFieldRef& field, std::string text, std::string from,

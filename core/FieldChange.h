@@ -96,7 +96,7 @@ using TChangeRule =
     std::function<void(const tags::TMp3& record, const TFieldSelection& fields, TChangeProposal& proposal)>;
 
 // Whether an ID3v1 field can hold `text` as it is written: every character in
-// the tag's code page, within the field's width. A rule proposes no ID3v1
+// the tag's code page, within the field's room (core/LegacyText's rule). A rule proposes no ID3v1
 // change that does not fit, and reports it (TMessage::Id3v1CannotHold).
 bool Id3v1Holds(const tags::TMp3& record, tags::TId3v1Field field, std::string_view text);
 // Adds the change of `field` to `text` when it differs from the value now

@@ -140,6 +140,7 @@ TReport ReportInChinese(const TReport& report) {
     for (const TReportItem& item : report.Items()) chinese.Add(item.Path, ReasonInChinese(item.Reason));
     chinese.Info = ReasonInChinese(report.Info);
     for (const std::string& path : report.SavedInPlace()) chinese.AddSavedInPlace(path);
+    for (const std::string& path : report.Id3v1Cut()) chinese.AddId3v1Cut(path);
     return chinese;
 }
 

@@ -27,6 +27,7 @@ enum class TMessage : std::uint8_t {
     UnsafeName,
     UnknownError,
     NoPicture,
+    UnknownLegacyEncoding,
     // Of the field change commands (repair, Chinese conversion).
     Id3v1CannotHold,
     ChangedSincePreview,
@@ -43,8 +44,9 @@ enum class TMessage : std::uint8_t {
     SavedInPlace,  // followed by the files, one a line
     MoreLines,     // %1 lines not shown
     MoreFiles,     // %1 files not shown
+    Id3v1Cut,      // followed by the files, one a line
 };
-inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::MoreFiles) + 1;
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::Id3v1Cut) + 1;
 
 struct TMessageText {
     std::string_view English;
@@ -71,6 +73,7 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::CannotLoadChineseTables:
             return {"cannot load the tables of the Chinese conversion", "无法载入简繁转换的词典"};
         case TMessage::CannotConvertChinese: return {"cannot convert the Chinese text", "无法转换这段中文文字"};
+        case TMessage::UnknownLegacyEncoding: return {"unknown legacy encoding", "未知的旧式标签编码"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
@@ -82,6 +85,9 @@ constexpr TMessageText MessageText(TMessage message) {
                     "以下文件已直接改写（所在文件夹不允许新建文件）："};
         case TMessage::MoreLines: return {"... and %1 more", "……以及另外 %1 项"};
         case TMessage::MoreFiles: return {"... and %1 more files", "……以及另外 %1 个文件"};
+        case TMessage::Id3v1Cut:
+            return {"these files were saved with ID3v1 values cut or with characters lost (\"?\"):",
+                    "以下文件已保存, 但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
     }
     return {};
 }

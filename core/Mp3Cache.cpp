@@ -34,6 +34,11 @@ TMp3Cache::TMp3Cache() {
     for (auto& slot : Slots_) slot.Record = std::make_unique<TMp3>();
 }
 
+void TMp3Cache::Clear() {
+    for (auto& slot : Slots_)
+        if (slot.Pins == 0) slot.Record = std::make_unique<TMp3>();
+}
+
 TMp3& TMp3Cache::GetMp3(const std::string& path) {
     return GetMp3(path, [&path] { return std::make_unique<TMp3>(path); });
 }

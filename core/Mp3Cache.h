@@ -59,6 +59,9 @@ public:
 
     // Slot 0 is the most recently used record, slot 49 the least.
     const tags::TMp3& Slot(std::size_t index) const { return *Slots_[index].Record; }
+    // Drops every unpinned record (an empty one takes its slot), so that
+    // the next asks load their files afresh: after the legacy encoding changed.
+    void Clear();
     // How many records were built from files so far (misses and reloads).
     std::size_t LoadCount() const { return LoadCount_; }
 

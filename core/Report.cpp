@@ -1,5 +1,7 @@
 #include "core/Report.h"
 
+#include <algorithm>
+
 #include <system_error>
 
 #include "core/Messages.h"
@@ -27,6 +29,11 @@ void TReport::Append(const TReport& other) {
     Items_.insert(Items_.end(), other.Items_.begin(), other.Items_.end());
     if (Info.empty()) Info = other.Info;
     for (const std::string& path : other.SavedInPlace_) AddSavedInPlace(path);
+    for (const std::string& path : other.Id3v1Cut_) AddId3v1Cut(path);
+}
+
+void TReport::AddId3v1Cut(const std::string& path) {
+    if (std::find(Id3v1Cut_.begin(), Id3v1Cut_.end(), path) == Id3v1Cut_.end()) Id3v1Cut_.push_back(path);
 }
 
 void TReport::AddSavedInPlace(const std::string& path) {

@@ -45,11 +45,16 @@ public:
     // new file: saved, but not safe from a kill meanwhile. Each file once.
     void AddSavedInPlace(const std::string& path);
     const std::vector<std::string>& SavedInPlace() const { return SavedInPlace_; }
+    // Files saved with an ID3v1 value cut at its field's width or with
+    // characters its code page lacks (core/LegacyText.h). Each file once.
+    void AddId3v1Cut(const std::string& path);
+    const std::vector<std::string>& Id3v1Cut() const { return Id3v1Cut_; }
 
 private:
     std::vector<TReportItem> Items_;
     std::vector<std::string> SavedInPlace_;
     std::unordered_set<std::string> SavedInPlaceSet_;
+    std::vector<std::string> Id3v1Cut_;
 };
 
 }  // namespace varnel::core

@@ -22,12 +22,34 @@ bool IsKana(char32_t cp) { return cp >= 0x3041 && cp <= 0x30FF; }
 bool IsHangul(char32_t cp) { return cp >= 0xAC00 && cp <= 0xD7A3; }
 bool IsLatinLetter(char32_t cp) { return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7; }
 
+// How common a Hanzi is by where its code page puts it: GB2312's first level
+// (the 3,755 commonest characters), Big5's common characters and JIS's first
+// level gain; GBK's extension (rare and traditional characters, whose trail
+// bytes are the ones Big5 text is full of) loses.
+int TierBonus(TCodePage source, std::string_view character) {
+    const std::string bytes = Encode(source, character);
+    if (bytes.size() != 2) return 0;
+    const unsigned code =
+        (static_cast<unsigned>(static_cast<std::uint8_t>(bytes[0])) << 8) | static_cast<std::uint8_t>(bytes[1]);
+    const unsigned lead = code >> 8;
+    const unsigned trail = code & 0xFF;
+    switch (source) {
+        case TCodePage::Cp936:
+            if (lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1) return 1;
+            return lead >= 0xD8 && lead <= 0xF7 && trail >= 0xA1 ? 0 : -2;
+        case TCodePage::Cp950: return code >= 0xA440 && code <= 0xC67E ? 1 : 0;
+        case TCodePage::Cp932: return code >= 0x889F && code <= 0x9872 ? 1 : 0;
+        default: return 0;
+    }
+}
+
 // How likely `text`, decoded as `source`, is real text. Each character adds
 // evidence: frequent Hanzi and kanji much, other Hanzi a little, kana only for
 // Shift-JIS and Hangul only for CP949 (in other code pages they are what
 // misread bytes of another script look like), UTF-8's multi-byte sequences
-// much (legacy bytes rarely form them). Symbols, half-width katakana and rare
-// ideographs count against.
+// much (legacy bytes rarely form them); TierBonus adds how common the code
+// page deems a Hanzi. Symbols, half-width katakana and rare ideographs count
+// against.
 int Score(std::string_view text, TCodePage source) {
     int score = 0;
     std::size_t pos = 0;
@@ -44,10 +66,8 @@ int Score(std::string_view text, TCodePage source) {
             }
             continue;
         }
-        if (IsFrequentHan(cp)) {
-            score += 3;
-        } else if (IsHan(cp)) {
-            score += 1;
+        if (IsHan(cp)) {
+            score += (IsFrequentHan(cp) ? 3 : 1) + TierBonus(source, text.substr(start, length));
         } else if (IsKana(cp)) {
             score += source == TCodePage::Cp932 ? 3 : -1;
         } else if (IsHangul(cp)) {
@@ -131,8 +151,11 @@ std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) 
         if (lead < 0xE0 || lead > 0xEF || i + 1 >= bytes.size() ||
             !IsContinuation(static_cast<std::uint8_t>(bytes[i + 1])))
             return std::nullopt;
+        // The likeliest character wins; it is a guess unless it alone is a
+        // frequent Hanzi.
         std::optional<std::string> chosen;
-        bool frequent = false;
+        int best = 0;
+        int frequent = 0;
         for (const std::size_t at : {std::size_t{1}, std::size_t{2}}) {
             for (const char lost : kLost) {
                 std::string candidate(bytes.substr(i, 2));
@@ -140,16 +163,22 @@ std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) 
                 std::size_t p = 0;
                 const char32_t mendedCp = NextUtf8(candidate, p);
                 if (mendedCp == kReplacement || p != 3) continue;
-                if (IsFrequentHan(mendedCp)) {
-                    if (!frequent) chosen = candidate;
-                    frequent = true;
-                } else if (!chosen) {
+                if (IsFrequentHan(mendedCp)) ++frequent;
+                const int score =
+                    IsHan(mendedCp) ? (IsFrequentHan(mendedCp) ? 3 : 1) + TierBonus(TCodePage::Cp936, candidate) : 0;
+                if (!chosen || score > best) {
                     chosen = candidate;
+                    best = score;
                 }
             }
         }
+        bool frequentChosen = false;
+        if (chosen) {
+            std::size_t p = 0;
+            frequentChosen = IsFrequentHan(NextUtf8(*chosen, p));
+        }
         if (!chosen) return std::nullopt;
-        guessed = guessed || !frequent;
+        guessed = guessed || !frequentChosen || frequent > 1;
         ++mended;
         out += *chosen;
         i += 2;
@@ -158,22 +187,27 @@ std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) 
     return out;
 }
 
-// The non-ASCII characters of `text` are Hanzi, at least half of them frequent.
-bool LooksLikeHanzi(std::string_view text) {
-    std::size_t nonAscii = 0;
+// The non-ASCII characters of `text` (decoded as `source`) are Hanzi, kana
+// or CJK punctuation, at least half of the Hanzi frequent (or, for GBK, whose
+// kana rows take two high bytes, kana alone); for Big5, which
+// misread GBK also decodes, every Hanzi is one of its common characters.
+bool LooksLikeHanzi(std::string_view text, TCodePage source) {
+    std::size_t han = 0;
     std::size_t frequent = 0;
+    std::size_t kana = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
+        const std::size_t start = pos;
         const char32_t cp = NextUtf8(text, pos);
-        if (cp < 0x80) continue;
-        ++nonAscii;
-        if (IsFrequentHan(cp)) {
-            ++frequent;
-        } else if (!IsHan(cp) && !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0xFF01 && cp <= 0xFF5E)) {
-            return false;
-        }
+        if (IsKana(cp)) ++kana;
+        if (cp < 0x80 || IsKana(cp) || (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF01 && cp <= 0xFF5E)) continue;
+        if (!IsHan(cp)) return false;
+        ++han;
+        if (IsFrequentHan(cp)) ++frequent;
+        if (source == TCodePage::Cp950 && TierBonus(source, text.substr(start, pos - start)) < 1) return false;
     }
-    return frequent > 0 && 2 * frequent >= nonAscii;
+    if (han == 0) return source == TCodePage::Cp936 && kana > 0;
+    return frequent > 0 && 2 * frequent >= han;
 }
 
 }  // namespace
@@ -212,12 +246,13 @@ std::optional<TMojibake> DetectMojibake(std::string_view unicodeText) {
     if (!bytes || IsAscii(*bytes)) return std::nullopt;
     const TCodePage misreadAs = usedCp1252 ? TCodePage::Cp1252 : TCodePage::Latin1;
 
-    // GBK or Big5 read one byte at a time.
+    // GBK or, failing that, Big5 read one byte at a time.
     std::optional<TCandidate> best;
     for (const TCodePage candidate : {TCodePage::Cp936, TCodePage::Cp950}) {
         TCandidate c = Try(candidate, *bytes);
-        if (!c.Detected.Complete || !LooksLikeHanzi(c.Detected.Text)) continue;
-        if (!best || c.Score > best->Score) best = std::move(c);
+        if (!c.Detected.Complete || !LooksLikeHanzi(c.Detected.Text, candidate)) continue;
+        best = std::move(c);
+        break;
     }
     // UTF-8 read one byte at a time. Short GBK can be valid UTF-8 too: the
     // likelier text wins, UTF-8 on a tie.

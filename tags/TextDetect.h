@@ -10,7 +10,9 @@
 // can happen to be valid UTF-8: one or two frequent Hanzi beat one or two
 // two-byte UTF-8 characters). With the automatic setting each field is decoded
 // by the candidate (GBK, Big5, Shift-JIS, UTF-8) whose text scores best: valid
-// sequences, frequent Hanzi and kanji, kana for Shift-JIS; ties go to GBK.
+// sequences, frequent Hanzi and kanji, the code page's own tier of common
+// characters (GB2312's first level, Big5's common set, JIS's first level),
+// kana for Shift-JIS; ties go to GBK.
 // Bytes that no candidate reads whole are decoded with the setting's code page,
 // U+FFFD standing for what does not map. Detection only decides what is shown:
 // the record keeps the bytes, and an untouched value is written back as it was.

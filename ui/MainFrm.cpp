@@ -17,6 +17,7 @@
 #include "util/gui/FormUtils.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QAudioOutput>
 #include <QCheckBox>
@@ -74,6 +75,7 @@ const QPoint kWaitingPanelPos(231, 165);
 const QSize kWaitingPanelSize(316, 89);
 
 const char* const kLayoutName = "Mp3List";
+const char* const kLegacyEncodingSetting = "LegacyEncoding";
 const char* const kMp3Filter = "MP3文件 {*.mp3} (*.mp3)";
 const char* const kM3uFilter = "Mp3列表文件 {*.m3u} (*.m3u *.m3u8)";
 
@@ -283,6 +285,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     ConfigManager_ = std::make_unique<util::TConfigManager>();
     ConfigManager_->LoadColumnWidths(Q(kLayoutName), *Mp3List);
+    {
+        const auto choices = core::LegacyEncodingChoices();
+        const int chosen = ConfigManager_->LoadChoice(Q(kLegacyEncodingSetting), static_cast<int>(choices.size()));
+        App_.SetLegacyEncoding(choices[static_cast<std::size_t>(chosen)].Name);
+        LegacyEncodingMenu->actions().at(chosen)->setChecked(true);
+    }
     SetRenamerDefaults();
 
     BindCommands();
@@ -366,6 +374,8 @@ void TMainForm::CreateBars() {
     edit->addActions({CheckAllAction, CheckInvertAction, CheckCancelAction});
     edit->addSeparator();
     edit->addAction(PlayAction);
+    edit->addSeparator();
+    CreateLegacyEncodingMenu(*edit);
     menu("ExportMenu")->addAction(ExportListAction);
     QMenu* help = menu("HelpMenu");
     help->addActions({HomePageAction, SupportAction});
@@ -491,6 +501,35 @@ void TMainForm::SetRenamerDefaults() {
     cbbFileNameMaskPropertiesChange();
 }
 
+void TMainForm::CreateLegacyEncodingMenu(QMenu& edit) {
+    LegacyEncodingMenu = Named(edit.addMenu(QStringLiteral("旧式标签编码(&L)")), "LegacyEncodingMenu");
+    auto* group = new QActionGroup(LegacyEncodingMenu);
+    group->setExclusive(true);
+    const auto choices = core::LegacyEncodingChoices();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        QAction* action = LegacyEncodingMenu->addAction(Q(choices[i].Caption));
+        action->setObjectName(QStringLiteral("LegacyEncodingAction_") + Q(choices[i].Name));
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, i] { LegacyEncodingChosen(static_cast<int>(i)); });
+    }
+}
+
+void TMainForm::LegacyEncodingChosen(int index) {
+    const auto choices = core::LegacyEncodingChoices();
+    const core::TReport report = App_.SetLegacyEncoding(choices[static_cast<std::size_t>(index)].Name);
+    if (report.Info.empty()) {
+        if (ConfigManager_) ConfigManager_->SaveChoice(Q(kLegacyEncodingSetting), index);
+        FillTagEditors();
+    } else {
+        // Refused while a batch runs: the menu keeps showing the setting in use.
+        for (std::size_t i = 0; i < choices.size(); ++i)
+            if (choices[i].Name == core::LegacyEncodingInUse())
+                LegacyEncodingMenu->actions().at(static_cast<int>(i))->setChecked(true);
+    }
+    ShowReport(report);
+}
+
 void TMainForm::Bind(QAction* action, void (TMainForm::*handler)()) {
     connect(action, &QAction::triggered, this,
             [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
@@ -581,19 +620,21 @@ void TMainForm::ShowReport(const core::TReport& report) {
                             text);
         }
     }
-    if (!chinese.SavedInPlace().empty()) {
-        // Saved, but without the safety of a new file: the user should know
-        // that a crash during such a save could have damaged the file.
+    // A list of files in an information box: the first 12, then how many more.
+    const auto showFiles = [](core::TMessage head, const std::vector<std::string>& files) {
         constexpr std::size_t kShownFiles = 12;
-        const std::vector<std::string>& files = chinese.SavedInPlace();
-        QString text = Q(core::MessageChinese(core::TMessage::SavedInPlace));
+        QString text = Q(core::MessageChinese(head));
         for (std::size_t i = 0; i < std::min(files.size(), kShownFiles); ++i)
             text += QLatin1Char('\n') + QString::fromStdString(files[i]);
         if (files.size() > kShownFiles)
             text +=
                 QLatin1Char('\n') + Q(core::MessageChinese(core::TMessage::MoreFiles)).arg(files.size() - kShownFiles);
         util::ShowInfo(text);
-    }
+    };
+    // Saved, but without the safety of a new file: the user should know
+    // that a crash during such a save could have damaged the file.
+    if (!chinese.SavedInPlace().empty()) showFiles(core::TMessage::SavedInPlace, chinese.SavedInPlace());
+    if (!chinese.Id3v1Cut().empty()) showFiles(core::TMessage::Id3v1Cut, chinese.Id3v1Cut());
     if (!chinese.Info.empty()) util::ShowInfo(QString::fromStdString(chinese.Info));
 }
 
@@ -732,6 +773,7 @@ void TMainForm::chkID3v2PropertiesChange() { Mp3TagEditorPage->EnableID3v2Editor
 
 void TMainForm::FillTagEditors() {
     const core::TFocusView view = App_.ShowFocused();
+    Mp3TagEditorPage->SetId3v1Shape(App_.FocusedId3v1Shape());
     Mp3TagEditorPage->ShowMp3Info(view.Info);
     Mp3TagEditorPage->ShowEditorState(view.State);
     ShowReport(view.Report);

@@ -20,6 +20,7 @@ class QAudioOutput;
 class QFrame;
 class QLabel;
 class QMediaPlayer;
+class QMenu;
 class QTabWidget;
 class QToolButton;
 
@@ -69,6 +70,9 @@ private:
     void FillGenreLists();
     void SetRenamerDefaults();
     void BindCommands();
+    // 编辑 → 旧式标签编码: the legacy code page, remembered in the settings.
+    void CreateLegacyEncodingMenu(QMenu& edit);
+    void LegacyEncodingChosen(int index);
 
     // --- commands -------------------------------------------------------------
     void AddFileActionExecute();
@@ -163,6 +167,7 @@ private:
     QAction* SupportAction = nullptr;
     QAction* AboutAction = nullptr;
     QToolButton* AddFileButton = nullptr;
+    QMenu* LegacyEncodingMenu = nullptr;
 
     // --- list and pages ---------------------------------------------------------------
     TMp3ListView* Mp3List = nullptr;

@@ -64,6 +64,11 @@ struct TCommand {
     int (*Run)(const TCommandLine& line, std::ostream& out, std::ostream& err);
 };
 
+// Takes the global option --legacy-encoding NAME (or =NAME) from the front of
+// `args`, else the variable VARNEL_LEGACY_ENCODING, and sets the legacy code
+// page. An unknown name is written to err and gives false (a usage error).
+bool TakeLegacyEncoding(std::vector<std::string>& args, std::ostream& err);
+
 extern const TCommand kInfoCommand;
 extern const TCommand kSetCommand;
 extern const TCommand kRemoveCommand;

@@ -2,6 +2,7 @@
 // their command lines and the help written from the table.
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -12,6 +13,7 @@
 #include "Version.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliText.h"
+#include "core/LegacyText.h"
 
 namespace varnel::cli {
 
@@ -94,7 +96,10 @@ void PrintUsage(std::ostream& out) {
            "Commands: "
         << Join(names, ", ", ", ")
         << "; 'varnel-cli COMMAND --help' shows one.\n"
-           "Options: --help shows this text, --version the version.\n";
+           "Options: --help shows this text, --version the version.\n"
+           "Before COMMAND: --legacy-encoding NAME (or the variable VARNEL_LEGACY_ENCODING) reads\n"
+           "  ID3v1 and Latin-1 frames in that code page and writes ID3v1 in it: gbk (the default),\n"
+           "  gb18030, big5, shift_jis, cp949, cp1252, or auto (per field).\n";
     for (const TCommand* command : kCommands) {
         out << "\n";
         PrintCommandUsage(*command, out);
@@ -185,6 +190,36 @@ int RunCommand(const TCommand& command, Args args, std::ostream& out, std::ostre
 
 }  // namespace
 
+bool TakeLegacyEncoding(std::vector<std::string>& args, std::ostream& err) {
+    std::optional<std::string> name;
+    std::string_view from = "VARNEL_LEGACY_ENCODING";
+    if (const char* variable = std::getenv("VARNEL_LEGACY_ENCODING"); variable != nullptr && *variable != '\0')
+        name = variable;
+    constexpr std::string_view kOption = "--legacy-encoding";
+    std::size_t taken = 0;
+    while (taken < args.size() && args[taken].starts_with(kOption)) {
+        const std::string& arg = args[taken];
+        if (arg.size() > kOption.size() && arg[kOption.size()] == '=') {
+            name = arg.substr(kOption.size() + 1);
+            ++taken;
+        } else if (arg.size() == kOption.size() && taken + 1 < args.size()) {
+            name = args[taken + 1];
+            taken += 2;
+        } else {
+            err << "varnel-cli: " << kOption << " takes a NAME\n";
+            return false;
+        }
+        from = kOption;
+    }
+    args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (!name || core::SetLegacyEncodingByName(*name)) return true;
+    std::vector<std::string_view> names;
+    for (const core::TLegacyEncodingChoice& choice : core::LegacyEncodingChoices()) names.push_back(choice.Name);
+    err << "varnel-cli: " << from << ": unknown legacy encoding '" << TerminalText(*name) << "'; use "
+        << Join(names, ", ", " or ") << "\n";
+    return false;
+}
+
 bool TCommandLine::Has(std::string_view option) const {
     return std::any_of(Options.begin(), Options.end(), [option](const auto& given) { return given.first == option; });
 }
@@ -193,7 +228,8 @@ bool TCommandLine::Has(std::string_view option) const {
 
 int main(int argc, char** argv) {
     using namespace varnel::cli;
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!TakeLegacyEncoding(args, std::cerr)) return 2;
     if (args.empty()) {
         PrintUsage(std::cerr);
         return 2;

@@ -11,6 +11,7 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
                      const std::unordered_map<std::string, std::string>& newPaths) {
     const auto reasons = report.ReasonsByPath();
     const std::unordered_set<std::string> inPlace(report.SavedInPlace().begin(), report.SavedInPlace().end());
+    const std::unordered_set<std::string> cut(report.Id3v1Cut().begin(), report.Id3v1Cut().end());
     int status = 0;
     for (const std::string& file : files) {
         const std::string shown = TerminalText(file);
@@ -23,6 +24,7 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
             out << shown << ": ok\n";
         }
         if (inPlace.contains(file)) out << shown << ": saved in place (the folder does not allow a new file)\n";
+        if (cut.contains(file)) out << shown << ": ID3v1 value cut or with characters lost (\"?\")\n";
     }
     return status;
 }

@@ -54,6 +54,11 @@ def run(*args, cwd=None):
     return proc.returncode, proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
 
 
+def run_env(env, *args):
+    proc = subprocess.run([CLI, *args], capture_output=True, env={**os.environ, **env})
+    return proc.returncode, proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
+
+
 def run_bytes(*args):
     proc = subprocess.run([CLI, *args], capture_output=True)
     return proc.returncode, proc.stdout, proc.stderr
@@ -465,6 +470,49 @@ class CliTest(unittest.TestCase):
                 before = read(a)
                 self.assertEqual(run("convert-chinese", *wrong, a)[0], 2)
                 self.assertEqual(read(a), before)
+
+    def test_legacy_encoding_option_and_variable(self):
+        big5, sjis = self.path("big5.mp3"), self.path("sjis.mp3")
+        write_mp3(big5, "七里香".encode("big5"), "周杰倫".encode("big5"))
+        write_mp3(sjis, "さくら".encode("shift_jis"))
+        title = lambda out: json.loads(out)["Title"]
+        self.assertNotEqual(title(run("info", big5)[1]), "七里香")  # GBK unless told
+        self.assertEqual(title(run("--legacy-encoding", "big5", "info", big5)[1]), "七里香")
+        self.assertEqual(title(run("--legacy-encoding=BIG5", "info", big5)[1]), "七里香")
+        self.assertEqual(title(run_env({"VARNEL_LEGACY_ENCODING": "big5"}, "info", big5)[1]), "七里香")
+        # The option wins over the variable.
+        code, out, _ = run_env({"VARNEL_LEGACY_ENCODING": "big5"}, "--legacy-encoding", "shift_jis", "info", sjis)
+        self.assertEqual((code, title(out)), (0, "さくら"))
+        lines = run("--legacy-encoding", "auto", "info", big5, sjis)[1].splitlines()
+        self.assertEqual([title(line) for line in lines], ["七里香", "さくら"])
+        # A changed value is written in the code page; untouched ones keep their bytes.
+        code, out, _ = run("--legacy-encoding", "big5", "set", "--v1", "Album=范特西", big5)
+        self.assertEqual((code, out), (0, big5 + ": ok\n"))
+        data = read(big5)
+        self.assertEqual(data[-65:-35].rstrip(b"\0"), "范特西".encode("big5"))
+        self.assertEqual(data[-125:-65], id3v1("七里香".encode("big5"), "周杰倫".encode("big5"))[3:63])
+        # A value that does not fit is saved and named, without failing.
+        code, out, _ = run("--legacy-encoding", "big5", "set", "--v1", "Artist=周杰伦", big5)
+        self.assertEqual(code, 0)
+        self.assertEqual(out, big5 + ": ok\n" + big5 + ': ID3v1 value cut or with characters lost ("?")\n')
+        self.assertEqual(read(big5)[-95:-65].rstrip(b"\0"), "周杰".encode("big5") + b"?")
+
+    def test_unknown_legacy_encodings_are_usage_errors(self):
+        a = self.path("a.mp3")
+        write_mp3(a, b"Title")
+        before = read(a)
+        names = "use gbk, gb18030, big5, shift_jis, cp949, cp1252 or auto\n"
+        code, out, err = run("--legacy-encoding", "utf-16", "set", "--v1", "Title=x", a)
+        self.assertEqual((code, out), (2, ""))
+        self.assertEqual(err, "varnel-cli: --legacy-encoding: unknown legacy encoding 'utf-16'; " + names)
+        code, out, err = run_env({"VARNEL_LEGACY_ENCODING": "latin9"}, "set", "--v1", "Title=x", a)
+        self.assertEqual((code, out), (2, ""))
+        self.assertEqual(err, "varnel-cli: VARNEL_LEGACY_ENCODING: unknown legacy encoding 'latin9'; " + names)
+        self.assertEqual(run("--legacy-encoding")[0], 2)
+        self.assertEqual(read(a), before)
+        # A good option hides a bad variable; an empty variable is no setting.
+        self.assertEqual(run_env({"VARNEL_LEGACY_ENCODING": "latin9"}, "--legacy-encoding", "gbk", "info", a)[0], 0)
+        self.assertEqual(run_env({"VARNEL_LEGACY_ENCODING": ""}, "info", a)[0], 0)
 
     def test_help_of_every_command(self):
         for command in ("info", "set", "remove", "rename", "m3u", "cover", "fix-text", "convert-chinese"):

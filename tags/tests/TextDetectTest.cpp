@@ -82,6 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         TLegacyCase{"AutoBig5", "\xA4\xEB\xAB\x47\xA5\x4E\xAA\xED\xA7\xDA\xAA\xBA\xA4\xDF", kAuto, "月亮代表我的心",
                     TCodePage::Cp950},
         TLegacyCase{"AutoBig5Name", "\xA9\x50\xAA\x4E\xAD\xDB", kAuto, "周杰倫", TCodePage::Cp950},
+        // Big5's trail bytes 0x40-0x7E make GBK's rare extension characters.
+        TLegacyCase{"AutoBig5ReadAsRareGbk", "\xB2\xA2\xBB\x65\xBB\x65", kAuto, "甜蜜蜜", TCodePage::Cp950},
+        TLegacyCase{"AutoBig5ShortName", "\xBB\xAF\xB9\x70", kAuto, "趙雷", TCodePage::Cp950},
         TLegacyCase{"AutoBig5MixedAscii", "Jay \xA4\x43\xA8\xBD\xAD\xBB", kAuto, "Jay 七里香", TCodePage::Cp950},
         TLegacyCase{"AutoShiftJis", "\x89\x46\x91\xBD\x93\x63\x83\x71\x83\x4A\x83\x8B", kAuto, "宇多田ヒカル",
                     TCodePage::Cp932},
@@ -123,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-8 read as Windows-1252; 杰's 0x9D, which Windows-1252 lacks, was lost.
         TMojibakeCase{"Utf8AsCp1252LostByte", "å‘¨æ°ä¼¦", "周杰伦"},
         TMojibakeCase{"Utf8AsCp1252", "ä¸ƒé‡Œé¦™", "七里香"},
+        // 菲 lost its 0x8F; 0x81 would make 聲, frequent too: the choice is a guess.
+        TMojibakeCase{"Utf8AsCp1252LostByteGuessed", "çŽ‹è²", "王菲", TCodePage::Utf8, TCodePage::Cp1252, false},
+        // 吻 lost its 0x90: the likeliest choice, not a frequent Hanzi, so a guess.
+        TMojibakeCase{"Utf8AsCp1252LostByteOfAnInfrequentHanzi", "å¼\xC2\xA0å\xC2\xAD¦å‹ - å»åˆ«", "张学友 - 吻别",
+                      TCodePage::Utf8, TCodePage::Cp1252, false},
         TMojibakeCase{"Utf8AsCp1252Mixed", "Jay - ä¸ƒé‡Œé¦™", "Jay - 七里香"},
         TMojibakeCase{"Utf8LatinAsLatin1", "BeyoncÃ©", "Beyoncé", TCodePage::Utf8, TCodePage::Latin1},
         TMojibakeCase{"Utf8AsLatin1", "\xC3\xA4\xC2\xB8\xC2\x83", "七", TCodePage::Utf8, TCodePage::Latin1},
@@ -130,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         TMojibakeCase{"GbkAsLatin1", "ÖÜ½ÜÂ×", "周杰伦", TCodePage::Cp936, TCodePage::Latin1},
         TMojibakeCase{"GbkAsLatin1Name", "µËÀö¾ý", "邓丽君", TCodePage::Cp936, TCodePage::Latin1},
         TMojibakeCase{"GbkAsLatin1Mixed", "01 ÔÂÁÁ´ú±íÎÒµÄÐÄ", "01 月亮代表我的心", TCodePage::Cp936, TCodePage::Latin1},
+        TMojibakeCase{"GbkKanaAsLatin1", "¤µ¤¯¤é", "さくら", TCodePage::Cp936, TCodePage::Latin1},
+        TMojibakeCase{"GbkKanaAndHanziAsLatin1", "³õÒô¥ß¥¯", "初音ミク", TCodePage::Cp936, TCodePage::Latin1},
         TMojibakeCase{"Big5AsLatin1", "¤C¨½\xC2\xAD»", "七里香", TCodePage::Cp950, TCodePage::Latin1},
         // Real text stays as it is.
         TMojibakeCase{"Beyonce", "Beyoncé", std::nullopt},
@@ -137,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         TMojibakeCase{"Bjork", "Björk", std::nullopt},
         TMojibakeCase{"SigurRos", "Sigur Rós", std::nullopt},
         TMojibakeCase{"CaVa", "Ça va", std::nullopt},
+        TMojibakeCase{"CaPlane", "Ça plane pour moi", std::nullopt},  // Big5 would read C7 61 as a katakana
         TMojibakeCase{"Aero", "Ærø", std::nullopt},
         TMojibakeCase{"Ascii", "Hello", std::nullopt},
         TMojibakeCase{"Hanzi", "周杰伦", std::nullopt},

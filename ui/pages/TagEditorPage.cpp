@@ -4,11 +4,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ui/Id3v1RoomMark.h"
 #include "ui/TagMemo.h"
 
 namespace varnel::ui {
@@ -70,6 +72,13 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     chkID3v1 = Named(new QCheckBox(grpID3v1), "chkID3v1");
     V1_ = MakeV1Controls(TPageKind::Single, grpID3v1);
     TagGroupLayout(*grpID3v1, *chkID3v1, {2, 2, 2, 2}, 0, {6, 2, 6, 0})->addLayout(FieldGrid(V1_, 1, 3), 1);
+    for (std::size_t i = 0; i < V1_.size(); ++i) {
+        auto* line = qobject_cast<QLineEdit*>(V1_[i].Editor->Widget());
+        if (line == nullptr) continue;
+        V1Rooms_[i] = new TId3v1RoomMark(*line, static_cast<tags::TId3v1Field>(i));
+        connect(line, &QLineEdit::textChanged, this, [this, i] { V1Rooms_[i]->Refresh(Id3v1Shape_); });
+        V1Rooms_[i]->Refresh(Id3v1Shape_);
+    }
 
     auto* grpID3v2 = Named(new QGroupBox(this), "grpID3v2");
     chkID3v2 = Named(new QCheckBox(grpID3v2), "chkID3v2");
@@ -143,6 +152,12 @@ void TTagEditorPage::ShowMp3Info(const std::string& info) {
     QString shown = WithLineFeeds(info);
     if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
     memMp3Info->setPlainText(shown);
+}
+
+void TTagEditorPage::SetId3v1Shape(const core::TId3v1Shape& shape) {
+    Id3v1Shape_ = shape;
+    for (TId3v1RoomMark* room : V1Rooms_)
+        if (room != nullptr) room->Refresh(Id3v1Shape_);
 }
 
 void TTagEditorPage::SetSelectorEntries(const QStringList& genres, const QStringList& tracks) {

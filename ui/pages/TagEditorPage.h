@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "core/LegacyText.h"
 #include "core/TagEditor.h"
 #include "ui/pages/PageParts.h"
 
@@ -19,6 +20,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace varnel::ui {
+
+class TId3v1RoomMark;
 
 class TTagEditorPage : public QWidget {
 public:
@@ -32,6 +35,9 @@ public:
     void EnableID3v1Editors();
     void EnableID3v2Editors();
     void SetSelectorEntries(const QStringList& genres, const QStringList& tracks);
+    // How the shown file's ID3v1 block takes text, for the room marks of the
+    // ID3v1 line editors (ui/Id3v1RoomMark.h).
+    void SetId3v1Shape(const core::TId3v1Shape& shape);
 
     QCheckBox* chkID3v1 = nullptr;
     QCheckBox* chkID3v2 = nullptr;
@@ -48,6 +54,8 @@ private:
     QPlainTextEdit* memMp3Info = nullptr;
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
     std::array<TFieldControls, core::kEditorId3v2Count> V2_{};
+    std::array<TId3v1RoomMark*, tags::kId3v1FieldCount> V1Rooms_{};  // none for the genre
+    core::TId3v1Shape Id3v1Shape_;
 };
 
 }  // namespace varnel::ui

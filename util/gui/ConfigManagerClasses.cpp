@@ -35,4 +35,13 @@ void TConfigManager::SaveColumnWidths(const QString& layoutName, const QTreeView
     }
 }
 
+int TConfigManager::LoadChoice(const QString& name, int count) const {
+    const int index = ReadSettingInteger(QStringLiteral("Options"), name);
+    return index >= 0 && index < count ? index : 0;
+}
+
+void TConfigManager::SaveChoice(const QString& name, int index) const {
+    WriteSettingInteger(QStringLiteral("Options"), name, index);
+}
+
 }  // namespace varnel::util

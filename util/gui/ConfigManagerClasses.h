@@ -21,6 +21,11 @@ public:
     void LoadColumnWidths(const QString& layoutName, QTreeView& list) const;
     // Stores every column's current width under the layout's name.
     void SaveColumnWidths(const QString& layoutName, const QTreeView& list) const;
+
+    // A choice among `count` exclusive menu entries, stored as its index
+    // under the "Options" key: 0 when none is stored or it is out of range.
+    int LoadChoice(const QString& name, int count) const;
+    void SaveChoice(const QString& name, int index) const;
 };
 
 }  // namespace varnel::util

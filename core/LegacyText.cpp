@@ -1,0 +1,65 @@
+#include "core/LegacyText.h"
+
+#include <array>
+
+#include "tags/Id3v1Writer.h"
+
+namespace varnel::core {
+
+namespace {
+
+constexpr std::array<TLegacyEncodingChoice, 7> kChoices = {{
+    {"gbk", "简体中文 GBK"},
+    {"gb18030", "简体中文 GB18030"},
+    {"big5", "繁體中文 Big5"},
+    {"shift_jis", "日本語 Shift-JIS"},
+    {"cp949", "한국어 CP949"},
+    {"cp1252", "西欧 Windows-1252"},
+    {"auto", "自动"},
+}};
+
+}  // namespace
+
+std::span<const TLegacyEncodingChoice> LegacyEncodingChoices() { return kChoices; }
+
+std::string_view CodePageCaption(tags::TCodePage codePage) {
+    if (codePage == tags::TCodePage::Utf8) return "UTF-8";
+    if (codePage == tags::TCodePage::Latin1) return "Latin-1";
+    const std::string_view name = tags::LegacyEncodingName({codePage, false});
+    for (const TLegacyEncodingChoice& choice : kChoices)
+        if (choice.Name == name) return choice.Caption;
+    return name;
+}
+
+bool SetLegacyEncodingByName(std::string_view name) {
+    const auto setting = tags::ParseLegacyEncoding(name);
+    if (!setting) return false;
+    tags::SetLegacyEncoding(*setting);
+    return true;
+}
+
+std::string_view LegacyEncodingInUse() { return tags::LegacyEncodingName(tags::CurrentLegacyEncoding()); }
+
+TId3v1Shape Id3v1ShapeOf(const tags::TMp3& record) {
+    return {tags::Id3v1WriteCodePage(record.ID3v1Data(), tags::CurrentLegacyEncoding()),
+            tags::HasId3v1Track(record.ID3v1Data())};
+}
+
+TId3v1Room Id3v1RoomOf(const TId3v1Shape& shape, tags::TId3v1Field field, std::string_view text) {
+    TId3v1Room room;
+    room.Room = tags::Id3v1Room(field, shape.HasTrack);
+    if (field == tags::TId3v1Field::Genre) {
+        room.Kept = std::string(text);
+        return room;
+    }
+    // A comment too long for 28 bytes takes the whole 30 and the track number's place.
+    const std::size_t width = field == tags::TId3v1Field::Comment ? 30 : room.Room;
+    const tags::TId3v1Fit fit = tags::FitId3v1Text(text, width, shape.CodePage);
+    room.Used = fit.Needed;
+    room.Cut = fit.Needed > room.Room;
+    room.Lossy = fit.Lossy;
+    room.Kept = tags::Decode(shape.CodePage, fit.Bytes);
+    return room;
+}
+
+}  // namespace varnel::core

@@ -1,0 +1,168 @@
+// The legacy code page in the window: 编辑 → 旧式标签编码 re-reads the list
+// and is remembered, and the ID3v1 editors show how much of their room their
+// text takes in it, marking a text that will be cut or lose characters.
+
+#include "UiTestSupport.h"
+#include "core/LegacyText.h"
+#include "ui/MainFrm.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace varnel::ui;
+using varnel::ui::test::Child;
+using varnel::ui::test::SaveShot;
+using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::TV1;
+
+class LegacyEncodingTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir Folder_;
+    QString Big5_;   // an ID3v1 title and artist in Big5
+    QString Plain_;  // GBK values, and a track number
+
+    static QTreeView* List(TMainForm& form) { return Child<QTreeView>(form, "Mp3List"); }
+    static QString Cell(TMainForm& form, int row, int column) {
+        return List(form)->model()->index(row, column).data().toString();
+    }
+    static void Focus(TMainForm& form, int row) {
+        List(form)->setCurrentIndex(List(form)->model()->index(row, 1));
+        QApplication::processEvents();
+    }
+    static QAction* Choice(TMainForm& form, const char* name) {
+        return Child<QAction>(form, (std::string("LegacyEncodingAction_") + name).c_str());
+    }
+    static int StoredChoice() {
+        QSettings settings = varnel::ui::test::StoredSettings();
+        return settings.value(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Options/LegacyEncoding"), -1).toInt();
+    }
+
+private slots:
+    void initTestCase() {
+        varnel::ui::test::IsolateSettings();
+        const QDir folder(Folder_.path());
+        Big5_ = folder.filePath(QStringLiteral("big5.mp3"));
+        varnel::testing::WriteBytes(Big5_.toStdString(),
+                                    varnel::testing::Frames({}, 40) +
+                                        varnel::testing::Id3v1("\xA4\x43\xA8\xBD\xAD\xBB", "\xA9\x50\xAA\x4E\xAD\xDB"));
+        TV1 plain{"Song", "周杰伦", "Album", "2004", "Nice", 17};
+        plain.Track = 3;
+        Plain_ = varnel::ui::test::WriteMp3(folder, QStringLiteral("plain.mp3"), 40, plain);
+    }
+
+    void cleanup() { varnel::core::SetLegacyEncodingByName("gbk"); }
+
+    void theMenuOffersEveryChoiceOnce() {
+        TMainForm form;
+        auto* menu = Child<QMenu>(form, "LegacyEncodingMenu");
+        QCOMPARE(menu->title(), QStringLiteral("旧式标签编码(&L)"));
+        QStringList captions;
+        for (QAction* action : menu->actions()) {
+            QVERIFY(action->isCheckable());
+            captions << action->text();
+        }
+        QCOMPARE(captions, QStringList({"简体中文 GBK", "简体中文 GB18030", "繁體中文 Big5", "日本語 Shift-JIS",
+                                        "한국어 CP949", "西欧 Windows-1252", "自动"}));
+        // GBK unless chosen otherwise; choices exclude each other.
+        QVERIFY(Choice(form, "gbk")->isChecked());
+        Choice(form, "shift_jis")->trigger();
+        QVERIFY(Choice(form, "shift_jis")->isChecked());
+        QVERIFY(!Choice(form, "gbk")->isChecked());
+
+        form.show();
+        auto* edit = Child<QMenu>(form, "EditMenu");
+        edit->popup(form.mapToGlobal(QPoint(40, 20)));
+        QApplication::processEvents();
+        menu->popup(edit->mapToGlobal(QPoint(edit->width(), 0)));
+        QApplication::processEvents();
+        SaveShot(*edit, QStringLiteral("edit-menu"));
+        SaveShot(*menu, QStringLiteral("legacy-encoding-menu"));
+        menu->close();
+        edit->close();
+    }
+
+    void aChoiceRereadsTheListAndIsRemembered() {
+        {
+            TMainForm form;
+            form.AddFiles({Big5_, Plain_});
+            QVERIFY(Cell(form, 0, 1) != QStringLiteral("七里香"));
+            Focus(form, 0);
+            Choice(form, "big5")->trigger();
+            QCOMPARE(Cell(form, 0, 1), QStringLiteral("七里香"));
+            QCOMPARE(Cell(form, 0, 2), QStringLiteral("周杰倫"));
+            QCOMPARE(Child<QLineEdit>(form, "edtTitle")->text(), QStringLiteral("七里香"));
+            QCOMPARE(StoredChoice(), 2);
+            // The GBK row is read again too, and shows what Big5 makes of it.
+            QVERIFY(Cell(form, 1, 2) != QStringLiteral("周杰伦"));
+        }
+        varnel::core::SetLegacyEncodingByName("gbk");
+        TMainForm again;
+        QVERIFY(Choice(again, "big5")->isChecked());
+        again.AddFiles({Big5_});
+        QCOMPARE(Cell(again, 0, 1), QStringLiteral("七里香"));
+        Choice(again, "gbk")->trigger();
+        QCOMPARE(StoredChoice(), 0);
+        QVERIFY(Cell(again, 0, 1) != QStringLiteral("七里香"));
+    }
+
+    void theId3v1EditorsShowTheirRoom() {
+        TMainForm form;
+        form.AddFiles({Plain_});
+        Focus(form, 0);
+        auto* title = Child<QLineEdit>(form, "edtTitle");
+        auto* titleRoom = Child<QLabel>(form, "edtTitleRoom");
+        QCOMPARE(titleRoom->text(), QStringLiteral("4/30"));
+        QCOMPARE(Child<QLabel>(form, "edtArtistRoom")->text(), QStringLiteral("6/30"));
+        QCOMPARE(Child<QLabel>(form, "edtYearRoom")->text(), QStringLiteral("4/4"));
+        // The track number takes two of the comment's bytes.
+        QCOMPARE(Child<QLabel>(form, "edtCommentRoom")->text(), QStringLiteral("4/28"));
+        QVERIFY(!titleRoom->styleSheet().contains(QStringLiteral("#d01010")));
+        QVERIFY(title->toolTip().contains(QStringLiteral("简体中文 GBK")));
+
+        // 16 Hanzi are 32 bytes: marked, and the tooltip says what the file keeps.
+        title->setText(QStringLiteral("七里香七里香七里香七里香七里香七"));
+        QCOMPARE(titleRoom->text(), QStringLiteral("32/30"));
+        QVERIFY(titleRoom->styleSheet().contains(QStringLiteral("#d01010")));
+        QVERIFY(title->toolTip().contains(QStringLiteral("文件中将保存为：七里香七里香七里香七里香七里香")));
+        // Hangul has no GBK form.
+        auto* album = Child<QLineEdit>(form, "edtAlbum");
+        album->setText(QStringLiteral("아이유 Palette"));
+        QCOMPARE(Child<QLabel>(form, "edtAlbumRoom")->text(), QStringLiteral("11/30"));
+        QVERIFY(album->toolTip().contains(QStringLiteral("“?”")));
+        QVERIFY(album->toolTip().contains(QStringLiteral("??? Palette")));
+        form.show();
+        QApplication::processEvents();
+        SaveShot(*Child<QWidget>(form, "Mp3TagEditorPage"), QStringLiteral("single-id3v1-room"));
+
+        // Under Big5 the same text counts Big5's bytes.
+        title->setText(QStringLiteral("周杰倫"));
+        Choice(form, "big5")->trigger();
+        QCOMPARE(Child<QLabel>(form, "edtTitleRoom")->text(), QStringLiteral("4/30"));  // "Song", read again
+        title->setText(QStringLiteral("周杰伦"));
+        QVERIFY(Child<QLabel>(form, "edtTitleRoom")->styleSheet().contains(QStringLiteral("#d01010")));
+    }
+
+    void theBatchNamesTheFilesWhoseValuesWereCut() {
+        TMainForm form;
+        form.AddFiles({Plain_});
+        Child<QAction>(form, "CheckAllAction")->trigger();
+        Child<QLineEdit>(form, "edtBArtist")->setText(QStringLiteral("아이유"));
+        Child<QWidget>(form, "chkArtist")->setProperty("checked", true);
+        TBoxAnswerer answers;
+        Child<QPushButton>(form, "btnBatch")->click();
+        QTRY_VERIFY(!answers.Seen().empty());
+        QVERIFY(answers.Seen().back().Text.startsWith(QStringLiteral("以下文件已保存, 但其ID3v1标签值被截断")));
+        QVERIFY(answers.Seen().back().Text.contains(Plain_));
+    }
+};
+
+QTEST_MAIN(LegacyEncodingTest)
+#include "LegacyEncodingTest.moc"
