@@ -166,6 +166,7 @@ private slots:
         QApplication::processEvents();
         WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
             QTableWidget& table = *preview.Table();
+            varnel::ui::test::SaveShot(preview, QStringLiteral("fix-text-preview"));
             QCOMPARE(table.rowCount(), 1);
             QCOMPARE((QStringList{table.item(0, 1)->text(), table.item(0, 2)->text(), table.item(0, 3)->text(),
                                   table.item(0, 4)->text()}),
