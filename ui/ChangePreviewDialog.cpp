@@ -28,6 +28,14 @@ QTableWidgetItem* ValueItem(const std::string& text) {
     return item;
 }
 
+// How a value was found, as core words it ("gbk", "utf-8 read as cp1252",
+// "s2t"), with the words in Chinese.
+QString SourceCaption(const std::string& from) {
+    QString caption = Q(from);
+    caption.replace(QLatin1String(" read as "), QStringLiteral(" 误读为 "));
+    return caption;
+}
+
 }  // namespace
 
 QString FieldCaption(const core::TFieldRef& field) {
@@ -68,7 +76,7 @@ TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<cor
         tblChanges->setItem(row, colField, field);
         tblChanges->setItem(row, colOld, ValueItem(change.Old));
         tblChanges->setItem(row, colNew, ValueItem(change.New));
-        tblChanges->setItem(row, colFrom, ValueItem(change.From));
+        tblChanges->setItem(row, colFrom, ValueItem(S(SourceCaption(change.From))));
     }
     // The values take the room; the file names stay readable, up to a width.
     QHeaderView* header = tblChanges->horizontalHeader();
