@@ -83,18 +83,28 @@ int Score(std::string_view text, TCodePage source) {
     return score;
 }
 
-bool HasMultiByteUtf8(std::string_view bytes) { return !IsAscii(bytes) && IsValidUtf8(bytes); }
+// Non-ASCII bytes that are well-formed UTF-8 (the first broken sequence,
+// usually the first byte of legacy text, ends the walk).
+bool IsUtf8NotAscii(std::string_view bytes) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        if (NextUtf8(bytes, pos) == kReplacement && bytes.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
+    }
+    return true;
+}
 
 struct TCandidate {
     TDetectedText Detected;
     int Score = 0;
 };
 
-TCandidate Try(TCodePage codePage, std::string_view bytes) {
+// Decodes `bytes` as `codePage`, scored when asked and complete.
+TCandidate Try(TCodePage codePage, std::string_view bytes, bool scored = true) {
     TCandidate c;
     c.Detected.Source = codePage;
     c.Detected.Text = Decode(codePage, bytes, &c.Detected.Complete);
-    if (c.Detected.Complete) c.Score = Score(c.Detected.Text, codePage);
+    if (scored && c.Detected.Complete) c.Score = Score(c.Detected.Text, codePage);
     return c;
 }
 
@@ -217,11 +227,11 @@ TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
     if (IsAscii(bytes)) return {std::string(bytes), fallback, true};
 
     std::optional<TCandidate> best;
-    if (HasMultiByteUtf8(bytes)) best = Try(TCodePage::Utf8, bytes);
+    if (IsUtf8NotAscii(bytes)) best = Try(TCodePage::Utf8, bytes);
 
     if (!setting.Automatic) {
-        // The common case, GBK bytes that are not UTF-8, decodes once.
-        TCandidate own = Try(setting.CodePage, bytes);
+        // The common case, GBK bytes that are not UTF-8, decodes once, unscored.
+        TCandidate own = Try(setting.CodePage, bytes, best.has_value());
         if (best && (!own.Detected.Complete || own.Score <= best->Score)) return std::move(best->Detected);
         return std::move(own.Detected);
     }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include "tags/CodePage.h"
+#include "tags/TextCodec.h"
 #include "tags/TextDetect.h"
 
 // Bytes are written as runs of literals, one run per value; the formatter
@@ -218,6 +220,33 @@ TEST(LegacyEncodingNames, ParseAndPrint) {
     EXPECT_EQ(ParseLegacyEncoding("auto"), kAuto);
     EXPECT_FALSE(ParseLegacyEncoding("utf-8"));
     EXPECT_FALSE(ParseLegacyEncoding(""));
+}
+
+// Whatever the bytes, every setting gives valid UTF-8, and so does a repair;
+// a text encoded and cut in any code page decodes whole.
+TEST(LegacyDetection, AnyBytesGiveValidUtf8) {
+    std::mt19937 random(7);
+    const TLegacyEncoding settings[] = {kGbk, kGb18030, kBig5, kShiftJis, kCp949, kCp1252, kAuto};
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes(random() % 40, '\0');
+        for (char& b : bytes) b = static_cast<char>(random() % 3 == 0 ? random() % 0x80 : 0x80 + random() % 0x80);
+        for (const TLegacyEncoding setting : settings) {
+            const TDetectedText got = DetectLegacy(bytes, setting);
+            ASSERT_TRUE(IsValidUtf8(got.Text)) << LegacyEncodingName(setting);
+            for (const std::size_t width : {std::size_t{4}, std::size_t{30}}) {
+                const TCodePage page = setting.CodePage;
+                const std::string cut(CutEncoded(page, Encode(page, got.Text), width));
+                bool complete = false;
+                Decode(page, cut, &complete);
+                ASSERT_LE(cut.size(), width);
+                ASSERT_TRUE(complete) << LegacyEncodingName(setting) << " " << got.Text;
+            }
+        }
+        for (const TCodePage misread : {TCodePage::Latin1, TCodePage::Cp1252}) {
+            const auto repaired = DetectMojibake(Decode(misread, bytes));
+            ASSERT_TRUE(!repaired || IsValidUtf8(repaired->Repaired.Text));
+        }
+    }
 }
 
 }  // namespace
