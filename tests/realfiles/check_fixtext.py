@@ -2,6 +2,8 @@
 mutagen, kid3-cli and ffprobe: each shows the right text, from frames that
 are now Unicode; every other frame, the ID3v1 bytes left alone, the audio and
 the decoded audio stay as they were. A second run finds nothing to repair.
+convert-chinese then turns the repaired text into Traditional Chinese by
+phrase, and the three peers read that.
 
     check_fixtext.py VARNEL_CLI
 """
@@ -21,6 +23,7 @@ from report import Report  # noqa: E402
 from mutagen import id3  # noqa: E402
 
 RIGHT = {"title": "周杰伦", "artist": "七里香", "album": "周杰伦", "comment": "夜曲"}
+TRADITIONAL = {"title": "周杰倫", "artist": "七里香", "album": "周杰倫", "comment": "夜曲"}
 
 
 def latin1_of(raw):
@@ -137,6 +140,15 @@ def main():
             rep.check(name, "decoded audio", decoded_md5(path), decoded)
             again = subprocess.run([cli, "fix-text", "--dry-run", path], capture_output=True)
             rep.check(name, "nothing left to repair", (again.returncode, again.stdout), (0, b""))
+
+            fields = "Title2,Artist2,Album2,Comment2"
+            run = subprocess.run([cli, "convert-chinese", "--to", "taiwan", "--fields", fields, path],
+                                 capture_output=True)
+            rep.check(name, "convert-chinese", (run.returncode, run.stdout.decode()), (0, path + ": ok\n"))
+            for reader, values in (("mutagen", mutagen_values(id3.ID3(path))), ("kid3-cli", kid3_values(path)),
+                                   ("ffprobe", ffprobe_values(path))):
+                rep.check(name, reader + " after convert-chinese", values, TRADITIONAL)
+            rep.check(name, "decoded audio after convert-chinese", decoded_md5(path), decoded)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return rep.finish()
