@@ -68,6 +68,20 @@ TReport TApplication::Rename(const TRenameSettingsFn& settings, const TProgressF
     return RenameChecked(List_, Cache_, settings, progress, &Stop_);
 }
 
+TChangeProposal TApplication::ProposeChanges(const TChangeRule& rule, const TFieldSelection& fields,
+                                             TChangeScope scope) {
+    return scope == TChangeScope::Focused ? ProposeFocused(List_, Cache_, fields, rule)
+                                          : ProposeChecked(List_, Cache_, fields, rule);
+}
+
+TReport TApplication::ApplyChanges(std::span<const TFieldChange> changes, TChangeScope scope,
+                                   const TProgressFn& progress) {
+    if (scope == TChangeScope::Focused) return ApplyFocused(List_, Cache_, changes);
+    tags::TPosixRewriteIo io;
+    tags::TCommitQueue commits(io);
+    return ApplyChecked(List_, Cache_, changes, progress, &commits);
+}
+
 TReport TApplication::SetLegacyEncoding(std::string_view name) {
     TReport report;
     if (Busy()) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/BatchEditor.h"
+#include "core/FieldChange.h"
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
@@ -98,6 +99,12 @@ public:
     // window's cancel button and the command-line tool's SIGINT handler set it.
     TStopRequest& StopRequest() { return Stop_; }
 
+    // --- field changes by a rule: proposed, confirmed, written (FieldChange) --
+    // The rule's changes among `fields` of the focused or the checked files.
+    TChangeProposal ProposeChanges(const TChangeRule& rule, const TFieldSelection& fields, TChangeScope scope);
+    // Writes the confirmed ones; the checked files' with the batch's commit
+    // queue, progress and report.
+    TReport ApplyChanges(std::span<const TFieldChange> changes, TChangeScope scope, const TProgressFn& progress);
     // --- the legacy code page (core/LegacyText.h) ------------------------------
     // Sets it by name and reads the list again: the cache is cleared and each
     // row's cells come from its file loaded afresh. Unknown names and a busy

@@ -7,6 +7,7 @@
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
+#include "core/TextRepair.h"
 #include "tags/Mp3Writer.h"
 
 namespace varnel::core {
@@ -24,6 +25,8 @@ TBatchField& TBatchSettings::Field(tags::TId3v2Field field) {
 
 void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved,
                 tags::TCommitQueue* commits) {
+    if (settings.FixText)
+        RepairRecord(record, settings.ID3v1 == TBatchTagAction::Save, settings.ID3v2 == TBatchTagAction::Save);
     switch (settings.ID3v1) {
         case TBatchTagAction::Save:
             for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)

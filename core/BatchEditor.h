@@ -42,6 +42,9 @@ struct TBatchSettings {
     std::array<TBatchField, kEditorId3v2Count> V2;
     // Applied, in order, when the ID3v2 tag is saved (see tags::TMp3::SetPicture).
     std::vector<tags::TPictureEdit> Pictures;
+    // Before the ticked fields are set, the fields of the tags saved get
+    // their repaired text (core/TextRepair: RepairRecord).
+    bool FixText = false;
 
     TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
     // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.

@@ -28,6 +28,12 @@ enum class TMessage : std::uint8_t {
     UnknownError,
     NoPicture,
     UnknownLegacyEncoding,
+    // Of the field change commands (repair, Chinese conversion).
+    Id3v1CannotHold,
+    ChangedSincePreview,
+    NoChange,
+    CannotLoadChineseTables,
+    CannotConvertChinese,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -62,6 +68,15 @@ constexpr TMessageText MessageText(TMessage message) {
                     "新文件名含有路径分隔符或控制字符, 未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
+        case TMessage::Id3v1CannotHold:
+            return {"the ID3v1 tag cannot hold the new text of %1, left as it is",
+                    "ID3v1标签容纳不下 %1 的新文字, 未修改"};
+        case TMessage::ChangedSincePreview:
+            return {"the tags changed after the preview, not written", "预览之后标签已有变化, 未写入"};
+        case TMessage::NoChange: return {"nothing to change in the files", "所选文件中没有需要修改的字段"};
+        case TMessage::CannotLoadChineseTables:
+            return {"cannot load the tables of the Chinese conversion", "无法载入简繁转换的词典"};
+        case TMessage::CannotConvertChinese: return {"cannot convert the Chinese text", "无法转换这段中文文字"};
         case TMessage::UnknownLegacyEncoding: return {"unknown legacy encoding", "未知的旧式标签编码"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};

@@ -112,3 +112,18 @@ TId3v1Block BuildId3v1Block(const std::array<TTagValue, kId3v1FieldCount>& value
 }
 
 }  // namespace varnel::tags
+
+namespace varnel::tags {
+
+std::string_view Id3v1FieldBytes(const TId3v1Block& block, TId3v1Field field) {
+    if (field == TId3v1Field::Genre) return {};
+    const TFieldPlace place = kPlaces[static_cast<std::size_t>(field)];
+    std::string_view bytes(reinterpret_cast<const char*>(block.data()) + place.Offset, place.Width);
+    bytes = bytes.substr(0, bytes.find('\0'));
+    const auto isBlank = [](char c) { return static_cast<std::uint8_t>(c) <= 32; };
+    while (!bytes.empty() && isBlank(bytes.front())) bytes.remove_prefix(1);
+    while (!bytes.empty() && isBlank(bytes.back())) bytes.remove_suffix(1);
+    return bytes;
+}
+
+}  // namespace varnel::tags

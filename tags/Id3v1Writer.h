@@ -39,6 +39,11 @@ TId3v1Fit FitId3v1Text(std::string_view utf8, std::size_t width, TCodePage codeP
 // The room of an ID3v1 text field in bytes: 30 (the comment 28 when the block
 // holds a track number), the year 4, the genre 0 (a byte, not text).
 std::size_t Id3v1Room(TId3v1Field field, bool hasTrack);
+// The bytes of a text field of a block as read (for the year too; none for
+// the genre): up to the first zero byte, blanks and control bytes trimmed at
+// both ends. The loader decodes these; the text repair detects them again.
+std::string_view Id3v1FieldBytes(const TId3v1Block& block, TId3v1Field field);
+
 // Whether a block as read holds an ID3v1.1 track number.
 bool HasId3v1Track(const TId3v1Block& block);
 

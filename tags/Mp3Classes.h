@@ -134,10 +134,11 @@ struct TReadFrame {
 
 // One text value of the record: what it shows (UTF-8) and how it was read.
 struct TTagValue {
-    std::string Text;      // UTF-8, as shown and edited
-    std::string ReadText;  // the text as decoded at load; Text != ReadText means changed
-    TReadFrame Read;       // ID3v2 only
-    bool Changed() const { return Text != ReadText; }
+    std::string Text;        // UTF-8, as shown and edited
+    std::string ReadText;    // the text as decoded at load; Text != ReadText means changed
+    TReadFrame Read;         // ID3v2 only
+    bool WriteAnew = false;  // written as a changed value even when Text == ReadText (TMp3::WriteAnew)
+    bool Changed() const { return WriteAnew || Text != ReadText; }
 };
 
 // Size and modification time of the file, as loaded or as last written by
@@ -199,6 +200,10 @@ public:
     const std::string& Text(TId3v2Field field) const;
     void SetText(TId3v2Field field, std::string value);
     const TTagValue& Value(TId3v2Field field) const;
+    // The next SaveID3v2 writes the value as a changed one (Unicode unless it
+    // is ASCII) even when its text stays, so that legacy bytes that read
+    // right here become text every program reads right.
+    void WriteAnew(TId3v2Field field) { V2_[static_cast<std::size_t>(field)].WriteAnew = true; }
 
 #define VARNEL_ID3V2_PROPERTY(Name)                                     \
     const std::string& Name() const { return Text(TId3v2Field::Name); } \

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tags/FileReader.h"
+#include "tags/Id3v1Writer.h"
 #include "tags/Id3v2Frame.h"
 #include "tags/Id3v2Reader.h"
 #include "tags/Mp3Classes.h"
@@ -48,15 +49,6 @@ std::int32_t ClampToInt32(std::uint64_t v) {
     return static_cast<std::int32_t>(std::min<std::uint64_t>(v, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string TrimmedField(const std::array<std::uint8_t, kId3v1Size>& block, std::size_t offset, std::size_t width) {
-    std::string_view field(reinterpret_cast<const char*>(block.data()) + offset, width);
-    field = field.substr(0, field.find('\0'));
-    const auto isBlank = [](char c) { return static_cast<std::uint8_t>(c) <= 32; };
-    while (!field.empty() && isBlank(field.front())) field.remove_prefix(1);
-    while (!field.empty() && isBlank(field.back())) field.remove_suffix(1);
-    return DecodeLegacy(field);
-}
-
 }  // namespace
 
 class TMp3Loader {
@@ -91,11 +83,11 @@ void TMp3Loader::ReadId3v1(TMp3& mp3, TFileReader& file) {
         value.Text = std::move(text);
         value.ReadText = value.Text;
     };
-    set(TId3v1Field::Title, TrimmedField(mp3.ID3v1Data_, 3, 30));
-    set(TId3v1Field::Artist, TrimmedField(mp3.ID3v1Data_, 33, 30));
-    set(TId3v1Field::Album, TrimmedField(mp3.ID3v1Data_, 63, 30));
-    set(TId3v1Field::Year, TrimmedField(mp3.ID3v1Data_, 93, 4));
-    set(TId3v1Field::Comment, TrimmedField(mp3.ID3v1Data_, 97, 30));
+    set(TId3v1Field::Title, DecodeLegacy(Id3v1FieldBytes(mp3.ID3v1Data_, TId3v1Field::Title)));
+    set(TId3v1Field::Artist, DecodeLegacy(Id3v1FieldBytes(mp3.ID3v1Data_, TId3v1Field::Artist)));
+    set(TId3v1Field::Album, DecodeLegacy(Id3v1FieldBytes(mp3.ID3v1Data_, TId3v1Field::Album)));
+    set(TId3v1Field::Year, DecodeLegacy(Id3v1FieldBytes(mp3.ID3v1Data_, TId3v1Field::Year)));
+    set(TId3v1Field::Comment, DecodeLegacy(Id3v1FieldBytes(mp3.ID3v1Data_, TId3v1Field::Comment)));
     const std::uint8_t genre = mp3.ID3v1Data_[127];
     set(TId3v1Field::Genre, genre < GenreNames.size() ? std::string(GenreNames[genre]) : std::string());
 }

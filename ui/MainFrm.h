@@ -127,6 +127,20 @@ private:
     void chkBID3v2PropertiesChange();
     void MediaPlayerError();
 
+    // --- field changes by a rule: 修复乱码, 简繁转换 (MainFrmChanges.cpp) ---------
+    // The Edit menu's commands work on the checked files, the single-file
+    // page's buttons on the focused one; both show the preview first.
+    void CreateChangeCommands();
+    void FixTextActionExecute();
+    void ConvertChineseActionExecute();
+    void btnFixTextClick();
+    void btnConvertChineseClick();
+    void ConvertChinese(core::TChangeScope scope);
+    void PreviewAndApply(const QString& title, const core::TChangeRule& rule, const core::TFieldSelection& fields,
+                         core::TChangeScope scope);
+    QAction* FixTextAction = nullptr;
+    QAction* ConvertChineseAction = nullptr;
+
     // The focused row's record, or an empty record when it cannot be loaded
     // (focus change, Reset, the end of a batch).
     void FillTagEditors();

@@ -75,5 +75,8 @@ extern const TCommand kRemoveCommand;
 extern const TCommand kRenameCommand;
 extern const TCommand kM3uCommand;
 extern const TCommand kCoverCommand;
+// Field changes by a rule (CliChanges).
+extern const TCommand kFixTextCommand;
+extern const TCommand kConvertChineseCommand;
 
 }  // namespace varnel::cli

@@ -20,8 +20,10 @@ namespace varnel::cli {
 
 namespace {
 
-constexpr const TCommand* kCommands[] = {&kInfoCommand,   &kSetCommand, &kRemoveCommand,
-                                         &kRenameCommand, &kM3uCommand, &kCoverCommand};
+constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCommand, &kRenameCommand, &kM3uCommand,
+                                         &kCoverCommand,
+                                         // Field changes by a rule.
+                                         &kFixTextCommand, &kConvertChineseCommand};
 constexpr std::size_t kHelpWidth = 79;
 
 std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator) {

@@ -1,4 +1,4 @@
-"""varnel-cli info, set, remove, rename, m3u and cover, run as a user runs them."""
+"""varnel-cli info, set, remove, rename, m3u, cover, fix-text and convert-chinese, run as a user runs them."""
 
 import json
 import os
@@ -25,6 +25,17 @@ def id3v1(title=b"", artist=b"", genre=255):
 def write_mp3(path, title=b"", artist=b"", frames=12, v1=True):
     with open(path, "wb") as f:
         f.write(FRAME * frames + (id3v1(title, artist) if v1 else b""))
+
+
+def id3v2(frames):
+    """A 2.3 tag of (ID, content) frames."""
+    body = b"".join(fid.encode() + struct.pack(">IH", len(content), 0) + content for fid, content in frames)
+    size = len(body)
+    return b"ID3\3\0\0" + bytes([(size >> 21) & 127, (size >> 14) & 127, (size >> 7) & 127, size & 127]) + body
+
+
+def utf16(text):
+    return b"\1" + text.encode("utf-16")  # with its byte-order mark
 
 
 def png(width, height):
@@ -91,6 +102,8 @@ class CliTest(unittest.TestCase):
             "set": (["--v2", "Title2=New"], "needs at least one --v1 or --v2 option and one FILE"),
             "remove": (["--v1"], "needs --v1 and/or --v2 and at least one FILE"),
             "m3u": (["export", "out.m3u"], "export needs OUT"),
+            "fix-text": ([], "needs at least one FILE"),
+            "convert-chinese": (["--to", "simplified"], "needs --to and at least one FILE"),
             "rename": (["--mask", "%2"], "needs --mask MASK and at least one FILE"),
         }
         for command, (options, needs) in cases.items():
@@ -483,6 +496,65 @@ class CliTest(unittest.TestCase):
                 os.chmod(self.path("album/cd2"), 0o755)
             self.assertEqual(code, 1)
             self.assertTrue(out.startswith(self.path("album/cd2") + ": Permission denied\n"), out)
+
+    def test_fix_text_dry_run_lists_the_repairs_then_writes_them(self):
+        a, right = self.path("a.mp3"), self.path("right.mp3")
+        tag = id3v2([("TIT2", b"\0" + "周杰伦".encode("gbk")), ("TPE1", utf16("å‘¨æ°ä¼¦")),
+                     ("TCOM", b"\0Beyonc\xe9")])
+        with open(a, "wb") as f:
+            f.write(tag + FRAME * 12 + id3v1("夜曲".encode("big5"), b"\xff\xfe\x81"))
+        write_mp3(right, "周杰伦".encode("gbk"), b"Singer")
+        before = read(a)
+        code, out, err = run("fix-text", "--dry-run", a, right)
+        self.assertEqual((code, err), (0, ""))
+        self.assertEqual([json.loads(line) for line in out.splitlines()], [
+            {"FileName": a, "field": "Title", "old": "\ufffd]\u03a1", "new": "夜曲", "from": "big5"},
+            {"FileName": a, "field": "Title2", "old": "周杰伦", "new": "周杰伦", "from": "gbk"},
+            {"FileName": a, "field": "Artist2", "old": "å‘¨æ°ä¼¦", "new": "周杰伦", "from": "utf-8 read as cp1252"},
+        ])
+        self.assertEqual(read(a), before)
+        self.assertEqual(json.loads(run("fix-text", "--dry-run", "--v1", a)[1])["field"], "Title")
+        self.assertEqual(run("fix-text", a, right), (0, f"{a}: ok\n{right}: ok\n", ""))
+        info = json.loads(run("info", a)[1])
+        self.assertEqual((info["Title"], info["Title2"], info["Artist2"]), ("夜曲", "周杰伦", "周杰伦"))
+        self.assertIn(b"TCOM\0\0\0\x08\0\0\0Beyonc\xe9", read(a))  # Latin-1 that is meant: kept
+        self.assertIn(utf16("周杰伦"), read(a))  # Unicode on the disk, not GBK bytes
+        self.assertEqual(read(a)[-128:], id3v1("夜曲".encode("gbk"), b"\xff\xfe\x81"))
+        self.assertEqual(run("fix-text", "--dry-run", a), (0, "", ""))
+
+    def test_fix_text_reports_what_the_id3v1_tag_cannot_hold(self):
+        a = self.path("a.mp3")
+        write_mp3(a, "사랑".encode("cp949"))
+        before = read(a)
+        code, out, _ = run("fix-text", "--from", "cp949", a)
+        self.assertEqual((code, out), (1, f"{a}: the ID3v1 tag cannot hold the new text of Title, left as it is\n"))
+        self.assertEqual(read(a), before)
+        code, _, err = run("fix-text", "--from", "klingon", a)
+        self.assertEqual(code, 2)
+        self.assertIn("unknown code page 'klingon'", err)
+
+    def test_convert_chinese_by_phrase_in_the_chosen_fields(self):
+        a = self.path("a.mp3")
+        with open(a, "wb") as f:
+            f.write(id3v2([("TIT2", utf16("头发与发展")), ("TPE1", utf16("鼠标")), ("TALB", b"\0Album")])
+                    + FRAME * 12 + id3v1("头发".encode("gbk"), "鼠标".encode("gbk")))
+        code, out, _ = run("convert-chinese", "--to", "taiwan", "--fields", "title,Artist2", "--dry-run", a)
+        self.assertEqual(code, 0)
+        self.assertEqual([(j["field"], j["old"], j["new"], j["from"]) for j in map(json.loads, out.splitlines())], [
+            ("Title", "头发", "頭髮", "s2twp"), ("Title2", "头发与发展", "頭髮與發展", "s2twp"),
+            ("Artist2", "鼠标", "滑鼠", "s2twp")])
+        self.assertEqual(run("convert-chinese", "--to", "traditional", a), (0, a + ": ok\n", ""))
+        info = json.loads(run("info", a)[1])
+        self.assertEqual((info["Title"], info["Artist"], info["Title2"], info["Artist2"], info["Album2"]),
+                         ("頭髮", "鼠標", "頭髮與發展", "鼠標", "Album"))
+        self.assertEqual(run("convert-chinese", "--to", "simplified", a), (0, a + ": ok\n", ""))
+        self.assertEqual(json.loads(run("info", a)[1])["Title2"], "头发与发展")
+        for wrong in (["--to", "martian"], ["--to", "simplified", "--fields", "title,FileWebpage2"]):
+            with self.subTest(wrong):
+                before = read(a)
+                self.assertEqual(run("convert-chinese", *wrong, a)[0], 2)
+                self.assertEqual(read(a), before)
+
     def test_legacy_encoding_option_and_variable(self):
         big5, sjis = self.path("big5.mp3"), self.path("sjis.mp3")
         write_mp3(big5, "七里香".encode("big5"), "周杰倫".encode("big5"))
@@ -527,7 +599,7 @@ class CliTest(unittest.TestCase):
         self.assertEqual(run_env({"VARNEL_LEGACY_ENCODING": ""}, "info", a)[0], 0)
 
     def test_help_of_every_command(self):
-        for command in ("info", "set", "remove", "rename", "m3u", "cover"):
+        for command in ("info", "set", "remove", "rename", "m3u", "cover", "fix-text", "convert-chinese"):
             code, out, _ = run(command, "--help")
             self.assertEqual(code, 0, command)
             examples = out.split("Examples:\n")[1].splitlines()

@@ -58,12 +58,14 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     v2Layout->addWidget(BatchPages);
 
     btnBatch = Named(new QPushButton(this), "btnBatch");
+    chkBFixText = Named(new QCheckBox(this), "chkBFixText");
 
     pageLayout->addWidget(chkBID3v1, 0, 0);
     pageLayout->addWidget(chkBID3v2, 0, 1);
     pageLayout->addWidget(grpBID3v1, 1, 0);
     pageLayout->addWidget(grpBID3v2, 1, 1);
     pageLayout->addWidget(btnBatch, 1, 2, Qt::AlignBottom);
+    pageLayout->addWidget(chkBFixText, 0, 2);
     pageLayout->setColumnStretch(1, 1);
     pageLayout->setRowStretch(1, 1);
     grpBID3v1->setFixedWidth(230);
@@ -90,6 +92,7 @@ core::TBatchSettings TBatchEditorPage::BatchSettings() const {
     ReadFields(V1_, settings.V1);
     ReadFields(V2_, settings.V2);
     settings.Pictures = Cover->PictureEdits();
+    settings.FixText = chkBFixText->isChecked();
     return settings;
 }
 

@@ -35,6 +35,8 @@ public:
     QTabWidget* BatchPages = nullptr;
     QPushButton* btnBatch = nullptr;
     TCoverBatchPage* Cover = nullptr;
+    // The batch also repairs the checked files' mojibake (TBatchSettings::FixText).
+    QCheckBox* chkBFixText = nullptr;
 
 private:
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};

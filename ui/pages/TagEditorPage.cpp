@@ -91,6 +91,11 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
         btnCopyFrom = Named(new QPushButton(&general), "btnCopyFrom");
         btnCopyTo = Named(new QPushButton(&general), "btnCopyTo");
         auto* copyButtons = new QHBoxLayout;
+        // The field change commands (both tags, like the copy buttons) lead the row.
+        btnFixText = Named(new QPushButton(&general), "btnFixText");
+        btnConvertChinese = Named(new QPushButton(&general), "btnConvertChinese");
+        copyButtons->addWidget(btnFixText);
+        copyButtons->addWidget(btnConvertChinese);
         copyButtons->addStretch(1);
         copyButtons->addWidget(btnCopyFrom);
         copyButtons->addWidget(btnCopyTo);

@@ -67,6 +67,9 @@ public:
     QPushButton* btnCopyFrom = nullptr;
     QPushButton* btnCopyTo = nullptr;
     TCoverPage* Cover = nullptr;
+    // The field change commands on the focused file (the window binds them).
+    QPushButton* btnFixText = nullptr;
+    QPushButton* btnConvertChinese = nullptr;
 
 private:
     void WatchEditors();

@@ -108,8 +108,8 @@ private slots:
             QVERIFY2(editor != nullptr, qPrintable(name));
             QVERIFY2(!editor->isEnabled(), qPrintable(name + QStringLiteral(" is enabled")));
         }
-        // Batch: 28 tick boxes unticked and enabled (once the notebook is),
-        // every editor disabled.
+        // Batch: 28 tick boxes of the fields and 修复乱码, unticked and
+        // enabled (once the notebook is), every editor disabled.
         auto* batchPage = Child<QWidget>(form, "UltraTagEditorPage");
         int ticks = 0;
         for (QCheckBox* tick : batchPage->findChildren<QCheckBox*>()) {
@@ -118,7 +118,7 @@ private slots:
             QVERIFY2(!tick->isChecked(), qPrintable(tick->objectName()));
             QVERIFY2(!tick->testAttribute(Qt::WA_ForceDisabled), qPrintable(tick->objectName()));
         }
-        QCOMPARE(ticks, 28 + 2);  // the fields, and the cover tab's two
+        QCOMPARE(ticks, 29 + 2);  // the fields with the repair tick, and the cover tab's two
         QVERIFY(Child<QWidget>(form, "edtBTitle")->testAttribute(Qt::WA_ForceDisabled));
         QVERIFY(Child<QWidget>(form, "edtBArtistWebpage2")->testAttribute(Qt::WA_ForceDisabled));
 

@@ -1,0 +1,40 @@
+#include "app/cli/CliChanges.h"
+
+#include "app/cli/CliJson.h"
+#include "app/cli/CliResults.h"
+#include "app/cli/CliText.h"
+#include "core/Application.h"
+
+namespace varnel::cli {
+
+int RunChanges(std::span<const std::string> files, const core::TChangeRule& rule, const core::TFieldSelection& fields,
+               bool dryRun, std::ostream& out, std::ostream& err) {
+    if (!dryRun) {
+        core::TApplication app;
+        core::TReport report = app.AddPaths(files);
+        app.CheckAll();
+        const core::TChangeProposal proposal = app.ProposeChanges(rule, fields, core::TChangeScope::Checked);
+        report.Append(proposal.Report);
+        report.Append(app.ApplyChanges(proposal.Changes, core::TChangeScope::Checked, nullptr));
+        return PrintFileResults(files, report, out);
+    }
+    // Nothing is written: each file is read once, with no list to keep.
+    const core::TChangeProposal proposal = core::ProposeFiles(files, fields, rule);
+    const core::TReport& report = proposal.Report;
+    std::string lines;
+    for (const core::TFieldChange& change : proposal.Changes) {
+        TJsonLine json(lines);
+        json.String("FileName", change.FileName);
+        json.String("field", change.Field.Name());
+        json.String("old", change.Old);
+        json.String("new", change.New);
+        json.String("from", change.From);
+        json.Finish();
+    }
+    out << lines;
+    for (const core::TReportItem& item : report.Items())
+        err << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
+    return report.Empty() ? 0 : 1;
+}
+
+}  // namespace varnel::cli

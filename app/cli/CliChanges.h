@@ -1,0 +1,23 @@
+#pragma once
+
+// What the commands that change fields by a rule (fix-text, convert-chinese)
+// share: the files loaded and checked as the window's list holds them, the
+// rule's changes proposed, then printed (a dry run) or written.
+
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "core/FieldChange.h"
+
+namespace varnel::cli {
+
+// With `dryRun` one JSON line per proposed change ({"FileName", "field",
+// "old", "new", "from"}) on out, and a file that cannot be read or a value
+// left alone on err as "FILE: REASON". Otherwise the changes are written and
+// each file's result line printed (PrintFileResults), a value left alone
+// being that file's reason. Returns 1 when anything was reported, else 0.
+int RunChanges(std::span<const std::string> files, const core::TChangeRule& rule, const core::TFieldSelection& fields,
+               bool dryRun, std::ostream& out, std::ostream& err);
+
+}  // namespace varnel::cli

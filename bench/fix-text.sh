@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# `varnel-cli fix-text --dry-run` against `varnel-cli info` on the same files
+# (target: under 2 ×); see bench/README.md.
+#
+#   bench/fix-text.sh [N]     (default: 2000)
+#
+# Two folders of N files: the corpus as make_corpus.py makes it (tags of
+# mutagen, nothing to repair), and the same files with legacy GBK bytes, UTF-8
+# in a Latin-1 frame and mojibake in three frames each (every file repaired).
+# The page cache is warm; the three runs of a round are interleaved so that the
+# load of a shared machine falls on each alike.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+n="${1:-2000}"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target varnel-cli >/dev/null
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/varnel-fixtext.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+/usr/bin/python3 "$root/bench/make_corpus.py" "$work/corpus" "$n"
+cp -r "$work/corpus" "$work/legacy"
+/usr/bin/python3 - "$work/legacy" <<'PY'
+import glob, sys
+from mutagen import id3
+for i, path in enumerate(sorted(glob.glob(sys.argv[1] + "/*.mp3"))):
+    tags = id3.ID3(path)
+    tags.add(id3.TIT2(encoding=0, text=f"周杰伦 {i}".encode("gbk").decode("latin1")))
+    tags.add(id3.TPE1(encoding=1, text="å‘¨æ°ä¼¦"))
+    tags.add(id3.TALB(encoding=0, text="七里香".encode("utf-8").decode("latin1")))
+    tags.save(path, v2_version=3, v1=1)
+PY
+/usr/bin/python3 - "$build/bin/varnel-cli" "$work/corpus" "$work/legacy" <<'PY'
+import glob, statistics, subprocess, sys, time
+cli = sys.argv[1]
+for folder in sys.argv[2:]:
+    files = sorted(glob.glob(folder + "/*.mp3"))
+    def once(args):
+        start = time.perf_counter()
+        subprocess.run([cli, *args, *files], stdout=subprocess.DEVNULL, check=False)
+        return time.perf_counter() - start
+    info, fix = [], []
+    for _ in range(15):
+        info.append(once(["info"]))
+        fix.append(once(["fix-text", "--dry-run"]))
+    i, f = statistics.median(info), statistics.median(fix)
+    print(f"{folder.rsplit('/', 1)[1]}: {len(files)} files, info {i * 1000:.1f} ms, "
+          f"fix-text --dry-run {f * 1000:.1f} ms, ratio {f / i:.2f}")
+PY

@@ -1,0 +1,87 @@
+#include "core/ChineseConvert.h"
+
+#include <opencc.h>
+
+#include <array>
+#include <mutex>
+#include <stdexcept>
+
+#include "core/Messages.h"
+#include "tags/TextCodec.h"
+
+namespace varnel::core {
+
+namespace {
+
+struct TTargetRow {
+    TChineseTarget Target;
+    std::string_view Name;
+    std::string_view Config;
+};
+constexpr std::array<TTargetRow, 4> kTargets = {{
+    {TChineseTarget::Simplified, "simplified", "t2s"},
+    {TChineseTarget::Traditional, "traditional", "s2t"},
+    {TChineseTarget::Taiwan, "taiwan", "s2twp"},
+    {TChineseTarget::HongKong, "hongkong", "s2hk"},
+}};
+
+const TTargetRow& RowOf(TChineseTarget target) { return kTargets[static_cast<std::size_t>(target)]; }
+
+const auto kFailed = reinterpret_cast<opencc_t>(-1);
+
+}  // namespace
+
+std::string_view ChineseTargetName(TChineseTarget target) { return RowOf(target).Name; }
+
+std::optional<TChineseTarget> ParseChineseTarget(std::string_view name) {
+    for (const TTargetRow& row : kTargets)
+        if (row.Name == name) return row.Target;
+    return std::nullopt;
+}
+
+std::string_view ChineseConfigName(TChineseTarget target) { return RowOf(target).Config; }
+
+TChineseConverter::TChineseConverter(TChineseTarget target) : Target_(target) {
+    const std::string config = std::string(ChineseConfigName(target)) + ".json";
+    opencc_t handle = opencc_open(config.c_str());
+    if (handle == kFailed)
+        throw std::runtime_error(std::string(MessageEnglish(TMessage::CannotLoadChineseTables)) + ": " + config + ": " +
+                                 opencc_error());
+    Handle_ = handle;
+}
+
+TChineseConverter::~TChineseConverter() { opencc_close(Handle_); }
+
+std::string TChineseConverter::Convert(std::string_view text) const {
+    if (text.empty()) return {};
+    char* converted = opencc_convert_utf8(Handle_, text.data(), text.size());
+    if (converted == nullptr)
+        throw std::runtime_error(std::string(MessageEnglish(TMessage::CannotConvertChinese)) + ": " + opencc_error());
+    std::string out(converted);
+    opencc_convert_utf8_free(converted);
+    return out;
+}
+
+const TChineseConverter& ChineseConverter(TChineseTarget target) {
+    static std::mutex mutex;
+    static std::array<std::unique_ptr<TChineseConverter>, kTargets.size()> loaded;
+    const std::lock_guard lock(mutex);
+    std::unique_ptr<TChineseConverter>& slot = loaded[static_cast<std::size_t>(target)];
+    if (!slot) slot = std::make_unique<TChineseConverter>(target);
+    return *slot;
+}
+
+TChangeRule ChineseConversionRule(TChineseTarget target) {
+    const TChineseConverter& converter = ChineseConverter(target);
+    const std::string from(ChineseConfigName(target));
+    return [&converter, from](const tags::TMp3& record, const TFieldSelection& fields, TChangeProposal& proposal) {
+        for (const TFieldRef& field : ChangeableFields()) {
+            if (!fields.Has(field)) continue;
+            const std::string& text = field.TextOf(record);
+            if (text.empty() || tags::IsAscii(text)) continue;
+            Propose(proposal, record, field, converter.Convert(text), from);
+        }
+    };
+}
+
+}  // namespace varnel::core

@@ -1,0 +1,50 @@
+#pragma once
+
+// Simplified <-> Traditional Chinese of tag values, by OpenCC's phrase and
+// character tables (phrases first: 头发 becomes 頭髮 but 发展 發展).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/FieldChange.h"
+
+namespace varnel::core {
+
+enum class TChineseTarget : std::uint8_t { Simplified, Traditional, Taiwan, HongKong };
+
+// The command-line names: "simplified", "traditional", "taiwan", "hongkong".
+std::string_view ChineseTargetName(TChineseTarget target);
+std::optional<TChineseTarget> ParseChineseTarget(std::string_view name);
+// The OpenCC configuration used for a target: "t2s", "s2t", "s2twp" (Taiwan's
+// words too: 鼠标 becomes 滑鼠), "s2hk".
+std::string_view ChineseConfigName(TChineseTarget target);
+
+// One loaded OpenCC converter. Loading reads its dictionaries, so a run loads
+// each one once (ChineseConverter).
+class TChineseConverter {
+public:
+    // Throws std::runtime_error when OpenCC cannot load the configuration.
+    explicit TChineseConverter(TChineseTarget target);
+    ~TChineseConverter();
+    TChineseConverter(const TChineseConverter&) = delete;
+    TChineseConverter& operator=(const TChineseConverter&) = delete;
+
+    // UTF-8 in and out.
+    std::string Convert(std::string_view text) const;
+    TChineseTarget Target() const { return Target_; }
+
+private:
+    TChineseTarget Target_;
+    void* Handle_ = nullptr;
+};
+
+// The converter of `target`, loaded at its first use in this process.
+const TChineseConverter& ChineseConverter(TChineseTarget target);
+
+// The rule that proposes each selected field's converted text; From is the
+// configuration's name.
+TChangeRule ChineseConversionRule(TChineseTarget target);
+
+}  // namespace varnel::core

@@ -1,0 +1,105 @@
+#include "core/TextRepair.h"
+
+#include <string_view>
+
+#include "tags/Id3v1Writer.h"
+#include "tags/Id3v2Frame.h"
+#include "tags/TextCodec.h"
+#include "tags/TextDetect.h"
+
+namespace varnel::core {
+
+using tags::TId3v1Field;
+using tags::TMp3;
+
+namespace {
+
+// The value bytes of an encoding-0 frame as read, when the value is one
+// string of legacy bytes; nullopt for any other frame (Unicode, opaque,
+// several values of a 2.4 frame).
+std::optional<std::string_view> LegacyFrameBytes(const tags::TTagValue& value, tags::TFrameKind kind) {
+    const tags::TReadFrame& read = value.Read;
+    if (!read.Present || read.Content.empty() || tags::IsOpaqueFrame(read.Version, read.Flags)) return std::nullopt;
+    if (tags::EncodingOf(read.Content[0]) != tags::TTextEncoding::Latin1) return std::nullopt;
+    std::string_view data(read.Content);
+    if (kind == tags::TFrameKind::CommentOrLyric) {
+        if (data.size() < 4) return std::nullopt;
+        data = tags::SplitTerminated(data.substr(4), tags::TTextEncoding::Latin1).Rest;
+    } else {
+        data.remove_prefix(1);
+        if (read.Version == 4 && tags::SplitValues(data, tags::TTextEncoding::Latin1).size() > 1) return std::nullopt;
+    }
+    return tags::SplitTerminated(data, tags::TTextEncoding::Latin1).Value;
+}
+
+struct TRepair {
+    std::string Text;
+    std::string From;
+    bool WriteAnew = false;  // legacy bytes of an ID3v2 frame: written as Unicode
+};
+
+// The repair of one field: its legacy bytes decoded (when it has any), then
+// mojibake in that text undone. nullopt when the field is right as it is
+// stored, or when no source decodes it whole.
+std::optional<TRepair> RepairOf(std::string_view current, std::optional<std::string_view> legacyBytes,
+                                tags::TLegacyEncoding setting, bool frame) {
+    TRepair repair{std::string(current), {}, false};
+    if (legacyBytes && !tags::IsAscii(*legacyBytes)) {
+        const tags::TDetectedText detected = tags::DetectLegacy(*legacyBytes, setting);
+        if (!detected.Complete) return std::nullopt;
+        repair.Text = detected.Text;
+        repair.From = std::string(tags::CodePageName(detected.Source));
+        repair.WriteAnew = frame;
+    }
+    if (const std::optional<tags::TMojibake> mojibake = tags::DetectMojibake(repair.Text)) {
+        if (!mojibake->Repaired.Complete) return std::nullopt;
+        repair.Text = mojibake->Repaired.Text;
+        repair.From = std::string(tags::CodePageName(mojibake->Repaired.Source)) + " read as " +
+                      std::string(tags::CodePageName(mojibake->MisreadAs));
+    }
+    if (repair.From.empty() || (repair.Text == current && !repair.WriteAnew)) return std::nullopt;
+    return repair;
+}
+
+tags::TLegacyEncoding SettingOf(const TRepairSettings& settings) {
+    if (settings.From) return *settings.From;
+    return {tags::CurrentLegacyEncoding().CodePage, true};
+}
+
+}  // namespace
+
+TChangeRule TextRepairRule(const TRepairSettings& settings) {
+    const tags::TLegacyEncoding setting = SettingOf(settings);
+    return [setting](const TMp3& record, const TFieldSelection& fields, TChangeProposal& proposal) {
+        for (const TFieldRef& field : ChangeableFields()) {
+            if (!fields.Has(field)) continue;
+            const std::string& current = field.TextOf(record);
+            std::optional<TRepair> repair;
+            if (field.Tag == TChangeTag::ID3v1) {
+                if (!record.HasID3v1()) continue;
+                repair = RepairOf(current, tags::Id3v1FieldBytes(record.ID3v1Data(), field.V1), setting, false);
+            } else {
+                const tags::TTagValue& value = record.Value(field.V2);
+                // A value edited since the load has no bytes of its own yet.
+                const bool asRead = !value.Changed();
+                repair =
+                    RepairOf(current, asRead ? LegacyFrameBytes(value, tags::FrameInfo(field.V2).Kind) : std::nullopt,
+                             setting, true);
+            }
+            if (repair)
+                Propose(proposal, record, field, std::move(repair->Text), std::move(repair->From), repair->WriteAnew);
+        }
+    };
+}
+
+void RepairRecord(TMp3& record, bool id3v1, bool id3v2) {
+    if (!id3v1 && !id3v2) return;
+    TFieldSelection fields = TFieldSelection::All();
+    if (!id3v1) fields = fields.OnlyTag(TChangeTag::ID3v2);
+    if (!id3v2) fields = fields.OnlyTag(TChangeTag::ID3v1);
+    TChangeProposal proposal;
+    TextRepairRule({})(record, fields, proposal);
+    for (const TFieldChange& change : proposal.Changes) SetChange(record, change);
+}
+
+}  // namespace varnel::core

@@ -1,0 +1,32 @@
+#pragma once
+
+// Repairing text that was read wrong: legacy bytes (the ID3v1 block, frames
+// of encoding 0) decoded in the code page detection finds for them
+// (tags/TextDetect.h), and mojibake (Unicode text that went through a wrong
+// decoding once) given back its real characters. A field is repaired only
+// where the detected source decodes every one of its bytes; bytes that no
+// candidate reads whole stay as they are. A field that reads right and is
+// stored as Unicode (or ASCII) is not touched; an encoding-0 frame that reads
+// right is written anew as Unicode, so that every program reads it right.
+
+#include <optional>
+
+#include "core/FieldChange.h"
+#include "tags/CodePage.h"
+
+namespace varnel::core {
+
+struct TRepairSettings {
+    // The code page the legacy bytes were written in; nullopt detects it per
+    // field (as the automatic setting does).
+    std::optional<tags::TLegacyEncoding> From;
+};
+
+TChangeRule TextRepairRule(const TRepairSettings& settings);
+
+// The batch's repair (TBatchSettings::FixText): the rule's changes, code page
+// detected, set in the record (SetChange) for the fields of the tags named;
+// the caller saves. An ID3v1 value the tag cannot hold stays as it is.
+void RepairRecord(tags::TMp3& record, bool id3v1, bool id3v2);
+
+}  // namespace varnel::core

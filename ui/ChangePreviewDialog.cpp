@@ -1,0 +1,109 @@
+#include "ui/ChangePreviewDialog.h"
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ui/pages/PageParts.h"
+#include "ui/pages/TagFields.h"
+
+namespace varnel::ui {
+
+namespace {
+
+enum TPreviewColumn : int { colFile = 0, colField, colOld, colNew, colFrom };
+
+// A value on one line of the table; the whole text in its tool tip.
+QTableWidgetItem* ValueItem(const std::string& text) {
+    QString shown = Q(text);
+    shown.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    shown.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    auto* item = new QTableWidgetItem(shown);
+    item->setToolTip(Q(text));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+// How a value was found, as core words it ("gbk", "utf-8 read as cp1252",
+// "s2t"), with the words in Chinese.
+QString SourceCaption(const std::string& from) {
+    QString caption = Q(from);
+    caption.replace(QLatin1String(" read as "), QStringLiteral(" 误读为 "));
+    return caption;
+}
+
+}  // namespace
+
+QString FieldCaption(const core::TFieldRef& field) {
+    if (field.Tag == core::TChangeTag::ID3v1)
+        return QStringLiteral("ID3v1 ") + Q(rows::kV1Fields[static_cast<std::size_t>(field.V1)].Caption);
+    const auto index = core::EditorIndex(field.V2);
+    return QStringLiteral("ID3v2 ") + (index ? Q(rows::kV2Fields[*index].Caption) : Q(field.Name()));
+}
+
+TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<core::TFieldChange> changes,
+                                           QWidget* parent)
+    : QDialog(parent), Changes_(std::move(changes)) {
+    setObjectName(QStringLiteral("ChangePreviewDialog"));
+    setWindowTitle(title);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* hint = Named(new QLabel(this), "lblChangesHint");
+    hint->setText(QStringLiteral("以下字段将被修改, 取消勾选的行不会写入："));
+    layout->addWidget(hint);
+
+    tblChanges = Named(new QTableWidget(static_cast<int>(Changes_.size()), 5, this), "tblChanges");
+    tblChanges->setHorizontalHeaderLabels({QStringLiteral("文件"), QStringLiteral("字段"), QStringLiteral("当前"),
+                                           QStringLiteral("修改后"), QStringLiteral("来源")});
+    tblChanges->verticalHeader()->hide();
+    tblChanges->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblChanges->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblChanges->setWordWrap(false);
+    for (int row = 0; row < static_cast<int>(Changes_.size()); ++row) {
+        const core::TFieldChange& change = Changes_[static_cast<std::size_t>(row)];
+        const QString path = Q(change.FileName);
+        auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
+        file->setToolTip(path);
+        file->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        file->setCheckState(Qt::Checked);
+        tblChanges->setItem(row, colFile, file);
+        auto* field = new QTableWidgetItem(FieldCaption(change.Field));
+        field->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        tblChanges->setItem(row, colField, field);
+        tblChanges->setItem(row, colOld, ValueItem(change.Old));
+        tblChanges->setItem(row, colNew, ValueItem(change.New));
+        tblChanges->setItem(row, colFrom, ValueItem(S(SourceCaption(change.From))));
+    }
+    // The values take the room; the file names stay readable, up to a width.
+    QHeaderView* header = tblChanges->horizontalHeader();
+    tblChanges->resizeColumnsToContents();
+    tblChanges->setColumnWidth(colFile, std::min(tblChanges->columnWidth(colFile), 220));
+    header->setSectionResizeMode(colFile, QHeaderView::Interactive);
+    header->setSectionResizeMode(colField, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(colOld, QHeaderView::Stretch);
+    header->setSectionResizeMode(colNew, QHeaderView::Stretch);
+    header->setSectionResizeMode(colFrom, QHeaderView::ResizeToContents);
+    layout->addWidget(tblChanges, 1);
+
+    auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "btnsChanges");
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(820, 420);
+}
+
+std::vector<core::TFieldChange> TChangePreviewDialog::Confirmed() const {
+    std::vector<core::TFieldChange> confirmed;
+    for (int row = 0; row < tblChanges->rowCount(); ++row)
+        if (tblChanges->item(row, colFile)->checkState() == Qt::Checked)
+            confirmed.push_back(Changes_[static_cast<std::size_t>(row)]);
+    return confirmed;
+}
+
+}  // namespace varnel::ui

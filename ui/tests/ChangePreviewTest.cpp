@@ -1,0 +1,228 @@
+// The field change commands in the window: the choice of 简繁转换, the
+// preview's rows, and that exactly the rows left ticked are written.
+
+#include "UiTestSupport.h"
+#include "core/Application.h"
+#include "ui/ChangePreviewDialog.h"
+#include "ui/ChineseConvertDialog.h"
+#include "ui/MainFrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace varnel::ui;
+using varnel::tags::TMp3;
+using varnel::ui::test::Child;
+using varnel::ui::test::TV1;
+using varnel::ui::test::WriteMp3;
+
+namespace {
+
+// Runs `step` on the next modal dialog of type T once it is open.
+template <class T>
+void WhenOpen(const std::function<void(T&)>& step) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        step(*dialog);
+    });
+    timer->start();
+}
+
+QStringList Column(const QTableWidget& table, int column) {
+    QStringList texts;
+    for (int row = 0; row < table.rowCount(); ++row) texts << table.item(row, column)->text();
+    return texts;
+}
+
+}  // namespace
+
+class ChangePreviewTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> Folder_;
+    std::unique_ptr<TMainForm> Form_;
+    QStringList Paths_;
+
+    QTreeView* List() { return Child<QTreeView>(*Form_, "Mp3List"); }
+    void Focus(int row) {
+        List()->selectionModel()->setCurrentIndex(List()->model()->index(row, 1),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // A left click on the check strip, as the user checks a row.
+    void Check(int row) {
+        const QRect cell = List()->visualRect(List()->model()->index(row, 0));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
+    }
+
+private slots:
+    void initTestCase() { varnel::ui::test::IsolateSettings(); }
+
+    void init() {
+        Folder_ = std::make_unique<QTemporaryDir>();
+        QDir folder(Folder_->path());
+        Paths_.clear();
+        for (int i = 0; i < 3; ++i)
+            Paths_ << WriteMp3(folder, QStringLiteral("歌曲%1.mp3").arg(i), 12, TV1{"头发", "歌手", "", "", "", 0},
+                               {{"TIT2", "头发与发展"}, {"TPE1", "鼠标乐队"}, {"TALB", "English album"}});
+        Form_ = std::make_unique<TMainForm>();
+        Form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
+        Form_->AddFiles(Paths_);
+        QCOMPARE(List()->model()->rowCount(), 3);
+    }
+
+    void cleanup() {
+        Form_.reset();
+        Folder_.reset();
+    }
+
+    void previewListsTheFocusedFilesChangesAndWritesOnlyTheTickedOnes() {
+        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(1);
+        Focus(1);
+        QApplication::processEvents();
+        varnel::ui::test::SaveShot(*Form_, QStringLiteral("single-page-change-buttons"));
+        WhenOpen<TChineseConvertDialog>([](TChineseConvertDialog& choice) {
+            varnel::ui::test::SaveShot(choice, QStringLiteral("chinese-convert-dialog"));
+            choice.cbbChineseTarget->setCurrentIndex(2);  // Taiwan, with its words
+            WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
+                QTableWidget& table = *preview.Table();
+                varnel::ui::test::SaveShot(preview, QStringLiteral("change-preview-dialog"));
+                // The ID3v1 artist reads the same in both scripts: no row.
+                QCOMPARE(Column(table, 1), (QStringList{QStringLiteral("ID3v1 歌名"), QStringLiteral("ID3v2 歌名"),
+                                                        QStringLiteral("ID3v2 歌手")}));
+                QCOMPARE(Column(table, 2), (QStringList{QStringLiteral("头发"), QStringLiteral("头发与发展"),
+                                                        QStringLiteral("鼠标乐队")}));
+                QCOMPARE(Column(table, 3), (QStringList{QStringLiteral("頭髮"), QStringLiteral("頭髮與發展"),
+                                                        QStringLiteral("滑鼠樂隊")}));
+                QCOMPARE(table.item(0, 0)->text(), QStringLiteral("歌曲1.mp3"));
+                QCOMPARE(table.item(0, 4)->text(), QStringLiteral("s2twp"));
+                table.item(2, 0)->setCheckState(Qt::Unchecked);
+                preview.accept();
+            });
+            choice.accept();
+        });
+        Child<QPushButton>(*Form_, "btnConvertChinese")->click();
+        const TMp3 after(Paths_[1].toStdString());
+        QCOMPARE(QString::fromStdString(after.Title2()), QStringLiteral("頭髮與發展"));
+        QCOMPARE(QString::fromStdString(after.Artist2()), QStringLiteral("鼠标乐队"));
+        QCOMPARE(QString::fromStdString(after.Title()), QStringLiteral("頭髮"));
+        QCOMPARE(QString::fromStdString(after.Album2()), QStringLiteral("English album"));
+        // The single-file page shows what was written; the other files are as they were.
+        QCOMPARE(Child<QLineEdit>(*Form_, "edtTitle2")->text(), QStringLiteral("頭髮與發展"));
+        QCOMPARE(QString::fromStdString(TMp3(Paths_[0].toStdString()).Title2()), QStringLiteral("头发与发展"));
+    }
+
+    void cancelledPreviewWritesNothing() {
+        Check(0);
+        Check(2);
+        const std::string before = varnel::ui::test::ReadBytes(Paths_[0]);
+        WhenOpen<TChineseConvertDialog>([](TChineseConvertDialog& choice) {
+            WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
+                QCOMPARE(preview.Table()->rowCount(), 6);
+                preview.reject();
+            });
+            choice.accept();
+        });
+        Child<QAction>(*Form_, "ConvertChineseAction")->trigger();
+        QCOMPARE(varnel::ui::test::ReadBytes(Paths_[0]), before);
+    }
+
+    // Files whose title is GBK bytes in an encoding-0 frame: right here, mojibake elsewhere.
+    QStringList WriteLegacyFiles() {
+        using namespace varnel::testing;
+        QStringList paths;
+        for (int i = 0; i < 3; ++i) {
+            const QString path = QDir(Folder_->path()).filePath(QStringLiteral("旧%1.mp3").arg(i));
+            WriteBytes(path.toStdString(), Id3v2(3, Frame23("TIT2", Text(0, "\xD6\xDC\xBD\xDC\xC2\xD7")) +
+                                                        Frame23("TPE1", Text(0, "Band"))) +
+                                               Frames(kPlainFrame, 8));
+            paths << path;
+        }
+        Form_->AddFiles(paths);
+        return paths;
+    }
+    static bool TitleIsUnicode(const QString& path) {
+        return varnel::ui::test::ReadBytes(path).find(varnel::testing::Frame23(
+                   "TIT2", varnel::testing::Text(1, varnel::testing::Utf16Le(u"周杰伦")))) != std::string::npos;
+    }
+
+    void fixTextButtonRewritesTheFocusedFilesLegacyFrames() {
+        const QStringList paths = WriteLegacyFiles();
+        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(1);
+        Focus(4);
+        QApplication::processEvents();
+        WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
+            QTableWidget& table = *preview.Table();
+            varnel::ui::test::SaveShot(preview, QStringLiteral("fix-text-preview"));
+            QCOMPARE(table.rowCount(), 1);
+            QCOMPARE((QStringList{table.item(0, 1)->text(), table.item(0, 2)->text(), table.item(0, 3)->text(),
+                                  table.item(0, 4)->text()}),
+                     (QStringList{QStringLiteral("ID3v2 歌名"), QStringLiteral("周杰伦"), QStringLiteral("周杰伦"),
+                                  QStringLiteral("gbk")}));
+            preview.accept();
+        });
+        Child<QPushButton>(*Form_, "btnFixText")->click();
+        QVERIFY(TitleIsUnicode(paths[1]));
+        QVERIFY(!TitleIsUnicode(paths[0]));
+    }
+
+    void batchTickRepairsTheCheckedFilesWithTheOtherEdits() {
+        const QStringList paths = WriteLegacyFiles();
+        Check(3);
+        Check(5);
+        const std::string untouched = varnel::ui::test::ReadBytes(paths[1]);
+        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>(*Form_, "chkBFixText")->setChecked(true);
+        Child<QCheckBox>(*Form_, "chkAlbum2")->setChecked(true);
+        Child<QLineEdit>(*Form_, "edtBAlbum2")->setText(QStringLiteral("专辑"));
+        QApplication::processEvents();
+        varnel::ui::test::SaveShot(*Form_, QStringLiteral("batch-page-fix-text-tick"));
+        Child<QPushButton>(*Form_, "btnBatch")->click();
+        for (const int i : {0, 2}) {
+            QVERIFY(TitleIsUnicode(paths[i]));
+            const TMp3 after(paths[i].toStdString());
+            QCOMPARE(QString::fromStdString(after.Album2()), QStringLiteral("专辑"));
+            QCOMPARE(QString::fromStdString(after.Artist2()), QStringLiteral("Band"));
+        }
+        QCOMPARE(varnel::ui::test::ReadBytes(paths[1]), untouched);
+    }
+
+    void menuCommandWritesTheCheckedFilesChosenFields() {
+        Check(0);
+        Check(2);
+        WhenOpen<TChineseConvertDialog>([](TChineseConvertDialog& choice) {
+            for (QCheckBox* tick : choice.FieldTicks) tick->setChecked(tick->objectName() == "chkConvertArtist");
+            WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
+                QCOMPARE(Column(*preview.Table(), 3),
+                         (QStringList{QStringLiteral("鼠標樂隊"), QStringLiteral("鼠標樂隊")}));
+                QCOMPARE(Column(*preview.Table(), 0),
+                         (QStringList{QStringLiteral("歌曲0.mp3"), QStringLiteral("歌曲2.mp3")}));
+                preview.accept();
+            });
+            choice.accept();
+        });
+        Child<QAction>(*Form_, "ConvertChineseAction")->trigger();
+        for (const int row : {0, 2}) {
+            const TMp3 after(Paths_[row].toStdString());
+            QCOMPARE(QString::fromStdString(after.Artist2()), QStringLiteral("鼠標樂隊"));
+            QCOMPARE(QString::fromStdString(after.Title2()), QStringLiteral("头发与发展"));
+        }
+        QCOMPARE(QString::fromStdString(TMp3(Paths_[1].toStdString()).Artist2()), QStringLiteral("鼠标乐队"));
+    }
+};
+
+QTEST_MAIN(ChangePreviewTest)
+#include "ChangePreviewTest.moc"
