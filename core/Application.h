@@ -65,6 +65,13 @@ public:
     }
     void SetFocusedRow(std::optional<std::size_t> row) { List_.SetFocusedRow(row); }
 
+    // --- order and filter of the list (ListOrder, ListFilter) ---------------
+    // Sorts the list (TTrackList::Sort; throws EBusy while busy); the rows
+    // added afterwards are sorted in by the add commands.
+    void Sort(const TListSort& sort);
+    // Shows only the rows matching `typed` (TTrackList::SetFilter).
+    void SetFilter(std::string_view typed) { List_.SetFilter(typed); }
+
     // --- the single-file editor (TTagEditorPage) ----------------------------
     // Fills the editors from the focused row: after a focus change, Reset and
     // the end of a batch.
@@ -79,6 +86,9 @@ public:
     TReport Rename(const TRenameSettingsFn& settings, const TProgressFn& progress);
 
 private:
+    // After an add: the new rows go to their place in a sorted list.
+    TReport KeepSorted(TReport report);
+
     TTrackList List_;
     TMp3Cache Cache_;
     TTagEditorPage EditorPage_;

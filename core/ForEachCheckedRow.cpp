@@ -157,6 +157,7 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
         }
     }
     while (!waiting.empty()) finishOldest();
+    report.Walked = done;
     return report;
 }
 

@@ -37,8 +37,16 @@ enum class TMessage : std::uint8_t {
     SavedInPlace,  // followed by the files, one a line
     MoreLines,     // %1 lines not shown
     MoreFiles,     // %1 files not shown
+    // The window's status bar.
+    ListCounts,      // %1 rows, %2 checked
+    HiddenChecked,   // %1 checked rows hidden by the filter
+    OutcomeSaved,    // %1 files
+    OutcomeRenamed,  // %1 files
+    OutcomeAdded,    // %1 files
+    OutcomeFailed,   // %1 files; follows one of the three above
+    FilterHint,
 };
-inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::MoreFiles) + 1;
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::FilterHint) + 1;
 
 struct TMessageText {
     std::string_view English;
@@ -67,6 +75,15 @@ constexpr TMessageText MessageText(TMessage message) {
                     "以下文件已直接改写（所在文件夹不允许新建文件）："};
         case TMessage::MoreLines: return {"... and %1 more", "……以及另外 %1 项"};
         case TMessage::MoreFiles: return {"... and %1 more files", "……以及另外 %1 个文件"};
+        case TMessage::ListCounts: return {"%1 files, %2 checked", "共 %1 个文件，已勾选 %2 个"};
+        case TMessage::HiddenChecked:
+            return {" (%1 checked files hidden by the filter)", "（其中 %1 个已勾选的文件被筛选隐藏）"};
+        case TMessage::OutcomeSaved: return {"saved %1 files", "已保存 %1 个文件"};
+        case TMessage::OutcomeRenamed: return {"renamed %1 files", "已重命名 %1 个文件"};
+        case TMessage::OutcomeAdded: return {"added %1 files", "已添加 %1 个文件"};
+        case TMessage::OutcomeFailed: return {", %1 failed", "，%1 个失败"};
+        case TMessage::FilterHint:
+            return {"filter by title, artist, album or path (pinyin too)", "筛选: 歌名、歌手、专辑或路径（可用拼音）"};
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/Mp3Cache.h"
@@ -122,6 +123,11 @@ public:
     // afterwards the row's cells that show ID3v2 values follow the record.
     TUpdated Update(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state);
     bool Loaded() const { return ShownRow_.has_value(); }
+    // The rows were reordered (TTrackList::Sort): the row the editors were
+    // filled from is followed to its new place.
+    void RowsMoved(std::span<const std::size_t> newRowOfOld) {
+        if (ShownRow_ && *ShownRow_ < newRowOfOld.size()) ShownRow_ = newRowOfOld[*ShownRow_];
+    }
 
 private:
     std::optional<std::size_t> ShownRow_;  // the row whose record the editors were filled from
