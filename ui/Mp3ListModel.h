@@ -1,13 +1,19 @@
 #pragma once
 
 // The Qt item model over core's track list: nine columns, the first holding
-// the check value, the others the row's texts. It forwards every change the
-// list reports as the matching model signal, so the view never goes stale.
+// the check value, the others the row's texts. Its rows are the list's shown
+// rows (all of them without a filter). It forwards every change the list
+// reports as the matching model signal, so the view never goes stale: a sort
+// or a new filter as one layout change, and, while a filter is on, an added
+// or removed row too.
 
 #include <QAbstractTableModel>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "core/TrackList.h"
 #include "core/TrackListListener.h"
@@ -36,6 +42,11 @@ public:
     // view's own reactions to it must not be fed back into the list then.
     bool Notifying() const { return Notifying_ > 0; }
 
+    // The list row of a model row, none for -1 or past the end.
+    std::optional<std::size_t> ListRow(int row) const;
+    // The model row of a list row, -1 for none or one the filter hides.
+    int ModelRow(std::optional<std::size_t> listRow) const;
+
 signals:
     // The list's focused row changed (-1 for none).
     void FocusedRowChanged(int row);
@@ -48,9 +59,19 @@ private:
     void CellsChanged(std::size_t first, std::size_t last, int firstColumn, int lastColumn) override;
     void ChecksChanged(std::size_t first, std::size_t last) override;
     void FocusChanged(std::optional<std::size_t> previous, std::optional<std::size_t> current) override;
+    void LayoutAboutToChange() override;
+    void LayoutChanged(std::span<const std::size_t> newRowOfOld) override;
+
+    // A layout change around a change of the list: the persistent indexes
+    // (the view's current row and selection) are kept as list rows meanwhile.
+    void BeginRelayout();
+    void EndRelayout(const std::function<std::optional<std::size_t>(std::size_t)>& newRowOf);
 
     core::TTrackList& List_;
     int Notifying_ = 0;
+    bool Relayout_ = false;  // the insertion or removal under way is a layout change
+    QModelIndexList Persistent_;
+    std::vector<std::optional<std::size_t>> PersistentRows_;
 };
 
 }  // namespace varnel::ui
