@@ -19,7 +19,8 @@ TListFilterBar::TListFilterBar(QWidget* parent) : QWidget(parent) {
     Field_ = Named(new QLineEdit(this), "edtFilter");
     Field_->setPlaceholderText(Q(core::MessageChinese(core::TMessage::FilterHint)));
     Field_->setClearButtonEnabled(true);
-    Field_->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+    if (QIcon::hasThemeIcon(QStringLiteral("edit-find")))
+        Field_->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
     Field_->installEventFilter(this);
     layout->addWidget(Field_);
     connect(Field_, &QLineEdit::textChanged, this, &TListFilterBar::FilterChanged);

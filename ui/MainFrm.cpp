@@ -794,17 +794,21 @@ void TMainForm::LoadWindowLayout() {
     const std::optional<int> width = stored("Width");
     const std::optional<int> height = stored("Height");
     if (width && height && *width >= 200 && *height >= 200) size = QSize(*width, *height).boundedTo(desk.size());
-    resize(size);
     const std::optional<int> x = stored("X");
     const std::optional<int> y = stored("Y");
     // A place on no screen (one unplugged since) gives way to the centre.
     if (x && y && QGuiApplication::screenAt(QPoint(*x, *y) + QPoint(size.width() / 2, 16)) != nullptr) {
-        move(*x, *y);
+        setGeometry(*x, *y, size.width(), size.height());
     } else {
-        move(desk.center() - QPoint(size.width() / 2, size.height() / 2));
+        resize(size);
+        move(desk.x() + (desk.width() - size.width()) / 2, desk.y() + (desk.height() - size.height()) / 2);
     }
-    const int pages = MainSplitter->sizes().value(1, kPagesHeight);
-    if (const std::optional<int> list = stored("ListHeight"); list && *list > 0) MainSplitter->setSizes({*list, pages});
+    // The pages keep their height when the window grows (the list takes the
+    // rest), so their height is what is kept.
+    if (const std::optional<int> pages = stored("PagesHeight"); pages && *pages >= 0) {
+        MainSplitter->setSizes(
+            {std::max(1, size.height() - kBarsHeight - kStatusBarHeight - kSplitterHeight - *pages), *pages});
+    }
     if (stored("Maximized").value_or(0) == 1) setWindowState(windowState() | Qt::WindowMaximized);
 
     const std::optional<int> column = stored("SortColumn");
@@ -828,7 +832,7 @@ void TMainForm::SaveWindowLayout() const {
         store("Height", normal.height());
     }
     store("Maximized", isMaximized() ? 1 : 0);
-    store("ListHeight", MainSplitter->sizes().value(0));
+    store("PagesHeight", MainSplitter->sizes().value(1));
     const core::TListSort& sort = App_.List().SortState();
     store("SortColumn", sort.Column);
     store("SortOrder", static_cast<int>(sort.Order));

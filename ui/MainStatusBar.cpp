@@ -14,6 +14,8 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     Counts_ = Named(new QLabel(this), "lblCounts");
     Outcome_->setTextFormat(Qt::PlainText);
     Counts_->setTextFormat(Qt::PlainText);
+    Outcome_->setContentsMargins(4, 0, 4, 0);
+    Counts_->setContentsMargins(4, 0, 8, 0);
     addWidget(Outcome_, 1);
     addPermanentWidget(Counts_);
 }
