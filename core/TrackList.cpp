@@ -278,7 +278,7 @@ void TTrackList::CellsEdited(TRow& row, int firstColumn, int lastColumn) {
         row.Key.clear();
     }
     for (const int column : {colTitle, colArtist, colAlbum, colPath})
-        if (column >= firstColumn && column <= lastColumn) row.HaystackStale = true;
+        if (column >= firstColumn && column <= lastColumn) row.HaystackStale = EditedSinceFilter_ = true;
 }
 
 bool TTrackList::Matches(TRow& row) {
@@ -346,8 +346,10 @@ std::vector<std::size_t> TTrackList::Sort(const TListSort& sort) {
 void TTrackList::SetFilter(std::string_view typed) {
     std::string query = FilterQuery(typed);
     if (query == Query_) return;
-    // A query that holds the previous one can only match fewer rows.
-    const bool narrower = Filtered() && query.find(Query_) != std::string::npos;
+    // A query that holds the previous one can only match fewer rows, unless
+    // a hidden row's values changed meanwhile.
+    const bool narrower = Filtered() && !EditedSinceFilter_ && query.find(Query_) != std::string::npos;
+    EditedSinceFilter_ = false;
     if (Listener_) Listener_->LayoutAboutToChange();
     Query_ = std::move(query);
     if (Filtered()) {

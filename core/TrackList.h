@@ -199,6 +199,7 @@ private:
     int ShownChecked_ = 0;            // checked among Shown_, while filtered
     std::vector<std::size_t> Shown_;  // the shown rows in list order, while filtered
     std::string Query_;               // FilterQuery of the typed text
+    bool EditedSinceFilter_ = false;  // a row's match text went stale since Shown_ was made
     TListSort Sort_;
     std::uint64_t NextAdded_ = 0;
     int BusyDepth_ = 0;

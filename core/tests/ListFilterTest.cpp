@@ -119,6 +119,18 @@ TEST(ListFilter, FollowsChangedValuesAddedAndRemovedRows) {
     EXPECT_EQ(ShownPaths(list), std::vector<std::string>{kSongs[1].Path});
     list.SetFilter("ljj");
     EXPECT_EQ(ShownPaths(list), std::vector<std::string>{kSongs[1].Path});
+    // Also when the next keystroke narrows the filter.
+    list.SetCellText(2, colArtist, "林俊杰");
+    list.SetFilter("ljj ");  // blanks at the end change nothing
+    list.SetFilter("林俊杰");
+    list.SetFilter("lj");
+    list.SetCellText(3, colAlbum, "林俊杰");
+    list.SetFilter("ljj");
+    EXPECT_EQ(ShownPaths(list), (std::vector<std::string>{kSongs[1].Path, kSongs[2].Path, kSongs[3].Path}));
+    list.SetCellText(2, colArtist, "The Beatles");
+    list.SetCellText(3, colAlbum, "");
+    list.SetFilter("");
+    list.SetFilter("ljj");
     // A new row that matches is shown at once; a removed one goes.
     tags::TMp3 record;
     record.SetFileName("/music/ljj.mp3");
