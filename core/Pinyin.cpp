@@ -6,6 +6,7 @@
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -106,6 +107,9 @@ std::string FoldCase(std::string_view text) {
 
 TPinyin PinyinOf(std::string_view text) {
     TPinyin pinyin;
+    // Plain ASCII, the most common case by far, holds no Han character.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return pinyin;
     bool han = false;
     ForEachCodePoint(text, [&](UChar32 c) {
         if (c >= 0x80 && IsHan(c)) {

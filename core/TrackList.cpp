@@ -265,9 +265,12 @@ void TTrackList::FlushPending() {
         Rows_.insert(Rows_.end(), std::make_move_iterator(Pending_.begin()), std::make_move_iterator(Pending_.end()));
     }
     Pending_.clear();
-    if (Filtered()) {
-        for (std::size_t row = first; row <= last; ++row)
-            if (Matches(Rows_[row])) Shown_.push_back(row);  // new rows are unchecked
+    // The match texts are made as the rows come in, so that no keystroke in
+    // the filter field waits for them; a changed row's is made again at the
+    // next keystroke.
+    for (std::size_t row = first; row <= last; ++row) {
+        const bool matches = Matches(Rows_[row]);
+        if (Filtered() && matches) Shown_.push_back(row);  // new rows are unchecked
     }
     if (Listener_) Listener_->RowsInserted(first, last);
 }
