@@ -326,9 +326,9 @@ int main(int argc, char** argv) {
         emit header->sectionClicked(4);
     }
 
-    // The filter field, one keystroke at a time: the first makes each row's
-    // match text, the next ones search them (each in the rows the one before
-    // left, as it narrows).
+    // The filter field, one keystroke at a time: the first searches every
+    // row's match text (made when the row was added), the next ones the rows
+    // the one before left, as each narrows.
     if (Wanted(argc, argv, "filter")) {
         auto& field = bench.Child<QLineEdit>("edtFilter");
         const QString typed = StringArg(argc, argv, "--filter-text") != nullptr

@@ -244,6 +244,12 @@ private slots:
         Child<QLineEdit>(form, "edtFilter")->clear();
         QApplication::processEvents();
         varnel::ui::test::SaveShot(form, QStringLiteral("list-sorted-maximised"));
+        // A wide screen: the last column reaches the window's edge.
+        form.showNormal();
+        form.resize(1500, 760);
+        QTest::qWait(50);
+        QCOMPARE(list->header()->sectionViewportPosition(8) + list->columnWidth(8), list->viewport()->width());
+        varnel::ui::test::SaveShot(form, QStringLiteral("list-sorted-wide"));
     }
 };
 
