@@ -178,6 +178,13 @@ private slots:
         }
         QCOMPARE(Outcome(form), QStringLiteral("已保存 4 个文件，1 个失败"));
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 5 个"));
+        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "FileRenamerPage"));
+        {
+            const TBoxAnswerer boxes;
+            Child<QPushButton>(form, "btnRename")->click();
+            QTRY_COMPARE(boxes.Seen().size(), std::size_t{1});
+        }
+        QCOMPARE(Outcome(form), QStringLiteral("已重命名 4 个文件，1 个失败"));
     }
 
     void theWindowComesBackAsItWasLeft() {
