@@ -26,25 +26,40 @@ private:
 
 }  // namespace
 
-TReport TApplication::AddPaths(std::span<const std::string> paths) { return core::AddPaths(List_, Cache_, paths); }
+TReport TApplication::AddPaths(std::span<const std::string> paths) {
+    return KeepSorted(core::AddPaths(List_, Cache_, paths));
+}
 
-TReport TApplication::AddFiles(std::span<const std::string> paths) { return core::AddFiles(List_, Cache_, paths); }
+TReport TApplication::AddFiles(std::span<const std::string> paths) {
+    return KeepSorted(core::AddFiles(List_, Cache_, paths));
+}
 
-TReport TApplication::AddFolder(std::string_view folder) { return core::AddFolder(List_, Cache_, folder); }
+TReport TApplication::AddFolder(std::string_view folder) { return KeepSorted(core::AddFolder(List_, Cache_, folder)); }
 
-TReport TApplication::AddTree(std::string_view root) { return core::AddTree(List_, Cache_, root); }
+TReport TApplication::AddTree(std::string_view root) { return KeepSorted(core::AddTree(List_, Cache_, root)); }
 
 TReport TApplication::AddLoaded(std::span<TLoadedFile> files) { return core::AddLoaded(List_, Cache_, files); }
 
 TReport TApplication::ImportList(const std::string& playlistPath) {
-    return core::ImportList(List_, Cache_, playlistPath);
+    return KeepSorted(core::ImportList(List_, Cache_, playlistPath));
 }
 
 TReport TApplication::ImportLists(std::span<const std::string> playlistPaths) {
-    return core::ImportLists(List_, Cache_, playlistPaths);
+    return KeepSorted(core::ImportLists(List_, Cache_, playlistPaths));
 }
 
 TReport TApplication::ExportList(const std::string& outPath) { return core::ExportList(List_, Cache_, outPath); }
+
+void TApplication::Sort(const TListSort& sort) { EditorPage_.RowsMoved(List_.Sort(sort)); }
+
+void TApplication::KeepSorted() {
+    if (List_.SortState().Order != TSortOrder::Added && !List_.Busy()) Sort(List_.SortState());
+}
+
+TReport TApplication::KeepSorted(TReport report) {
+    KeepSorted();
+    return report;
+}
 
 TReport TApplication::RemoveFocused() { return RemoveFocusedRow(List_); }
 

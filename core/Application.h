@@ -52,8 +52,11 @@ public:
     TReport AddFolder(std::string_view folder);
     // The ".mp3" files of a folder and all its subfolders (core/FolderWalk.h).
     TReport AddTree(std::string_view root);
-    // Records loaded ahead on another thread (ListCommands' TLoadedFile).
+    // Records loaded ahead on another thread (ListCommands' TLoadedFile),
+    // added in the order given; KeepSorted puts them in place at the end.
     TReport AddLoaded(std::span<TLoadedFile> files);
+    // A sorted list sorted again, after rows were added unsorted.
+    void KeepSorted();
     // The entries of one playlist, whatever its extension.
     TReport ImportList(const std::string& playlistPath);
     // The playlists among `playlistPaths` (by extension), in order.
@@ -75,6 +78,13 @@ public:
         return List_.MouseDown(leftButton, x, checkColumnWidth, rowAt);
     }
     void SetFocusedRow(std::optional<std::size_t> row) { List_.SetFocusedRow(row); }
+
+    // --- order and filter of the list (ListOrder, ListFilter) ---------------
+    // Sorts the list (TTrackList::Sort; throws EBusy while busy); the rows
+    // added afterwards are sorted in by the add commands.
+    void Sort(const TListSort& sort);
+    // Shows only the rows matching `typed` (TTrackList::SetFilter).
+    void SetFilter(std::string_view typed) { List_.SetFilter(typed); }
 
     // --- the single-file editor (TTagEditorPage) ----------------------------
     // Fills the editors from the focused row: after a focus change, Reset and
@@ -115,6 +125,9 @@ public:
 
 private:
     TStopRequest Stop_;
+    // After an add: the new rows go to their place in a sorted list.
+    TReport KeepSorted(TReport report);
+
     TTrackList List_;
     TMp3Cache Cache_;
     TTagEditorPage EditorPage_;

@@ -166,6 +166,7 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
     }
     while (!waiting.empty()) finishOldest();
     if (report.Cancelled) report.Cancelled->Done = done;
+    report.Walked = done;
     return report;
 }
 

@@ -49,8 +49,16 @@ enum class TMessage : std::uint8_t {
     Cancelled,     // %1 rows done, %2 files not reached; followed by the files, one a line
     SaveQuestion,  // %1 the file's name
     Id3v1Cut,      // followed by the files, one a line
+    // The window's status bar.
+    ListCounts,      // %1 rows, %2 checked
+    HiddenChecked,   // %1 checked rows hidden by the filter
+    OutcomeSaved,    // %1 files
+    OutcomeRenamed,  // %1 files
+    OutcomeAdded,    // %1 files
+    OutcomeFailed,   // %1 files; follows one of the three above
+    FilterHint,
 };
-inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::Id3v1Cut) + 1;
+inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::FilterHint) + 1;
 
 struct TMessageText {
     std::string_view English;
@@ -100,6 +108,15 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::Id3v1Cut:
             return {"these files were saved with ID3v1 values cut or with characters lost (\"?\"):",
                     "以下文件已保存, 但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
+        case TMessage::ListCounts: return {"%1 files, %2 checked", "共 %1 个文件，已勾选 %2 个"};
+        case TMessage::HiddenChecked:
+            return {" (%1 checked files hidden by the filter)", "（其中 %1 个已勾选的文件被筛选隐藏）"};
+        case TMessage::OutcomeSaved: return {"saved %1 files", "已保存 %1 个文件"};
+        case TMessage::OutcomeRenamed: return {"renamed %1 files", "已重命名 %1 个文件"};
+        case TMessage::OutcomeAdded: return {"added %1 files", "已添加 %1 个文件"};
+        case TMessage::OutcomeFailed: return {", %1 failed", "，%1 个失败"};
+        case TMessage::FilterHint:
+            return {"filter by title, artist, album or path (pinyin too)", "筛选: 歌名、歌手、专辑或路径（可用拼音）"};
     }
     return {};
 }

@@ -28,6 +28,7 @@ void TReport::Add(std::string path, const std::exception& failure) {
 void TReport::Append(const TReport& other) {
     Items_.insert(Items_.end(), other.Items_.begin(), other.Items_.end());
     if (Info.empty()) Info = other.Info;
+    Walked += other.Walked;
     for (const std::string& path : other.SavedInPlace_) AddSavedInPlace(path);
     if (!Cancelled) Cancelled = other.Cancelled;
     for (const std::string& path : other.Id3v1Cut_) AddId3v1Cut(path);

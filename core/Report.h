@@ -42,6 +42,10 @@ public:
     // nothing checked, or the command refused because another one is running.
     std::string Info;
 
+    // The rows a walk over the checked rows reached (ForEachCheckedRow),
+    // failed ones included; 0 for the other commands.
+    int Walked = 0;
+
     // Files saved by rewriting them in place because their folder allows no
     // new file: saved, but not safe from a kill meanwhile. Each file once.
     void AddSavedInPlace(const std::string& path);

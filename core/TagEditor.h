@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,12 @@ public:
     // An edit the state does not hold (a picture, say) counts as a change
     // until the next Show or successful Update.
     void MarkChanged();
+
+    // The rows were reordered (TTrackList::Sort): the row the editors were
+    // filled from is followed to its new place.
+    void RowsMoved(std::span<const std::size_t> newRowOfOld) {
+        if (ShownRow_ && *ShownRow_ < newRowOfOld.size()) ShownRow_ = newRowOfOld[*ShownRow_];
+    }
 
 private:
     std::optional<std::size_t> ShownRow_;  // the row whose record the editors were filled from

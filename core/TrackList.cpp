@@ -1,7 +1,10 @@
 #include "core/TrackList.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
+#include "core/ListFilter.h"
 #include "core/Messages.h"
 #include "core/ShownValue.h"
 
@@ -84,11 +87,13 @@ void TTrackList::SetCellText(std::size_t row, int column, std::string text) {
     }
     cell = std::move(text);
     target.FromID3v2 &= static_cast<std::uint16_t>(~Bit(column));
+    CellsEdited(target, column, column);
     if (Listener_) Listener_->CellsChanged(row, row, column, column);
 }
 
 void TTrackList::SetID3v1Cells(std::size_t row, const TMp3& record) {
     ShowRecordValues(Rows_.at(row), record);
+    CellsEdited(Rows_[row], colTitle, colComment);
     if (Listener_) Listener_->CellsChanged(row, row, colTitle, colComment);
 }
 
@@ -111,7 +116,10 @@ void TTrackList::SetID3v2Cells(std::size_t row, const TMp3& record, bool removed
         }
         changed = true;
     }
-    if (changed && Listener_) Listener_->CellsChanged(row, row, colTitle, colComment);
+    if (changed) {
+        CellsEdited(target, colTitle, colComment);
+        if (Listener_) Listener_->CellsChanged(row, row, colTitle, colComment);
+    }
     const bool pictures = !removed && record.HasPictures();
     if (target.Pictures != pictures) {
         target.Pictures = pictures;
@@ -124,6 +132,7 @@ void TTrackList::SetCheckValue(std::size_t row, int value) {
     const int check = value == 1 ? 1 : 0;
     if (target.Check == check) return;
     CheckedCount_ += check - target.Check;
+    if (Filtered() && ShownIndexOf(row)) ShownChecked_ += check - target.Check;
     target.Check = check;
     if (Listener_) Listener_->ChecksChanged(row, row);
 }
@@ -136,6 +145,7 @@ bool TTrackList::AddMp3(const TMp3& record) {
     row.Pictures = record.HasPictures();
     row.Cells[colTime] = FormatDuration(record.Duration());
     row.Cells[colPath] = record.FileName();
+    row.Added = NextAdded_++;
     IndexAdd(record.FileName());
     Pending_.push_back(std::move(row));
     if (AppendDepth_ == 0) FlushPending();
@@ -151,6 +161,15 @@ void TTrackList::RemoveFocused() {
     if (Listener_) Listener_->RowsAboutToBeRemoved(row, row);
     IndexRemove(Rows_[row].Cells[colPath]);
     CheckedCount_ -= Rows_[row].Check;
+    if (Filtered()) {
+        const auto at = std::lower_bound(Shown_.begin(), Shown_.end(), row);
+        auto next = at;
+        if (at != Shown_.end() && *at == row) {
+            ShownChecked_ -= Rows_[row].Check;
+            next = Shown_.erase(at);
+        }
+        for (; next != Shown_.end(); ++next) --*next;
+    }
     Rows_.erase(Rows_.begin() + static_cast<std::ptrdiff_t>(row));
     const std::optional<std::size_t> previous = Focused_;
     Focused_.reset();
@@ -170,6 +189,8 @@ void TTrackList::Clear() {
     Rows_.clear();
     Index_.clear();
     CheckedCount_ = 0;
+    Shown_.clear();
+    ShownChecked_ = 0;
     Focused_.reset();
     if (Listener_) {
         Listener_->RowsRemoved(0, last);
@@ -180,6 +201,19 @@ void TTrackList::Clear() {
 template <class F>
 void TTrackList::ChangeAllChecks(F&& change) {
     if (Rows_.empty()) return;
+    if (Filtered()) {
+        // The shown rows only: what the user sees is what changes.
+        if (Shown_.empty()) return;
+        for (const std::size_t index : Shown_) {
+            TRow& row = Rows_[index];
+            const int check = change(row.Check);
+            CheckedCount_ += check - row.Check;
+            ShownChecked_ += check - row.Check;
+            row.Check = check;
+        }
+        if (Listener_) Listener_->ChecksChanged(Shown_.front(), Shown_.back());
+        return;
+    }
     CheckedCount_ = 0;
     for (TRow& row : Rows_) {
         row.Check = change(row.Check);
@@ -238,7 +272,137 @@ void TTrackList::FlushPending() {
         Rows_.insert(Rows_.end(), std::make_move_iterator(Pending_.begin()), std::make_move_iterator(Pending_.end()));
     }
     Pending_.clear();
+    // The match texts are made as the rows come in, so that no keystroke in
+    // the filter field waits for them; a changed row's is made again at the
+    // next keystroke.
+    for (std::size_t row = first; row <= last; ++row) {
+        const bool matches = Matches(Rows_[row]);
+        if (Filtered() && matches) Shown_.push_back(row);  // new rows are unchecked
+    }
     if (Listener_) Listener_->RowsInserted(first, last);
+}
+
+void TTrackList::CellsEdited(TRow& row, int firstColumn, int lastColumn) {
+    if (row.KeyColumn >= firstColumn && row.KeyColumn <= lastColumn) {
+        row.KeyColumn = -1;
+        row.Key.clear();
+    }
+    for (const int column : {colTitle, colArtist, colAlbum, colPath})
+        if (column >= firstColumn && column <= lastColumn) row.HaystackStale = EditedSinceFilter_ = true;
+}
+
+bool TTrackList::Matches(TRow& row) {
+    if (row.HaystackStale) {
+        row.Haystack =
+            FilterHaystack(row.Cells[colTitle], row.Cells[colArtist], row.Cells[colAlbum], row.Cells[colPath]);
+        row.HaystackStale = false;
+    }
+    return FilterMatches(row.Haystack, Query_);
+}
+
+// ---------------------------------------------------------------------------
+// Order
+
+std::vector<std::size_t> TTrackList::Sort(const TListSort& sort) {
+    RequireIdle();
+    const bool byColumn = sort.Order != TSortOrder::Added && sort.Column > colSelected && sort.Column < kColumnCount;
+    Sort_ = byColumn ? sort : TListSort{};
+    const std::size_t count = Rows_.size();
+    std::vector<std::size_t> order(count);  // order[new] = old
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    if (byColumn) {
+        const auto column = static_cast<std::size_t>(Sort_.Column);
+        for (TRow& row : Rows_) {
+            if (row.KeyColumn == Sort_.Column) continue;
+            row.Key = SortKeyOf(Sort_.Column, row.Cells[column]);
+            row.KeyColumn = Sort_.Column;
+        }
+        if (Sort_.Order == TSortOrder::Ascending) {
+            std::stable_sort(order.begin(), order.end(),
+                             [this](std::size_t a, std::size_t b) { return Rows_[a].Key < Rows_[b].Key; });
+        } else {
+            std::stable_sort(order.begin(), order.end(),
+                             [this](std::size_t a, std::size_t b) { return Rows_[b].Key < Rows_[a].Key; });
+        }
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [this](std::size_t a, std::size_t b) { return Rows_[a].Added < Rows_[b].Added; });
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i < count && !moved; ++i) moved = order[i] != i;
+    if (!moved) return {};
+
+    if (Listener_) Listener_->LayoutAboutToChange();
+    std::vector<std::size_t> newRowOfOld(count);
+    std::vector<TRow> sorted;
+    sorted.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        newRowOfOld[order[i]] = i;
+        sorted.push_back(std::move(Rows_[order[i]]));
+    }
+    Rows_ = std::move(sorted);
+    if (Focused_) Focused_ = newRowOfOld[*Focused_];
+    if (Filtered()) {
+        for (std::size_t& row : Shown_) row = newRowOfOld[row];
+        std::sort(Shown_.begin(), Shown_.end());
+    }
+    if (Listener_) Listener_->LayoutChanged(newRowOfOld);
+    return newRowOfOld;
+}
+
+// ---------------------------------------------------------------------------
+// Filter
+
+void TTrackList::SetFilter(std::string_view typed) {
+    std::string query = FilterQuery(typed);
+    if (query == Query_) return;
+    // A query that holds the previous one can only match fewer rows, unless
+    // a hidden row's values changed meanwhile.
+    const bool narrower = Filtered() && !EditedSinceFilter_ && query.find(Query_) != std::string::npos;
+    EditedSinceFilter_ = false;
+    if (Listener_) Listener_->LayoutAboutToChange();
+    Query_ = std::move(query);
+    if (Filtered()) {
+        Refilter(narrower);
+    } else {
+        Shown_.clear();
+        Shown_.shrink_to_fit();
+        ShownChecked_ = 0;
+    }
+    if (Listener_) Listener_->LayoutChanged({});
+}
+
+void TTrackList::Refilter(bool narrower) {
+    std::vector<std::size_t> shown;
+    ShownChecked_ = 0;
+    const auto take = [&](std::size_t index) {
+        if (!Matches(Rows_[index])) return;
+        shown.push_back(index);
+        ShownChecked_ += Rows_[index].Check;
+    };
+    if (narrower) {
+        for (const std::size_t index : Shown_) take(index);
+    } else {
+        for (std::size_t index = 0; index < Rows_.size(); ++index) take(index);
+    }
+    Shown_ = std::move(shown);
+}
+
+std::optional<std::size_t> TTrackList::ShownIndexOf(std::size_t row) const {
+    if (!Filtered()) {
+        if (row < Rows_.size()) return row;
+        return std::nullopt;
+    }
+    const auto at = std::lower_bound(Shown_.begin(), Shown_.end(), row);
+    if (at == Shown_.end() || *at != row) return std::nullopt;
+    return static_cast<std::size_t>(at - Shown_.begin());
+}
+
+std::pair<std::size_t, std::size_t> TTrackList::ShownSpan(std::size_t first, std::size_t last) const {
+    if (!Filtered()) return {first, std::min(last + 1, Rows_.size())};
+    const auto begin = std::lower_bound(Shown_.begin(), Shown_.end(), first);
+    const auto end = std::upper_bound(begin, Shown_.end(), last);
+    return {static_cast<std::size_t>(begin - Shown_.begin()), static_cast<std::size_t>(end - Shown_.begin())};
 }
 
 }  // namespace varnel::core

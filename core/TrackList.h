@@ -1,8 +1,14 @@
 #pragma once
 
 // The rows of the track list: one row per MP3 file of the work set, in the
-// order they were added. A row holds a check value and display texts only; its
-// path text is its key into the record cache.
+// order they were added or sorted into (ListOrder.h). A row holds a check
+// value and display texts only; its path text is its key into the record
+// cache. Every command walks the rows in this order.
+//
+// A filter (ListFilter.h) shows a part of the rows: the shown rows are
+// numbered 0..ShownCount()-1 in list order. The check commands (all, invert,
+// none) act on the shown rows only; the long commands walk all checked rows,
+// hidden ones included.
 
 #include <array>
 #include <cstddef>
@@ -12,8 +18,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "core/ListOrder.h"
 #include "core/TrackListListener.h"
 #include "tags/Mp3Classes.h"
 
@@ -144,13 +152,46 @@ public:
 
     bool Busy() const { return BusyDepth_ > 0; }
 
+    // --- order -------------------------------------------------------------
+    // Reorders the rows (stable: rows of equal keys keep their order), or
+    // puts them back in the order of adding. The focused row stays focused.
+    // Rows added later go to the end (TApplication sorts them in); a cell
+    // changed later leaves its row where it is until the next sort. Returns
+    // where each row went (newRowOfOld; empty when none moved). Throws EBusy:
+    // a running batch or rename walks the rows by number.
+    std::vector<std::size_t> Sort(const TListSort& sort);
+    const TListSort& SortState() const { return Sort_; }
+
+    // --- filter --------------------------------------------------------------
+    // Shows the rows whose title, artist, album or path hold `typed` (case
+    // folded, or as pinyin); "" shows every row. Allowed while busy.
+    void SetFilter(std::string_view typed);
+    bool Filtered() const { return !Query_.empty(); }
+    std::size_t ShownCount() const { return Filtered() ? Shown_.size() : Rows_.size(); }
+    // The list row of shown row `index`.
+    std::size_t ShownRow(std::size_t index) const { return Filtered() ? Shown_.at(index) : index; }
+    // The shown index of list row `row`, none when the filter hides it.
+    std::optional<std::size_t> ShownIndexOf(std::size_t row) const;
+    // The shown indexes [first, end) of the list rows first..last.
+    std::pair<std::size_t, std::size_t> ShownSpan(std::size_t first, std::size_t last) const;
+    // Checked rows the filter hides.
+    int HiddenCheckedCount() const { return Filtered() ? CheckedCount_ - ShownChecked_ : 0; }
+
 private:
     struct TRow {
         int Check = 0;
         std::uint16_t FromID3v2 = 0;  // one bit per column
         bool Pictures = false;
+        bool HaystackStale = true;  // Haystack no longer holds the row's values
+        int KeyColumn = -1;         // the column Key belongs to; -1 for none
+        std::uint64_t Added = 0;    // its place in the order of adding
         std::array<std::string, kColumnCount> Cells;
+        std::string Haystack;  // ListFilter's text of the row
+        std::string Key;       // SortKeyOf(KeyColumn, ...)
     };
+    void CellsEdited(TRow& row, int firstColumn, int lastColumn);
+    bool Matches(TRow& row);
+    void Refilter(bool narrower);
     static void ShowRecordValues(TRow& row, const tags::TMp3& record);
     void RequireIdle() const;
     void IndexAdd(const std::string& path);
@@ -164,6 +205,12 @@ private:
     std::unordered_map<std::string, int> Index_;  // path -> rows bearing it
     std::optional<std::size_t> Focused_;
     int CheckedCount_ = 0;
+    int ShownChecked_ = 0;            // checked among Shown_, while filtered
+    std::vector<std::size_t> Shown_;  // the shown rows in list order, while filtered
+    std::string Query_;               // FilterQuery of the typed text
+    bool EditedSinceFilter_ = false;  // a row's match text went stale since Shown_ was made
+    TListSort Sort_;
+    std::uint64_t NextAdded_ = 0;
     int BusyDepth_ = 0;
     int AppendDepth_ = 0;
     TTrackListListener* Listener_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 
 namespace varnel::core {
 
@@ -27,6 +28,11 @@ public:
     // The focused row changed (either may be none). Also raised when the
     // focused row was removed.
     virtual void FocusChanged(std::optional<std::size_t> /*previous*/, std::optional<std::size_t> /*current*/) {}
+    // The rows are about to be reordered, or the filter to show other rows /
+    // have been: row `old` is now row newRowOfOld[old] (empty: no row moved).
+    // The row count stays; the shown rows may differ.
+    virtual void LayoutAboutToChange() {}
+    virtual void LayoutChanged(std::span<const std::size_t> /*newRowOfOld*/) {}
 };
 
 }  // namespace varnel::core

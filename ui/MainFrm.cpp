@@ -6,6 +6,8 @@
 #include "core/OpenPaths.h"
 #include "ui/AboutFrm.h"
 #include "ui/CollapseSplitter.h"
+#include "ui/ListFilterBar.h"
+#include "ui/MainStatusBar.h"
 #include "ui/MakerInfo.h"
 #include "ui/Mp3ListModel.h"
 #include "ui/Mp3ListView.h"
@@ -70,15 +72,18 @@ static void InitVarnelResources() { Q_INIT_RESOURCE(icons); }
 namespace varnel::ui {
 namespace {
 
-constexpr int kFormWidth = 785;
-constexpr int kFormHeight = 534;
+constexpr int kFormWidth = 1024;
+constexpr int kFormHeight = 720;
 // The heights of the start: the bars 64 together, the status bar 24, the
-// list 129, the splitter 8, and the pages the rest of the window's 534.
+// pages 309 (what their controls need), the splitter 8, and the list with its
+// filter field the rest of the window's 720.
 constexpr int kBarsHeight = 64;
 constexpr int kStatusBarHeight = 24;
-constexpr int kListHeight = 129;
+constexpr int kPagesHeight = 309;
 constexpr int kSplitterHeight = 8;
-constexpr int kPagesHeight = kFormHeight - kBarsHeight - kStatusBarHeight - kListHeight - kSplitterHeight;
+constexpr int kListHeight = kFormHeight - kBarsHeight - kStatusBarHeight - kPagesHeight - kSplitterHeight;
+// The window's size, place, splitter and sort order, a group of their own.
+const char* const kWindowLayoutName = "MainWindow";
 constexpr int kToolBarIconSize = 32;
 const QPoint kWaitingPanelPos(231, 165);
 const QSize kWaitingPanelSize(316, 124);
@@ -263,9 +268,18 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->setSpacing(0);
 
-    Mp3List = Named(new TMp3ListView(area), "Mp3List");
+    // The list with its filter field above it, one pane of the splitter.
+    auto* listPane = Named(new QWidget(area), "ListPane");
+    auto* listLayout = new QVBoxLayout(listPane);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    ListFilterBar = new TListFilterBar(listPane);
+    addAction(ListFilterBar->FocusAction());
+    Mp3List = Named(new TMp3ListView(listPane), "Mp3List");
     Mp3ListModel = new TMp3ListModel(App_.List(), this);
     Mp3List->setModel(Mp3ListModel);
+    listLayout->addWidget(ListFilterBar);
+    listLayout->addWidget(Mp3List, 1);
 
     MainPages = Named(new QTabWidget(area), "MainPages");
     FileRenamerPage = new TRenamerPage;
@@ -277,7 +291,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
     MainSplitter = Named(new TCollapseSplitter(Qt::Vertical, area), "MainSplitter");
     MainSplitter->setHandleWidth(kSplitterHeight);
-    MainSplitter->addWidget(Mp3List);
+    MainSplitter->addWidget(listPane);
     MainSplitter->addWidget(MainPages);
     MainSplitter->setCollapsible(0, false);
     MainSplitter->setCollapsible(1, true);
@@ -313,11 +327,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     MainPages->setCurrentWidget(Mp3TagEditorPage);
     MainPagesPageChanging(MainPages->currentIndex());
 
-    resize(kFormWidth, kFormHeight);
-    if (const QScreen* screen = this->screen()) {
-        const QRect desk = screen->availableGeometry();
-        move(desk.center() - QPoint(kFormWidth / 2, kFormHeight / 2));
-    }
+    LoadWindowLayout();
+    UpdateStatusCounts();
 }
 
 // FormDestroy
@@ -329,6 +340,7 @@ TMainForm::~TMainForm() {
     if (MediaPlayer != nullptr) MediaPlayer->disconnect(this);
 
     if (ConfigManager_) ConfigManager_->SaveColumnWidths(Q(kLayoutName), *Mp3List);
+    if (ConfigManager_) SaveWindowLayout();
     if (MediaPlayer != nullptr) {
         MediaPlayer->stop();
         delete MediaPlayer;
@@ -424,8 +436,9 @@ void TMainForm::CreateBars() {
     tools->addSeparator();
     tools->addAction(ExportListAction);
 
+    MainStatusBar = new TMainStatusBar(this);
+    setStatusBar(MainStatusBar);
     QStatusBar* status = statusBar();
-    status->setObjectName(QStringLiteral("StatusBar"));
     status->setFixedHeight(kStatusBarHeight);
 }
 
@@ -610,6 +623,18 @@ void TMainForm::BindCommands() {
         RunGuarded([this] { Mp3ListFocusedNodeChanged(); });
     });
     connect(MainPages, &QTabWidget::currentChanged, this, [this](int index) { MainPagesPageChanging(index); });
+    connect(Mp3List->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { RunGuarded([&] { Mp3ListHeaderClicked(column); }); });
+    connect(ListFilterBar, &TListFilterBar::FilterChanged, this,
+            [this](const QString& text) { RunGuarded([&] { App_.SetFilter(S(text)); }); });
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(Mp3ListModel, signal, this, [this] { UpdateStatusCounts(); });
+    }
+    connect(Mp3ListModel, &QAbstractItemModel::layoutChanged, this, [this] { UpdateStatusCounts(); });
+    connect(Mp3ListModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::CheckStateRole)) UpdateStatusCounts();
+            });
     connect(FileRenamerPage->cbbFileNameMask, &QComboBox::editTextChanged, this,
             [this] { RunGuarded([this] { cbbFileNameMaskPropertiesChange(); }); });
 
@@ -690,19 +715,28 @@ void TMainForm::AddFiles(const QStringList& paths) {
     std::vector<std::string> files;
     files.reserve(static_cast<std::size_t>(paths.size()));
     for (const QString& path : paths) files.push_back(S(path));
-    ShowReport(App_.AddFiles(files));
+    const std::size_t before = App_.List().RowCount();
+    const core::TReport report = App_.AddFiles(files);
+    ShowAddOutcome(before, report);
+    ShowReport(report);
 }
 
 void TMainForm::AddDir(const QString& folder) {
     if (!LeaveEditsForCommand()) return;
-    ShowReport(App_.AddFolder(S(folder)));
+    const std::size_t before = App_.List().RowCount();
+    const core::TReport report = App_.AddFolder(S(folder));
+    ShowAddOutcome(before, report);
+    ShowReport(report);
 }
 
 void TMainForm::AddLists(const QStringList& playlistPaths) {
     if (!LeaveEditsForCommand()) return;
     std::vector<std::string> files;
     for (const QString& path : playlistPaths) files.push_back(S(path));
-    ShowReport(App_.ImportLists(files));
+    const std::size_t before = App_.List().RowCount();
+    const core::TReport report = App_.ImportLists(files);
+    ShowAddOutcome(before, report);
+    ShowReport(report);
 }
 
 void TMainForm::ExportList(const QString& playlistPath) { ShowReport(App_.ExportList(S(playlistPath))); }
@@ -798,24 +832,21 @@ void TMainForm::AboutActionExecute() {
 int TMainForm::CheckedCount() const { return App_.List().CheckedCount(); }
 
 void TMainForm::Mp3ListMouseDown(bool leftButton, int x, int row) {
-    std::optional<std::size_t> rowAt;
-    if (row >= 0) rowAt = static_cast<std::size_t>(row);
-    App_.MouseDown(leftButton, x, Mp3List->columnWidth(core::colSelected), rowAt);
+    App_.MouseDown(leftButton, x, Mp3List->columnWidth(core::colSelected), Mp3ListModel->ListRow(row));
 }
 
 void TMainForm::Mp3ListCurrentRowChanged(int row) {
     // While the list reports a change of its own, the view only follows it.
     if (Mp3ListModel->Notifying()) return;
-    std::optional<std::size_t> focused;
-    if (row >= 0) focused = static_cast<std::size_t>(row);
+    const std::optional<std::size_t> focused = Mp3ListModel->ListRow(row);
     if (focused == App_.List().FocusedRow()) return;
     if (!LeaveEdits()) {
         // The edited row stays focused: the view goes back to it once the
         // click or key that moved it is handled.
         QTimer::singleShot(0, this, [this] {
-            const std::optional<std::size_t> edited = App_.List().FocusedRow();
-            if (!edited) return;
-            const QModelIndex target = Mp3ListModel->index(static_cast<int>(*edited), core::colTitle);
+            const int edited = Mp3ListModel->ModelRow(App_.List().FocusedRow());
+            if (edited < 0) return;
+            const QModelIndex target = Mp3ListModel->index(edited, core::colTitle);
             Mp3List->selectionModel()->setCurrentIndex(target,
                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             Mp3List->scrollTo(target);
@@ -831,6 +862,92 @@ void TMainForm::MainPagesPageChanging(int index) {
     QWidget* shown = MainPages->widget(index);
     Mp3TagEditorPage->SinglePages->setEnabled(shown == Mp3TagEditorPage);
     UltraTagEditorPage->BatchPages->setEnabled(shown == UltraTagEditorPage);
+}
+
+void TMainForm::Mp3ListHeaderClicked(int column) {
+    // The indicator shows core's order, also when the sort was refused.
+    struct TIndicatorScope {
+        TMainForm& Form;
+        ~TIndicatorScope() { Form.ShowSortIndicator(); }
+    } indicator{*this};
+    App_.Sort(core::NextSortOnClick(App_.List().SortState(), column));
+    // The edited file's mark follows it to its new row.
+    RefreshEditedMarks();
+}
+
+void TMainForm::ShowSortIndicator() {
+    const core::TListSort& sort = App_.List().SortState();
+    QHeaderView* header = Mp3List->header();
+    if (sort.Order == core::TSortOrder::Added) {
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    } else {
+        header->setSortIndicator(sort.Column,
+                                 sort.Order == core::TSortOrder::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+}
+
+void TMainForm::UpdateStatusCounts() {
+    const core::TTrackList& list = App_.List();
+    MainStatusBar->ShowCounts(static_cast<int>(list.RowCount()), list.CheckedCount(), list.HiddenCheckedCount());
+}
+
+void TMainForm::ShowAddOutcome(std::size_t rowsBefore, const core::TReport& report) {
+    const int added = static_cast<int>(App_.List().RowCount() - rowsBefore);
+    const int failed = TMainStatusBar::FailedFiles(report);
+    if (added > 0 || failed > 0) MainStatusBar->ShowOutcome(core::TMessage::OutcomeAdded, added, failed);
+}
+
+void TMainForm::LoadWindowLayout() {
+    const QString group = Q(kWindowLayoutName);
+    auto stored = [&](const char* name) { return ConfigManager_->ReadInteger(group, QString::fromLatin1(name)); };
+    const QRect desk = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, kFormWidth, kFormHeight);
+    // The start size where the desk has room for it.
+    QSize size(std::min(kFormWidth, desk.width()), std::min(kFormHeight, desk.height()));
+    const std::optional<int> width = stored("Width");
+    const std::optional<int> height = stored("Height");
+    if (width && height && *width >= 200 && *height >= 200) size = QSize(*width, *height).boundedTo(desk.size());
+    const std::optional<int> x = stored("X");
+    const std::optional<int> y = stored("Y");
+    // A place on no screen (one unplugged since) gives way to the centre.
+    if (x && y && QGuiApplication::screenAt(QPoint(*x, *y) + QPoint(size.width() / 2, 16)) != nullptr) {
+        setGeometry(*x, *y, size.width(), size.height());
+    } else {
+        resize(size);
+        move(desk.x() + (desk.width() - size.width()) / 2, desk.y() + (desk.height() - size.height()) / 2);
+    }
+    // The pages keep their height when the window grows (the list takes the
+    // rest), so their height is what is kept.
+    if (const std::optional<int> pages = stored("PagesHeight"); pages && *pages >= 0) {
+        MainSplitter->setSizes(
+            {std::max(1, size.height() - kBarsHeight - kStatusBarHeight - kSplitterHeight - *pages), *pages});
+    }
+    if (stored("Maximized").value_or(0) == 1) setWindowState(windowState() | Qt::WindowMaximized);
+
+    const std::optional<int> column = stored("SortColumn");
+    const std::optional<int> order = stored("SortOrder");
+    if (column && order && (*order == 1 || *order == 2)) {
+        App_.Sort({*column, *order == 1 ? core::TSortOrder::Ascending : core::TSortOrder::Descending});
+    }
+    ShowSortIndicator();
+}
+
+void TMainForm::SaveWindowLayout() const {
+    const QString group = Q(kWindowLayoutName);
+    auto store = [&](const char* name, int value) {
+        ConfigManager_->WriteInteger(group, QString::fromLatin1(name), value);
+    };
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    if (normal.isValid()) {
+        store("X", normal.x());
+        store("Y", normal.y());
+        store("Width", normal.width());
+        store("Height", normal.height());
+    }
+    store("Maximized", isMaximized() ? 1 : 0);
+    store("PagesHeight", MainSplitter->sizes().value(1));
+    const core::TListSort& sort = App_.List().SortState();
+    store("SortColumn", sort.Column);
+    store("SortOrder", static_cast<int>(sort.Order));
 }
 
 // ---------------------------------------------------------------------------
@@ -852,6 +969,10 @@ void TMainForm::btnUpdateClick() {
     const core::TTagEditorPage::TUpdated updated = App_.Update(Mp3TagEditorPage->EditorState());
     if (updated.Info) Mp3TagEditorPage->ShowMp3Info(*updated.Info);
     RefreshEditedMarks();
+    if (updated.Info || !updated.Report.Empty()) {
+        const int failed = TMainStatusBar::FailedFiles(updated.Report);
+        MainStatusBar->ShowOutcome(core::TMessage::OutcomeSaved, failed > 0 ? 0 : 1, failed);
+    }
     ShowReport(updated.Report);
 }
 
@@ -912,7 +1033,8 @@ void TMainForm::btnBatchClick() {
         // Edits typed meanwhile are asked about first.
         [this] {
             if (LeaveEdits()) Mp3ListFocusedNodeChanged();
-        });
+        },
+        core::TMessage::OutcomeSaved);
 }
 
 // ---------------------------------------------------------------------------
@@ -930,7 +1052,7 @@ void TMainForm::btnRenameClick() {
         [this](const core::TProgressFn& progress) {
             return App_.Rename([this] { return FileRenamerPage->RenameSettings(); }, progress);
         },
-        nullptr);
+        nullptr, core::TMessage::OutcomeRenamed);
 }
 
 // ---------------------------------------------------------------------------
@@ -961,7 +1083,7 @@ void TMainForm::SetListCommandsEnabled(bool enabled) {
 }
 
 void TMainForm::RunLong(const std::function<core::TReport(const core::TProgressFn&)>& command,
-                        const std::function<void()>& atEnd) {
+                        const std::function<void()>& atEnd, core::TMessage outcome) {
     // Re-enables the commands and hides the panel however the run ends.
     struct TRunScope {
         TMainForm& Form;
@@ -987,6 +1109,10 @@ void TMainForm::RunLong(const std::function<core::TReport(const core::TProgressF
             UpdateWaitingPanel(progress);
         });
         if (shown && atEnd) atEnd();
+    }
+    if (report.Walked > 0) {
+        const int failed = TMainStatusBar::FailedFiles(report);
+        MainStatusBar->ShowOutcome(outcome, report.Walked - failed, failed);
     }
     ShowReport(report);
     if (outermost && CloseWhenIdle_) {
@@ -1164,6 +1290,8 @@ void TMainForm::EndTreeAdd() {
     report.Append(TreeAddReport_);
     TreeAddReport_ = {};
     TreeWalk_.reset();
+    // The slices were added unsorted, so that no slice pays for a sort.
+    App_.KeepSorted();
     TreeAddProgress->hide();
     SetListCommandsEnabled(!App_.Busy());
     ShowReport(report);

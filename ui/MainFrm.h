@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/Application.h"
+#include "core/Messages.h"
 
 class QAction;
 class QAudioOutput;
@@ -34,6 +35,8 @@ namespace varnel::ui {
 
 class TBatchEditorPage;
 class TCollapseSplitter;
+class TListFilterBar;
+class TMainStatusBar;
 class TMp3ListModel;
 class TMp3ListView;
 class TRenamerPage;
@@ -157,6 +160,15 @@ private:
     // The Update button's caption and the list's mark follow core's answer.
     void RefreshEditedMarks();
 
+    // --- list order, filter, status bar and the window's geometry -------------
+    void Mp3ListHeaderClicked(int column);
+    void ShowSortIndicator();
+    void UpdateStatusCounts();
+    // After an add: how many rows it added and how many files failed.
+    void ShowAddOutcome(std::size_t rowsBefore, const core::TReport& report);
+    void LoadWindowLayout();
+    void SaveWindowLayout() const;
+
     // --- progress panel -----------------------------------------------------------
     void ShowWaitingPanel(const core::TProgress& progress);
     void UpdateWaitingPanel(const core::TProgress& progress);
@@ -165,8 +177,9 @@ private:
     // Update, whose save could be undone by a batch's pending rename of the
     // same file, are off while a batch or a rename runs.
     void SetListCommandsEnabled(bool enabled);
+    // `outcome` names what the command did to each file, for the status bar.
     void RunLong(const std::function<core::TReport(const core::TProgressFn&)>& command,
-                 const std::function<void()>& atEnd);
+                 const std::function<void()>& atEnd, core::TMessage outcome);
 
     // --- reports and failures -------------------------------------------------------
     // Every command runs through here: a failure that escapes it is shown in
@@ -225,6 +238,8 @@ private:
     // --- list and pages ---------------------------------------------------------------
     TMp3ListView* Mp3List = nullptr;
     TMp3ListModel* Mp3ListModel = nullptr;
+    TListFilterBar* ListFilterBar = nullptr;
+    TMainStatusBar* MainStatusBar = nullptr;
     TCollapseSplitter* MainSplitter = nullptr;
     QTabWidget* MainPages = nullptr;
     // The three work pages hold their controls; the handlers here reach

@@ -12,18 +12,21 @@ namespace {
 struct TColumnInfo {
     const char* Name;     // the name its width is stored under
     const char* Caption;  // the header text
+    int Width;            // its width until the user sets one
 };
 
+// Room for a title, a singer, a path of a few folders, an album; the last
+// column stretches to the window's edge.
 constexpr std::array<TColumnInfo, core::kColumnCount> kColumns = {{
-    {"colSelected", ""},
-    {"colTitle", "歌名"},
-    {"colArtist", "歌手"},
-    {"colTime", "时长"},
-    {"colPath", "文件路径"},
-    {"colAlbum", "专辑"},
-    {"colYear", "年代"},
-    {"colGenre", "流派"},
-    {"colComment", "备注"},
+    {"colSelected", "", 24},
+    {"colTitle", "歌名", 200},
+    {"colArtist", "歌手", 120},
+    {"colTime", "时长", 70},
+    {"colPath", "文件路径", 300},
+    {"colAlbum", "专辑", 150},
+    {"colYear", "年代", 50},
+    {"colGenre", "流派", 80},
+    {"colComment", "备注", 120},
 }};
 
 int ToInt(std::size_t value) { return static_cast<int>(value); }
@@ -36,13 +39,26 @@ TMp3ListModel::TMp3ListModel(core::TTrackList& list, QObject* parent) : QAbstrac
 
 TMp3ListModel::~TMp3ListModel() { List_.SetListener(nullptr); }
 
-int TMp3ListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ToInt(List_.RowCount()); }
+int TMp3ListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ToInt(List_.ShownCount());
+}
+
+std::optional<std::size_t> TMp3ListModel::ListRow(int row) const {
+    if (row < 0 || row >= rowCount()) return std::nullopt;
+    return List_.ShownRow(static_cast<std::size_t>(row));
+}
+
+int TMp3ListModel::ModelRow(std::optional<std::size_t> listRow) const {
+    if (!listRow) return -1;
+    const std::optional<std::size_t> shown = List_.ShownIndexOf(*listRow);
+    return shown ? ToInt(*shown) : -1;
+}
 
 int TMp3ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : core::colCover + 1; }
 
 QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const auto row = static_cast<std::size_t>(index.row());
+    const std::size_t row = List_.ShownRow(static_cast<std::size_t>(index.row()));
     const int column = index.column();
     if (column == core::colCover) return CoverData(row, role);
     if (column == core::colSelected) {
@@ -71,6 +87,7 @@ QVariant TMp3ListModel::headerData(int section, Qt::Orientation orientation, int
     const TColumnInfo& info = kColumns[static_cast<std::size_t>(section)];
     if (role == Qt::DisplayRole) return QString::fromUtf8(info.Caption);
     if (role == util::kColumnNameRole) return QString::fromLatin1(info.Name);
+    if (role == util::kColumnDefaultWidthRole) return info.Width;
     return {};
 }
 
@@ -102,20 +119,32 @@ void TMp3ListModel::SetEditedRow(std::optional<std::size_t> row) {
     const std::optional<std::size_t> previous = EditedRow_;
     EditedRow_ = row;
     for (const std::optional<std::size_t>& changed : {previous, row}) {
-        if (changed && *changed < List_.RowCount()) {
-            const QModelIndex cell = index(ToInt(*changed), core::colTitle);
+        if (const int shown = ModelRow(changed); shown >= 0) {
+            const QModelIndex cell = index(shown, core::colTitle);
             emit dataChanged(cell, cell, {Qt::DecorationRole});
         }
     }
 }
 
+// Without a filter the model's rows are the list's, and a change of rows is
+// forwarded as it is. With one, which of the new rows are shown is known only
+// once they are in, so the change becomes a layout change.
 void TMp3ListModel::RowsAboutToBeInserted(std::size_t first, std::size_t last) {
     ++Notifying_;
-    beginInsertRows({}, ToInt(first), ToInt(last));
+    Relayout_ = List_.Filtered();
+    if (Relayout_) {
+        BeginRelayout();
+    } else {
+        beginInsertRows({}, ToInt(first), ToInt(last));
+    }
 }
 
 void TMp3ListModel::RowsInserted(std::size_t, std::size_t) {
-    endInsertRows();
+    if (Relayout_) {
+        EndRelayout([](std::size_t row) { return row; });
+    } else {
+        endInsertRows();
+    }
     --Notifying_;
 }
 
@@ -124,28 +153,81 @@ void TMp3ListModel::RowsAboutToBeRemoved(std::size_t first, std::size_t last) {
     // The page is filled afresh after a removal; a later row must not take
     // the mark meanwhile.
     EditedRow_.reset();
-    beginRemoveRows({}, ToInt(first), ToInt(last));
+    Relayout_ = List_.Filtered();
+    if (Relayout_) {
+        BeginRelayout();
+    } else {
+        beginRemoveRows({}, ToInt(first), ToInt(last));
+    }
 }
 
-void TMp3ListModel::RowsRemoved(std::size_t, std::size_t) {
-    endRemoveRows();
+void TMp3ListModel::RowsRemoved(std::size_t first, std::size_t last) {
+    if (Relayout_) {
+        EndRelayout([first, last](std::size_t row) -> std::optional<std::size_t> {
+            if (row < first) return row;
+            if (row <= last) return std::nullopt;
+            return row - (last - first + 1);
+        });
+    } else {
+        endRemoveRows();
+    }
     --Notifying_;
 }
 
 void TMp3ListModel::CellsChanged(std::size_t first, std::size_t last, int firstColumn, int lastColumn) {
-    emit dataChanged(index(ToInt(first), firstColumn), index(ToInt(last), lastColumn),
+    const auto [begin, end] = List_.ShownSpan(first, last);
+    if (begin >= end) return;
+    emit dataChanged(index(ToInt(begin), firstColumn), index(ToInt(end - 1), lastColumn),
                      {Qt::DisplayRole, kFromID3v2Role, Qt::ToolTipRole});
 }
 
 void TMp3ListModel::ChecksChanged(std::size_t first, std::size_t last) {
-    emit dataChanged(index(ToInt(first), core::colSelected), index(ToInt(last), core::colSelected),
+    const auto [begin, end] = List_.ShownSpan(first, last);
+    if (begin >= end) return;
+    emit dataChanged(index(ToInt(begin), core::colSelected), index(ToInt(end - 1), core::colSelected),
                      {Qt::CheckStateRole});
 }
 
 void TMp3ListModel::FocusChanged(std::optional<std::size_t>, std::optional<std::size_t> current) {
     ++Notifying_;
-    emit FocusedRowChanged(current ? ToInt(*current) : -1);
+    emit FocusedRowChanged(ModelRow(current));
     --Notifying_;
+}
+
+void TMp3ListModel::LayoutAboutToChange() {
+    ++Notifying_;
+    BeginRelayout();
+}
+
+void TMp3ListModel::LayoutChanged(std::span<const std::size_t> newRowOfOld) {
+    EndRelayout([newRowOfOld](std::size_t row) -> std::optional<std::size_t> {
+        if (newRowOfOld.empty()) return row;
+        if (row >= newRowOfOld.size()) return std::nullopt;
+        return newRowOfOld[row];
+    });
+    --Notifying_;
+}
+
+void TMp3ListModel::BeginRelayout() {
+    emit layoutAboutToBeChanged();
+    Persistent_ = persistentIndexList();
+    PersistentRows_.clear();
+    PersistentRows_.reserve(static_cast<std::size_t>(Persistent_.size()));
+    for (const QModelIndex& index : Persistent_) PersistentRows_.push_back(ListRow(index.row()));
+}
+
+void TMp3ListModel::EndRelayout(const std::function<std::optional<std::size_t>(std::size_t)>& newRowOf) {
+    QModelIndexList moved;
+    moved.reserve(Persistent_.size());
+    for (qsizetype i = 0; i < Persistent_.size(); ++i) {
+        const std::optional<std::size_t> old = PersistentRows_[static_cast<std::size_t>(i)];
+        const int row = old ? ModelRow(newRowOf(*old)) : -1;
+        moved << (row >= 0 ? index(row, Persistent_[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(Persistent_, moved);
+    Persistent_.clear();
+    PersistentRows_.clear();
+    emit layoutChanged();
 }
 
 }  // namespace varnel::ui

@@ -2,13 +2,18 @@
 
 // The Qt item model over core's track list: nine columns, the first holding
 // the check value, the others the row's texts, and a tenth (core::colCover)
-// that marks the files with pictures. It forwards every change the
-// list reports as the matching model signal, so the view never goes stale.
+// that marks the files with pictures. Its rows are the list's shown rows (all
+// of them without a filter). It forwards every change the list reports as the
+// matching model signal, so the view never goes stale: a sort or a new filter
+// as one layout change, and, while a filter is on, an added or removed row too.
 
 #include <QAbstractTableModel>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "core/TrackList.h"
 #include "core/TrackListListener.h"
@@ -41,6 +46,10 @@ public:
     // title cell shows a pencil (nullopt for none).
     void SetEditedRow(std::optional<std::size_t> row);
     std::optional<std::size_t> EditedRow() const { return EditedRow_; }
+    // The list row of a model row, none for -1 or past the end.
+    std::optional<std::size_t> ListRow(int row) const;
+    // The model row of a list row, -1 for none or one the filter hides.
+    int ModelRow(std::optional<std::size_t> listRow) const;
 
 signals:
     // The list's focused row changed (-1 for none).
@@ -58,10 +67,20 @@ private:
     void CellsChanged(std::size_t first, std::size_t last, int firstColumn, int lastColumn) override;
     void ChecksChanged(std::size_t first, std::size_t last) override;
     void FocusChanged(std::optional<std::size_t> previous, std::optional<std::size_t> current) override;
+    void LayoutAboutToChange() override;
+    void LayoutChanged(std::span<const std::size_t> newRowOfOld) override;
+
+    // A layout change around a change of the list: the persistent indexes
+    // (the view's current row and selection) are kept as list rows meanwhile.
+    void BeginRelayout();
+    void EndRelayout(const std::function<std::optional<std::size_t>(std::size_t)>& newRowOf);
 
     core::TTrackList& List_;
     int Notifying_ = 0;
     std::optional<std::size_t> EditedRow_;
+    bool Relayout_ = false;  // the insertion or removal under way is a layout change
+    QModelIndexList Persistent_;
+    std::vector<std::optional<std::size_t>> PersistentRows_;
 };
 
 }  // namespace varnel::ui

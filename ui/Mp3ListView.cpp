@@ -43,7 +43,12 @@ TMp3ListView::TMp3ListView(QWidget* parent) : QTreeView(parent) {
     setAlternatingRowColors(true);
     setSortingEnabled(false);
     setTextElideMode(Qt::ElideRight);
-    header()->setStretchLastSection(false);
+    // The last column takes the room left; a click on a header sorts by
+    // its column (the window binds it to core's sort and sets the indicator).
+    header()->setStretchLastSection(true);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(-1, Qt::AscendingOrder);
     header()->setSectionsMovable(false);
     header()->setHighlightSections(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);

@@ -122,3 +122,41 @@ TEST_F(ApplicationTest, TheCommandsShareTheListAndTheCache) {
 
 }  // namespace
 }  // namespace varnel::core
+
+namespace varnel::core {
+namespace {
+
+// A sort moves the rows under the single-file editor and the batch: the
+// editor still saves the file it was filled from, the batch walks the sorted
+// order, and files added later go to their sorted place.
+TEST_F(ApplicationTest, SortedRowsKeepTheEditorAndTakeNewFilesInOrder) {
+    AddFiles(3);  // titles T0, T1, T2
+    App.SetFocusedRow(0);
+    TTagEditorState edited = App.ShowFocused().State;
+    edited.Text(TId3v1Field::Title) = "T9";
+    App.Sort({colTitle, TSortOrder::Descending});
+    ASSERT_EQ(App.List().CellText(0, colTitle), "T2");
+    ASSERT_EQ(App.List().FocusedRow(), 2u);
+    EXPECT_TRUE(App.Update(edited).Report.Empty());
+    EXPECT_EQ(App.List().CellText(2, colTitle), "T9");
+    EXPECT_EQ(App.List().Path(2), Paths[0]);
+
+    std::vector<std::string> walked;
+    App.Batch(Artist("B"), [&](const TProgress& progress) {
+        if (progress.Done > 0)
+            walked.push_back(App.List().CellText(static_cast<std::size_t>(progress.Done - 1), colTitle));
+    });
+    EXPECT_EQ(walked, (std::vector<std::string>{"T2", "T1", "T9"}));
+
+    testing::TMp3Recipe recipe;
+    recipe.HasV1 = true;
+    recipe.V1.Title = "T5";
+    const std::vector<std::string> more{Dir / "more.mp3"};
+    testing::WriteMp3(more[0], recipe);
+    EXPECT_TRUE(App.AddPaths(more).Empty());
+    EXPECT_EQ(App.List().CellText(1, colTitle), "T5");
+    EXPECT_EQ(App.List().SortState(), (TListSort{colTitle, TSortOrder::Descending}));
+}
+
+}  // namespace
+}  // namespace varnel::core

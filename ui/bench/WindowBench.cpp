@@ -3,15 +3,20 @@
 // window needs. Prints one line per operation.
 //
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
-//                  [--list-height H]
-//                  [--only checks,scroll,focus,cover,batch]
+//                  [--list-height H] [--hanzi]
+//                  [--only checks,scroll,focus,cover,batch,sort,filter]
 //     QT_QPA_PLATFORM=offscreen bench-window --only addtree [--tree-files N] [--tree DIR]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
 // files from their tags, then once more to the one name they share.
 //
+// "sort" clicks the title's header three times (ascending, descending, back
+// to the order of adding), then sorts by path; "filter" types a few letters
+// into the filter field one at a time, then clears it.
+//
 // Without --folder, N small MP3 files (one 417-byte frame and an ID3v1 tag
-// each) are made in a temporary folder, which is removed at the end.
+// each) are made in a temporary folder, which is removed at the end; with
+// --hanzi their titles and artists are Chinese.
 //
 // "addtree" runs alone (it is never part of the default run): it adds a tree
 // of folders with the tree add (worker thread, rows in slices) and reports
@@ -33,6 +38,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -266,11 +272,17 @@ int main(int argc, char** argv) {
     if (folder.isEmpty()) {
         folder = made.path();
         const QDir dir(folder);
+        const bool hanzi = std::find_if(argv, argv + argc,
+                                        [](const char* a) { return std::strcmp(a, "--hanzi") == 0; }) != argv + argc;
+        const char* const singers[] = {"周杰伦", "张学友", "阿杜", "蔡依林", "陈奕迅", "王菲", "刘德华", "邓丽君"};
+        const char* const titles[] = {"晴天", "吻别", "天黑", "日不落", "十年", "红豆", "忘情水", "月亮代表我的心"};
         for (int i = 0; i < rows; ++i) {
             const std::string n = std::to_string(i);
-            varnel::ui::test::WriteMp3(dir, QStringLiteral("track%1.mp3").arg(i, 5, 10, QLatin1Char('0')), 1,
-                                       varnel::ui::test::TV1{"Title " + n, "Artist " + n, "Album", "2001",
-                                                             "Comment " + n, std::uint8_t(i % 80)});
+            const std::string title = hanzi ? titles[(i * 7) % 8] + n : "Title " + n;
+            const std::string artist = hanzi ? singers[i % 8] + n : "Artist " + n;
+            varnel::ui::test::WriteMp3(
+                dir, QStringLiteral("track%1.mp3").arg(i, 5, 10, QLatin1Char('0')), 1,
+                varnel::ui::test::TV1{title, artist, "Album", "2001", "Comment " + n, std::uint8_t(i % 80)});
         }
     }
     const double baseMiB = StatusMiB("VmRSS");
@@ -366,6 +378,43 @@ int main(int argc, char** argv) {
                 },
                 200, "paint");
         }
+    }
+
+    // Sorting by a header click: the first sort by a column makes each row's
+    // key; the next ones compare the keys kept.
+    if (Wanted(argc, argv, "sort")) {
+        QHeaderView* header = list.header();
+        bench.Run(
+            "sort by title", [&] { emit header->sectionClicked(1); }, rows, "row");
+        bench.Run(
+            "sort by title descending", [&] { emit header->sectionClicked(1); }, rows, "row");
+        bench.Run(
+            "sort back to adding", [&] { emit header->sectionClicked(1); }, rows, "row");
+        bench.Run(
+            "sort by title again", [&] { emit header->sectionClicked(1); }, rows, "row");
+        bench.Run(
+            "sort by path", [&] { emit header->sectionClicked(4); }, rows, "row");
+        emit header->sectionClicked(4);
+        emit header->sectionClicked(4);
+    }
+
+    // The filter field, one keystroke at a time: the first searches every
+    // row's match text (made when the row was added), the next ones the rows
+    // the one before left, as each narrows.
+    if (Wanted(argc, argv, "filter")) {
+        auto& field = bench.Child<QLineEdit>("edtFilter");
+        const QString typed = StringArg(argc, argv, "--filter-text") != nullptr
+                                  ? QString::fromUtf8(StringArg(argc, argv, "--filter-text"))
+                                  : QStringLiteral("1234");
+        for (qsizetype i = 1; i <= typed.size(); ++i) {
+            const QString text = typed.left(i);
+            const std::string name = "filter keystroke \"" + text.toStdString() + "\"";
+            bench.Run(name.c_str(), [&] { field.setText(text); });
+            if (i == typed.size()) std::printf("   (%d rows shown)\n", list.model()->rowCount());
+        }
+        bench.Run("filter cleared", [&] { field.clear(); });
+        bench.Run("filter one keystroke \"x\"", [&] { field.setText(QStringLiteral("x")); });
+        field.clear();
     }
 
     // Focusing rows spread over the list: the first visit to a row loads its

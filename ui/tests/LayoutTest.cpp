@@ -13,10 +13,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace varnel::ui;
 
@@ -76,7 +79,9 @@ private slots:
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.size(), QSize(785, 534));
+        // 1024 x 720 where the screen has room for it.
+        const QSize desk = form.screen()->availableGeometry().size();
+        QCOMPARE(form.size(), QSize(std::min(1024, desk.width()), std::min(720, desk.height())));
         auto* pages = form.findChild<QTabWidget*>(QStringLiteral("MainPages"));
         QVERIFY(pages != nullptr);
         const char* names[] = {"renamer", "single", "batch"};

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -164,6 +165,35 @@ private slots:
         Child<QComboBox>("cbbFileNameMask")->setEditText(QStringLiteral("%1 - %2"));
         Child<QPushButton>("btnRename")->click();
         QCOMPARE(Cell(0, 4), QDir(Folder_->path()).filePath(QStringLiteral("Artist 0 - Title 0.mp3")));
+    }
+
+    // A sort and a filter are layout changes; while a filter is on, adding
+    // and removing rows are too, and changes of hidden rows reach no view row.
+    void sortingAndFiltering() {
+        Form_->AddFiles(Paths_.mid(0, 3));
+        emit List()->header()->sectionClicked(1);  // "Only two", "Title 0", "Title 1"
+        QCOMPARE(Cell(0, 1), QStringLiteral("Only two"));
+        Focus(2);
+        auto* field = Child<QLineEdit>("edtFilter");
+        field->setText(QStringLiteral("title"));
+        QCOMPARE(Model()->rowCount(), 2);
+        QCOMPARE(List()->currentIndex().row(), 1);
+        Form_->AddFiles(Paths_);  // plain.mp3 holds no "title": it comes in hidden
+        QCOMPARE(Model()->rowCount(), 2);
+        field->setText(QStringLiteral("plain"));
+        QCOMPARE(Model()->rowCount(), 1);
+        Trigger("CheckAllAction");
+        QCOMPARE(Form_->CheckedCount(), 1);
+        Focus(0);
+        Trigger("RemoveFileAction");
+        QCOMPARE(Model()->rowCount(), 0);
+        field->clear();
+        QCOMPARE(Model()->rowCount(), 3);
+        QCOMPARE(Form_->CheckedCount(), 0);
+        emit List()->header()->sectionClicked(1);
+        QCOMPARE(Cell(0, 1), QStringLiteral("Title 1"));
+        emit List()->header()->sectionClicked(1);
+        QCOMPARE(Cell(0, 1), QStringLiteral("Title 0"));
     }
 };
 

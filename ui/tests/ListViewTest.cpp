@@ -56,8 +56,9 @@ private:
     }
 
     static QColor RowColour(TMp3ListView& list, int row) {
-        const QImage image = list.viewport()->grab().toImage();
         // The comment column is empty: its background is the row's colour.
+        list.scrollTo(list.model()->index(row, 8));
+        const QImage image = list.viewport()->grab().toImage();
         const QRect cell = list.visualRect(list.model()->index(row, 8));
         return image.pixelColor(cell.center());
     }
@@ -92,6 +93,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.AddFiles(MakeFiles(1));
         auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
+        list->setColumnWidth(1, 100);  // too narrow for the title's 30 characters
         const QModelIndex title = list->model()->index(0, 1);
         const QModelIndex artist = list->model()->index(0, 2);
         QVERIFY(list->IsCutOff(title));

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -87,7 +88,9 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QStringLiteral("Varnel 3.2"));
-        QCOMPARE(form.size(), QSize(785, 534));
+        // 1024 x 720 where the screen has room for it.
+        const QSize desk = form.screen()->availableGeometry().size();
+        QCOMPARE(form.size(), QSize(std::min(1024, desk.width()), std::min(720, desk.height())));
         QCOMPARE(form.font().pointSize(), 9);
         const QString family = QFontInfo(form.font()).family();
         QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese), qPrintable(family));
@@ -157,15 +160,19 @@ private slots:
         QVERIFY(form.statusBar()->currentMessage().isEmpty());
         QCOMPARE(form.statusBar()->height(), 24);
 
-        // The list: nine columns of 64 at the first start, the captions; the
-        // optional cover column after them hidden.
+        // The list: nine columns at the first start, wide enough for their
+        // texts, the last one reaching the window's edge; the captions.
         auto* list = Child<QTreeView>(form, "Mp3List");
         QCOMPARE(list->model()->columnCount(), 10);
-        for (int column = 0; column < 9; ++column) QCOMPARE(list->columnWidth(column), 64);
-        QVERIFY(list->isColumnHidden(9));
+        const int widths[] = {24, 200, 120, 70, 300, 150, 50, 80};
+        for (int column = 0; column < 8; ++column) QCOMPARE(list->columnWidth(column), widths[column]);
+        QVERIFY(list->header()->stretchLastSection());
+        QVERIFY(list->isColumnHidden(9));  // the optional cover column
         QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("歌名"));
         QCOMPARE(list->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("文件路径"));
-        QCOMPARE(list->height(), 129);
+        // Room for ten rows or more (six before).
+        QVERIFY2(list->viewport()->height() >= 10 * (list->fontMetrics().height() + 4),
+                 qPrintable(QString::number(list->viewport()->height())));
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(215, 215, 255));
@@ -302,7 +309,7 @@ private slots:
             stored.beginGroup(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Mp3List"));
             QCOMPARE(stored.childKeys().size(), 9);
             QCOMPARE(stored.value(QStringLiteral("colPath")).toInt(), 300);
-            QCOMPARE(stored.value(QStringLiteral("colTitle")).toInt(), 64);
+            QCOMPARE(stored.value(QStringLiteral("colTitle")).toInt(), 200);
             stored.remove(QStringLiteral("colTitle"));
             stored.setValue(QStringLiteral("colArtist"), QStringLiteral("wide"));
         }
@@ -310,8 +317,9 @@ private slots:
         auto* list = Child<QTreeView>(second, "Mp3List");
         QCOMPARE(list->columnWidth(0), 24);
         QCOMPARE(list->columnWidth(4), 300);
-        QCOMPARE(list->columnWidth(1), 64);
-        QCOMPARE(list->columnWidth(2), 64);
+        // A missing or damaged value gives the column's own default.
+        QCOMPARE(list->columnWidth(1), 200);
+        QCOMPARE(list->columnWidth(2), 120);
     }
 
     void closingAsksWithNoAsDefault() {

@@ -22,7 +22,9 @@ void TConfigManager::LoadColumnWidths(const QString& layoutName, QTreeView& list
     for (int column = 0; column < count; ++column) {
         const QString name = ColumnName(list, column);
         if (name.isEmpty()) continue;
-        list.setColumnWidth(column, ReadSettingInteger(layoutName, name));
+        const QVariant fallback = list.model()->headerData(column, Qt::Horizontal, kColumnDefaultWidthRole);
+        const int width = fallback.isValid() ? fallback.toInt() : kDefaultSettingInteger;
+        list.setColumnWidth(column, ReadStoredInteger(layoutName, name).value_or(width));
     }
 }
 
@@ -42,6 +44,14 @@ int TConfigManager::LoadChoice(const QString& name, int count) const {
 
 void TConfigManager::SaveChoice(const QString& name, int index) const {
     WriteSettingInteger(QStringLiteral("Options"), name, index);
+}
+
+std::optional<int> TConfigManager::ReadInteger(const QString& layoutName, const QString& name) const {
+    return ReadStoredInteger(layoutName, name);
+}
+
+void TConfigManager::WriteInteger(const QString& layoutName, const QString& name, int value) const {
+    WriteSettingInteger(layoutName, name, value);
 }
 
 }  // namespace varnel::util

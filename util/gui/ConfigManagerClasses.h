@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtCore/qnamespace.h>
 
+#include <optional>
+
 class QTreeView;
 
 namespace varnel::util {
@@ -13,11 +15,15 @@ namespace varnel::util {
 // The header data role under which a list's model gives each column's name
 // ("colSelected", "colTitle" ...), the name its width is stored under.
 inline constexpr int kColumnNameRole = Qt::UserRole + 77;
+// The header data role under which the model gives a column's width when
+// none is stored (64 when the model gives none).
+inline constexpr int kColumnDefaultWidthRole = Qt::UserRole + 78;
 
 class TConfigManager {
 public:
     // Sets every column's width, in column order, to the value stored for it
-    // under the layout's name (64 when none is stored).
+    // under the layout's name (when none is stored, the model's default width,
+    // else 64).
     void LoadColumnWidths(const QString& layoutName, QTreeView& list) const;
     // Stores every column's current width under the layout's name.
     void SaveColumnWidths(const QString& layoutName, const QTreeView& list) const;
@@ -26,6 +32,10 @@ public:
     // under the "Options" key: 0 when none is stored or it is out of range.
     int LoadChoice(const QString& name, int count) const;
     void SaveChoice(const QString& name, int index) const;
+    // One integer of a layout's own (a window's geometry, say), none when
+    // none is stored.
+    std::optional<int> ReadInteger(const QString& layoutName, const QString& name) const;
+    void WriteInteger(const QString& layoutName, const QString& name, int value) const;
 };
 
 }  // namespace varnel::util

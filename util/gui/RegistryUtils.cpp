@@ -32,16 +32,20 @@ std::unique_ptr<QSettings> OpenStore() {
 }  // namespace
 
 int ReadSettingInteger(const QString& subKey, const QString& valueName) {
+    return ReadStoredInteger(subKey, valueName).value_or(kDefaultSettingInteger);
+}
+
+std::optional<int> ReadStoredInteger(const QString& subKey, const QString& valueName) {
     const auto store = OpenStore();
-    if (store->status() != QSettings::NoError) return kDefaultSettingInteger;
+    if (store->status() != QSettings::NoError) return std::nullopt;
     store->beginGroup(GroupOf(subKey));
     const QVariant value = store->value(valueName);
     store->endGroup();
-    if (!value.isValid()) return kDefaultSettingInteger;
+    if (!value.isValid()) return std::nullopt;
     bool ok = false;
     const qlonglong number = value.toLongLong(&ok);
     if (!ok || number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
-        return kDefaultSettingInteger;
+        return std::nullopt;
     }
     return static_cast<int>(number);
 }

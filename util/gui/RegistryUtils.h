@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace varnel::util {
 
 // The key under which every layout's values live; a layout's own key is this
@@ -17,6 +19,8 @@ inline constexpr int kDefaultSettingInteger = 64;
 // The value stored under the layout's key, or 64 when there is none, when it
 // is not a 32-bit integer, or when the store cannot be read.
 int ReadSettingInteger(const QString& subKey, const QString& valueName);
+// The same, none where ReadSettingInteger gives 64 for want of a value.
+std::optional<int> ReadStoredInteger(const QString& subKey, const QString& valueName);
 
 // Stores the value as a 32-bit integer; a store that cannot be written is
 // left alone without a message.

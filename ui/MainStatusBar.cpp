@@ -1,0 +1,46 @@
+#include "ui/MainStatusBar.h"
+
+#include "ui/pages/PageParts.h"
+
+#include <QLabel>
+
+#include <string>
+
+namespace varnel::ui {
+
+TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
+    setObjectName(QStringLiteral("StatusBar"));
+    Outcome_ = Named(new QLabel(this), "lblOutcome");
+    Counts_ = Named(new QLabel(this), "lblCounts");
+    Outcome_->setTextFormat(Qt::PlainText);
+    Counts_->setTextFormat(Qt::PlainText);
+    Outcome_->setContentsMargins(4, 0, 4, 0);
+    Counts_->setContentsMargins(4, 0, 8, 0);
+    addWidget(Outcome_, 1);
+    addPermanentWidget(Counts_);
+}
+
+void TMainStatusBar::ShowCounts(int total, int checked, int hiddenChecked) {
+    QString text = Q(core::Filled(core::MessageChinese(core::TMessage::ListCounts),
+                                  {std::to_string(total), std::to_string(checked)}));
+    if (hiddenChecked > 0)
+        text += Q(core::Filled(core::MessageChinese(core::TMessage::HiddenChecked), {std::to_string(hiddenChecked)}));
+    if (Counts_->text() != text) Counts_->setText(text);
+}
+
+void TMainStatusBar::ShowOutcome(const QString& text) { Outcome_->setText(text); }
+
+void TMainStatusBar::ShowOutcome(core::TMessage done, int count, int failed) {
+    QString text = Q(core::Filled(core::MessageChinese(done), {std::to_string(count)}));
+    if (failed > 0)
+        text += Q(core::Filled(core::MessageChinese(core::TMessage::OutcomeFailed), {std::to_string(failed)}));
+    ShowOutcome(text);
+}
+
+int TMainStatusBar::FailedFiles(const core::TReport& report) { return static_cast<int>(report.ReasonsByPath().size()); }
+
+QString TMainStatusBar::CountsText() const { return Counts_->text(); }
+
+QString TMainStatusBar::OutcomeText() const { return Outcome_->text(); }
+
+}  // namespace varnel::ui

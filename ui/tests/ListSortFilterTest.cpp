@@ -1,0 +1,264 @@
+// The list of a real music library: a header click sorts it (the indicator
+// shows how), the filter field above it hides the rows that do not match
+// (pinyin too) and the check commands act on the rows shown, the status bar
+// counts and tells the last command's outcome, and the window's size, place,
+// splitter and sort order come back at the next start.
+
+#include "UiTestSupport.h"
+#include "ui/MainFrm.h"
+#include "ui/MainStatusBar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace varnel::ui;
+using varnel::ui::test::Child;
+using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::TV1;
+using varnel::ui::test::WriteMp3;
+
+class ListSortFilterTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir Folder_;
+
+    // Five songs, in this order of adding.
+    QStringList MakeSongs() {
+        const QDir folder(Folder_.path());
+        const char* const songs[][3] = {{"周杰伦", "晴天", "s10.mp3"},
+                                        {"Beyond", "海阔天空", "s2.mp3"},
+                                        {"张学友", "吻别", "s1.mp3"},
+                                        {"阿杜", "他一定很爱你", "s3.mp3"},
+                                        {"蔡依林", "日不落", "s20.mp3"}};
+        QStringList paths;
+        for (const auto& song : songs) {
+            paths << WriteMp3(folder, QString::fromLatin1(song[2]), 20, TV1{song[1], song[0], "", "", "", 0});
+        }
+        return paths;
+    }
+
+    static QStringList ColumnTexts(QTreeView& list, int column) {
+        QStringList texts;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            texts << list.model()->index(row, column).data().toString();
+        return texts;
+    }
+
+    static void ClickHeader(QTreeView& list, int column) {
+        QHeaderView* header = list.header();
+        const QPoint at(header->sectionViewportPosition(column) + 8, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    static QString Counts(TMainForm& form) { return Child<QLabel>(form, "lblCounts")->text(); }
+    static QString Outcome(TMainForm& form) { return Child<QLabel>(form, "lblOutcome")->text(); }
+
+private slots:
+    void initTestCase() { varnel::ui::test::IsolateSettings(); }
+
+    void aHeaderClickSortsTheListAndShowsTheIndicator() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        const QStringList added = {"周杰伦", "Beyond", "张学友", "阿杜", "蔡依林"};
+        QCOMPARE(ColumnTexts(*list, 2), added);
+        list->setCurrentIndex(list->model()->index(3, 1));  // 阿杜
+        QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("阿杜"));
+
+        ClickHeader(*list, 2);
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"阿杜", "蔡依林", "张学友", "周杰伦", "Beyond"}));
+        QCOMPARE(list->header()->sortIndicatorSection(), 2);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        // The focused row moved with its file; the editors still show it.
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("阿杜"));
+
+        ClickHeader(*list, 2);
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"Beyond", "周杰伦", "张学友", "蔡依林", "阿杜"}));
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        // Paths naturally: s1, s2, s3, s10, s20.
+        ClickHeader(*list, 4);
+        QStringList names;
+        for (const QString& path : ColumnTexts(*list, 4)) names << QFileInfo(path).fileName();
+        QCOMPARE(names, QStringList({"s1.mp3", "s2.mp3", "s3.mp3", "s10.mp3", "s20.mp3"}));
+
+        // The export walks the sorted order.
+        const QString playlist = QDir(Folder_.path()).filePath(QStringLiteral("sorted.m3u"));
+        form.ExportList(playlist);
+        QFile file(playlist);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY(text.indexOf(QStringLiteral("s3.mp3")) < text.indexOf(QStringLiteral("s10.mp3")));
+
+        ClickHeader(*list, 4);
+        ClickHeader(*list, 4);  // back to the order of adding, no indicator
+        QCOMPARE(ColumnTexts(*list, 2), added);
+        QCOMPARE(list->header()->sortIndicatorSection(), -1);
+        QCOMPARE(list->currentIndex().row(), 3);
+    }
+
+    void theFilterFieldHidesRowsAndChecksActOnTheShownOnes() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        auto* field = Child<QLineEdit>(form, "edtFilter");
+        QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 0 个"));
+
+        // Ctrl+F puts the cursor in the field wherever the focus is.
+        Child<QLineEdit>(form, "edtTitle")->setFocus();
+        QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("zjl"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList{"周杰伦"});
+        Child<QAction>(form, "CheckAllAction")->trigger();
+        QCOMPARE(form.CheckedCount(), 1);
+
+        // Two titles hold 天; the checked one becomes unchecked and the other
+        // checked.
+        field->setText(QStringLiteral("天"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"周杰伦", "Beyond"}));
+        Child<QAction>(form, "CheckInvertAction")->trigger();
+        QCOMPARE(form.CheckedCount(), 1);
+        QCOMPARE(list->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+        // A click on the check strip of a shown row checks that row's file.
+        field->setText(QStringLiteral("zhoujielun"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList{"周杰伦"});
+        const QRect cell = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
+        QCOMPARE(form.CheckedCount(), 2);
+        QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 2 个（其中 1 个已勾选的文件被筛选隐藏）"));
+        list->setCurrentIndex(list->model()->index(0, 1));
+        QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("周杰伦"));
+        Child<QAction>(form, "CheckCancelAction")->trigger();
+        QCOMPARE(form.CheckedCount(), 1);
+
+        // Esc empties the field: every row again.
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(list->model()->rowCount(), 5);
+        QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 1 个"));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(list->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    }
+
+    void theStatusBarTellsTheLastOutcome() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QStringList songs = MakeSongs();
+        form.AddFiles(songs);
+        QCOMPARE(Outcome(form), QStringLiteral("已添加 5 个文件"));
+        QCOMPARE(Child<TMainStatusBar>(form, "StatusBar"), form.statusBar());
+
+        // One checked file is gone when the batch reaches it.
+        Child<QAction>(form, "CheckAllAction")->trigger();
+        QVERIFY(QFile::remove(songs[2]));
+        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "UltraTagEditorPage"));
+        Child<QCheckBox>(form, "chkTitle")->setChecked(true);
+        Child<QLineEdit>(form, "edtBTitle")->setText(QStringLiteral("新歌"));
+        {
+            const TBoxAnswerer boxes;
+            Child<QPushButton>(form, "btnBatch")->click();
+            QTRY_COMPARE(boxes.Seen().size(), std::size_t{1});
+        }
+        QCOMPARE(Outcome(form), QStringLiteral("已保存 4 个文件，1 个失败"));
+        QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 5 个"));
+        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "FileRenamerPage"));
+        {
+            const TBoxAnswerer boxes;
+            Child<QPushButton>(form, "btnRename")->click();
+            QTRY_COMPARE(boxes.Seen().size(), std::size_t{1});
+        }
+        QCOMPARE(Outcome(form), QStringLiteral("已重命名 4 个文件，1 个失败"));
+    }
+
+    void theWindowComesBackAsItWasLeft() {
+        QRect geometry;
+        QList<int> sizes;
+        {
+            TMainForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.AddFiles(MakeSongs());
+            form.setGeometry(40, 50, 760, 700);
+            auto* splitter = Child<QSplitter>(form, "MainSplitter");
+            splitter->setSizes({300, splitter->height() - 300});
+            QApplication::processEvents();
+            ClickHeader(*Child<QTreeView>(form, "Mp3List"), 1);
+            ClickHeader(*Child<QTreeView>(form, "Mp3List"), 1);
+            geometry = form.geometry();
+            sizes = splitter->sizes();
+        }
+        {
+            TMainForm second;
+            second.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&second));
+            QCOMPARE(second.geometry(), geometry);
+            QCOMPARE(Child<QSplitter>(second, "MainSplitter")->sizes(), sizes);
+            auto* list = Child<QTreeView>(second, "Mp3List");
+            QCOMPARE(list->header()->sortIndicatorSection(), 1);
+            QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+            // Files added now go to their sorted place.
+            second.AddFiles(MakeSongs());
+            QCOMPARE(ColumnTexts(*list, 1).first(), QStringLiteral("吻别"));  // wen ... hai
+            QCOMPARE(ColumnTexts(*list, 1).last(), QStringLiteral("海阔天空"));
+        }
+        {
+            QSettings stored = varnel::ui::test::StoredSettings();
+            stored.beginGroup(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/MainWindow"));
+            stored.setValue(QStringLiteral("X"), -5000);   // a screen unplugged since
+            stored.setValue(QStringLiteral("Width"), 50);  // too small to be of use
+        }
+        TMainForm third;
+        const QRect desk = third.screen()->availableGeometry();
+        QCOMPARE(third.size(), QSize(std::min(1024, desk.width()), std::min(720, desk.height())));
+        QVERIFY2(desk.contains(third.pos()),
+                 qPrintable(QStringLiteral("%1,%2").arg(third.pos().x()).arg(third.pos().y())));
+    }
+
+    // What the user sees: a filtered, sorted list at the start size and
+    // maximised.
+    void shots() {
+        varnel::ui::test::StoredSettings().remove(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/MainWindow"));
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        ClickHeader(*list, 2);
+        Child<QLineEdit>(form, "edtFilter")->setText(QStringLiteral("天"));
+        list->setCurrentIndex(list->model()->index(0, 1));
+        QApplication::processEvents();
+        varnel::ui::test::SaveShot(form, QStringLiteral("list-filtered-sorted-start"));
+        form.showMaximized();
+        QTest::qWait(50);
+        varnel::ui::test::SaveShot(form, QStringLiteral("list-filtered-sorted-maximised"));
+        Child<QLineEdit>(form, "edtFilter")->clear();
+        QApplication::processEvents();
+        varnel::ui::test::SaveShot(form, QStringLiteral("list-sorted-maximised"));
+        // A wide screen: the last column reaches the window's edge.
+        form.showNormal();
+        form.resize(1500, 760);
+        QTest::qWait(50);
+        QCOMPARE(list->header()->sectionViewportPosition(8) + list->columnWidth(8), list->viewport()->width());
+        varnel::ui::test::SaveShot(form, QStringLiteral("list-sorted-wide"));
+    }
+};
+
+QTEST_MAIN(ListSortFilterTest)
+#include "ListSortFilterTest.moc"
