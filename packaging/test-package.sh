@@ -54,8 +54,12 @@ for page in varnel varnel-cli; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man warns about $page.1: $warnings"
 done
+# The page is read once: grep -q would stop reading mid-pipe, and zcat's
+# SIGPIPE would fail the pipeline under pipefail.
+cli_page=$(zcat "$root/usr/share/man/man1/varnel-cli.1.gz")
 for command in $("$root/usr/bin/varnel-cli" --command-table | awk -F '\t' '$1 == "command" { print $2 }'); do
-  zcat "$root/usr/share/man/man1/varnel-cli.1.gz" | grep -qx ".SS \"varnel\\\\-cli $command\"" \
+  # roff writes every hyphen as "\-", those of the command's name too.
+  grep -qxF ".SS \"varnel\\-cli ${command//-/\\-}\"" <<<"$cli_page" \
     || fail "varnel-cli.1 lacks the command $command"
 done
 bash -c ". '$root/usr/share/bash-completion/completions/varnel-cli' && complete -p varnel-cli" >/dev/null \
