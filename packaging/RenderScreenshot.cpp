@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
 
     varnel::ui::TMainForm form;
     form.show();
+    // The start size on a usual desktop: the offscreen screen is smaller, and
+    // the window would shrink to it.
+    form.resize(1024, 720);
     form.AddFiles(paths);
     auto* list = form.findChild<QTreeView*>(QStringLiteral("Mp3List"));
     auto* pages = form.findChild<QTabWidget*>(QStringLiteral("MainPages"));

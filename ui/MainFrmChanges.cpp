@@ -62,6 +62,9 @@ void TMainForm::ConvertChinese(core::TChangeScope scope) {
 
 void TMainForm::PreviewAndApply(const QString& title, const core::TChangeRule& rule,
                                 const core::TFieldSelection& fields, core::TChangeScope scope) {
+    // The proposal is made from the files and the editors are refilled
+    // after it: edits typed meanwhile are asked about first.
+    if (!LeaveEditsForCommand()) return;
     const core::TChangeProposal proposal = App_.ProposeChanges(rule, fields, scope);
     if (proposal.Changes.empty()) {
         ShowReport(proposal.Report);
@@ -84,7 +87,7 @@ void TMainForm::PreviewAndApply(const QString& title, const core::TChangeRule& r
     }
     RunLong(
         [&](const core::TProgressFn& progress) { return withProposal(App_.ApplyChanges(confirmed, scope, progress)); },
-        [this] { Mp3ListFocusedNodeChanged(); });
+        [this] { Mp3ListFocusedNodeChanged(); }, core::TMessage::OutcomeSaved);
 }
 
 }  // namespace varnel::ui
