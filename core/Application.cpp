@@ -40,7 +40,32 @@ TReport TApplication::Batch(const TBatchSettingsFn& settings, const TProgressFn&
 }
 
 TReport TApplication::Rename(const TRenameSettingsFn& settings, const TProgressFn& progress) {
-    return RenameChecked(List_, Cache_, settings, progress);
+    const TRenamePlan plan = PlanRename(settings, progress);
+    if (!plan.Info.empty()) {
+        TReport report;
+        report.Info = plan.Info;
+        return report;
+    }
+    return RunRenamePlan(plan, nullptr);
+}
+
+TRenamePlan TApplication::PlanRename(const TRenameSettingsFn& settings, const TProgressFn& progress) {
+    return core::PlanRename(List_, Cache_, settings, progress);
+}
+
+TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress) {
+    TRenameJournal journal;
+    TReport report = core::RunRenamePlan(List_, Cache_, plan, progress, &journal);
+    try {
+        journal.Save();
+    } catch (const std::exception& failure) {
+        report.Add(RenameJournalFolder().string(), failure);
+    }
+    return report;
+}
+
+TReport TApplication::UndoRename(const std::optional<std::filesystem::path>& journal) {
+    return UndoRenames(List_, Cache_, journal);
 }
 
 }  // namespace varnel::core

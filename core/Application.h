@@ -12,6 +12,7 @@
 // field enums, the genre names, the record's facts) without including it.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,8 @@
 #include "core/BatchEditor.h"
 #include "core/Mp3Cache.h"
 #include "core/Progress.h"
+#include "core/RenameJournal.h"
+#include "core/RenamePlan.h"
 #include "core/Renamer.h"
 #include "core/Report.h"
 #include "core/TagEditor.h"
@@ -77,6 +80,14 @@ public:
     // worker thread waits idle between batches).
     TReport Batch(const TBatchSettingsFn& settings, const TProgressFn& progress);
     TReport Rename(const TRenameSettingsFn& settings, const TProgressFn& progress);
+
+    // --- the rename in two halves, and its undo (RenamePlan, RenameJournal) ---
+    TRenamePlan PlanRename(const TRenameSettingsFn& settings, const TProgressFn& progress);
+    // Runs the plan and writes its journal (RenameJournalFolder); a journal
+    // that cannot be written is reported under its path.
+    TReport RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress);
+    // The journal given, or the last run not undone yet.
+    TReport UndoRename(const std::optional<std::filesystem::path>& journal = std::nullopt);
 
 private:
     TTrackList List_;

@@ -27,10 +27,16 @@ enum class TMessage : std::uint8_t {
     UnsafeName,
     UnknownError,
     NoPicture,
+    ChangedSincePlan,
+    TakenSincePlan,
+    JournalLineDamaged,  // %1 the line's number
+    RestoreNameTaken,
+    RestoreFileGone,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
     Busy,
+    NothingToUndo,
     // The window's own.
     Updating,  // %1 rows done of %2
     CloseQuestion,
@@ -56,10 +62,21 @@ constexpr TMessageText MessageText(TMessage message) {
                     "新文件名含有路径分隔符或控制字符, 未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
+        case TMessage::ChangedSincePlan:
+            return {"the file changed after the plan was made, not renamed", "文件在列出计划后已改变，未重命名"};
+        case TMessage::TakenSincePlan:
+            return {"the new name was taken after the plan was made, not renamed",
+                    "新文件名在列出计划后已被占用，未重命名"};
+        case TMessage::JournalLineDamaged:
+            return {"line %1 of the rename journal is damaged, skipped", "重命名记录第 %1 行已损坏，已跳过"};
+        case TMessage::RestoreNameTaken:
+            return {"the old name is taken by another file, not restored", "原文件名已被其他文件占用，未恢复"};
+        case TMessage::RestoreFileGone: return {"the file is gone, not restored", "文件已不存在，未恢复"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
             return {"a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"};
+        case TMessage::NothingToUndo: return {"there is no rename to undo", "没有可以撤销的重命名"};
         case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
         case TMessage::CloseQuestion: return {"do you want to quit?", "您确认要退出吗？"};
         case TMessage::SavedInPlace:
