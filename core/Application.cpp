@@ -64,7 +64,7 @@ TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& 
     return report;
 }
 
-TReport TApplication::UndoRename(const std::optional<std::filesystem::path>& journal) {
+TUndoResult TApplication::UndoRename(const std::optional<std::filesystem::path>& journal) {
     return UndoRenames(List_, Cache_, journal);
 }
 

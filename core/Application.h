@@ -87,7 +87,7 @@ public:
     // that cannot be written is reported under its path.
     TReport RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress);
     // The journal given, or the last run not undone yet.
-    TReport UndoRename(const std::optional<std::filesystem::path>& journal = std::nullopt);
+    TUndoResult UndoRename(const std::optional<std::filesystem::path>& journal = std::nullopt);
 
 private:
     TTrackList List_;

@@ -327,18 +327,20 @@ std::optional<std::filesystem::path> LastUndoableJournal(const std::filesystem::
     return std::nullopt;
 }
 
-TReport UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal) {
-    TReport report;
+TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal) {
+    TUndoResult result;
+    TReport& report = result.Report;
     if (list.Busy()) {
         report.Info = std::string(kBusyText);
-        return report;
+        return result;
     }
     const std::optional<std::filesystem::path> file = journal ? journal : LastUndoableJournal();
     if (!file) {
         report.Info = std::string(MessageEnglish(TMessage::NothingToUndo));
-        return report;
+        return result;
     }
     const std::string journalPath = file->string();
+    result.Journal = journalPath;
     TJournal contents;
     std::string bytes;
     try {
@@ -346,11 +348,11 @@ TReport UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std:
         contents = ReadRenameJournal(*file);
     } catch (const std::exception& failure) {
         report.Add(journalPath, failure);
-        return report;
+        return result;
     }
     if (contents.Undone) {
         report.Info = std::string(MessageEnglish(TMessage::NothingToUndo));
-        return report;
+        return result;
     }
     const TTrackList::TBusyScope busy(list);
     for (const std::size_t number : contents.DamagedLines)
@@ -360,6 +362,7 @@ TReport UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std:
         try {
             util::RenameNoReplace(line->NewPath, line->OldPath);
             restored[line->NewPath] = line->OldPath;
+            result.Restored.push_back(*line);
             cache.FileRenamed(line->NewPath, line->OldPath);
         } catch (const std::system_error& failure) {
             if (failure.code() == std::errc::file_exists)
@@ -383,7 +386,7 @@ TReport UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std:
     } catch (const std::exception& failure) {
         report.Add(journalPath, failure);
     }
-    return report;
+    return result;
 }
 
 }  // namespace varnel::core

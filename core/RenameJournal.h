@@ -72,6 +72,11 @@ std::optional<std::filesystem::path> LastUndoableJournal(const std::filesystem::
 // go on. Then the journal is marked undone. Rows showing a new path show the
 // old one again. With no journal given, the last undoable one; none: Info
 // TMessage::NothingToUndo. Refused (Info kBusyText) while the list is busy.
-TReport UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal);
+struct TUndoResult {
+    TReport Report;
+    std::string Journal;                 // the journal undone ("" for none)
+    std::vector<TJournalLine> Restored;  // in the order they were restored
+};
+TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal);
 
 }  // namespace varnel::core

@@ -8,6 +8,7 @@
 #include "ui/MakerInfo.h"
 #include "ui/Mp3ListModel.h"
 #include "ui/Mp3ListView.h"
+#include "ui/RenamePlanDialog.h"
 #include "ui/pages/BatchEditorPage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/RenamerPage.h"
@@ -102,6 +103,7 @@ constexpr TCaption kCaptions[] = {
     {"HomePageAction", "在线帮助(&P)"},
     {"SupportAction", "支持与建议(&S)"},
     {"AboutAction", "关于(&A)..."},
+    {"UndoRenameAction", "撤销上次重命名(&Z)"},
     {"grpFileName", "文件名设置"},
     {"lblFileNameMask", "文件名格式(&N)"},
     {"lblPreview", "文件名预览(&P)"},
@@ -342,6 +344,7 @@ void TMainForm::CreateActions() {
     HomePageAction = make("HomePageAction", nullptr, nullptr);
     SupportAction = make("SupportAction", nullptr, nullptr);
     AboutAction = make("AboutAction", nullptr, nullptr);
+    UndoRenameAction = make("UndoRenameAction", "edit-undo", nullptr);
     HomePageAction->setShortcut(QKeySequence(Qt::Key_F1));
     HomePageAction->setShortcutContext(Qt::WindowShortcut);
     ExitAction->setMenuRole(QAction::QuitRole);
@@ -365,6 +368,8 @@ void TMainForm::CreateBars() {
     edit->addActions({CheckAllAction, CheckInvertAction, CheckCancelAction});
     edit->addSeparator();
     edit->addAction(PlayAction);
+    edit->addSeparator();
+    edit->addAction(UndoRenameAction);
     menu("ExportMenu")->addAction(ExportListAction);
     QMenu* help = menu("HelpMenu");
     help->addActions({HomePageAction, SupportAction});
@@ -510,6 +515,7 @@ void TMainForm::BindCommands() {
     Bind(HomePageAction, &TMainForm::HomePageActionExecute);
     Bind(SupportAction, &TMainForm::SupportActionExecute);
     Bind(AboutAction, &TMainForm::AboutActionExecute);
+    Bind(UndoRenameAction, &TMainForm::UndoRenameActionExecute);
 
     auto click = [this](QPushButton* button, void (TMainForm::*handler)()) {
         connect(button, &QPushButton::clicked, this,
@@ -783,11 +789,26 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
 }
 
 void TMainForm::btnRenameClick() {
+    // The plan loads the files (the long part, behind the panel); the run of
+    // what the user saw is quick, as it only renames.
+    core::TRenamePlan plan;
     RunLong(
-        [this](const core::TProgressFn& progress) {
-            return App_.Rename([this] { return FileRenamerPage->RenameSettings(); }, progress);
+        [this, &plan](const core::TProgressFn& progress) {
+            plan = App_.PlanRename([this] { return FileRenamerPage->RenameSettings(); }, progress);
+            core::TReport report;
+            report.Info = plan.Info;
+            return report;
         },
         nullptr);
+    if (plan.Steps.empty() || CloseConfirmed_) return;
+    TRenamePlanDialog dialog(plan, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    RunLong([this, &plan](const core::TProgressFn&) { return App_.RunRenamePlan(plan, nullptr); }, nullptr);
+}
+
+void TMainForm::UndoRenameActionExecute() {
+    RunLong([this](const core::TProgressFn&) { return App_.UndoRename().Report; }, nullptr);
+    Mp3ListFocusedNodeChanged();
 }
 
 // ---------------------------------------------------------------------------

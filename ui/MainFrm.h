@@ -85,6 +85,7 @@ private:
     void HomePageActionExecute();
     void SupportActionExecute();
     void AboutActionExecute();
+    void UndoRenameActionExecute();
 
     // --- events -----------------------------------------------------------------
     void Mp3ListMouseDown(bool leftButton, int x, int row);
@@ -148,6 +149,7 @@ private:
     QAction* HomePageAction = nullptr;
     QAction* SupportAction = nullptr;
     QAction* AboutAction = nullptr;
+    QAction* UndoRenameAction = nullptr;
     QToolButton* AddFileButton = nullptr;
 
     // --- list and pages ---------------------------------------------------------------

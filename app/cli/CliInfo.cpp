@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliJson.h"
 #include "app/cli/CliText.h"
 #include "tags/Mp3Classes.h"
 #include "tags/TextCodec.h"
@@ -20,91 +21,6 @@ namespace {
 
 using tags::TId3v1Field;
 using tags::TId3v2Field;
-
-void AppendJsonString(std::string& out, std::string_view text) {
-    // Texts are UTF-8 already; a file name may hold any bytes, and JSON must not.
-    std::string valid;
-    if (!tags::IsAscii(text)) {
-        valid = tags::SanitizeUtf8(text);
-        text = valid;
-    }
-    out += '"';
-    std::size_t plainFrom = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        // DEL and C1 are valid JSON as they are, but a terminal may act on them.
-        const std::size_t control = c < 0x20 || c >= 0x7F ? util::ControlCharLength(text, i) : 0;
-        if (control == 0 && c != '"' && c != '\\') continue;
-        out.append(text, plainFrom, i - plainFrom);
-        plainFrom = i + std::max<std::size_t>(control, 1);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default: {
-                const unsigned code = control == 2 ? static_cast<unsigned char>(text[i + 1]) : c;
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
-                out += escaped;
-            }
-        }
-        i = plainFrom - 1;
-    }
-    out.append(text, plainFrom, text.size() - plainFrom);
-    out += '"';
-}
-
-// Writes one JSON object into a buffer that many lines share, so that a run
-// over thousands of files allocates no string per line.
-class TJsonLine {
-public:
-    explicit TJsonLine(std::string& out) : Out_(out) {}
-    // Key names are plain identifiers: they need no escaping.
-    void Key(std::string_view name) {
-        Out_ += First_ ? "{\"" : ", \"";
-        First_ = false;
-        Out_ += name;
-        Out_ += "\": ";
-    }
-    void String(std::string_view name, std::string_view value) {
-        Key(name);
-        AppendJsonString(Out_, value);
-    }
-    void Number(std::string_view name, std::int64_t value) {
-        Key(name);
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        Out_.append(digits, static_cast<std::size_t>(end - digits));
-    }
-    void Flag(std::string_view name, bool value) {
-        Key(name);
-        Out_ += value ? "true" : "false";
-    }
-    // A list of objects, each written by `object` into a line of its own.
-    template <typename TItems, typename TObject>
-    void List(std::string_view name, const TItems& items, TObject object) {
-        Key(name);
-        Out_ += '[';
-        bool first = true;
-        for (const auto& item : items) {
-            if (!first) Out_ += ", ";
-            first = false;
-            TJsonLine inner(Out_);
-            object(inner, item);
-            Out_ += '}';
-        }
-        Out_ += ']';
-    }
-    void Finish() { Out_ += "}\n"; }
-
-private:
-    std::string& Out_;
-    bool First_ = true;
-};
 
 // The audio facts, in the order of the JSON keys; the values of both tags follow them.
 using tags::TMp3;

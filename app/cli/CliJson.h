@@ -1,0 +1,66 @@
+#pragma once
+
+// The JSON lines varnel-cli prints (info, rename --dry-run, tag-from-name
+// --dry-run): a string escaped so that the line is valid JSON and safe on a
+// terminal, and one object written into a buffer.
+
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace varnel::cli {
+
+// `text` as a JSON string: invalid UTF-8 made valid, quotes, backslashes and
+// control characters (C0, DEL and C1) escaped.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// Writes one JSON object into a buffer that many lines share, so that a run
+// over thousands of files allocates no string per line.
+class TJsonLine {
+public:
+    explicit TJsonLine(std::string& out) : Out_(out) {}
+    // Key names are plain identifiers: they need no escaping.
+    void Key(std::string_view name) {
+        Out_ += First_ ? "{\"" : ", \"";
+        First_ = false;
+        Out_ += name;
+        Out_ += "\": ";
+    }
+    void String(std::string_view name, std::string_view value) {
+        Key(name);
+        AppendJsonString(Out_, value);
+    }
+    void Number(std::string_view name, std::int64_t value) {
+        Key(name);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        Out_.append(digits, static_cast<std::size_t>(end - digits));
+    }
+    void Flag(std::string_view name, bool value) {
+        Key(name);
+        Out_ += value ? "true" : "false";
+    }
+    // A list of objects, each written by `object` into a line of its own.
+    template <typename TItems, typename TObject>
+    void List(std::string_view name, const TItems& items, TObject object) {
+        Key(name);
+        Out_ += '[';
+        bool first = true;
+        for (const auto& item : items) {
+            if (!first) Out_ += ", ";
+            first = false;
+            TJsonLine inner(Out_);
+            object(inner, item);
+            Out_ += '}';
+        }
+        Out_ += ']';
+    }
+    void Finish() { Out_ += "}\n"; }
+
+private:
+    std::string& Out_;
+    bool First_ = true;
+};
+
+}  // namespace varnel::cli
