@@ -122,10 +122,14 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
     std::vector<TRenameStep> steps;
     steps.reserve(inputs.size());
     TTakenNames known;
-    std::unordered_set<std::string> claimed;  // handed out by an earlier step
-    std::unordered_set<std::string> freed;    // moved away from by an earlier step
+    // Handed out by an earlier step, by the path with its ASCII letters in
+    // capitals: a run never hands out two names that differ only in letter
+    // case, which a file system that ignores case would take for one.
+    std::unordered_map<std::string, std::string> claimed;  // capitals -> the path
+    std::unordered_set<std::string> freed;                 // moved away from by an earlier step
+    const auto claimedAlready = [&](const std::string& path) { return claimed.contains(util::UpperAscii(path)); };
     const auto taken = [&](const std::string& path) {
-        return claimed.contains(path) || (!freed.contains(path) && names.Exists(path));
+        return claimedAlready(path) || (!freed.contains(path) && names.Exists(path));
     };
     for (const TRenameInput& input : inputs) {
         TRenameStep& step = steps.emplace_back();
@@ -149,9 +153,8 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
         }
         int n = 0;
         const bool ownName = util::SameTextIgnoreAsciiCase(target, input.OldPath);
-        const bool free = ownName
-                              ? !claimed.contains(target) && (freed.contains(target) || !names.ListedExactly(target))
-                              : known.KnownTaken(base) == 0 && !taken(target);
+        const bool free = ownName ? !claimedAlready(target) && (freed.contains(target) || !names.ListedExactly(target))
+                                  : known.KnownTaken(base) == 0 && !taken(target);
         if (!free) {
             n = std::max(1, known.KnownTaken(base));
             while (taken(folder + Numbered(input.Name, n))) ++n;
@@ -161,8 +164,10 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
         step.Status = n > 0 ? TRenameStatus::Numbered : TRenameStatus::Rename;
         if (!ownName || n > 0) known.SetTaken(base, n + 1);
         known.Freed(input.OldPath);
-        claimed.insert(target);
-        claimed.erase(input.OldPath);
+        if (const auto own = claimed.find(util::UpperAscii(input.OldPath));
+            own != claimed.end() && own->second == input.OldPath)
+            claimed.erase(own);
+        claimed[util::UpperAscii(target)] = target;
         freed.insert(input.OldPath);
         freed.erase(target);
     }

@@ -56,6 +56,10 @@ def read(path):
 class CliTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="varnel-cli-")
+        # Rename journals go to a folder of the test, never to the real home.
+        self.state = tempfile.mkdtemp(prefix="varnel-state-")
+        self.addCleanup(shutil.rmtree, self.state)
+        os.environ["XDG_STATE_HOME"] = self.state
 
     def tearDown(self):
         shutil.rmtree(self.dir)
@@ -165,6 +169,49 @@ class CliTest(unittest.TestCase):
         self.assertTrue(os.path.exists(three))
         code, out, _ = run("rename", "--mask", "%2", three)
         self.assertEqual((code, out), (0, f"{three} -> {self.path('xy.mp3')}\n"))
+
+    def test_rename_dry_run_prints_the_plan_and_renames_nothing(self):
+        x, y, empty, same = (self.path(n) for n in ("X.mp3", "Y.mp3", "e.mp3", "Same.mp3"))
+        write_mp3(x, b"Y")
+        write_mp3(y, b"X")
+        write_mp3(empty)
+        write_mp3(same, b"Same")
+        code, out, _ = run("rename", "--dry-run", "--mask", "%2", x, y, empty, same, self.path("gone.mp3"))
+        self.assertEqual(code, 1)
+        plan = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual([(p["FileName"], p["NewName"], p["status"]) for p in plan],
+                         [(x, self.path("Y(1).mp3"), "numbered"), (y, x, "rename"), (empty, empty, "refused"),
+                          (same, same, "unchanged"), (self.path("gone.mp3"), self.path("gone.mp3"), "refused")])
+        self.assertEqual(plan[2]["reason"], "the tags are empty, not renamed")
+        self.assertTrue(plan[4]["reason"])
+        self.assertNotIn("reason", plan[0])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["Same.mp3", "X.mp3", "Y.mp3", "e.mp3"])
+        self.assertEqual(os.listdir(self.state), [])
+
+    def test_rename_undo_restores_the_last_run_never_replacing_a_file(self):
+        # A name with a line break and a byte that is not UTF-8.
+        a, b = self.path("a.mp3"), os.fsencode(self.dir) + b"/b\n\xff.mp3"
+        write_mp3(a, b"One")
+        write_mp3(b, b"Two")
+        self.assertEqual(run_bytes("rename", "--mask", "%2", os.fsencode(a), b)[0], 0)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["One.mp3", "Two.mp3"])
+        journals = os.listdir(os.path.join(self.state, "varnel", "renames"))
+        self.assertEqual(len(journals), 1)
+        journal = os.path.join(self.state, "varnel", "renames", journals[0])
+        with open(journal, encoding="utf-8", errors="surrogateescape") as f:
+            lines = [json.loads(line) for line in f]
+        self.assertEqual(lines[0]["undone"], False)
+        self.assertEqual([os.fsencode(line["old"]) for line in lines[1:]], [os.fsencode(a), b])
+        write_mp3(a, b"taken")  # the first file's old name is taken since
+        code, out, _ = run_bytes("rename", "--undo")
+        self.assertEqual(code, 1)
+        self.assertIn(b"Two.mp3 -> ", out)
+        self.assertIn(b"One.mp3: the old name is taken by another file, not restored", out)
+        self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))), [b"One.mp3", b"a.mp3", os.path.basename(b)])
+        self.assertEqual(read(a)[-125:-95].rstrip(b"\0"), b"taken")
+        self.assertEqual(run("rename", "--undo"), (0, "there is no rename to undo\n", ""))
+        self.assertEqual(run("rename", "--undo", journal)[1], "there is no rename to undo\n")
+        self.assertEqual(run("rename", "--undo", self.path("none.jsonl"))[0], 1)
 
     def test_m3u_export_then_import(self):
         files = [self.path(n) for n in ("b.mp3", "a 歌.mp3")]
