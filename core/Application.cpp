@@ -64,6 +64,12 @@ TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& 
     return report;
 }
 
+TReport TApplication::TagsFromNames(const TTagFromNameSettings& settings, const TProgressFn& progress) {
+    tags::TPosixRewriteIo io;
+    tags::TCommitQueue commits(io);
+    return TagsFromNamesChecked(List_, Cache_, settings, progress, &commits);
+}
+
 TUndoResult TApplication::UndoRename(const std::optional<std::filesystem::path>& journal) {
     return UndoRenames(List_, Cache_, journal);
 }

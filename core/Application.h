@@ -26,6 +26,7 @@
 #include "core/Renamer.h"
 #include "core/Report.h"
 #include "core/TagEditor.h"
+#include "core/TagFromName.h"
 #include "core/TrackList.h"
 #include "tags/Mp3Classes.h"
 
@@ -88,6 +89,8 @@ public:
     TReport RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress);
     // The journal given, or the last run not undone yet.
     TUndoResult UndoRename(const std::optional<std::filesystem::path>& journal = std::nullopt);
+    // Tags read from the checked files' names, saved as the batch saves.
+    TReport TagsFromNames(const TTagFromNameSettings& settings, const TProgressFn& progress);
 
 private:
     TTrackList List_;

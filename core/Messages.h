@@ -32,6 +32,7 @@ enum class TMessage : std::uint8_t {
     JournalLineDamaged,  // %1 the line's number
     RestoreNameTaken,
     RestoreFileGone,
+    NameDoesNotMatch,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -72,6 +73,8 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::RestoreNameTaken:
             return {"the old name is taken by another file, not restored", "原文件名已被其他文件占用，未恢复"};
         case TMessage::RestoreFileGone: return {"the file is gone, not restored", "文件已不存在，未恢复"};
+        case TMessage::NameDoesNotMatch:
+            return {"the file name does not match the mask, tags left alone", "文件名与格式不符，标签未改动"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
