@@ -41,6 +41,7 @@
 #include <QMenuBar>
 #include <QPluginLoader>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -110,6 +111,12 @@ constexpr TCaption kCaptions[] = {
     {"lblTrackFormat", "音轨格式化(&T)"},
     {"lblReplace", "不可用字符（如： / \\ : * ? < > \" |）替换为(&B)"},
     {"btnRename", "重命名(&R)"},
+    {"rbTagsToName", "标签 → 文件名"},
+    {"rbNameToTags", "文件名 → 标签"},
+    {"grpNamePreview", "从文件名读出的标签"},
+    {"chkNameID3v1", "写入ID3v1"},
+    {"chkNameID3v2", "写入ID3v2"},
+    {"btnWriteTags", "写入(&W)"},
     {"grpHint", "提示"},
     {"lblHint",
      "%1 - 歌手                           %6 - 流派\r\r"
@@ -551,6 +558,16 @@ void TMainForm::BindCommands() {
     connect(MainPages, &QTabWidget::currentChanged, this, [this](int index) { MainPagesPageChanging(index); });
     connect(FileRenamerPage->cbbFileNameMask, &QComboBox::editTextChanged, this,
             [this] { RunGuarded([this] { cbbFileNameMaskPropertiesChange(); }); });
+    connect(FileRenamerPage->rbNameToTags, &QRadioButton::toggled, this, [this] {
+        FileRenamerPage->ShowDirection();
+        ShowNamePreview();
+    });
+    // The preview follows the check marks and the paths of the rows.
+    connect(Mp3ListModel, &QAbstractItemModel::dataChanged, this, [this] { ShowNamePreview(); });
+    connect(Mp3ListModel, &QAbstractItemModel::rowsInserted, this, [this] { ShowNamePreview(); });
+    connect(Mp3ListModel, &QAbstractItemModel::rowsRemoved, this, [this] { ShowNamePreview(); });
+    connect(Mp3ListModel, &QAbstractItemModel::modelReset, this, [this] { ShowNamePreview(); });
+    click(FileRenamerPage->btnWriteTags, &TMainForm::btnWriteTagsClick);
 
     connect(Mp3TagEditorPage->chkID3v1, &QCheckBox::toggled, this, [this] { chkID3v1PropertiesChange(); });
     connect(Mp3TagEditorPage->chkID3v2, &QCheckBox::toggled, this, [this] { chkID3v2PropertiesChange(); });
@@ -786,6 +803,22 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
     QLineEdit* preview = FileRenamerPage->edtPreview;
     preview->setText(Q(core::PreviewFileName(S(FileRenamerPage->cbbFileNameMask->currentText()))));
     preview->setCursorPosition(0);
+    ShowNamePreview();
+}
+
+void TMainForm::ShowNamePreview() {
+    if (!FileRenamerPage->NameToTags() || App_.Busy()) return;
+    FileRenamerPage->ShowNamePreview(
+        core::PreviewTagsFromNames(App_.List(), FileRenamerPage->TagFromNameSettings().Mask));
+}
+
+void TMainForm::btnWriteTagsClick() {
+    RunLong(
+        [this](const core::TProgressFn& progress) {
+            return App_.TagsFromNames(FileRenamerPage->TagFromNameSettings(), progress);
+        },
+        [this] { Mp3ListFocusedNodeChanged(); });
+    ShowNamePreview();
 }
 
 void TMainForm::btnRenameClick() {

@@ -94,6 +94,8 @@ private:
     void MainPagesPageChanging(int index);
     void cbbFileNameMaskPropertiesChange();
     void btnRenameClick();
+    void btnWriteTagsClick();
+    void ShowNamePreview();
     void btnUpdateClick();
     void btnResetClick();
     void btnCopyFromClick();
