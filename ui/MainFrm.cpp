@@ -141,6 +141,9 @@ constexpr TCaption kCaptions[] = {
     {"grpBID3v1", "ID3v1标签"},
     {"grpBID3v2", "ID3v2标签"},
     {"btnBatch", "批处理(&B)"},
+    {"chkAutoNumber", "自动编号"},
+    {"chkNumberTotal", "加总数"},
+    {"chkNumberPerFolder", "每个文件夹重新编号"},
     // The tabs come last: where a tab and a control of the page shown share
     // an accelerator key ("&T", "&R", "&M"), the first press goes to the
     // control, the second to the tab, as Qt takes them in the order they

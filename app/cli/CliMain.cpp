@@ -17,8 +17,8 @@ namespace varnel::cli {
 
 namespace {
 
-constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand,   &kRemoveCommand,     &kRenameCommand,
-                                         &kM3uCommand,  &kCoverCommand, &kTagFromNameCommand};
+constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand,   &kRemoveCommand,      &kRenameCommand,
+                                         &kM3uCommand,  &kCoverCommand, &kTagFromNameCommand, &kNumberCommand};
 constexpr std::size_t kHelpWidth = 79;
 
 std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator) {

@@ -213,6 +213,42 @@ class CliTest(unittest.TestCase):
         self.assertEqual(run("rename", "--undo", journal)[1], "there is no rename to undo\n")
         self.assertEqual(run("rename", "--undo", self.path("none.jsonl"))[0], 1)
 
+    def test_tag_from_name_dry_run_then_write(self):
+        album = self.path("唱游")
+        os.mkdir(album)
+        good, odd = os.path.join(album, "002 王菲 - 春天海洋.mp3"), os.path.join(album, "odd.mp3")
+        write_mp3(good)
+        write_mp3(odd)
+        before = read(odd)
+        code, out, _ = run("tag-from-name", "--dry-run", "--mask", "%3/%7 %1 - %2", good, odd)
+        self.assertEqual(code, 0)
+        self.assertEqual([json.loads(line) for line in out.splitlines()],
+                         [{"FileName": good, "match": True, "Artist": "王菲", "Title": "春天海洋", "Album": "唱游",
+                           "Track": "002"}, {"FileName": odd, "match": False}])
+        code, out, _ = run("tag-from-name", "--mask", "%3/%7 %1 - %2", "--v1", "--v2", good, odd)
+        self.assertEqual((code, out), (1, f"{good}: ok\n{odd}: the file name does not match the mask, tags left alone\n"))
+        self.assertEqual(read(odd), before)
+        info = json.loads(run("info", good)[1])
+        self.assertEqual((info["Artist"], info["Artist2"], info["Album2"], info["Track2"]), ("王菲", "王菲", "唱游", "002"))
+        code, _, err = run("tag-from-name", "--mask", "%1 - %T", good)
+        self.assertEqual(code, 2)
+        self.assertIn("cannot give %T", err)
+
+    def test_number_in_the_order_given_with_total_and_per_folder(self):
+        os.mkdir(self.path("a"))
+        os.mkdir(self.path("b"))
+        files = [self.path(n) for n in ("a/2.mp3", "b/1.mp3", "a/1.mp3")]
+        for f in files:
+            write_mp3(f, b"T")
+        self.assertEqual(run("number", "--total", *files)[0], 0)
+        self.assertEqual([json.loads(run("info", f)[1])["Track2"] for f in files], ["1/3", "2/3", "3/3"])
+        self.assertEqual(run("number", "--per-folder", "--start", "3", *files)[0], 0)
+        self.assertEqual([json.loads(run("info", f)[1])["Track2"] for f in files], ["3", "3", "4"])
+        self.assertEqual(read(files[0])[-128:], id3v1(b"T"))  # the ID3v1 tag left alone
+        code, _, err = run("number", "--start", "-1", files[0])
+        self.assertEqual(code, 2)
+        self.assertIn("--start takes a whole number", err)
+
     def test_m3u_export_then_import(self):
         files = [self.path(n) for n in ("b.mp3", "a 歌.mp3")]
         write_mp3(files[0], b"Song", b"Singer")
@@ -443,7 +479,7 @@ class CliTest(unittest.TestCase):
         self.assertEqual(read(a), before)
 
     def test_help_of_every_command(self):
-        for command in ("info", "set", "remove", "rename", "m3u", "cover"):
+        for command in ("info", "set", "remove", "rename", "m3u", "cover", "tag-from-name", "number"):
             code, out, _ = run(command, "--help")
             self.assertEqual(code, 0, command)
             examples = out.split("Examples:\n")[1].splitlines()

@@ -32,6 +32,10 @@ public:
     QCheckBox* chkBID3v2 = nullptr;
     QTabWidget* BatchPages = nullptr;
     QPushButton* btnBatch = nullptr;
+    // Automatic track numbers under the track row: 1, 2, 3 ... in list order.
+    QCheckBox* chkAutoNumber = nullptr;
+    QCheckBox* chkNumberTotal = nullptr;
+    QCheckBox* chkNumberPerFolder = nullptr;
 
 private:
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
