@@ -161,5 +161,28 @@ TEST_F(RenamePlanRunTest, WhatChangedAfterThePlanIsCheckedAgainAndNeverOverwritt
     EXPECT_EQ(ReasonInChinese(report.Items()[0].Reason), "新文件名在列出计划后已被占用，未重命名");
 }
 
+// The folder placeholders name the file after its folders; it stays in its own.
+TEST(RenamePlanFolders, FolderNamesGoIntoTheNameAndTheFileStaysWhereItIs) {
+    testing::TTempDir dir;
+    const std::filesystem::path folder = std::filesystem::path(dir.Path()) / "王菲" / "唱游";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "01.mp3").string();
+    testing::WriteTagged(path, "", "春天");
+    TTrackList list;
+    TMp3Cache cache;
+    AddPaths(list, cache, {&path, 1});
+    list.CheckAll();
+    const TRenamePlan plan = PlanRename(
+        list, cache,
+        [] {
+            return TRenameSettings{"%P - %D - %2", 2, ""};
+        },
+        nullptr);
+    ASSERT_EQ(plan.Steps.size(), 1u);
+    EXPECT_EQ(plan.Steps[0].NewPath, (folder / "王菲 - 唱游 - 春天.mp3").string());
+    EXPECT_TRUE(RunRenamePlan(list, cache, plan, nullptr).Empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "王菲 - 唱游 - 春天.mp3"));
+}
+
 }  // namespace
 }  // namespace varnel::core
