@@ -358,7 +358,9 @@ private slots:
 
         // The batch page: each tick box and the editor it enables.
         auto* batchPages = Child<QTabWidget>("BatchPages");
-        const QList<QCheckBox*> ticks = batchPages->findChildren<QCheckBox*>();
+        QList<QCheckBox*> ticks = batchPages->findChildren<QCheckBox*>();
+        // The automatic numbering's ticks are no field's.
+        ticks.removeIf([](const QCheckBox* tick) { return tick->parent()->objectName() == "wgtAutoNumber"; });
         QCOMPARE(ticks.size(), 22);
         std::vector<TLead> batchLeads;
         for (QCheckBox* tick : ticks) {
