@@ -23,7 +23,7 @@ namespace {
 
 // The journal is written again after so many further lines, so that a run
 // cut short loses at most these.
-constexpr std::size_t kSaveEvery = 256;
+constexpr std::size_t kSaveEvery = 4096;
 
 // The length of the valid UTF-8 sequence at text[pos] (shortest form, no
 // surrogate, at most U+10FFFF), or 0.

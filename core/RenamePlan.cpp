@@ -5,12 +5,15 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 #include "core/ForEachCheckedRow.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/NameMask.h"
 #include "core/RenameJournal.h"
 #include "core/TakenNames.h"
+#include "tags/FileReader.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -70,15 +73,11 @@ void Respell(const std::string& oldPath, const std::string& target) {
     }
 }
 
-tags::TFileStamp StampOf(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path file = tags::PathOf(path);
-    tags::TFileStamp stamp;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error) return stamp;
-    stamp.Size = static_cast<std::int64_t>(size);
-    stamp.ModifiedTime = std::filesystem::last_write_time(file, error);
-    return stamp;
+// The file's stamp as the engine takes it; an empty one when it is gone.
+tags::TFileStamp StampOfPath(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return tags::StampOf(st);
 }
 
 // Renames one planned step; true when done, false when the new name was
@@ -231,7 +230,7 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
                 report.Add(step.OldPath, step.Reason);
             } else if (step.Status != TRenameStatus::Unchanged) {
                 if (step.Row >= list.RowCount() || list.Path(step.Row) != step.OldPath ||
-                    StampOf(step.OldPath) != step.Stamp) {
+                    StampOfPath(step.OldPath) != step.Stamp) {
                     report.Add(step.OldPath, std::string(MessageEnglish(TMessage::ChangedSincePlan)));
                 } else if (!RenameStep(step)) {
                     report.Add(step.OldPath, std::string(MessageEnglish(TMessage::TakenSincePlan)));
