@@ -189,6 +189,9 @@ int main(int argc, char** argv) {
 
     // A box would stop the run: each is answered and counted.
     const varnel::ui::test::TBoxAnswerer boxes;
+    // The rename's plan is accepted as shown; its journals stay with the settings.
+    const varnel::ui::test::TDialogAnswerer plans("RenamePlanDialog");
+    qputenv("XDG_STATE_HOME", QDir(settings.path()).filePath(QStringLiteral("state")).toLocal8Bit());
     QTemporaryDir made;
     QString folder = QString::fromLocal8Bit(StringArg(argc, argv, "--folder"));
     if (folder.isEmpty()) {
