@@ -260,6 +260,8 @@ def main():
     # mounted with online discard pays a discard per file for it, which the
     # in-place floors never do.
     print(f"work folder {args.workdir} on {point}: {options}")
+    # The journals of the timed renames stay in the work folder, not in the home.
+    os.environ["XDG_STATE_HOME"] = os.path.join(args.workdir, "state")
     all_ratios = []
     try:
         for n in (int(x) for x in args.n.split(",")):

@@ -80,7 +80,39 @@ TReport TApplication::Batch(const TBatchSettingsFn& settings, const TProgressFn&
 
 TReport TApplication::Rename(const TRenameSettingsFn& settings, const TProgressFn& progress) {
     const TStopScope scope(Stop_, !Busy());
-    return RenameChecked(List_, Cache_, settings, progress, &Stop_);
+    const TRenamePlan plan = PlanRename(settings, progress);
+    if (!plan.Info.empty()) {
+        TReport report;
+        report.Info = plan.Info;
+        return report;
+    }
+    return RunRenamePlan(plan, nullptr);
+}
+
+TRenamePlan TApplication::PlanRename(const TRenameSettingsFn& settings, const TProgressFn& progress) {
+    return core::PlanRename(List_, Cache_, settings, progress);
+}
+
+TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress) {
+    const TStopScope scope(Stop_, !Busy());
+    TRenameJournal journal;
+    TReport report = core::RunRenamePlan(List_, Cache_, plan, progress, &journal, &Stop_);
+    try {
+        journal.Save();
+    } catch (const std::exception& failure) {
+        report.Add(RenameJournalFolder().string(), failure);
+    }
+    return report;
+}
+
+TReport TApplication::TagsFromNames(const TTagFromNameSettings& settings, const TProgressFn& progress) {
+    tags::TPosixRewriteIo io;
+    tags::TCommitQueue commits(io);
+    return TagsFromNamesChecked(List_, Cache_, settings, progress, &commits);
+}
+
+TUndoResult TApplication::UndoRename(const std::optional<std::filesystem::path>& journal) {
+    return UndoRenames(List_, Cache_, journal);
 }
 
 TChangeProposal TApplication::ProposeChanges(const TChangeRule& rule, const TFieldSelection& fields,

@@ -12,6 +12,7 @@
 // field enums, the genre names, the record's facts) without including it.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,9 +24,12 @@
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
 #include "core/Progress.h"
+#include "core/RenameJournal.h"
+#include "core/RenamePlan.h"
 #include "core/Renamer.h"
 #include "core/Report.h"
 #include "core/TagEditor.h"
+#include "core/TagFromName.h"
 #include "core/TrackList.h"
 #include "tags/Mp3Classes.h"
 
@@ -122,6 +126,16 @@ public:
     TReport SetLegacyEncoding(std::string_view name);
     // How the focused row's ID3v1 block takes text (the default shape without a row).
     TId3v1Shape FocusedId3v1Shape();
+
+    // --- the rename in two halves, and its undo (RenamePlan, RenameJournal) ---
+    TRenamePlan PlanRename(const TRenameSettingsFn& settings, const TProgressFn& progress);
+    // Runs the plan and writes its journal (RenameJournalFolder); a journal
+    // that cannot be written is reported under its path.
+    TReport RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress);
+    // The journal given, or the last run not undone yet.
+    TUndoResult UndoRename(const std::optional<std::filesystem::path>& journal = std::nullopt);
+    // Tags read from the checked files' names, saved as the batch saves.
+    TReport TagsFromNames(const TTagFromNameSettings& settings, const TProgressFn& progress);
 
 private:
     TStopRequest Stop_;

@@ -1,6 +1,7 @@
 #include "core/BatchEditor.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/CoverCommands.h"
 #include "core/ForEachCheckedRow.h"
@@ -60,11 +61,26 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
 
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
                      tags::TCommitQueue* commits, const TStopRequest* stop) {
+    // The automatic track numbers of the rows checked at the start.
+    std::unordered_map<std::size_t, std::string> numbers;
+    if (const TBatchSettings first = settings ? settings() : TBatchSettings{}; first.Numbering) {
+        std::vector<std::size_t> rows;
+        std::vector<std::string> paths;
+        for (std::size_t row = 0; row < list.RowCount(); ++row) {
+            if (!list.IsChecked(row)) continue;
+            rows.push_back(row);
+            paths.push_back(list.Path(row));
+        }
+        const std::vector<std::string> tracks = TrackNumbers(paths, *first.Numbering);
+        for (std::size_t i = 0; i < rows.size(); ++i) numbers.emplace(rows[i], tracks[i]);
+    }
     std::vector<std::string> cut;  // files saved with an ID3v1 value that did not fit
     TReport report = ForEachCheckedRow(
         list, cache, kNothingToEditText, progress,
         [&](std::size_t row, TMp3& record) {
-            const TBatchSettings current = settings ? settings() : TBatchSettings{};
+            TBatchSettings current = settings ? settings() : TBatchSettings{};
+            if (const auto number = numbers.find(row); current.Numbering && number != numbers.end())
+                current.Field(tags::TId3v2Field::Track2) = {true, number->second};
             const TId3v1Shape shape = Id3v1ShapeOf(record);
             ApplyBatch(
                 record, current, [&] { list.SetID3v1Cells(row, record); }, commits);

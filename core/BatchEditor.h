@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/Report.h"
 #include "core/TagEditor.h"
 #include "core/TrackList.h"
+#include "core/TrackNumbering.h"
 #include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
 
@@ -45,6 +47,9 @@ struct TBatchSettings {
     // Before the ticked fields are set, the fields of the tags saved get
     // their repaired text (core/TextRepair: RepairRecord).
     bool FixText = false;
+    // When set, each checked row's ID3v2 track is its automatic number (the
+    // track row's own value is not used); read from the settings at the start.
+    std::optional<TTrackNumbering> Numbering;
 
     TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
     // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.

@@ -34,10 +34,17 @@ enum class TMessage : std::uint8_t {
     NoChange,
     CannotLoadChineseTables,
     CannotConvertChinese,
+    ChangedSincePlan,
+    TakenSincePlan,
+    JournalLineDamaged,  // %1 the line's number
+    RestoreNameTaken,
+    RestoreFileGone,
+    NameDoesNotMatch,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
     Busy,
+    NothingToUndo,
     // The window's own.
     AddingTree,      // %1 files added so far
     TreeAddRunning,  // a second tree add while one runs
@@ -86,6 +93,18 @@ constexpr TMessageText MessageText(TMessage message) {
             return {"cannot load the tables of the Chinese conversion", "无法载入简繁转换的词典"};
         case TMessage::CannotConvertChinese: return {"cannot convert the Chinese text", "无法转换这段中文文字"};
         case TMessage::UnknownLegacyEncoding: return {"unknown legacy encoding", "未知的旧式标签编码"};
+        case TMessage::ChangedSincePlan:
+            return {"the file changed after the plan was made, not renamed", "文件在列出计划后已改变，未重命名"};
+        case TMessage::TakenSincePlan:
+            return {"the new name was taken after the plan was made, not renamed",
+                    "新文件名在列出计划后已被占用，未重命名"};
+        case TMessage::JournalLineDamaged:
+            return {"line %1 of the rename journal is damaged, skipped", "重命名记录第 %1 行已损坏，已跳过"};
+        case TMessage::RestoreNameTaken:
+            return {"the old name is taken by another file, not restored", "原文件名已被其他文件占用，未恢复"};
+        case TMessage::RestoreFileGone: return {"the file is gone, not restored", "文件已不存在，未恢复"};
+        case TMessage::NameDoesNotMatch:
+            return {"the file name does not match the mask, tags left alone", "文件名与格式不符，标签未改动"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
@@ -94,6 +113,7 @@ constexpr TMessageText MessageText(TMessage message) {
             return {"adding the files of the folders, %1 added so far", "正在添加文件夹中的文件, 已添加 %1 个"};
         case TMessage::TreeAddRunning:
             return {"folders are being added, try again later", "正在添加文件夹, 请稍候再试"};
+        case TMessage::NothingToUndo: return {"there is no rename to undo", "没有可以撤销的重命名"};
         case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
         case TMessage::CloseQuestion: return {"do you want to quit?", "您确认要退出吗？"};
         case TMessage::SavedInPlace:

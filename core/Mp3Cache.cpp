@@ -66,6 +66,12 @@ TMp3& TMp3Cache::GetMp3(const std::string& path, const TLoader& loadOnMiss) {
     return MoveToFront(std::prev(victim.base()));
 }
 
+void TMp3Cache::FileRenamed(const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (TSlot& slot : Slots_)
+        if (slot.Record->FileName() == from) slot.Record->SetFileName(to);
+}
+
 TMp3& TMp3Cache::MoveToFront(TSlots::iterator slot) {
     std::rotate(Slots_.begin(), slot, slot + 1);
     return *Slots_.front().Record;

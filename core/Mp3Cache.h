@@ -49,6 +49,10 @@ public:
     // ahead on another thread) instead of reading the file here.
     tags::TMp3& GetMp3(const std::string& path, const TLoader& loadOnMiss);
 
+    // The file of `from` was renamed to `to` by this program: a record of it
+    // takes the new path (its size and time stay the file's).
+    void FileRenamed(const std::string& from, const std::string& to);
+
     // Pins nest: a record pinned twice stays pinned until unpinned twice.
     // Throws std::logic_error for a record that is not one of the cache's,
     // for a 50th pinned record, and for unpinning a record not pinned.

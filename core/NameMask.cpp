@@ -21,6 +21,16 @@ struct TValue {
     bool Filled;
 };
 
+// The name of the folder `up` levels above the file ("" above the root).
+std::string FolderName(std::string_view path, int up) {
+    std::string folder(path);
+    for (int level = 0; level < up; ++level) {
+        folder = util::ExtractFilePath(folder);
+        while (!folder.empty() && folder.back() == util::kPathSeparator) folder.pop_back();
+    }
+    return util::ExtractFileName(folder);
+}
+
 TValue PlaceholderValue(const TPlaceholder& placeholder, const TMp3& record, int trackWidth) {
     if (placeholder.Field) {
         std::string text = ShownValue(record, *placeholder.Field).Text;
@@ -33,6 +43,12 @@ TValue PlaceholderValue(const TPlaceholder& placeholder, const TMp3& record, int
         case '8': return {std::to_string(record.BitRate()), true};
         case 'F': return {BaseFileName(record.FileName()), true};
         case 'T': return {std::to_string(record.Duration()), true};
+        case 'D':
+        case 'P': {
+            std::string text = FolderName(record.FileName(), placeholder.Code == 'D' ? 1 : 2);
+            const bool filled = !text.empty();
+            return {std::move(text), filled};
+        }
         default: return {{}, false};
     }
 }

@@ -2,7 +2,8 @@
 
 // The mask language of the renamer: literal text with placeholders %1 (artist)
 // %2 (title) %3 (album) %4 (year) %5 (comment) %6 (genre) %7 (track) %8 (bit
-// rate) %F (old file name) %T (duration in seconds).
+// rate) %F (old file name) %T (duration in seconds) %D (the file's folder) %P
+// (the folder above it).
 
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ inline constexpr TPlaceholder kPlaceholders[] = {
     {'8', "<比特率>", "bit rate in kbit/s", std::nullopt},
     {'F', "<原文件名>", "old file name without its last four characters (\".mp3\")", std::nullopt},
     {'T', "<时长>", "duration in whole seconds", std::nullopt},
+    {'D', "<文件夹>", "name of the file's folder", std::nullopt},
+    {'P', "<上级文件夹>", "name of the folder above the file's folder", std::nullopt},
 };
 
 // The number of characters of a track format ("XX" gives 2; "" gives 0).
@@ -42,7 +45,8 @@ int TrackWidth(std::string_view trackFormat);
 struct TBuiltName {
     std::string Name;
     // The mask holds placeholders and every one of them came out empty: the
-    // name says nothing of the file. %8, %F and %T always count as filled;
+    // name says nothing of the file. %8, %F and %T always count as filled,
+    // %D and %P when the folder has a name;
     // %7 counts as empty when the track number is (whatever its padding).
     bool OnlyEmptyValues = false;
 };

@@ -11,6 +11,7 @@
 #include "ui/MakerInfo.h"
 #include "ui/Mp3ListModel.h"
 #include "ui/Mp3ListView.h"
+#include "ui/RenamePlanDialog.h"
 #include "ui/TreeWalkThread.h"
 #include "ui/pages/BatchEditorPage.h"
 #include "ui/pages/PageParts.h"
@@ -50,6 +51,7 @@
 #include <QPluginLoader>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -118,12 +120,19 @@ constexpr TCaption kCaptions[] = {
     {"HomePageAction", "在线帮助(&P)"},
     {"SupportAction", "支持与建议(&S)"},
     {"AboutAction", "关于(&A)..."},
+    {"UndoRenameAction", "撤销上次重命名(&Z)"},
     {"grpFileName", "文件名设置"},
     {"lblFileNameMask", "文件名格式(&N)"},
     {"lblPreview", "文件名预览(&P)"},
     {"lblTrackFormat", "音轨格式化(&T)"},
     {"lblReplace", "不可用字符（如： / \\ : * ? < > \" |）替换为(&B)"},
     {"btnRename", "重命名(&R)"},
+    {"rbTagsToName", "标签 → 文件名"},
+    {"rbNameToTags", "文件名 → 标签"},
+    {"grpNamePreview", "从文件名读出的标签"},
+    {"chkNameID3v1", "写入ID3v1"},
+    {"chkNameID3v2", "写入ID3v2"},
+    {"btnWriteTags", "写入(&W)"},
     {"grpHint", "提示"},
     {"lblHint",
      "%1 - 歌手                           %6 - 流派\r\r"
@@ -148,6 +157,9 @@ constexpr TCaption kCaptions[] = {
     {"grpBID3v1", "ID3v1标签"},
     {"grpBID3v2", "ID3v2标签"},
     {"btnBatch", "批处理(&B)"},
+    {"chkAutoNumber", "自动编号"},
+    {"chkNumberTotal", "加总数"},
+    {"chkNumberPerFolder", "每个文件夹重新编号"},
     // The tabs come last: where a tab and a control of the page shown share
     // an accelerator key ("&T", "&R", "&M"), the first press goes to the
     // control, the second to the tab, as Qt takes them in the order they
@@ -374,6 +386,7 @@ void TMainForm::CreateActions() {
     HomePageAction = make("HomePageAction", nullptr, nullptr);
     SupportAction = make("SupportAction", nullptr, nullptr);
     AboutAction = make("AboutAction", nullptr, nullptr);
+    UndoRenameAction = make("UndoRenameAction", "edit-undo", nullptr);
     HomePageAction->setShortcut(QKeySequence(Qt::Key_F1));
     HomePageAction->setShortcutContext(Qt::WindowShortcut);
     ExitAction->setMenuRole(QAction::QuitRole);
@@ -398,6 +411,7 @@ void TMainForm::CreateBars() {
     edit->addSeparator();
     edit->addAction(PlayAction);
     edit->addSeparator();
+    edit->addAction(UndoRenameAction);
     CreateLegacyEncodingMenu(*edit);
     menu("ExportMenu")->addAction(ExportListAction);
     QMenu* help = menu("HelpMenu");
@@ -590,6 +604,7 @@ void TMainForm::BindCommands() {
     Bind(HomePageAction, &TMainForm::HomePageActionExecute);
     Bind(SupportAction, &TMainForm::SupportActionExecute);
     Bind(AboutAction, &TMainForm::AboutActionExecute);
+    Bind(UndoRenameAction, &TMainForm::UndoRenameActionExecute);
 
     auto click = [this](QPushButton* button, void (TMainForm::*handler)()) {
         connect(button, &QPushButton::clicked, this,
@@ -637,6 +652,16 @@ void TMainForm::BindCommands() {
             });
     connect(FileRenamerPage->cbbFileNameMask, &QComboBox::editTextChanged, this,
             [this] { RunGuarded([this] { cbbFileNameMaskPropertiesChange(); }); });
+    connect(FileRenamerPage->rbNameToTags, &QRadioButton::toggled, this, [this] {
+        FileRenamerPage->ShowDirection();
+        ShowNamePreview();
+    });
+    // The preview follows the check marks and the paths of the rows.
+    connect(Mp3ListModel, &QAbstractItemModel::dataChanged, this, [this] { ShowNamePreview(); });
+    connect(Mp3ListModel, &QAbstractItemModel::rowsInserted, this, [this] { ShowNamePreview(); });
+    connect(Mp3ListModel, &QAbstractItemModel::rowsRemoved, this, [this] { ShowNamePreview(); });
+    connect(Mp3ListModel, &QAbstractItemModel::modelReset, this, [this] { ShowNamePreview(); });
+    click(FileRenamerPage->btnWriteTags, &TMainForm::btnWriteTagsClick);
 
     connect(Mp3TagEditorPage, &TTagEditorPage::Edited, this, [this] { RefreshEditedMarks(); });
     connect(Mp3TagEditorPage, &TTagEditorPage::ChangeMarked, this, [this] {
@@ -1044,15 +1069,53 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
     QLineEdit* preview = FileRenamerPage->edtPreview;
     preview->setText(Q(core::PreviewFileName(S(FileRenamerPage->cbbFileNameMask->currentText()))));
     preview->setCursorPosition(0);
+    ShowNamePreview();
+}
+
+void TMainForm::ShowNamePreview() {
+    if (!FileRenamerPage->NameToTags() || App_.Busy()) return;
+    FileRenamerPage->ShowNamePreview(
+        core::PreviewTagsFromNames(App_.List(), FileRenamerPage->TagFromNameSettings().Mask));
+}
+
+void TMainForm::btnWriteTagsClick() {
+    // The written tags refill the page.
+    if (!LeaveEditsForCommand()) return;
+    RunLong(
+        [this](const core::TProgressFn& progress) {
+            return App_.TagsFromNames(FileRenamerPage->TagFromNameSettings(), progress);
+        },
+        [this] { Mp3ListFocusedNodeChanged(); }, core::TMessage::OutcomeSaved);
+    ShowNamePreview();
 }
 
 void TMainForm::btnRenameClick() {
     if (!LeaveEditsForCommand()) return;
+    // The plan loads the files (the long part, behind the panel); the run of
+    // what the user saw is quick, as it only renames.
+    core::TRenamePlan plan;
     RunLong(
-        [this](const core::TProgressFn& progress) {
-            return App_.Rename([this] { return FileRenamerPage->RenameSettings(); }, progress);
+        [this, &plan](const core::TProgressFn& progress) {
+            plan = App_.PlanRename([this] { return FileRenamerPage->RenameSettings(); }, progress);
+            core::TReport report;
+            report.Info = plan.Info;
+            return report;
         },
         nullptr, core::TMessage::OutcomeRenamed);
+    if (plan.Steps.empty() || CloseConfirmed_) return;
+    TRenamePlanDialog dialog(plan, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    // Through the panel, so that a long run can be stopped too.
+    RunLong([this, &plan](const core::TProgressFn& progress) { return App_.RunRenamePlan(plan, progress); }, nullptr,
+            core::TMessage::OutcomeRenamed);
+}
+
+void TMainForm::UndoRenameActionExecute() {
+    // The rows get their old paths and the page is filled afresh.
+    if (!LeaveEditsForCommand()) return;
+    RunLong([this](const core::TProgressFn&) { return App_.UndoRename().Report; }, nullptr,
+            core::TMessage::OutcomeRenamed);
+    Mp3ListFocusedNodeChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -111,6 +111,7 @@ private:
     void HomePageActionExecute();
     void SupportActionExecute();
     void AboutActionExecute();
+    void UndoRenameActionExecute();
 
     // --- events -----------------------------------------------------------------
     void Mp3ListMouseDown(bool leftButton, int x, int row);
@@ -119,6 +120,8 @@ private:
     void MainPagesPageChanging(int index);
     void cbbFileNameMaskPropertiesChange();
     void btnRenameClick();
+    void btnWriteTagsClick();
+    void ShowNamePreview();
     void btnUpdateClick();
     void btnResetClick();
     void btnCopyFromClick();
@@ -232,6 +235,7 @@ private:
     QAction* HomePageAction = nullptr;
     QAction* SupportAction = nullptr;
     QAction* AboutAction = nullptr;
+    QAction* UndoRenameAction = nullptr;
     QToolButton* AddFileButton = nullptr;
     QMenu* LegacyEncodingMenu = nullptr;
 

@@ -42,6 +42,8 @@ struct TForm {
     // Why the command line is wrong when it has no operand or none of the
     // Needed options.
     std::string_view Needs;
+    // The form takes no operand as well (Operands is then shown in brackets).
+    bool OperandsOptional = false;
 };
 
 // A command line as the parser read it.
@@ -75,6 +77,8 @@ extern const TCommand kRemoveCommand;
 extern const TCommand kRenameCommand;
 extern const TCommand kM3uCommand;
 extern const TCommand kCoverCommand;
+extern const TCommand kTagFromNameCommand;
+extern const TCommand kNumberCommand;
 // Field changes by a rule (CliChanges).
 extern const TCommand kFixTextCommand;
 extern const TCommand kConvertChineseCommand;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The JSON lines that varnel-cli prints (info, and the dry runs of the
-// commands that change fields).
+// The JSON lines that varnel-cli prints (info, and the dry runs of rename,
+// tag-from-name and the commands that change fields).
 
 #include <charconv>
 #include <cstdint>

@@ -21,7 +21,7 @@ namespace varnel::cli {
 namespace {
 
 constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCommand, &kRenameCommand, &kM3uCommand,
-                                         &kCoverCommand,
+                                         &kCoverCommand, &kTagFromNameCommand, &kNumberCommand,
                                          // Field changes by a rule.
                                          &kFixTextCommand, &kConvertChineseCommand};
 constexpr std::size_t kHelpWidth = 79;
@@ -56,7 +56,7 @@ std::vector<std::string> SynopsisWords(const TForm& form) {
         words.push_back(std::move(word));
     }
     words.emplace_back("[--]");
-    words.emplace_back(form.Operands);
+    words.emplace_back(form.OperandsOptional ? "[" + std::string(form.Operands) + "]" : std::string(form.Operands));
     return words;
 }
 
@@ -121,11 +121,14 @@ void Wrong(const TCommand& command, std::string_view why, std::ostream& err) {
 const TForm* FormOf(const TCommand& command, Args& args) {
     if (command.Forms.size() == 1 && command.Forms[0].Mode.empty()) return &command.Forms[0];
     for (const TForm& form : command.Forms) {
-        if (!args.empty() && args[0] == form.Mode) {
+        if (!form.Mode.empty() && !args.empty() && args[0] == form.Mode) {
             args = args.subspan(1);
             return &form;
         }
     }
+    // A form without a mode word takes what no mode word names.
+    for (const TForm& form : command.Forms)
+        if (form.Mode.empty()) return &form;
     return nullptr;
 }
 
@@ -177,7 +180,7 @@ std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostre
     const bool needsOption = std::any_of(options.begin(), options.end(), [](const TOption& o) { return o.Needed; });
     const bool hasNeeded =
         std::any_of(options.begin(), options.end(), [&line](const TOption& o) { return o.Needed && line.Has(o.Name); });
-    if (line.Operands.empty() || (needsOption && !hasNeeded)) {
+    if ((line.Operands.empty() && !line.Form->OperandsOptional) || (needsOption && !hasNeeded)) {
         Wrong(command, line.Form->Needs, err);
         return std::nullopt;
     }

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <unordered_map>
@@ -5,9 +7,11 @@
 #include <vector>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliJson.h"
 #include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliStop.h"
+#include "app/cli/CliText.h"
 #include "core/Application.h"
 #include "core/NameMask.h"
 #include "core/ShownValue.h"
@@ -29,16 +33,75 @@ void DescribeRename(std::ostream& out) {
         }
         out << "\n";
     }
-    out << "The track format (default XX) gives the width of %7: 5/12 gives 05 with XX.\n";
+    out << "The track format (default XX) gives the width of %7: 5/12 gives 05 with XX.\n"
+           "--dry-run renames nothing: it prints the plan, one JSON line per file with\n"
+           "FileName, NewName and status (unchanged, rename, numbered or refused, then\n"
+           "with its reason). Each run that renames files leaves a journal in\n"
+           "$XDG_STATE_HOME/varnel/renames (default ~/.local/state/varnel/renames);\n"
+           "--undo gives the files of JOURNAL (default: the last run not undone yet)\n"
+           "their old names back, never replacing a file.\n";
 }
 
-int RunRename(const TCommandLine& line, std::ostream& out, std::ostream&) {
+// The plan as JSON lines, one per file named (a file named twice once).
+int PrintPlan(const std::vector<std::string>& files, const core::TReport& added, const core::TRenamePlan& plan,
+              std::ostream& out) {
+    std::unordered_map<std::string, const core::TRenameStep*> steps;
+    for (const core::TRenameStep& step : plan.Steps) steps.emplace(step.OldPath, &step);
+    const auto reasons = added.ReasonsByPath();
+    int status = 0;
+    std::string text;
+    for (const std::string& file : files) {
+        TJsonLine json(text);
+        json.String("FileName", file);
+        const auto step = steps.find(file);
+        if (step == steps.end()) {
+            const auto reason = reasons.find(file);
+            json.String("NewName", file);
+            json.String("status", core::RenameStatusWord(core::TRenameStatus::Refused));
+            json.String("reason", reason != reasons.end() ? reason->second : std::string());
+            status = 1;
+        } else {
+            json.String("NewName", step->second->NewPath);
+            json.String("status", core::RenameStatusWord(step->second->Status));
+            if (step->second->Status == core::TRenameStatus::Refused) {
+                json.String("reason", step->second->Reason);
+                status = 1;
+            }
+        }
+        json.Finish();
+    }
+    out << text;
+    return status;
+}
+
+int RunUndo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
+    core::TApplication app;
+    std::optional<std::filesystem::path> journal;
+    if (line.Operands.size() > 1) {
+        err << "varnel-cli rename: --undo takes one JOURNAL\n";
+        return 2;
+    }
+    if (!line.Operands.empty()) journal = tags::PathOf(line.Operands.front());
+    const core::TUndoResult result = app.UndoRename(journal);
+    if (!result.Report.Info.empty()) out << TerminalText(result.Report.Info) << "\n";
+    for (const core::TJournalLine& restored : result.Restored)
+        out << TerminalText(restored.NewPath) << " -> " << TerminalText(restored.OldPath) << "\n";
+    for (const core::TReportItem& item : result.Report.Items())
+        out << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
+    return result.Report.Empty() ? 0 : 1;
+}
+
+int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
+    if (line.Form->Mode == "--undo") return RunUndo(line, out, err);
     core::TRenameSettings settings;
+    bool dryRun = false;
     for (const auto& [option, value] : line.Options) {
         if (option == "--mask") {
             settings.Mask = value;
         } else if (option == "--replace") {
             settings.Replacement = value;
+        } else if (option == "--dry-run") {
+            dryRun = true;
         } else {
             settings.TrackWidth = core::TrackWidth(value);
         }
@@ -52,16 +115,18 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream&) {
     std::vector<std::string> oldPaths;
     for (std::size_t row = 0; row < app.List().RowCount(); ++row) oldPaths.push_back(app.List().Path(row));
     app.CheckAll();
-    report.Append(app.Rename([&settings] { return settings; }, nullptr));
-
-    std::unordered_map<std::string, std::string> newPaths;
-    for (std::size_t row = 0; row < oldPaths.size(); ++row) newPaths.emplace(oldPaths[row], app.List().Path(row));
     // A file named twice was renamed once: it gets one line.
     std::vector<std::string> files;
     std::unordered_set<std::string> named;
     for (const core::TReportItem& folder : operands.Folders.Items()) files.push_back(folder.Path);
     for (const std::string& file : operands.Files)
         if (named.insert(file).second) files.push_back(file);
+    const core::TRenamePlan plan = app.PlanRename([&settings] { return settings; }, nullptr);
+    if (dryRun) return PrintPlan(files, report, plan, out);
+    report.Append(app.RunRenamePlan(plan, nullptr));
+
+    std::unordered_map<std::string, std::string> newPaths;
+    for (std::size_t row = 0; row < oldPaths.size(); ++row) newPaths.emplace(oldPaths[row], app.List().Path(row));
     return PrintFileResults(files, report, out, newPaths);
 }
 
@@ -70,9 +135,11 @@ constexpr TOption kRenameOptions[] = {
     {.Name = "--track-format", .Argument = {}, .Choices = core::kTrackFormats},
     {.Name = "--replace", .Argument = "TEXT"},
     kRecursiveOption,
+    {.Name = "--dry-run", .Argument = {}},
 };
 constexpr TForm kRenameForms[] = {
-    {.Mode = {}, .Options = kRenameOptions, .Operands = "FILE...", .Needs = "needs --mask MASK and at least one FILE"}};
+    {.Mode = {}, .Options = kRenameOptions, .Operands = "FILE...", .Needs = "needs --mask MASK and at least one FILE"},
+    {.Mode = "--undo", .Options = {}, .Operands = "JOURNAL", .Needs = {}, .OperandsOptional = true}};
 
 }  // namespace
 

@@ -73,6 +73,10 @@ def read(path):
 class CliTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="varnel-cli-")
+        # Rename journals go to a folder of the test, never to the real home.
+        self.state = tempfile.mkdtemp(prefix="varnel-state-")
+        self.addCleanup(shutil.rmtree, self.state)
+        os.environ["XDG_STATE_HOME"] = self.state
 
     def tearDown(self):
         shutil.rmtree(self.dir)
@@ -229,6 +233,85 @@ class CliTest(unittest.TestCase):
         self.assertTrue(os.path.exists(three))
         code, out, _ = run("rename", "--mask", "%2", three)
         self.assertEqual((code, out), (0, f"{three} -> {self.path('xy.mp3')}\n"))
+
+    def test_rename_dry_run_prints_the_plan_and_renames_nothing(self):
+        x, y, empty, same = (self.path(n) for n in ("X.mp3", "Y.mp3", "e.mp3", "Same.mp3"))
+        write_mp3(x, b"Y")
+        write_mp3(y, b"X")
+        write_mp3(empty)
+        write_mp3(same, b"Same")
+        code, out, _ = run("rename", "--dry-run", "--mask", "%2", x, y, empty, same, self.path("gone.mp3"))
+        self.assertEqual(code, 1)
+        plan = [json.loads(line) for line in out.splitlines()]
+        self.assertEqual([(p["FileName"], p["NewName"], p["status"]) for p in plan],
+                         [(x, self.path("Y(1).mp3"), "numbered"), (y, x, "rename"), (empty, empty, "refused"),
+                          (same, same, "unchanged"), (self.path("gone.mp3"), self.path("gone.mp3"), "refused")])
+        self.assertEqual(plan[2]["reason"], "the tags are empty, not renamed")
+        self.assertTrue(plan[4]["reason"])
+        self.assertNotIn("reason", plan[0])
+        self.assertEqual(sorted(os.listdir(self.dir)), ["Same.mp3", "X.mp3", "Y.mp3", "e.mp3"])
+        self.assertEqual(os.listdir(self.state), [])
+
+    def test_rename_undo_restores_the_last_run_never_replacing_a_file(self):
+        # A name with a line break and a byte that is not UTF-8.
+        a, b = self.path("a.mp3"), os.fsencode(self.dir) + b"/b\n\xff.mp3"
+        write_mp3(a, b"One")
+        write_mp3(b, b"Two")
+        self.assertEqual(run_bytes("rename", "--mask", "%2", os.fsencode(a), b)[0], 0)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["One.mp3", "Two.mp3"])
+        journals = os.listdir(os.path.join(self.state, "varnel", "renames"))
+        self.assertEqual(len(journals), 1)
+        journal = os.path.join(self.state, "varnel", "renames", journals[0])
+        with open(journal, encoding="utf-8", errors="surrogateescape") as f:
+            lines = [json.loads(line) for line in f]
+        self.assertEqual(lines[0]["undone"], False)
+        self.assertEqual([os.fsencode(line["old"]) for line in lines[1:]], [os.fsencode(a), b])
+        write_mp3(a, b"taken")  # the first file's old name is taken since
+        code, out, _ = run_bytes("rename", "--undo")
+        self.assertEqual(code, 1)
+        self.assertIn(b"Two.mp3 -> ", out)
+        self.assertIn(b"One.mp3: the old name is taken by another file, not restored", out)
+        self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))), [b"One.mp3", b"a.mp3", os.path.basename(b)])
+        self.assertEqual(read(a)[-125:-95].rstrip(b"\0"), b"taken")
+        self.assertEqual(run("rename", "--undo"), (0, "there is no rename to undo\n", ""))
+        self.assertEqual(run("rename", "--undo", journal)[1], "there is no rename to undo\n")
+        self.assertEqual(run("rename", "--undo", self.path("none.jsonl"))[0], 1)
+
+    def test_tag_from_name_dry_run_then_write(self):
+        album = self.path("唱游")
+        os.mkdir(album)
+        good, odd = os.path.join(album, "002 王菲 - 春天海洋.mp3"), os.path.join(album, "odd.mp3")
+        write_mp3(good)
+        write_mp3(odd)
+        before = read(odd)
+        code, out, _ = run("tag-from-name", "--dry-run", "--mask", "%3/%7 %1 - %2", good, odd)
+        self.assertEqual(code, 0)
+        self.assertEqual([json.loads(line) for line in out.splitlines()],
+                         [{"FileName": good, "match": True, "Artist": "王菲", "Title": "春天海洋", "Album": "唱游",
+                           "Track": "002"}, {"FileName": odd, "match": False}])
+        code, out, _ = run("tag-from-name", "--mask", "%3/%7 %1 - %2", "--v1", "--v2", good, odd)
+        self.assertEqual((code, out), (1, f"{good}: ok\n{odd}: the file name does not match the mask, tags left alone\n"))
+        self.assertEqual(read(odd), before)
+        info = json.loads(run("info", good)[1])
+        self.assertEqual((info["Artist"], info["Artist2"], info["Album2"], info["Track2"]), ("王菲", "王菲", "唱游", "002"))
+        code, _, err = run("tag-from-name", "--mask", "%1 - %T", good)
+        self.assertEqual(code, 2)
+        self.assertIn("cannot give %T", err)
+
+    def test_number_in_the_order_given_with_total_and_per_folder(self):
+        os.mkdir(self.path("a"))
+        os.mkdir(self.path("b"))
+        files = [self.path(n) for n in ("a/2.mp3", "b/1.mp3", "a/1.mp3")]
+        for f in files:
+            write_mp3(f, b"T")
+        self.assertEqual(run("number", "--total", *files)[0], 0)
+        self.assertEqual([json.loads(run("info", f)[1])["Track2"] for f in files], ["1/3", "2/3", "3/3"])
+        self.assertEqual(run("number", "--per-folder", "--start", "3", *files)[0], 0)
+        self.assertEqual([json.loads(run("info", f)[1])["Track2"] for f in files], ["3", "3", "4"])
+        self.assertEqual(read(files[0])[-128:], id3v1(b"T"))  # the ID3v1 tag left alone
+        code, _, err = run("number", "--start", "-1", files[0])
+        self.assertEqual(code, 2)
+        self.assertIn("--start takes a whole number", err)
 
     def test_m3u_export_then_import(self):
         files = [self.path(n) for n in ("b.mp3", "a 歌.mp3")]
@@ -599,7 +682,8 @@ class CliTest(unittest.TestCase):
         self.assertEqual(run_env({"VARNEL_LEGACY_ENCODING": ""}, "info", a)[0], 0)
 
     def test_help_of_every_command(self):
-        for command in ("info", "set", "remove", "rename", "m3u", "cover", "fix-text", "convert-chinese"):
+        for command in ("info", "set", "remove", "rename", "m3u", "cover", "tag-from-name", "number", "fix-text",
+                        "convert-chinese"):
             code, out, _ = run(command, "--help")
             self.assertEqual(code, 0, command)
             examples = out.split("Examples:\n")[1].splitlines()

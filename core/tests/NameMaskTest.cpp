@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TMaskCase{"EveryPlaceholder", "%1|%2|%3|%4|%5|%6|%7|%8|%F|%T",
                                 "Singer|Song|专辑|1999|c|Pop|07|0|老歌 Old Song|0",
                                 "<歌手>|<歌名>|<专辑>|<年代>|<备注>|<流派>|<音轨>|<比特率>|<原文件名>|<时长>.mp3"},
+                      TMaskCase{"Folders", "%D-%P", "music-", "<文件夹>-<上级文件夹>.mp3"},
                       TMaskCase{"Empty", "", "", ".mp3"}, TMaskCase{"TwoPercents", "%%", "%%", "%%.mp3"},
                       TMaskCase{"TrailingPercent", "abc%", "abc%", "abc%.mp3"},
                       TMaskCase{"NotPlaceholders", "%f%t%9%0", "%f%t%9%0", "%f%t%9%0.mp3"},

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -60,6 +61,28 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     btnBatch = Named(new QPushButton(this), "btnBatch");
     chkBFixText = Named(new QCheckBox(this), "chkBFixText");
 
+    // Automatic numbering, on the track's sub-page below its rows, in a box
+    // of its own beside the fields' grid.
+    if (auto* general = qobject_cast<QGridLayout*>(BatchPages->widget(0)->layout())) {
+        auto* box = Named(new QWidget(BatchPages->widget(0)), "wgtAutoNumber");
+        chkAutoNumber = Named(new QCheckBox(box), "chkAutoNumber");
+        chkNumberTotal = Named(new QCheckBox(box), "chkNumberTotal");
+        chkNumberPerFolder = Named(new QCheckBox(box), "chkNumberPerFolder");
+        auto* numbering = new QHBoxLayout(box);
+        numbering->setContentsMargins(0, 0, 0, 0);
+        numbering->addWidget(chkAutoNumber);
+        numbering->addWidget(chkNumberTotal);
+        numbering->addWidget(chkNumberPerFolder);
+        numbering->addStretch(1);
+        general->addWidget(box, general->rowCount(), 0, 1, general->columnCount());
+        const auto enableOptions = [this] {
+            chkNumberTotal->setEnabled(chkAutoNumber->isChecked());
+            chkNumberPerFolder->setEnabled(chkAutoNumber->isChecked());
+        };
+        connect(chkAutoNumber, &QCheckBox::toggled, this, enableOptions);
+        enableOptions();
+    }
+
     pageLayout->addWidget(chkBID3v1, 0, 0);
     pageLayout->addWidget(chkBID3v2, 0, 1);
     pageLayout->addWidget(grpBID3v1, 1, 0);
@@ -93,6 +116,8 @@ core::TBatchSettings TBatchEditorPage::BatchSettings() const {
     ReadFields(V2_, settings.V2);
     settings.Pictures = Cover->PictureEdits();
     settings.FixText = chkBFixText->isChecked();
+    if (chkAutoNumber != nullptr && chkAutoNumber->isChecked())
+        settings.Numbering = core::TTrackNumbering{1, chkNumberTotal->isChecked(), chkNumberPerFolder->isChecked()};
     return settings;
 }
 

@@ -37,6 +37,10 @@ public:
     TCoverBatchPage* Cover = nullptr;
     // The batch also repairs the checked files' mojibake (TBatchSettings::FixText).
     QCheckBox* chkBFixText = nullptr;
+    // Automatic track numbers under the track row: 1, 2, 3 ... in list order.
+    QCheckBox* chkAutoNumber = nullptr;
+    QCheckBox* chkNumberTotal = nullptr;
+    QCheckBox* chkNumberPerFolder = nullptr;
 
 private:
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};

@@ -1,21 +1,38 @@
 #include "ui/pages/RenamerPage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
 #include <string_view>
 
 #include "core/NameMask.h"
 #include "ui/pages/PageParts.h"
+#include "util/FileUtils.h"
 #include "util/gui/FormUtils.h"
 
 namespace varnel::ui {
+
+namespace {
+
+// The file name, whether it matches, and the values of %1 ... %7 (in the
+// order of core::kNameCodes).
+constexpr std::array<const char*, 9> kNamePreviewColumns = {"文件名", "匹配", "歌手", "歌名", "专辑",
+                                                            "年代",   "备注", "流派", "音轨"};
+constexpr int kFirstValueColumn = 2;
+constexpr int kMaxNameColumnWidth = 220;
+
+}  // namespace
 
 TRenamerPage::TRenamerPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FileRenamerPage"));
@@ -61,8 +78,16 @@ TRenamerPage::TRenamerPage(QWidget* parent) : QWidget(parent) {
     grid->addWidget(btnRename, 4, 2);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(5, 1);
+    rbTagsToName = Named(new QRadioButton(grpFileName), "rbTagsToName");
+    rbNameToTags = Named(new QRadioButton(grpFileName), "rbNameToTags");
+    rbTagsToName->setChecked(true);
+    auto* direction = new QHBoxLayout;
+    direction->addWidget(rbTagsToName);
+    direction->addWidget(rbNameToTags);
+    direction->addStretch(1);
+    grid->addLayout(direction, 6, 0, 1, 3);
 
-    auto* grpHint = Named(new QGroupBox(this), "grpHint");
+    grpHint = Named(new QGroupBox(this), "grpHint");
     lblHint = Named(new QLabel(grpHint), "lblHint");
     lblHint->setWordWrap(true);
     lblHint->setTextFormat(Qt::RichText);
@@ -72,8 +97,70 @@ TRenamerPage::TRenamerPage(QWidget* parent) : QWidget(parent) {
     hintLayout->setContentsMargins(8, 4, 8, 4);
     hintLayout->addWidget(lblHint, 1);
 
+    grpNamePreview = Named(new QGroupBox(this), "grpNamePreview");
+    tblNamePreview = Named(new QTableWidget(0, kNamePreviewColumns.size(), grpNamePreview), "tblNamePreview");
+    QStringList headers;
+    for (const char* header : kNamePreviewColumns) headers << Q(header);
+    tblNamePreview->setHorizontalHeaderLabels(headers);
+    tblNamePreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblNamePreview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblNamePreview->verticalHeader()->setVisible(false);
+    tblNamePreview->verticalHeader()->setDefaultSectionSize(tblNamePreview->fontMetrics().height() + 6);
+    tblNamePreview->horizontalHeader()->setStretchLastSection(true);
+    tblNamePreview->setWordWrap(false);
+    chkNameID3v1 = Named(new QCheckBox(grpNamePreview), "chkNameID3v1");
+    chkNameID3v2 = Named(new QCheckBox(grpNamePreview), "chkNameID3v2");
+    chkNameID3v1->setChecked(true);
+    chkNameID3v2->setChecked(true);
+    btnWriteTags = Named(new QPushButton(grpNamePreview), "btnWriteTags");
+    auto* previewLayout = new QVBoxLayout(grpNamePreview);
+    previewLayout->setContentsMargins(8, 4, 8, 4);
+    previewLayout->addWidget(tblNamePreview, 1);
+    auto* writeRow = new QHBoxLayout;
+    writeRow->addWidget(chkNameID3v1);
+    writeRow->addWidget(chkNameID3v2);
+    writeRow->addStretch(1);
+    writeRow->addWidget(btnWriteTags);
+    previewLayout->addLayout(writeRow);
+
     pageLayout->addWidget(grpFileName);
     pageLayout->addWidget(grpHint, 1);
+    pageLayout->addWidget(grpNamePreview, 1);
+    ShowDirection();
+}
+
+bool TRenamerPage::NameToTags() const { return rbNameToTags->isChecked(); }
+
+void TRenamerPage::ShowDirection() {
+    const bool nameToTags = NameToTags();
+    grpHint->setVisible(!nameToTags);
+    grpNamePreview->setVisible(nameToTags);
+    btnRename->setEnabled(!nameToTags);
+}
+
+core::TTagFromNameSettings TRenamerPage::TagFromNameSettings() const {
+    return {S(cbbFileNameMask->currentText()), chkNameID3v1->isChecked(), chkNameID3v2->isChecked()};
+}
+
+void TRenamerPage::ShowNamePreview(const std::vector<core::TNamePreviewRow>& rows) {
+    tblNamePreview->setRowCount(static_cast<int>(rows.size()));
+    const QBrush unmatched(QColor(0xB0, 0x20, 0x20));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        const core::TNamePreviewRow& preview = rows[static_cast<std::size_t>(row)];
+        auto* name = new QTableWidgetItem(Q(util::ExtractFileName(preview.Path)));
+        name->setToolTip(Q(preview.Path));
+        tblNamePreview->setItem(row, 0, name);
+        for (std::size_t code = 0; code < core::kNameCodes.size(); ++code) {
+            QString text;
+            if (preview.Values && preview.Values->Values[code]) text = Q(*preview.Values->Values[code]);
+            tblNamePreview->setItem(row, static_cast<int>(code) + kFirstValueColumn, new QTableWidgetItem(text));
+        }
+        auto* match = new QTableWidgetItem(Q(preview.Values ? "是" : "不匹配，不写入"));
+        if (!preview.Values) match->setForeground(unmatched);
+        tblNamePreview->setItem(row, 1, match);
+    }
+    tblNamePreview->resizeColumnsToContents();
+    if (tblNamePreview->columnWidth(0) > kMaxNameColumnWidth) tblNamePreview->setColumnWidth(0, kMaxNameColumnWidth);
 }
 
 core::TRenameSettings TRenamerPage::RenameSettings() const {

@@ -5,12 +5,19 @@
 
 #include <QWidget>
 
-#include "core/Renamer.h"
+#include <vector>
 
+#include "core/Renamer.h"
+#include "core/TagFromName.h"
+
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QTableWidget;
 
 namespace varnel::ui {
 
@@ -20,12 +27,27 @@ public:
 
     core::TRenameSettings RenameSettings() const;
 
+    // The direction "文件名 → 标签": the mask reads the names, the preview
+    // of the values stands where the hint does, and 写入 writes them.
+    bool NameToTags() const;
+    void ShowDirection();
+    core::TTagFromNameSettings TagFromNameSettings() const;
+    void ShowNamePreview(const std::vector<core::TNamePreviewRow>& rows);
+
     QComboBox* cbbFileNameMask = nullptr;
     QLineEdit* edtPreview = nullptr;
     QComboBox* cbbTrackFormat = nullptr;
     QLineEdit* edtReplace = nullptr;
     QPushButton* btnRename = nullptr;
     QLabel* lblHint = nullptr;
+    QRadioButton* rbTagsToName = nullptr;
+    QRadioButton* rbNameToTags = nullptr;
+    QGroupBox* grpHint = nullptr;
+    QGroupBox* grpNamePreview = nullptr;
+    QTableWidget* tblNamePreview = nullptr;
+    QCheckBox* chkNameID3v1 = nullptr;
+    QCheckBox* chkNameID3v2 = nullptr;
+    QPushButton* btnWriteTags = nullptr;
 };
 
 }  // namespace varnel::ui

@@ -163,6 +163,7 @@ private slots:
         ClickCheckStrip(0);
         Child<QTabWidget>("MainPages")->setCurrentIndex(0);
         Child<QComboBox>("cbbFileNameMask")->setEditText(QStringLiteral("%1 - %2"));
+        const TDialogAnswerer plan("RenamePlanDialog");
         Child<QPushButton>("btnRename")->click();
         QCOMPARE(Cell(0, 4), QDir(Folder_->path()).filePath(QStringLiteral("Artist 0 - Title 0.mp3")));
     }

@@ -20,6 +20,7 @@
 using namespace varnel::ui;
 using varnel::tags::TMp3;
 using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::TDialogAnswerer;
 using varnel::ui::test::TV1;
 using varnel::ui::test::WriteMp3;
 
@@ -300,6 +301,7 @@ private slots:
 
         TWatch watch;
         Watch(watch);
+        const TDialogAnswerer plan("RenamePlanDialog");
         Child<QPushButton>("btnRename")->click();
         watch.Timer.stop();
         QCOMPARE(watch.Texts.size(), 3);

@@ -117,6 +117,7 @@ private slots:
         int ticks = 0;
         for (QCheckBox* tick : batchPage->findChildren<QCheckBox*>()) {
             if (tick->objectName().startsWith(QStringLiteral("chkBID3v"))) continue;
+            if (tick->parent()->objectName() == QStringLiteral("wgtAutoNumber")) continue;  // not a field's
             ++ticks;
             QVERIFY2(!tick->isChecked(), qPrintable(tick->objectName()));
             QVERIFY2(!tick->testAttribute(Qt::WA_ForceDisabled), qPrintable(tick->objectName()));

@@ -361,6 +361,8 @@ private slots:
         QList<QCheckBox*> ticks = batchPages->findChildren<QCheckBox*>();
         ticks.removeIf(
             [](QCheckBox* tick) { return tick->parentWidget()->objectName() == QStringLiteral("BCoverPage"); });
+        // The automatic numbering's ticks are no field's.
+        ticks.removeIf([](const QCheckBox* tick) { return tick->parent()->objectName() == "wgtAutoNumber"; });
         QCOMPARE(ticks.size(), 22);
         std::vector<TLead> batchLeads;
         for (QCheckBox* tick : ticks) {

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
@@ -25,11 +26,13 @@
 
 namespace varnel::ui::test {
 
-// Points the per-user settings at a fresh folder; call before any window.
+// Points the per-user settings, and the rename journals, at a fresh folder;
+// call before any window.
 inline QTemporaryDir& IsolateSettings() {
     static QTemporaryDir folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    qputenv("XDG_STATE_HOME", QDir(folder.path()).filePath(QStringLiteral("state")).toLocal8Bit());
     return folder;
 }
 
@@ -132,6 +135,40 @@ private:
     QTimer Timer_;
     QPointer<QMessageBox> Last_;
     std::vector<TSeenBox> Seen_;
+};
+
+// Answers every modal dialog named `name` that opens while it lives: hands
+// it to `look` (which may take a screenshot), then accepts or rejects it.
+class TDialogAnswerer {
+public:
+    explicit TDialogAnswerer(const char* name, bool accept = true, std::function<void(QDialog&)> look = {})
+        : Name_(QString::fromLatin1(name)), Accept_(accept), Look_(std::move(look)) {
+        Timer_.setInterval(5);
+        QObject::connect(&Timer_, &QTimer::timeout, [this] { Poll(); });
+        Timer_.start();
+    }
+    int Seen() const { return Seen_; }
+    void SetAccept(bool accept) { Accept_ = accept; }
+
+private:
+    void Poll() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || dialog == Last_ || dialog->objectName() != Name_) return;
+        Last_ = dialog;
+        ++Seen_;
+        if (Look_) Look_(*dialog);
+        if (Accept_)
+            dialog->accept();
+        else
+            dialog->reject();
+    }
+
+    QString Name_;
+    bool Accept_;
+    std::function<void(QDialog&)> Look_;
+    QTimer Timer_;
+    QPointer<QDialog> Last_;
+    int Seen_ = 0;
 };
 
 }  // namespace varnel::ui::test

@@ -1,0 +1,262 @@
+#include "core/RenamePlan.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <sys/stat.h>
+
+#include "core/ForEachCheckedRow.h"
+#include "core/ListCommands.h"
+#include "core/Messages.h"
+#include "core/NameMask.h"
+#include "core/RenameJournal.h"
+#include "core/TakenNames.h"
+#include "tags/FileReader.h"
+#include "util/FileUtils.h"
+#include "util/TextUtils.h"
+
+namespace varnel::core {
+
+namespace {
+
+// One name in the file's own folder, without control characters.
+bool IsPlainName(std::string_view name) {
+    if (name == "." || name == "..") return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (name[i] == util::kPathSeparator || util::ControlCharLength(name, i) > 0) return false;
+    return true;
+}
+
+std::string Numbered(const std::string& name, int n) { return name + "(" + std::to_string(n) + ").mp3"; }
+
+// The folder lists an entry spelled exactly `fileName`; also when it cannot
+// be listed, so that the caller takes the name for taken.
+bool ListsExactly(const std::string& folder, std::string_view fileName) {
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder.empty() ? std::filesystem::path(".") : tags::PathOf(folder),
+                                              error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        if (entry->path().filename().native() == fileName) return true;
+    return static_cast<bool>(error);
+}
+
+class TFileSystemNames final : public TNameLookup {
+public:
+    bool Exists(const std::string& path) const override { return util::FileExists(path); }
+    bool ListedExactly(const std::string& path) const override {
+        return ListsExactly(util::ExtractFilePath(path), util::ExtractFileName(path));
+    }
+};
+
+// Gives the file at `oldPath` the new spelling `target` of its name in two
+// steps that never replace a file: to a free hidden name, then to the new
+// one; back to the old name when the second step fails.
+void Respell(const std::string& oldPath, const std::string& target) {
+    const std::string hidden = util::ExtractFilePath(oldPath) + "." + util::ExtractFileName(oldPath) + ".varnel-case";
+    std::string step;
+    for (int i = 0;; ++i) {
+        step = hidden + (i == 0 ? "" : std::to_string(i));
+        try {
+            util::RenameNoReplace(oldPath, step);
+            break;
+        } catch (const std::system_error& failure) {
+            if (failure.code() != std::errc::file_exists || i == 99) throw;
+        }
+    }
+    try {
+        util::RenameNoReplace(step, target);
+    } catch (const std::system_error&) {
+        util::RenameNoReplace(step, oldPath);
+        throw;
+    }
+}
+
+// The file's stamp as the engine takes it; an empty one when it is gone.
+tags::TFileStamp StampOfPath(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return tags::StampOf(st);
+}
+
+// Renames one planned step; true when done, false when the new name was
+// taken since the plan.
+bool RenameStep(const TRenameStep& step) {
+    const bool respelling = util::SameTextIgnoreAsciiCase(step.NewPath, step.OldPath);
+    try {
+        util::RenameNoReplace(step.OldPath, step.NewPath);
+        return true;
+    } catch (const std::system_error& failure) {
+        if (failure.code() != std::errc::file_exists) throw;
+        // A file system that ignores case may give each spelling an inode
+        // number of its own (FUSE ones do), so that the rename takes the
+        // file for another one: the folder's listing tells.
+        if (respelling && !ListsExactly(util::ExtractFilePath(step.OldPath), util::ExtractFileName(step.NewPath))) {
+            Respell(step.OldPath, step.NewPath);
+            return true;
+        }
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string_view RenameStatusWord(TRenameStatus status) {
+    switch (status) {
+        case TRenameStatus::Unchanged: return "unchanged";
+        case TRenameStatus::Rename: return "rename";
+        case TRenameStatus::Numbered: return "numbered";
+        case TRenameStatus::Refused: return "refused";
+    }
+    return {};
+}
+
+const TNameLookup& FileSystemNames() {
+    static const TFileSystemNames names;
+    return names;
+}
+
+std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const TNameLookup& names) {
+    std::vector<TRenameStep> steps;
+    steps.reserve(inputs.size());
+    TTakenNames known;
+    // Handed out by an earlier step, by the path with its ASCII letters in
+    // capitals: a run never hands out two names that differ only in letter
+    // case, which a file system that ignores case would take for one.
+    std::unordered_map<std::string, std::string> claimed;  // capitals -> the path
+    std::unordered_set<std::string> freed;                 // moved away from by an earlier step
+    const auto claimedAlready = [&](const std::string& path) { return claimed.contains(util::UpperAscii(path)); };
+    const auto taken = [&](const std::string& path) {
+        return claimedAlready(path) || (!freed.contains(path) && names.Exists(path));
+    };
+    for (const TRenameInput& input : inputs) {
+        TRenameStep& step = steps.emplace_back();
+        step.Row = input.Row;
+        step.OldPath = input.OldPath;
+        step.NewPath = input.OldPath;
+        step.Stamp = input.Stamp;
+        if (!input.Refusal.empty() || !IsPlainName(input.Name)) {
+            step.Status = TRenameStatus::Refused;
+            step.Reason =
+                !input.Refusal.empty() ? input.Refusal : std::string(kUnsafeNameReason) + ": \"" + input.Name + "\"";
+            continue;
+        }
+        const std::string folder = util::ExtractFilePath(input.OldPath);
+        const std::string base = folder + input.Name;
+        std::string target = base + ".mp3";
+        if (target == input.OldPath) {
+            step.Status = TRenameStatus::Unchanged;
+            known.SetTaken(base, std::max(1, known.KnownTaken(base)));
+            continue;
+        }
+        int n = 0;
+        const bool ownName = util::SameTextIgnoreAsciiCase(target, input.OldPath);
+        const bool free = ownName ? !claimedAlready(target) && (freed.contains(target) || !names.ListedExactly(target))
+                                  : known.KnownTaken(base) == 0 && !taken(target);
+        if (!free) {
+            n = std::max(1, known.KnownTaken(base));
+            while (taken(folder + Numbered(input.Name, n))) ++n;
+            target = folder + Numbered(input.Name, n);
+        }
+        step.NewPath = target;
+        step.Status = n > 0 ? TRenameStatus::Numbered : TRenameStatus::Rename;
+        if (!ownName || n > 0) known.SetTaken(base, n + 1);
+        known.Freed(input.OldPath);
+        if (const auto own = claimed.find(util::UpperAscii(input.OldPath));
+            own != claimed.end() && own->second == input.OldPath)
+            claimed.erase(own);
+        claimed[util::UpperAscii(target)] = target;
+        freed.insert(input.OldPath);
+        freed.erase(target);
+    }
+    return steps;
+}
+
+TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
+                       const TProgressFn& progress) {
+    std::unordered_map<std::size_t, TRenameInput> built;
+    const TReport walk =
+        ForEachCheckedRow(list, cache, kNothingToRenameText, progress, [&](std::size_t row, tags::TMp3& record) {
+            const TRenameSettings current = settings ? settings() : TRenameSettings{};
+            TRenameInput input{row, list.Path(row), record.FileStamp(), {}, {}};
+            const TBuiltName name = BuildName(current.Mask, record, current.TrackWidth);
+            if (name.OnlyEmptyValues)
+                input.Refusal = std::string(kEmptyTagsReason);
+            else
+                input.Name = ReplaceInvalidChars(name.Name, current.Replacement);
+            built.emplace(row, std::move(input));
+        });
+    TRenamePlan plan;
+    plan.Info = walk.Info;
+    if (!plan.Info.empty()) return plan;
+    const auto reasons = walk.ReasonsByPath();
+    std::vector<TRenameInput> inputs;
+    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+        if (!list.IsChecked(row)) continue;
+        if (auto found = built.find(row); found != built.end()) {
+            inputs.push_back(std::move(found->second));
+            continue;
+        }
+        // Not loaded: the walk reported why.
+        const auto reason = reasons.find(list.Path(row));
+        inputs.push_back(
+            {row,
+             list.Path(row),
+             {},
+             {},
+             reason != reasons.end() ? reason->second : std::string(MessageEnglish(TMessage::UnknownError))});
+    }
+    plan.Steps = PlanSteps(inputs, FileSystemNames());
+    return plan;
+}
+
+TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& plan, const TProgressFn& progress,
+                      TRenameJournal* journal, const TStopRequest* stop) {
+    TReport report;
+    if (list.Busy()) {
+        report.Info = std::string(kBusyText);
+        return report;
+    }
+    report.Info = plan.Info;
+    if (plan.Steps.empty()) return report;
+    const TTrackList::TBusyScope busy(list);
+    const int total = static_cast<int>(plan.Steps.size());
+    if (progress) progress(MakeProgress(0, total));
+    int done = 0;
+    for (std::size_t i = 0; i < plan.Steps.size(); ++i) {
+        const TRenameStep& step = plan.Steps[i];
+        // A stop comes between two files: the steps not reached are named.
+        if (stop != nullptr && stop->Requested()) {
+            TReport::TCancelled cancelled;
+            cancelled.Done = done;
+            for (std::size_t left = i; left < plan.Steps.size(); ++left)
+                cancelled.NotDone.push_back(plan.Steps[left].OldPath);
+            report.Cancelled = std::move(cancelled);
+            break;
+        }
+        try {
+            if (step.Status == TRenameStatus::Refused) {
+                report.Add(step.OldPath, step.Reason);
+            } else if (step.Status != TRenameStatus::Unchanged) {
+                if (step.Row >= list.RowCount() || list.Path(step.Row) != step.OldPath ||
+                    StampOfPath(step.OldPath) != step.Stamp) {
+                    report.Add(step.OldPath, std::string(MessageEnglish(TMessage::ChangedSincePlan)));
+                } else if (!RenameStep(step)) {
+                    report.Add(step.OldPath, std::string(MessageEnglish(TMessage::TakenSincePlan)));
+                } else {
+                    if (journal) journal->Add(step.OldPath, step.NewPath);
+                    cache.FileRenamed(step.OldPath, step.NewPath);
+                    list.SetCellText(step.Row, colPath, step.NewPath);
+                }
+            }
+        } catch (const std::exception& failure) {
+            report.Add(step.OldPath, failure);
+        }
+        if (progress) progress(MakeProgress(++done, total));
+    }
+    report.Walked = done;
+    return report;
+}
+
+}  // namespace varnel::core

@@ -1,0 +1,127 @@
+// The rename shows its plan before it runs, and the last run can be undone
+// from the 编辑 menu.
+
+#include "UiTestSupport.h"
+#include "ui/MainFrm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace varnel::ui;
+using namespace varnel::ui::test;
+
+class RenamePlanTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> Folder_;
+    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TBoxAnswerer> Boxes_;
+    QStringList Paths_;
+
+    template <class T>
+    T* Child(const char* name) {
+        return test::Child<T>(*Form_, name);
+    }
+    QAbstractItemModel* Model() { return Child<QTreeView>("Mp3List")->model(); }
+    QString Cell(int row) { return Model()->index(row, 4).data().toString(); }
+    QString InFolder(const char* name) const { return QDir(Folder_->path()).filePath(QString::fromUtf8(name)); }
+
+    // Opens the plan with mask "%2" over every row and hands the dialog's
+    // table (as old name, new name, status) to `look`.
+    QList<QStringList> ShowPlan(bool accept, const QString& shot = {}) {
+        QList<QStringList> rows;
+        const TDialogAnswerer answer("RenamePlanDialog", accept, [&](QDialog& dialog) {
+            auto* table = test::Child<QTableWidget>(dialog, "tblRenamePlan");
+            for (int row = 0; row < table->rowCount(); ++row)
+                rows << QStringList{table->item(row, 0)->text(), table->item(row, 1)->text(),
+                                    table->item(row, 2)->text()};
+            if (!shot.isEmpty()) SaveShot(dialog, shot);
+        });
+        Child<QPushButton>("btnRename")->click();
+        if (answer.Seen() != 1) qWarning("the plan dialog was not shown");
+        return rows;
+    }
+
+private slots:
+    void initTestCase() { IsolateSettings(); }
+
+    void init() {
+        Folder_ = std::make_unique<QTemporaryDir>();
+        const QDir folder(Folder_->path());
+        Paths_.clear();
+        Paths_ << WriteMp3(folder, QStringLiteral("a.mp3"), 10, TV1{"春天海洋", "王菲", "", "", "", 0});
+        Paths_ << WriteMp3(folder, QStringLiteral("b.mp3"), 10, TV1{"春天海洋", "王菲", "", "", "", 0});
+        Paths_ << WriteMp3(folder, QStringLiteral("Same.mp3"), 10, TV1{"Same", "", "", "", "", 0});
+        Paths_ << WriteMp3(folder, QStringLiteral("empty.mp3"), 10, TV1{});
+        Form_ = std::make_unique<TMainForm>();
+        Form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
+        Boxes_ = std::make_unique<TBoxAnswerer>();
+        Form_->AddFiles(Paths_);
+        Child<QAction>("CheckAllAction")->trigger();
+        Child<QTabWidget>("MainPages")->setCurrentIndex(0);
+        Child<QComboBox>("cbbFileNameMask")->setEditText(QStringLiteral("%2"));
+    }
+
+    void cleanup() {
+        Boxes_.reset();
+        Form_.reset();
+        Folder_.reset();
+    }
+
+    void thePlanListsEveryFileAndCancelRenamesNothing() {
+        const QList<QStringList> rows = ShowPlan(false, QStringLiteral("rename-plan"));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], (QStringList{"a.mp3", "春天海洋.mp3", "重命名"}));
+        QCOMPARE(rows[1], (QStringList{"b.mp3", "春天海洋(1).mp3", "编号（重名）"}));
+        QCOMPARE(rows[2], (QStringList{"Same.mp3", "", "不变"}));
+        QCOMPARE(rows[3], (QStringList{"empty.mp3", "", "不重命名：标签为空，未重命名"}));
+        for (int row = 0; row < 4; ++row) QCOMPARE(Cell(row), Paths_[row]);
+        for (const QString& path : Paths_) QVERIFY(QFileInfo::exists(path));
+        QVERIFY(Boxes_->Seen().empty());
+    }
+
+    void okRunsThePlanAndUndoRestoresTheNames() {
+        ShowPlan(true);
+        QCOMPARE(Cell(0), InFolder("春天海洋.mp3"));
+        QCOMPARE(Cell(1), InFolder("春天海洋(1).mp3"));
+        QCOMPARE(Cell(2), Paths_[2]);
+        QVERIFY(QFileInfo::exists(InFolder("春天海洋(1).mp3")));
+        QCOMPARE(Boxes_->Seen().size(), 1u);  // the refusal of the empty tags
+        QVERIFY(Boxes_->Seen()[0].Text.contains(QStringLiteral("标签为空，未重命名")));
+
+        Child<QAction>("UndoRenameAction")->trigger();
+        for (int row = 0; row < 4; ++row) QCOMPARE(Cell(row), Paths_[row]);
+        for (const QString& path : Paths_) QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!QFileInfo::exists(InFolder("春天海洋.mp3")));
+
+        Child<QAction>("UndoRenameAction")->trigger();  // nothing left to undo
+        QCOMPARE(Boxes_->Seen().back().Text, QStringLiteral("没有可以撤销的重命名"));
+        QCOMPARE(Boxes_->Seen().back().Icon, QMessageBox::Information);
+    }
+
+    // A file changed between the plan and 确定 keeps its name; the others go on.
+    void aFileChangedAfterThePlanIsNotRenamed() {
+        const TDialogAnswerer answer("RenamePlanDialog", true, [&](QDialog&) {
+            WriteMp3(QDir(Folder_->path()), QStringLiteral("a.mp3"), 11, TV1{"other", "", "", "", "", 0});
+        });
+        Child<QPushButton>("btnRename")->click();
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(Cell(0), Paths_[0]);
+        QCOMPARE(Cell(1), InFolder("春天海洋(1).mp3"));
+        QVERIFY(Boxes_->Seen().back().Text.contains(QStringLiteral("文件在列出计划后已改变，未重命名")));
+    }
+};
+
+QTEST_MAIN(RenamePlanTest)
+#include "RenamePlanTest.moc"
