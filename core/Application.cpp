@@ -81,16 +81,12 @@ TReport TApplication::Batch(const TBatchSettingsFn& settings, const TProgressFn&
 TReport TApplication::Rename(const TRenameSettingsFn& settings, const TProgressFn& progress) {
     const TStopScope scope(Stop_, !Busy());
     const TRenamePlan plan = PlanRename(settings, progress);
-    if (!plan.Info.empty()) {
-        TReport report;
-        report.Info = plan.Info;
-        return report;
-    }
     return RunRenamePlan(plan, nullptr);
 }
 
 TRenamePlan TApplication::PlanRename(const TRenameSettingsFn& settings, const TProgressFn& progress) {
-    return core::PlanRename(List_, Cache_, settings, progress);
+    const TStopScope scope(Stop_, !Busy());
+    return core::PlanRename(List_, Cache_, settings, progress, &Stop_);
 }
 
 TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress) {

@@ -61,9 +61,12 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
 
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
                      tags::TCommitQueue* commits, const TStopRequest* stop) {
-    // The automatic track numbers of the rows checked at the start.
+    // The automatic track numbers of the rows checked when the first row is
+    // reached, made once with that row's settings (the settings are read
+    // once a row, as the window's controls may change meanwhile).
     std::unordered_map<std::size_t, std::string> numbers;
-    if (const TBatchSettings first = settings ? settings() : TBatchSettings{}; first.Numbering) {
+    bool numbered = false;
+    const auto numberCheckedRows = [&](const TTrackNumbering& numbering) {
         std::vector<std::size_t> rows;
         std::vector<std::string> paths;
         for (std::size_t row = 0; row < list.RowCount(); ++row) {
@@ -71,14 +74,18 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
             rows.push_back(row);
             paths.push_back(list.Path(row));
         }
-        const std::vector<std::string> tracks = TrackNumbers(paths, *first.Numbering);
+        const std::vector<std::string> tracks = TrackNumbers(paths, numbering);
         for (std::size_t i = 0; i < rows.size(); ++i) numbers.emplace(rows[i], tracks[i]);
-    }
+    };
     std::vector<std::string> cut;  // files saved with an ID3v1 value that did not fit
     TReport report = ForEachCheckedRow(
         list, cache, kNothingToEditText, progress,
         [&](std::size_t row, TMp3& record) {
             TBatchSettings current = settings ? settings() : TBatchSettings{};
+            if (!numbered) {
+                numbered = true;
+                if (current.Numbering) numberCheckedRows(*current.Numbering);
+            }
             if (const auto number = numbers.find(row); current.Numbering && number != numbers.end())
                 current.Field(tags::TId3v2Field::Track2) = {true, number->second};
             const TId3v1Shape shape = Id3v1ShapeOf(record);

@@ -174,10 +174,11 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
 }
 
 TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
-                       const TProgressFn& progress) {
+                       const TProgressFn& progress, const TStopRequest* stop) {
     std::unordered_map<std::size_t, TRenameInput> built;
-    const TReport walk =
-        ForEachCheckedRow(list, cache, kNothingToRenameText, progress, [&](std::size_t row, tags::TMp3& record) {
+    const TReport walk = ForEachCheckedRow(
+        list, cache, kNothingToRenameText, progress,
+        [&](std::size_t row, tags::TMp3& record) {
             const TRenameSettings current = settings ? settings() : TRenameSettings{};
             TRenameInput input{row, list.Path(row), record.FileStamp(), {}, {}};
             const TBuiltName name = BuildName(current.Mask, record, current.TrackWidth);
@@ -186,10 +187,19 @@ TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettings
             else
                 input.Name = ReplaceInvalidChars(name.Name, current.Replacement);
             built.emplace(row, std::move(input));
-        });
+        },
+        nullptr, false, stop);
     TRenamePlan plan;
     plan.Info = walk.Info;
     if (!plan.Info.empty()) return plan;
+    if (walk.Cancelled) {
+        // Nothing was renamed yet: every checked row is left as it was.
+        TReport::TCancelled cancelled;
+        for (std::size_t row = 0; row < list.RowCount(); ++row)
+            if (list.IsChecked(row)) cancelled.NotDone.push_back(list.Path(row));
+        plan.Cancelled = std::move(cancelled);
+        return plan;
+    }
     const auto reasons = walk.ReasonsByPath();
     std::vector<TRenameInput> inputs;
     for (std::size_t row = 0; row < list.RowCount(); ++row) {
@@ -219,6 +229,7 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
         return report;
     }
     report.Info = plan.Info;
+    report.Cancelled = plan.Cancelled;
     if (plan.Steps.empty()) return report;
     const TTrackList::TBusyScope busy(list);
     const int total = static_cast<int>(plan.Steps.size());

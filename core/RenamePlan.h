@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ struct TRenamePlan {
     std::vector<TRenameStep> Steps;  // the checked rows in list order
     // Why there is no plan: nothing checked, or the list busy (TReport::Info).
     std::string Info;
+    // Stopped while it was made: no step, and every checked row not done.
+    std::optional<TReport::TCancelled> Cancelled;
 };
 
 // One checked row as the plan's rule takes it: its built name (already
@@ -82,9 +85,10 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
 // the settings read for that row. A file that cannot be loaded, whose tags
 // are all empty (kEmptyTagsReason) or whose name would not be a plain file
 // name (kUnsafeNameReason) is refused. Progress 0/N, then after each row. No
-// file is changed.
+// file is changed. A `stop` requested meanwhile ends it without steps, its
+// Cancelled naming every checked row.
 TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
-                       const TProgressFn& progress);
+                       const TProgressFn& progress, const TStopRequest* stop = nullptr);
 
 // Carries out the plan's renames in its order, each only when its row still
 // shows the old path and its file still has the plan's size and modification

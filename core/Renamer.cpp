@@ -11,12 +11,7 @@ const std::string_view kUnsafeNameReason = MessageEnglish(TMessage::UnsafeName);
 
 TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
                       const TProgressFn& progress, const TStopRequest* stop) {
-    const TRenamePlan plan = PlanRename(list, cache, settings, progress);
-    if (!plan.Info.empty()) {
-        TReport report;
-        report.Info = plan.Info;
-        return report;
-    }
+    const TRenamePlan plan = PlanRename(list, cache, settings, progress, stop);
     return RunRenamePlan(list, cache, plan, nullptr, nullptr, stop);
 }
 

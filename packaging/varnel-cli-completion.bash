@@ -26,17 +26,29 @@ _varnel_cli() {
         return
     fi
 
-    # A command of several forms names one in its second word.
+    # A command of several forms names one in its second word; a form
+    # without a mode word (rename beside rename --undo) is taken when the
+    # second word names none.
+    local fallback=0
     while IFS=$'\t' read -r kind name mode _; do
-        [[ $kind == form && $name == "$command" && $mode != - ]] && modes+=" $mode"
+        [[ $kind == form && $name == "$command" ]] || continue
+        if [[ $mode != - ]]; then
+            modes+=" $mode"
+        else
+            fallback=1
+        fi
     done <<<"$_varnel_cli_table"
     if [[ -n $modes ]]; then
-        if ((cword == 2)); then
+        if ((cword == 2 && !fallback)); then
             mapfile -t COMPREPLY < <(compgen -W "$modes --help" -- "$cur")
             return
         fi
-        form=${words[2]}
-        start=3
+        if ((cword == 2)); then
+            candidates+=" $modes"
+        elif ((!fallback)) || [[ " $modes " == *" ${words[2]} "* ]]; then
+            form=${words[2]}
+            start=3
+        fi
     fi
 
     # After "--" every word is a file; before it, an option given once is

@@ -1099,6 +1099,7 @@ void TMainForm::btnRenameClick() {
             plan = App_.PlanRename([this] { return FileRenamerPage->RenameSettings(); }, progress);
             core::TReport report;
             report.Info = plan.Info;
+            report.Cancelled = plan.Cancelled;
             return report;
         },
         nullptr, core::TMessage::OutcomeRenamed);

@@ -86,15 +86,14 @@ TEST_F(StopRequestTest, ARequestBeforeTheRunStopsItAtOnceAndIsClearedAfterIt) {
     for (const std::string& path : Paths) EXPECT_EQ(tags::TMp3(path).Title2(), std::string(300, 'x'));
 }
 
+// The rename's plan touches no file; the run of the plan stops between two
+// renames.
 TEST_F(StopRequestTest, RenameStopsAfterTheFileInHand) {
     MakeFiles(5);
-    int steps = 0;
-    const TReport report = App.Rename(
-        [&] {
-            if (++steps == 2) App.StopRequest().Request();
-            return TRenameSettings{"%2 renamed", 2, ""};
-        },
-        nullptr);
+    const TRenamePlan plan = App.PlanRename([] { return TRenameSettings{"%2 renamed", 2, ""}; }, nullptr);
+    const TReport report = App.RunRenamePlan(plan, [&](const TProgress& progress) {
+        if (progress.Done == 2) App.StopRequest().Request();
+    });
     ASSERT_TRUE(report.Cancelled.has_value());
     EXPECT_EQ(report.Cancelled->Done, 2);
     EXPECT_EQ(report.Cancelled->NotDone, (std::vector<std::string>{Paths[2], Paths[3], Paths[4]}));

@@ -117,9 +117,19 @@ private slots:
         for (const QString& path : paths) QCOMPARE(QString::fromStdString(TMp3(path.toStdString()).Title2()), title);
     }
 
-    // The rename reports every file as it goes: a press at 3/10 stops it
-    // before the fourth file.
+    // The rename first makes its plan, behind the panel, then runs the plan
+    // the user accepted. A press at 3/10 while the plan is made renames
+    // nothing and shows no plan; a press at 3/10 of the run stops it before
+    // the fourth file.
+    void cancelStopsTheRenameAfterTheFileInHand_data() {
+        QTest::addColumn<bool>("inRun");
+        QTest::addColumn<int>("renamed");
+        QTest::newRow("while the plan is made") << false << 0;
+        QTest::newRow("while the plan runs") << true << 3;
+    }
     void cancelStopsTheRenameAfterTheFileInHand() {
+        QFETCH(bool, inRun);
+        QFETCH(int, renamed);
         QTemporaryDir dir;
         const QDir folder(dir.path());
         QStringList paths;
@@ -134,11 +144,13 @@ private slots:
         form.AddFiles(paths);
         Child<QAction>(form, "CheckAllAction")->trigger();
         Child<QComboBox>(form, "cbbFileNameMask")->setEditText(QStringLiteral("%2 x"));
+        bool planShown = false;
+        const varnel::ui::test::TDialogAnswerer plans("RenamePlanDialog", true, [&](QDialog&) { planShown = true; });
         bool pressed = false;
         QTimer presser;
         presser.setInterval(0);
         connect(&presser, &QTimer::timeout, this, [&] {
-            if (pressed ||
+            if (pressed || planShown != inRun ||
                 Child<QLabel>(form, "lblWaitingInfo")->text() != QStringLiteral("正在更新 3/10, 请稍候...") ||
                 !Child<QWidget>(form, "WaitingPanel")->isVisible())
                 return;
@@ -150,14 +162,16 @@ private slots:
         Child<QPushButton>(form, "btnRename")->click();
         presser.stop();
         QVERIFY(pressed);
+        QCOMPARE(planShown, inRun);
         QCOMPARE(answerer.Seen().size(), 1u);
-        QStringList expected{QStringLiteral("已取消：已完成 3 个文件，以下 7 个文件未处理：")};
-        for (int i = 3; i < 10; ++i) expected << paths[i];
+        QStringList expected{
+            QStringLiteral("已取消：已完成 %1 个文件，以下 %2 个文件未处理：").arg(renamed).arg(10 - renamed)};
+        for (int i = renamed; i < 10; ++i) expected << paths[i];
         QCOMPARE(answerer.Seen()[0].Text, expected.join(QLatin1Char('\n')));
         for (int i = 0; i < 10; ++i) {
-            const QString renamed = folder.filePath(QStringLiteral("Song %1 x.mp3").arg(i));
-            QCOMPARE(QFile::exists(renamed), i < 3);
-            QCOMPARE(QFile::exists(paths[i]), i >= 3);
+            const QString renamedPath = folder.filePath(QStringLiteral("Song %1 x.mp3").arg(i));
+            QCOMPARE(QFile::exists(renamedPath), i < renamed);
+            QCOMPARE(QFile::exists(paths[i]), i >= renamed);
         }
     }
 };

@@ -29,6 +29,9 @@ using varnel::ui::test::WriteMp3;
 class ListSortFilterTest : public QObject {
     Q_OBJECT
 
+    // The rename shows its plan first; it is accepted as shown.
+    const varnel::ui::test::TDialogAnswerer RenamePlans_{"RenamePlanDialog"};
+
 private:
     QTemporaryDir Folder_;
 

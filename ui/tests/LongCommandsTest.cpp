@@ -304,7 +304,9 @@ private slots:
         const TDialogAnswerer plan("RenamePlanDialog");
         Child<QPushButton>("btnRename")->click();
         watch.Timer.stop();
-        QCOMPARE(watch.Texts.size(), 3);
+        // The panel counts the plan's rows, then the run's renames.
+        QCOMPARE(watch.Texts.size(), 6);
+        QCOMPARE(watch.Texts[2], QStringLiteral("正在更新 2/2, 请稍候..."));
         QCOMPARE(watch.Texts.back(), QStringLiteral("正在更新 2/2, 请稍候..."));
 
         const QDir folder(Folder_->path());
