@@ -84,7 +84,7 @@ void TMainForm::PreviewAndApply(const QString& title, const core::TChangeRule& r
     }
     RunLong(
         [&](const core::TProgressFn& progress) { return withProposal(App_.ApplyChanges(confirmed, scope, progress)); },
-        [this] { Mp3ListFocusedNodeChanged(); });
+        [this] { Mp3ListFocusedNodeChanged(); }, core::TMessage::OutcomeSaved);
 }
 
 }  // namespace varnel::ui
