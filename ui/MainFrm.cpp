@@ -166,6 +166,12 @@ QIcon ThemedIcon(const char* themeName, const char* ownName) {
     return QIcon::fromTheme(QString::fromLatin1(themeName), own);
 }
 
+// The listen command's icon: a stop button while a file plays, so that the
+// second press's meaning shows.
+QIcon PlayIcon(bool playing) {
+    return playing ? ThemedIcon("media-playback-stop", "stop.svg") : ThemedIcon("media-playback-start", "play.svg");
+}
+
 void SetCaption(QObject* object, const QString& text) {
     if (auto* action = qobject_cast<QAction*>(object)) {
         action->setText(text);
@@ -369,8 +375,8 @@ void TMainForm::CreateActions() {
     CheckAllAction = make("CheckAllAction", "edit-select-all", "check-all.svg");
     CheckInvertAction = make("CheckInvertAction", nullptr, "check-invert.svg");
     CheckCancelAction = make("CheckCancelAction", nullptr, "check-cancel.svg");
-    // MediaPlayerStateChanged swaps this icon for the stop one while a file plays.
-    PlayAction = make("PlayAction", "media-playback-start", "play.svg");
+    PlayAction = make("PlayAction", nullptr, nullptr);
+    PlayAction->setIcon(PlayIcon(false));
     ExportListAction = make("ExportListAction", "document-save-as", "export-list.svg");
     HomePageAction = make("HomePageAction", nullptr, nullptr);
     SupportAction = make("SupportAction", nullptr, nullptr);
@@ -821,11 +827,11 @@ void TMainForm::MediaPlayerError() {
 void TMainForm::MediaPlayerStateChanged() {
     if (MediaPlayer == nullptr) return;
     if (MediaPlayer->playbackState() == QMediaPlayer::PlayingState) {
-        PlayAction->setIcon(ThemedIcon("media-playback-stop", "stop.svg"));
+        PlayAction->setIcon(PlayIcon(true));
         PlayAction->setToolTip(Q(core::MessageChinese(core::TMessage::StopPlaying)));
         MainStatusBar->ShowPlaying(PlayingName);
     } else {
-        PlayAction->setIcon(ThemedIcon("media-playback-start", "play.svg"));
+        PlayAction->setIcon(PlayIcon(false));
         PlayAction->setToolTip(QString());  // back to the caption
         MainStatusBar->ShowPlayingStopped();
     }
