@@ -56,6 +56,11 @@ enum class TMessage : std::uint8_t {
     Cancelled,     // %1 rows done, %2 files not reached; followed by the files, one a line
     SaveQuestion,  // %1 the file's name
     Id3v1Cut,      // followed by the files, one a line
+    // Preview playback.
+    Playing,         // %1 the file's name
+    CannotPlay,      // %1 the reason
+    StopPlaying,     // the command's tip while a file plays
+    NoMediaBackend,  // the reason when no player could be made
     // The window's status bar.
     ListCounts,      // %1 rows, %2 checked
     HiddenChecked,   // %1 checked rows hidden by the filter
@@ -128,6 +133,10 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::Id3v1Cut:
             return {"these files were saved with ID3v1 values cut or with characters lost (\"?\"):",
                     "以下文件已保存, 但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
+        case TMessage::Playing: return {"playing %1", "正在试听: %1"};
+        case TMessage::CannotPlay: return {"cannot play the file (%1)", "无法试听: %1"};
+        case TMessage::StopPlaying: return {"stop playing", "停止试听"};
+        case TMessage::NoMediaBackend: return {"no media back end is available", "没有可用的媒体播放组件"};
         case TMessage::ListCounts: return {"%1 files, %2 checked", "共 %1 个文件，已勾选 %2 个"};
         case TMessage::HiddenChecked:
             return {" (%1 checked files hidden by the filter)", "（其中 %1 个已勾选的文件被筛选隐藏）"};

@@ -178,6 +178,12 @@ QIcon ThemedIcon(const char* themeName, const char* ownName) {
     return QIcon::fromTheme(QString::fromLatin1(themeName), own);
 }
 
+// The listen command's icon: a stop button while a file plays, so that the
+// second press's meaning shows.
+QIcon PlayIcon(bool playing) {
+    return playing ? ThemedIcon("media-playback-stop", "stop.svg") : ThemedIcon("media-playback-start", "play.svg");
+}
+
 void SetCaption(QObject* object, const QString& text) {
     if (auto* action = qobject_cast<QAction*>(object)) {
         action->setText(text);
@@ -381,7 +387,8 @@ void TMainForm::CreateActions() {
     CheckAllAction = make("CheckAllAction", "edit-select-all", "check-all.svg");
     CheckInvertAction = make("CheckInvertAction", nullptr, "check-invert.svg");
     CheckCancelAction = make("CheckCancelAction", nullptr, "check-cancel.svg");
-    PlayAction = make("PlayAction", "media-playback-start", "play.svg");
+    PlayAction = make("PlayAction", nullptr, nullptr);
+    PlayAction->setIcon(PlayIcon(false));
     ExportListAction = make("ExportListAction", "document-save-as", "export-list.svg");
     HomePageAction = make("HomePageAction", nullptr, nullptr);
     SupportAction = make("SupportAction", nullptr, nullptr);
@@ -522,6 +529,8 @@ void TMainForm::CreateMediaPlayer() {
                 MediaPlayer = player.release();
                 connect(MediaPlayer, &QMediaPlayer::errorOccurred, this,
                         [this] { RunGuarded([this] { MediaPlayerError(); }); });
+                connect(MediaPlayer, &QMediaPlayer::playbackStateChanged, this,
+                        [this] { RunGuarded([this] { MediaPlayerStateChanged(); }); });
             }
         } catch (const std::exception&) {
             MediaPlayer = nullptr;
@@ -530,7 +539,8 @@ void TMainForm::CreateMediaPlayer() {
     }
     if (MediaPlayer == nullptr) {
         PlayAction->setEnabled(false);
-        PlayAction->setToolTip(QStringLiteral("无法试听: 没有可用的媒体播放组件"));
+        PlayAction->setToolTip(Q(core::Filled(core::MessageChinese(core::TMessage::CannotPlay),
+                                              {core::MessageChinese(core::TMessage::NoMediaBackend)})));
     }
 }
 
@@ -818,7 +828,14 @@ void TMainForm::PlayActionExecute() {
     if (!row) return;
     const std::string& path = App_.List().Path(*row);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(tags::PathOf(path), error)) return;
+    if (!std::filesystem::is_regular_file(tags::PathOf(path), error)) {
+        // A file removed or replaced by a folder since it was added: the
+        // player is not asked, but the press is answered.
+        if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
+        MainStatusBar->ShowPlayFailed(Q(core::ReasonInChinese(error.message())));
+        return;
+    }
+    PlayingName = QFileInfo(Q(App_.List().CellText(*row, core::colPath))).fileName();
     MediaPlayer->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
     MediaPlayer->play();
 }
@@ -828,7 +845,21 @@ void TMainForm::MediaPlayerError() {
     const QString reason = MediaPlayer->errorString();
     const QString file = MediaPlayer->source().toLocalFile();
     MediaPlayer->stop();
+    MainStatusBar->ShowPlayFailed(Q(core::ReasonInChinese(S(reason))));
     util::ShowError(file.isEmpty() ? reason : file + QStringLiteral(": ") + reason);
+}
+
+void TMainForm::MediaPlayerStateChanged() {
+    if (MediaPlayer == nullptr) return;
+    if (MediaPlayer->playbackState() == QMediaPlayer::PlayingState) {
+        PlayAction->setIcon(PlayIcon(true));
+        PlayAction->setToolTip(Q(core::MessageChinese(core::TMessage::StopPlaying)));
+        MainStatusBar->ShowPlaying(PlayingName);
+    } else {
+        PlayAction->setIcon(PlayIcon(false));
+        PlayAction->setToolTip(QString());  // back to the caption
+        MainStatusBar->ShowPlayingStopped();
+    }
 }
 
 void TMainForm::ExportListActionExecute() {

@@ -132,6 +132,9 @@ private:
     void chkBID3v1PropertiesChange();
     void chkBID3v2PropertiesChange();
     void MediaPlayerError();
+    // The status bar's playing text and the command's stop or play look,
+    // from the player's state.
+    void MediaPlayerStateChanged();
 
     // --- field changes by a rule: 修复乱码, 简繁转换 (MainFrmChanges.cpp) ---------
     // The Edit menu's commands work on the checked files, the single-file
@@ -261,6 +264,8 @@ private:
     // playback
     QMediaPlayer* MediaPlayer = nullptr;
     QAudioOutput* AudioOutput = nullptr;
+    // The name of the file given to the player, as the list showed it then.
+    QString PlayingName;
 };
 
 }  // namespace varnel::ui

@@ -12,12 +12,15 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     setObjectName(QStringLiteral("StatusBar"));
     Outcome_ = Named(new QLabel(this), "lblOutcome");
     Counts_ = Named(new QLabel(this), "lblCounts");
-    Outcome_->setTextFormat(Qt::PlainText);
-    Counts_->setTextFormat(Qt::PlainText);
+    Playing_ = Named(new QLabel(this), "lblPlaying");
+    for (QLabel* label : {Outcome_, Counts_, Playing_}) label->setTextFormat(Qt::PlainText);
     Outcome_->setContentsMargins(4, 0, 4, 0);
     Counts_->setContentsMargins(4, 0, 8, 0);
+    Playing_->setContentsMargins(4, 0, 8, 0);
     addWidget(Outcome_, 1);
+    addPermanentWidget(Playing_);
     addPermanentWidget(Counts_);
+    Playing_->hide();
 }
 
 void TMainStatusBar::ShowCounts(int total, int checked, int hiddenChecked) {
@@ -38,6 +41,26 @@ void TMainStatusBar::ShowOutcome(core::TMessage done, int count, int failed) {
 }
 
 int TMainStatusBar::FailedFiles(const core::TReport& report) { return static_cast<int>(report.ReasonsByPath().size()); }
+
+void TMainStatusBar::ShowPlaying(const QString& name) {
+    PlayFailed_ = false;
+    Playing_->setText(Q(core::Filled(core::MessageChinese(core::TMessage::Playing), {S(name)})));
+    Playing_->show();
+}
+
+void TMainStatusBar::ShowPlayingStopped() {
+    if (PlayFailed_) return;
+    Playing_->clear();
+    Playing_->hide();
+}
+
+void TMainStatusBar::ShowPlayFailed(const QString& reason) {
+    PlayFailed_ = true;
+    Playing_->setText(Q(core::Filled(core::MessageChinese(core::TMessage::CannotPlay), {S(reason)})));
+    Playing_->show();
+}
+
+QString TMainStatusBar::PlayingText() const { return Playing_->text(); }
 
 QString TMainStatusBar::CountsText() const { return Counts_->text(); }
 

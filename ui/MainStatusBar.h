@@ -2,7 +2,9 @@
 
 // The window's status bar: on the left the outcome of the last command
 // ("已保存 12 个文件，2 个失败"), on the right, always shown, the list's counts
-// ("共 N 个文件，已勾选 M 个", and how many checked rows the filter hides).
+// ("共 N 个文件，已勾选 M 个", and how many checked rows the filter hides),
+// and left of the counts what the preview plays ("正在试听: NAME") or why it
+// could not play, shown only while it has something to say.
 // Further permanent texts go in with QStatusBar::addPermanentWidget.
 
 #include <QStatusBar>
@@ -30,12 +32,22 @@ public:
     // The files a report names as failed.
     static int FailedFiles(const core::TReport& report);
 
+    // The file that plays, by its name as the list shows it.
+    void ShowPlaying(const QString& name);
+    // Playback ended; why the last file could not play stays until the next
+    // one plays, as the player's stop follows its error.
+    void ShowPlayingStopped();
+    void ShowPlayFailed(const QString& reason);
+
     QString CountsText() const;
     QString OutcomeText() const;
+    QString PlayingText() const;
 
 private:
     QLabel* Outcome_ = nullptr;
     QLabel* Counts_ = nullptr;
+    QLabel* Playing_ = nullptr;
+    bool PlayFailed_ = false;
 };
 
 }  // namespace varnel::ui
