@@ -26,8 +26,8 @@ private:
 
 }  // namespace
 
-TReport TApplication::AddPaths(std::span<const std::string> paths) {
-    return KeepSorted(core::AddPaths(List_, Cache_, paths));
+TReport TApplication::AddPaths(std::span<const std::string> paths, tags::TLoadMode mode) {
+    return KeepSorted(core::AddPaths(List_, Cache_, paths, mode));
 }
 
 TReport TApplication::AddFiles(std::span<const std::string> paths) {

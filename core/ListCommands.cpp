@@ -23,10 +23,11 @@ TReport Refused() {
 bool HasMp3Extension(const std::string& path) { return util::UpperAscii(util::ExtractFileExt(path)) == ".MP3"; }
 
 // The step of every add after a file's load.
-void AddOne(TTrackList& list, TMp3Cache& cache, const std::string& path, TMp3Preloader::TLoaded& ahead,
-            TReport& report) {
+void AddOne(TTrackList& list, TMp3Cache& cache, const std::string& path, TMp3Preloader::TLoaded& ahead, TReport& report,
+            tags::TLoadMode mode = tags::TLoadMode::Whole) {
     try {
-        tags::TMp3& record = cache.GetMp3(path, [&] { return ahead.Get(); });
+        tags::TMp3& record = cache.GetMp3(
+            path, [&] { return ahead.Get(); }, mode);
         list.AddMp3(record);
     } catch (const std::exception& failure) {
         report.Add(path, failure);
@@ -35,14 +36,14 @@ void AddOne(TTrackList& list, TMp3Cache& cache, const std::string& path, TMp3Pre
 
 }  // namespace
 
-TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths) {
+TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths, tags::TLoadMode mode) {
     if (list.Busy()) return Refused();
     TReport report;
-    TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()));
+    TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()), 0, 256, mode);
     const TTrackList::TAppendScope batch(list);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         TMp3Preloader::TLoaded ahead = preloader.Take(i);
-        AddOne(list, cache, paths[i], ahead, report);
+        AddOne(list, cache, paths[i], ahead, report, mode);
     }
     return report;
 }

@@ -151,6 +151,14 @@ struct TFileStamp {
 
 enum class TVbrHeader : std::uint8_t { None, Xing, Info, Vbri };
 
+// How much of a file a load reads. Whole: both tags, the pictures' facts and
+// the audio facts. TagsOnly: the ID3v1 block and the ID3v2 tag's editable
+// frames; pictures and every other frame are passed over by their size, and
+// the audio is not looked at, so that the audio facts stay 0 (ID3v2End too),
+// HasPictures false, and a file without an MPEG frame loads too. For work that reads
+// names out of tags (the rename's plan), never for an editor or a save.
+enum class TLoadMode : std::uint8_t { Whole, TagsOnly };
+
 class TMp3 {
 public:
     // An empty record: texts empty, numbers 0, flags false. Touches no file.
@@ -160,6 +168,8 @@ public:
     // no acceptable frame header. An empty path gives an empty record.
     // The path is kept exactly as given (native bytes; UTF-8 on Linux).
     explicit TMp3(std::string fileName);
+    // The same with the load's mode: TagsOnly reads less (see TLoadMode).
+    TMp3(std::string fileName, TLoadMode mode);
 
     TMp3(const TMp3&) = default;
     TMp3& operator=(const TMp3&) = default;
@@ -174,6 +184,9 @@ public:
     bool HasID3v1() const { return HasID3v1_; }
     bool HasID3v2() const { return HasID3v2_; }
     const TFileStamp& FileStamp() const { return FileStamp_; }
+    // TagsOnly when the record was loaded without its pictures and audio: it
+    // must not be written (every write operation refuses it) nor shown.
+    TLoadMode LoadMode() const { return LoadMode_; }
 
     // --- ID3v1 --------------------------------------------------------------
     const std::string& Text(TId3v1Field field) const;
@@ -303,6 +316,7 @@ private:
     std::int64_t FileSize_ = 0;
     TFileStamp FileStamp_{};
     std::uint32_t InPlaceRewrites_ = 0;
+    TLoadMode LoadMode_ = TLoadMode::Whole;
 
     std::array<TTagValue, kId3v2FieldCount> V2_{};
     std::vector<TPictureEdit> PictureEdits_;

@@ -53,23 +53,24 @@ std::int32_t ClampToInt32(std::uint64_t v) {
 
 class TMp3Loader {
 public:
-    static void Load(TMp3& mp3);
+    static void Load(TMp3& mp3, TLoadMode mode);
 
 private:
     static void ReadId3v1(TMp3& mp3, TFileReader& file);
-    static void ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
+    static void ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd, TLoadMode mode);
     static void TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, TId3v2Frame& frame);
     static void ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
 };
 
-void TMp3Loader::Load(TMp3& mp3) {
+void TMp3Loader::Load(TMp3& mp3, TLoadMode mode) {
     TFileReader file(mp3.FileName_);
+    mp3.LoadMode_ = mode;
     mp3.FileSize_ = static_cast<std::int64_t>(file.Size());
     mp3.FileStamp_ = file.Stamp();
     ReadId3v1(mp3, file);
     const std::uint64_t audioEnd = file.Size() - (mp3.HasID3v1_ ? kId3v1Size : 0);
-    ReadId3v2(mp3, file, audioEnd);
-    ReadAudio(mp3, file, audioEnd);
+    ReadId3v2(mp3, file, audioEnd, mode);
+    if (mode == TLoadMode::Whole) ReadAudio(mp3, file, audioEnd);
 }
 
 void TMp3Loader::ReadId3v1(TMp3& mp3, TFileReader& file) {
@@ -92,7 +93,7 @@ void TMp3Loader::ReadId3v1(TMp3& mp3, TFileReader& file) {
     set(TId3v1Field::Genre, genre < GenreNames.size() ? std::string(GenreNames[genre]) : std::string());
 }
 
-void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
+void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd, TLoadMode mode) {
     TId3v2Reader reader(file, audioEnd);
     if (!reader.Present()) return;
     const std::uint8_t version = reader.Version();
@@ -120,7 +121,7 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     // their facts: the image data is read when asked for.
     using TTake = TId3v2Reader::TTake;
     const auto take = [&](std::string_view id) {
-        if (id == "APIC" || id == "PIC") return TTake::Buffered;
+        if (id == "APIC" || id == "PIC") return mode == TLoadMode::Whole ? TTake::Buffered : TTake::Skip;
         return (version == 4 && id == "TDRC") || fieldOf(id).has_value() ? TTake::Whole : TTake::Skip;
     };
     // MIME type, picture type, description and the image's header.
@@ -128,7 +129,9 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     std::vector<TId3v2Frame> frames = reader.ReadFramesTaking(take, kPictureStart);
     mp3.HasID3v2_ = true;
     mp3.ID3v2Version_ = version;
-    mp3.ID3v2End_ = reader.Info().End;
+    // The end's legacy-size rule may look past the tag, which a load of the
+    // tags alone leaves unread: it needs the end for nothing.
+    if (mode == TLoadMode::Whole) mp3.ID3v2End_ = reader.Info().End;
 
     std::vector<TPictureFacts> pictures;
     bool picturesComplete = true;
@@ -280,8 +283,10 @@ std::vector<TPictureFacts> TMp3::PictureFacts() const {
     return ReadPictureFacts(FileName_);
 }
 
-TMp3::TMp3(std::string fileName) : FileName_(std::move(fileName)) {
-    if (!FileName_.empty()) TMp3Loader::Load(*this);
+TMp3::TMp3(std::string fileName) : TMp3(std::move(fileName), TLoadMode::Whole) {}
+
+TMp3::TMp3(std::string fileName, TLoadMode mode) : FileName_(std::move(fileName)) {
+    if (!FileName_.empty()) TMp3Loader::Load(*this, mode);
 }
 
 }  // namespace varnel::tags

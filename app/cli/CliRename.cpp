@@ -111,7 +111,8 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     core::TApplication app;
     const TStopOnInterrupt interrupt(app.StopRequest());
     core::TReport report = operands.Folders;
-    report.Append(app.AddPaths(operands.Files));
+    // The rows are only the plan's paths: read no more than the mask needs.
+    report.Append(app.AddPaths(operands.Files, core::MaskLoadMode(settings.Mask)));
     std::vector<std::string> oldPaths;
     for (std::size_t row = 0; row < app.List().RowCount(); ++row) oldPaths.push_back(app.List().Path(row));
     app.CheckAll();
