@@ -26,8 +26,12 @@ private:
 
 }  // namespace
 
-TReport TApplication::AddPaths(std::span<const std::string> paths, tags::TLoadMode mode) {
-    return KeepSorted(core::AddPaths(List_, Cache_, paths, mode));
+TReport TApplication::AddPaths(std::span<const std::string> paths) {
+    return KeepSorted(core::AddPaths(List_, Cache_, paths));
+}
+
+TReport TApplication::AddUnloaded(std::span<const std::string> paths) {
+    return KeepSorted(core::AddUnloaded(List_, paths));
 }
 
 TReport TApplication::AddFiles(std::span<const std::string> paths) {

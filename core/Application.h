@@ -49,9 +49,10 @@ public:
     bool Busy() const { return List_.Busy(); }
 
     // --- filling and emptying the list (ListCommands, M3uPlaylist) --------
-    // The files of `paths` whatever their extension (the command-line tool),
-    // loaded in `mode` (core::AddPaths).
-    TReport AddPaths(std::span<const std::string> paths, tags::TLoadMode mode = tags::TLoadMode::Whole);
+    // The files of `paths` whatever their extension (the command-line tool).
+    TReport AddPaths(std::span<const std::string> paths);
+    // Rows for `paths` without reading a file (core::AddUnloaded).
+    TReport AddUnloaded(std::span<const std::string> paths);
     // The ".mp3" files among `paths` (the window's file dialog).
     TReport AddFiles(std::span<const std::string> paths);
     TReport AddFolder(std::string_view folder);

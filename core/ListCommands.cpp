@@ -23,11 +23,10 @@ TReport Refused() {
 bool HasMp3Extension(const std::string& path) { return util::UpperAscii(util::ExtractFileExt(path)) == ".MP3"; }
 
 // The step of every add after a file's load.
-void AddOne(TTrackList& list, TMp3Cache& cache, const std::string& path, TMp3Preloader::TLoaded& ahead, TReport& report,
-            tags::TLoadMode mode = tags::TLoadMode::Whole) {
+void AddOne(TTrackList& list, TMp3Cache& cache, const std::string& path, TMp3Preloader::TLoaded& ahead,
+            TReport& report) {
     try {
-        tags::TMp3& record = cache.GetMp3(
-            path, [&] { return ahead.Get(); }, mode);
+        tags::TMp3& record = cache.GetMp3(path, [&] { return ahead.Get(); });
         list.AddMp3(record);
     } catch (const std::exception& failure) {
         report.Add(path, failure);
@@ -36,16 +35,27 @@ void AddOne(TTrackList& list, TMp3Cache& cache, const std::string& path, TMp3Pre
 
 }  // namespace
 
-TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths, tags::TLoadMode mode) {
+TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths) {
     if (list.Busy()) return Refused();
     TReport report;
-    TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()), 0, 256, mode);
+    TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()));
     const TTrackList::TAppendScope batch(list);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         TMp3Preloader::TLoaded ahead = preloader.Take(i);
-        AddOne(list, cache, paths[i], ahead, report, mode);
+        AddOne(list, cache, paths[i], ahead, report);
     }
     return report;
+}
+
+TReport AddUnloaded(TTrackList& list, std::span<const std::string> paths) {
+    if (list.Busy()) return Refused();
+    const TTrackList::TAppendScope batch(list);
+    tags::TMp3 row;
+    for (const std::string& path : paths) {
+        row.SetFileName(path);
+        list.AddMp3(row);
+    }
+    return {};
 }
 
 TReport AddLoaded(TTrackList& list, TMp3Cache& cache, std::span<TLoadedFile> files) {

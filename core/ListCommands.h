@@ -23,11 +23,14 @@ extern const std::string_view kBusyText;
 // Adds the files of `paths` in order, whatever their extension; the loading
 // runs on worker threads ahead of the in-order adding. The shared step of the
 // add commands, the playlist commands of the command-line tool and the
-// benchmark. With `mode` TagsOnly (tags::TLoadMode) the rows' times show
-// 00:00:00 and their cover marks stay unset: for the command-line tool's
-// rename, which reads no cell but the path.
-TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths,
-                 tags::TLoadMode mode = tags::TLoadMode::Whole);
+// benchmark.
+TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths);
+
+// Rows for `paths` in order, duplicates passed over, without reading a file:
+// their cells stay empty. For the command-line tool's rename, whose plan
+// loads each file as far as its mask needs and refuses the ones that cannot
+// be loaded, with the reason an add would give.
+TReport AddUnloaded(TTrackList& list, std::span<const std::string> paths);
 
 // A file loaded ahead on another thread than the list's (the window's tree
 // add loads on its worker thread, so that its GUI thread only adds rows).

@@ -4,22 +4,21 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <sys/stat.h>
+
+#include "tags/FileReader.h"
+
 namespace varnel::core {
 
 using tags::TMp3;
 
 namespace {
 
+// One stat: a long walk asks this of every file it takes.
 tags::TFileStamp StampOnDisk(const std::string& fileName) {
-    const std::filesystem::path path = tags::PathOf(fileName);
-    std::error_code error;
-    tags::TFileStamp stamp;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) return stamp;
-    stamp.ModifiedTime = std::filesystem::last_write_time(path, error);
-    if (error) return stamp;
-    stamp.Size = static_cast<std::int64_t>(size);
-    return stamp;
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return tags::StampOf(st);
 }
 
 }  // namespace

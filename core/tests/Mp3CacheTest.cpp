@@ -123,8 +123,9 @@ TEST_F(Mp3CacheTest, ATagsOnlyRecordIsLoadedWholeForAnyOtherAsk) {
     EXPECT_GT(whole.Duration(), 0);
     EXPECT_EQ(whole.Title(), "Song");
     EXPECT_EQ(Cache.LoadCount(), 2u);
-    EXPECT_EQ(Order()[0], Dir / "a.mp3");
-    EXPECT_EQ(std::count(Order().begin(), Order().end(), Dir / "a.mp3"), 1);
+    const std::vector<std::string> order = Order();
+    EXPECT_EQ(order[0], Dir / "a.mp3");
+    EXPECT_EQ(std::count(order.begin(), order.end(), Dir / "a.mp3"), 1);
     // A whole record serves an ask for tags as it is, edits and all.
     whole.SetTitle("unsaved edit");
     EXPECT_EQ(&Cache.GetMp3(Dir / "a.mp3", tags::TLoadMode::TagsOnly), &whole);
