@@ -113,14 +113,14 @@ TEST_F(Mp3CacheTest, ATagsOnlyRecordIsLoadedWholeForAnyOtherAsk) {
     WriteTagged(Dir / "a.mp3", "Artist", "Song");
     const tags::TMp3& light = Cache.GetMp3(Dir / "a.mp3", tags::TLoadMode::TagsOnly);
     EXPECT_EQ(light.LoadMode(), tags::TLoadMode::TagsOnly);
-    EXPECT_EQ(light.Duration(), 0);
+    EXPECT_EQ(light.BitRate(), 0);
     EXPECT_THROW(Cache.Pin(light), std::logic_error);
     EXPECT_EQ(&Cache.GetMp3(Dir / "a.mp3", tags::TLoadMode::TagsOnly), &light);
     EXPECT_EQ(Cache.LoadCount(), 1u);
 
     tags::TMp3& whole = Cache.GetMp3(Dir / "a.mp3");
     EXPECT_EQ(whole.LoadMode(), tags::TLoadMode::Whole);
-    EXPECT_GT(whole.Duration(), 0);
+    EXPECT_GT(whole.BitRate(), 0);
     EXPECT_EQ(whole.Title(), "Song");
     EXPECT_EQ(Cache.LoadCount(), 2u);
     const std::vector<std::string> order = Order();
