@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/BatchEditor.h"
@@ -47,13 +48,14 @@ int RunNumber(const TCommandLine& line, std::ostream& out, std::ostream&) {
     core::TBatchSettings settings;
     settings.ID3v1 = core::TBatchTagAction::Keep;
     settings.Numbering = numbering;
-    return RunBatchOnFiles(line.Operands, settings, out);
+    return RunBatchOnOperands(OperandFiles(line, line.Operands), settings, out);
 }
 
 constexpr TOption kNumberOptions[] = {
     {.Name = "--start", .Argument = "N", .Accepts = AcceptsStart},
     {.Name = "--total", .Argument = {}},
     {.Name = "--per-folder", .Argument = {}},
+    kRecursiveOption,
 };
 constexpr TForm kNumberForms[] = {
     {.Mode = {}, .Options = kNumberOptions, .Operands = "FILE...", .Needs = "needs at least one FILE"}};

@@ -571,6 +571,12 @@ class CliTest(unittest.TestCase):
         self.assertEqual((code, out), (0, f"{tree[3]} -> {self.path('album/cd2/a-x.mp3')}\n"))
         code, out, _ = run("remove", "--recursive", "--v1", self.path("album/cd2"))
         self.assertEqual((code, out), (0, self.path("album/cd2/a-x.mp3") + ": ok\n"))
+        code, out, _ = run("tag-from-name", "--recursive", "--dry-run", "--mask", "%2-x", self.path("album/cd2"))
+        self.assertEqual((code, [json.loads(line) for line in out.splitlines()]),
+                         (0, [{"FileName": self.path("album/cd2/a-x.mp3"), "match": True, "Title": "a"}]))
+        code, out, _ = run("number", "--recursive", "--total", self.path("album"))
+        self.assertEqual((code, out), (0, "".join(f + ": ok\n" for f in walked[:3] + [self.path("album/cd2/a-x.mp3")])))
+        self.assertEqual(json.loads(run("info", walked[1])[1])["Track2"], "2/4")
         if os.geteuid() != 0:  # root reads any folder
             os.chmod(self.path("album/cd2"), 0)
             try:
