@@ -112,8 +112,8 @@ void TMp3Writer::SaveID3v1() {
     LastMethod_.reset();
     std::unique_ptr<TFileRewrite> file = Open();
     const TLayout layout = ReadLayout(*file, false);
-    const TId3v1Block block =
-        BuildId3v1Block(Mp3_.V1_, Mp3_.ID3v1Data_, Id3v1WriteCodePage(Mp3_.ID3v1Data_, CurrentLegacyEncoding()));
+    const TId3v1Block block = BuildId3v1Block(
+        Mp3_.V1_, Mp3_.ID3v1Data_, Id3v1WriteCodePage(Mp3_.ID3v1Data_, CurrentLegacyEncoding()), Mp3_.ID3v1Track_);
     TRewritePlan plan;
     plan.AddRange(0, layout.AudioEnd());
     plan.AddBytes(std::string(block.begin(), block.end()));

@@ -33,7 +33,9 @@ bool AcceptsStart(const std::string& argument, std::ostream& err) {
 
 void DescribeNumber(std::ostream& out) {
     out << "Numbers the files 1, 2, 3 ... (from --start N) in the order given and writes\n"
-           "the number as the ID3v2 track (Track2); the ID3v1 tag is left alone. --total\n"
+           "the number as the ID3v2 track (Track2). A file with an ID3v1 tag whose comment\n"
+           "leaves room (28 bytes at most) also gets a number from 1 to 255 as its ID3v1.1\n"
+           "track; nothing else of that tag changes, and no ID3v1 tag is added. --total\n"
            "adds the last number of the count (3/12); --per-folder counts each folder's\n"
            "files from the start again.\n";
 }
