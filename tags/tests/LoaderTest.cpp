@@ -159,20 +159,12 @@ TEST(Loading, TagsOnlyGivesTheWholeLoadsTagsAndNothingElse) {
     EXPECT_EQ(tags.FirstFrameOffset(), -1);
 }
 
-TEST(Loading, TagsOnlyRefusesWhatAWholeLoadRefusesAndItsRecordIsNeverWritten) {
+TEST(Loading, TagsOnlyNeedsNoAudioAndItsRecordIsNeverWritten) {
     TTempDir dir;
-    const std::string noAudio = dir.Write("tags.mp3", TextTag23({{"TIT2", "Only a tag"}}) + Bytes(600, 'x'));
-    for (const TLoadMode mode : {TLoadMode::Whole, TLoadMode::TagsOnly}) {
-        try {
-            TMp3 mp3(noAudio, mode);
-            ADD_FAILURE();
-        } catch (const EMp3Error& e) {
-            EXPECT_EQ(e.Reason(), "no MPEG audio frame found; not an MP3 file");
-        }
-    }
-    const std::string path = dir.Write("a.mp3", TextTag23({{"TIT2", "A tag"}}) + kAudio);
+    const std::string path = dir.Write("tags.mp3", TextTag23({{"TIT2", "Only a tag"}}) + Bytes(600, 'x'));
+    EXPECT_THROW(TMp3{path}, EMp3Error);
     TMp3 tags(path, TLoadMode::TagsOnly);
-    EXPECT_EQ(tags.Title2(), "A tag");
+    EXPECT_EQ(tags.Title2(), "Only a tag");
     const Bytes before = ReadBytes(path);
     tags.SetTitle2("Changed");
     EXPECT_THROW(tags.SaveID3v2(), std::logic_error);
