@@ -154,9 +154,10 @@ enum class TVbrHeader : std::uint8_t { None, Xing, Info, Vbri };
 // How much of a file a load reads. Whole: both tags, the pictures' facts and
 // the audio facts. TagsOnly: the ID3v1 block and the ID3v2 tag's editable
 // frames; pictures and every other frame are passed over by their size, and
-// the audio is not looked at, so that the audio facts stay 0 (ID3v2End too),
-// HasPictures false, and a file without an MPEG frame loads too. For work that reads
-// names out of tags (the rename's plan), never for an editor or a save.
+// of the audio only the first frame is looked for (a file without one is
+// refused as a whole load refuses it): the audio facts stay 0 and HasPictures
+// false. For work that reads names out of tags (the rename's plan), never for
+// an editor or a save.
 enum class TLoadMode : std::uint8_t { Whole, TagsOnly };
 
 class TMp3 {

@@ -60,6 +60,7 @@ private:
     static void ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd, TLoadMode mode);
     static void TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, TId3v2Frame& frame);
     static void ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
+    static std::uint64_t FirstFrame(const TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
 };
 
 void TMp3Loader::Load(TMp3& mp3, TLoadMode mode) {
@@ -70,7 +71,20 @@ void TMp3Loader::Load(TMp3& mp3, TLoadMode mode) {
     ReadId3v1(mp3, file);
     const std::uint64_t audioEnd = file.Size() - (mp3.HasID3v1_ ? kId3v1Size : 0);
     ReadId3v2(mp3, file, audioEnd, mode);
-    if (mode == TLoadMode::Whole) ReadAudio(mp3, file, audioEnd);
+    // A load of the tags alone refuses what a whole load refuses: the scan
+    // for the first frame runs (for most files in the bytes read already),
+    // the VBR header and the frame walk do not.
+    if (mode == TLoadMode::Whole)
+        ReadAudio(mp3, file, audioEnd);
+    else
+        FirstFrame(mp3, file, audioEnd);
+}
+
+std::uint64_t TMp3Loader::FirstFrame(const TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
+    const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
+    const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
+    if (!first) throw EMp3Error(mp3.FileName_, ReasonText(TReason::NoMpegFrame) + "; " + ReasonText(TReason::NotMp3));
+    return *first;
 }
 
 void TMp3Loader::ReadId3v1(TMp3& mp3, TFileReader& file) {
@@ -129,9 +143,7 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd,
     std::vector<TId3v2Frame> frames = reader.ReadFramesTaking(take, kPictureStart);
     mp3.HasID3v2_ = true;
     mp3.ID3v2Version_ = version;
-    // The end's legacy-size rule may look past the tag, which a load of the
-    // tags alone leaves unread: it needs the end for nothing.
-    if (mode == TLoadMode::Whole) mp3.ID3v2End_ = reader.Info().End;
+    mp3.ID3v2End_ = reader.Info().End;
 
     std::vector<TPictureFacts> pictures;
     bool picturesComplete = true;
@@ -210,13 +222,11 @@ void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, T
 }
 
 void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
-    const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
-    const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
-    if (!first) throw EMp3Error(mp3.FileName_, ReasonText(TReason::NoMpegFrame) + "; " + ReasonText(TReason::NotMp3));
-    const TMpegHeader firstHeader = *TMpegHeader::Parse(file.View(*first, 4));
-    mp3.FirstFrameOffset_ = static_cast<std::int64_t>(*first);
+    const std::uint64_t first = FirstFrame(mp3, file, audioEnd);
+    const TMpegHeader firstHeader = *TMpegHeader::Parse(file.View(first, 4));
+    mp3.FirstFrameOffset_ = static_cast<std::int64_t>(first);
 
-    const TVbrInfo vbr = ReadVbrHeader(file, *first, firstHeader);
+    const TVbrInfo vbr = ReadVbrHeader(file, first, firstHeader);
     mp3.VbrHeader_ = vbr.Kind;
     mp3.IsVBR_ = vbr.Kind == TVbrHeader::Xing || vbr.Kind == TVbrHeader::Vbri;
 
@@ -224,9 +234,9 @@ void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     // muxer writes its header bits as it likes (ffmpeg: stereo in front of
     // joint-stereo audio): the facts come from the frame after it.
     TMpegHeader header = firstHeader;
-    std::uint64_t audioStart = *first;
+    std::uint64_t audioStart = first;
     if (vbr.Kind != TVbrHeader::None && !firstHeader.IsFreeFormat()) {
-        audioStart = std::min(*first + firstHeader.FrameLength(), audioEnd);
+        audioStart = std::min(first + firstHeader.FrameLength(), audioEnd);
         const std::optional<TMpegHeader> next =
             audioStart + 4 <= audioEnd ? TMpegHeader::Parse(file.View(audioStart, 4)) : std::nullopt;
         if (next && next->SameStream(firstHeader)) header = *next;
@@ -237,7 +247,7 @@ void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     // A count of 0 says nothing about the length, and a count the bytes
     // cannot hold is from before the file was cut short: the bytes say more.
     const std::optional<std::uint32_t> count =
-        vbr.FrameCount && *vbr.FrameCount > 0 && CanHoldFrames(header, *vbr.FrameCount, audioEnd - *first)
+        vbr.FrameCount && *vbr.FrameCount > 0 && CanHoldFrames(header, *vbr.FrameCount, audioEnd - first)
             ? vbr.FrameCount
             : std::nullopt;
     mp3.VbrFrameCount_ = count.value_or(0);

@@ -159,12 +159,20 @@ TEST(Loading, TagsOnlyGivesTheWholeLoadsTagsAndNothingElse) {
     EXPECT_EQ(tags.FirstFrameOffset(), -1);
 }
 
-TEST(Loading, TagsOnlyNeedsNoAudioAndItsRecordIsNeverWritten) {
+TEST(Loading, TagsOnlyRefusesWhatAWholeLoadRefusesAndItsRecordIsNeverWritten) {
     TTempDir dir;
-    const std::string path = dir.Write("tags.mp3", TextTag23({{"TIT2", "Only a tag"}}) + Bytes(600, 'x'));
-    EXPECT_THROW(TMp3{path}, EMp3Error);
+    const std::string noAudio = dir.Write("tags.mp3", TextTag23({{"TIT2", "Only a tag"}}) + Bytes(600, 'x'));
+    for (const TLoadMode mode : {TLoadMode::Whole, TLoadMode::TagsOnly}) {
+        try {
+            TMp3 mp3(noAudio, mode);
+            ADD_FAILURE();
+        } catch (const EMp3Error& e) {
+            EXPECT_EQ(e.Reason(), "no MPEG audio frame found; not an MP3 file");
+        }
+    }
+    const std::string path = dir.Write("a.mp3", TextTag23({{"TIT2", "A tag"}}) + kAudio);
     TMp3 tags(path, TLoadMode::TagsOnly);
-    EXPECT_EQ(tags.Title2(), "Only a tag");
+    EXPECT_EQ(tags.Title2(), "A tag");
     const Bytes before = ReadBytes(path);
     tags.SetTitle2("Changed");
     EXPECT_THROW(tags.SaveID3v2(), std::logic_error);
