@@ -115,13 +115,13 @@ def median_run(tools, master, work, commands_of, repeat, shared_files, log):
 def fmt_row(name, r, n, best_peer, floor):
     per = r["wall"] / n * 1000
     cells = [f"{name:<34}", f"{r['wall']:8.3f}", f"{per:8.3f}", f"{r['cpu']:8.3f}",
-             f"{r['maxrss_kb'] / 1024:8.1f}", f"{max(r['wchar'], 0) / 1e6:10.2f}",
+             f"{r['maxrss_kb'] / 1024:8.1f}", f"{max(r['rchar'], 0) / 1e6:8.2f}", f"{max(r['wchar'], 0) / 1e6:10.2f}",
              f"{r['wall'] / best_peer:8.2f}" if best_peer else f"{'-':>8}",
              f"{r['wall'] / floor:8.2f}" if floor else f"{'-':>8}"]
     return " ".join(cells) + ("  (failed)" if r.get("failed") else "")
 
 
-HEADER = (f"{'tool':<34} {'wall s':>8} {'ms/file':>8} {'cpu s':>8} {'peak MB':>8} {'written MB':>10}"
+HEADER = (f"{'tool':<34} {'wall s':>8} {'ms/file':>8} {'cpu s':>8} {'peak MB':>8} {'read MB':>8} {'written MB':>10}"
           f" {'/peer':>8} {'/floor':>8}")
 
 

@@ -30,6 +30,10 @@ TReport TApplication::AddPaths(std::span<const std::string> paths) {
     return KeepSorted(core::AddPaths(List_, Cache_, paths));
 }
 
+TReport TApplication::AddUnloaded(std::span<const std::string> paths) {
+    return KeepSorted(core::AddUnloaded(List_, paths));
+}
+
 TReport TApplication::AddFiles(std::span<const std::string> paths) {
     return KeepSorted(core::AddFiles(List_, Cache_, paths));
 }

@@ -51,6 +51,8 @@ public:
     // --- filling and emptying the list (ListCommands, M3uPlaylist) --------
     // The files of `paths` whatever their extension (the command-line tool).
     TReport AddPaths(std::span<const std::string> paths);
+    // Rows for `paths` without reading a file (core::AddUnloaded).
+    TReport AddUnloaded(std::span<const std::string> paths);
     // The ".mp3" files among `paths` (the window's file dialog).
     TReport AddFiles(std::span<const std::string> paths);
     TReport AddFolder(std::string_view folder);

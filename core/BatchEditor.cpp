@@ -28,6 +28,8 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
                 tags::TCommitQueue* commits) {
     if (settings.FixText)
         RepairRecord(record, settings.ID3v1 == TBatchTagAction::Save, settings.ID3v2 == TBatchTagAction::Save);
+    const bool numberInId3v1 = settings.Id3v1Track != 0 && record.HasID3v1();
+    if (numberInId3v1) record.SetID3v1Track(settings.Id3v1Track);
     switch (settings.ID3v1) {
         case TBatchTagAction::Save:
             for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
@@ -36,7 +38,13 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
             if (afterID3v1Saved) afterID3v1Saved();
             break;
         case TBatchTagAction::Remove: record.RemoveID3v1(); break;
-        case TBatchTagAction::Keep: break;
+        case TBatchTagAction::Keep:
+            // Only the track byte changes: every other byte of the block is kept.
+            if (numberInId3v1) {
+                record.SaveID3v1();
+                if (afterID3v1Saved) afterID3v1Saved();
+            }
+            break;
     }
     switch (settings.ID3v2) {
         case TBatchTagAction::Save:
@@ -86,8 +94,10 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
                 numbered = true;
                 if (current.Numbering) numberCheckedRows(*current.Numbering);
             }
-            if (const auto number = numbers.find(row); current.Numbering && number != numbers.end())
+            if (const auto number = numbers.find(row); current.Numbering && number != numbers.end()) {
                 current.Field(tags::TId3v2Field::Track2) = {true, number->second};
+                current.Id3v1Track = Id3v1TrackByte(number->second);
+            }
             const TId3v1Shape shape = Id3v1ShapeOf(record);
             ApplyBatch(
                 record, current, [&] { list.SetID3v1Cells(row, record); }, commits);

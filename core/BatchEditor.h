@@ -50,6 +50,11 @@ struct TBatchSettings {
     // When set, each checked row's ID3v2 track is its automatic number (the
     // track row's own value is not used); read from the settings at the start.
     std::optional<TTrackNumbering> Numbering;
+    // The ID3v1.1 track byte (Id3v1TrackByte) of the row's automatic number,
+    // set per row by BatchChecked; 0 for none. A file with an ID3v1 tag gets
+    // it with the tag's save, or in a save of its own when the tag is kept;
+    // a file without one gets none.
+    std::uint8_t Id3v1Track = 0;
 
     TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
     // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.

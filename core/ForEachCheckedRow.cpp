@@ -28,22 +28,29 @@ std::vector<std::string> TCheckedRowLoader::PathsOf(const TTrackList& list, cons
     return paths;
 }
 
-TCheckedRowLoader::TCheckedRowLoader(const TTrackList& list, TMp3Cache& cache)
-    : List_(list), Cache_(cache), Rows_(CheckedRows(list)), Preloader_(PathsOf(list, Rows_)) {}
+TCheckedRowLoader::TCheckedRowLoader(const TTrackList& list, TMp3Cache& cache, tags::TLoadMode mode)
+    : List_(list),
+      Cache_(cache),
+      Rows_(CheckedRows(list)),
+      Mode_(mode),
+      Preloader_(PathsOf(list, Rows_), 0, 256, mode) {}
 
 TMp3& TCheckedRowLoader::GetMp3(std::size_t row) {
     const std::string& path = List_.Path(row);
     while (Next_ < Rows_.size() && Rows_[Next_] < row) Preloader_.Take(Next_++);
-    if (Next_ == Rows_.size() || Rows_[Next_] != row) return Cache_.GetMp3(path);
+    if (Next_ == Rows_.size() || Rows_[Next_] != row) return Cache_.GetMp3(path, Mode_);
     const std::size_t index = Next_++;
     TMp3Preloader::TLoaded ahead = Preloader_.Take(index);
-    if (Preloader_.Path(index) != path) return Cache_.GetMp3(path);
-    return Cache_.GetMp3(path, [&] {
-        // Loaded ahead, and the file is as it was then: the same record a
-        // load now would give. Otherwise (changed since, or failed) load now.
-        if (ahead.Record && !FileChangedOnDisk(*ahead.Record)) return std::move(ahead.Record);
-        return std::make_unique<TMp3>(path);
-    });
+    if (Preloader_.Path(index) != path) return Cache_.GetMp3(path, Mode_);
+    return Cache_.GetMp3(
+        path,
+        [&] {
+            // Loaded ahead, and the file is as it was then: the same record a
+            // load now would give. Otherwise (changed since, or failed) load now.
+            if (ahead.Record && !FileChangedOnDisk(*ahead.Record)) return std::move(ahead.Record);
+            return std::make_unique<TMp3>(path, Mode_);
+        },
+        Mode_);
 }
 
 namespace {
@@ -76,7 +83,7 @@ bool SavedInPlaceSince(const TMp3* record, std::uint32_t before) {
 
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText, const TProgressFn& progress,
                           const TCheckedRowStep& step, tags::TCommitQueue* commits, bool lockFiles,
-                          const TStopRequest* stop) {
+                          const TStopRequest* stop, tags::TLoadMode mode) {
     TReport report;
     if (list.Busy()) {
         report.Info = std::string(kBusyText);
@@ -88,7 +95,7 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view n
         return report;
     }
     const TTrackList::TBusyScope busy(list);
-    TCheckedRowLoader records(list, cache);
+    TCheckedRowLoader records(list, cache, mode);
     if (progress) progress(MakeProgress(0, total));
     int done = 0;
     std::deque<TWaitingRow> waiting;

@@ -23,8 +23,8 @@ namespace varnel::core {
 
 class TCheckedRowLoader {
 public:
-    // Starts loading the files of the rows checked now.
-    TCheckedRowLoader(const TTrackList& list, TMp3Cache& cache);
+    // Starts loading the files of the rows checked now, in `mode`.
+    TCheckedRowLoader(const TTrackList& list, TMp3Cache& cache, tags::TLoadMode mode = tags::TLoadMode::Whole);
 
     // The cache's record for the current path of `row`. Rows must be asked
     // for in increasing order; rows checked after the start are loaded when
@@ -38,8 +38,9 @@ private:
     const TTrackList& List_;
     TMp3Cache& Cache_;
     std::vector<std::size_t> Rows_;  // the rows checked at the start, in order
-    TMp3Preloader Preloader_;        // loads the paths of Rows_
-    std::size_t Next_ = 0;           // the next index of Rows_ to take
+    tags::TLoadMode Mode_;
+    TMp3Preloader Preloader_;  // loads the paths of Rows_
+    std::size_t Next_ = 0;     // the next index of Rows_ to take
 };
 
 // The walk the long commands share. Refused (Info kBusyText) while the list
@@ -73,9 +74,12 @@ private:
 // requested, the rows not reached yet are left alone, the writes pending for
 // the rows handled complete as usual, and the report's Cancelled gives the
 // number handled and the files of the checked rows left.
+//
+// `mode` TagsOnly hands the step records that may hold the tags alone
+// (TMp3Cache::GetMp3): for a step that writes nothing.
 using TCheckedRowStep = std::function<void(std::size_t row, tags::TMp3& record)>;
 TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText, const TProgressFn& progress,
                           const TCheckedRowStep& step, tags::TCommitQueue* commits = nullptr, bool lockFiles = false,
-                          const TStopRequest* stop = nullptr);
+                          const TStopRequest* stop = nullptr, tags::TLoadMode mode = tags::TLoadMode::Whole);
 
 }  // namespace varnel::core

@@ -47,6 +47,17 @@ TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string
     return report;
 }
 
+TReport AddUnloaded(TTrackList& list, std::span<const std::string> paths) {
+    if (list.Busy()) return Refused();
+    const TTrackList::TAppendScope batch(list);
+    tags::TMp3 row;
+    for (const std::string& path : paths) {
+        row.SetFileName(path);
+        list.AddMp3(row);
+    }
+    return {};
+}
+
 TReport AddLoaded(TTrackList& list, TMp3Cache& cache, std::span<TLoadedFile> files) {
     if (list.Busy()) return Refused();
     TReport report;

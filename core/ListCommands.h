@@ -26,6 +26,12 @@ extern const std::string_view kBusyText;
 // benchmark.
 TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths);
 
+// Rows for `paths` in order, duplicates passed over, without reading a file:
+// their cells stay empty. For the command-line tool's rename, whose plan
+// loads each file as far as its mask needs and refuses the ones that cannot
+// be loaded, with the reason an add would give.
+TReport AddUnloaded(TTrackList& list, std::span<const std::string> paths);
+
 // A file loaded ahead on another thread than the list's (the window's tree
 // add loads on its worker thread, so that its GUI thread only adds rows).
 struct TLoadedFile {

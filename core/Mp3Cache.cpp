@@ -4,22 +4,21 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <sys/stat.h>
+
+#include "tags/FileReader.h"
+
 namespace varnel::core {
 
 using tags::TMp3;
 
 namespace {
 
+// One stat: a long walk asks this of every file it takes.
 tags::TFileStamp StampOnDisk(const std::string& fileName) {
-    const std::filesystem::path path = tags::PathOf(fileName);
-    std::error_code error;
-    tags::TFileStamp stamp;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) return stamp;
-    stamp.ModifiedTime = std::filesystem::last_write_time(path, error);
-    if (error) return stamp;
-    stamp.Size = static_cast<std::int64_t>(size);
-    return stamp;
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return tags::StampOf(st);
 }
 
 }  // namespace
@@ -39,21 +38,24 @@ void TMp3Cache::Clear() {
         if (slot.Pins == 0) slot.Record = std::make_unique<TMp3>();
 }
 
-TMp3& TMp3Cache::GetMp3(const std::string& path) {
-    return GetMp3(path, [&path] { return std::make_unique<TMp3>(path); });
+TMp3& TMp3Cache::GetMp3(const std::string& path, tags::TLoadMode mode) {
+    return GetMp3(
+        path, [&path, mode] { return std::make_unique<TMp3>(path, mode); }, mode);
 }
 
-TMp3& TMp3Cache::GetMp3(const std::string& path, const TLoader& loadOnMiss) {
+TMp3& TMp3Cache::GetMp3(const std::string& path, const TLoader& loadOnMiss, tags::TLoadMode mode) {
     const auto hit = std::find_if(Slots_.begin(), Slots_.end(),
                                   [&path](const TSlot& slot) { return slot.Record->FileName() == path; });
     if (hit != Slots_.end()) {
         // A pinned record is being written by us; its file may already be the
         // new one while the record learns of it only when the write completes.
-        if (hit->Pins > 0 || !FileChangedOnDisk(*hit->Record)) return MoveToFront(hit);
-        // Changed by another program: load afresh (from the disk, not from a
-        // record loaded ahead, which may be older than what we saw). Only once
-        // that has succeeded does the stale record go.
-        auto fresh = std::make_unique<TMp3>(path);
+        // (A record of the tags alone is never pinned.)
+        const bool enough = mode == tags::TLoadMode::TagsOnly || hit->Record->LoadMode() == tags::TLoadMode::Whole;
+        if (hit->Pins > 0 || (enough && !FileChangedOnDisk(*hit->Record))) return MoveToFront(hit);
+        // Changed by another program, or less than asked for: load afresh
+        // (from the disk, not from a record loaded ahead, which may be older
+        // than what we saw). Only once that has succeeded does the old record go.
+        auto fresh = std::make_unique<TMp3>(path, mode);
         ++LoadCount_;
         hit->Record = std::move(fresh);
         return MoveToFront(hit);
@@ -86,6 +88,8 @@ TMp3Cache::TSlots::iterator TMp3Cache::Find(const TMp3& record) {
 
 void TMp3Cache::Pin(const TMp3& record) {
     const auto slot = Find(record);
+    if (record.LoadMode() != tags::TLoadMode::Whole)
+        throw std::logic_error("a record loaded for its tags alone is never written, so never pinned");
     if (slot->Pins == 0 && PinnedCount() >= kMaxPinned)
         throw std::logic_error("no more records can be pinned: a miss would find no slot");
     ++slot->Pins;

@@ -44,10 +44,17 @@ public:
     // record's reference stays valid until 49 further misses have happened
     // (fewer than that when others are pinned), a pinned one's until it is
     // unpinned and then pushed out.
-    tags::TMp3& GetMp3(const std::string& path);
+    //
+    // `mode` TagsOnly (tags::TLoadMode) is for work that reads the tags and
+    // nothing else: a miss loads less, a hit hands out any record. A Whole
+    // ask (every other one: editors, saves, the list's cells) that finds a
+    // record loaded for its tags alone loads the file whole in its slot, so
+    // that such a record is never taken for a whole one.
+    tags::TMp3& GetMp3(const std::string& path, tags::TLoadMode mode = tags::TLoadMode::Whole);
     // As above, but a miss takes its record from `loadOnMiss` (a record loaded
-    // ahead on another thread) instead of reading the file here.
-    tags::TMp3& GetMp3(const std::string& path, const TLoader& loadOnMiss);
+    // ahead on another thread, in `mode` or whole) instead of reading the file here.
+    tags::TMp3& GetMp3(const std::string& path, const TLoader& loadOnMiss,
+                       tags::TLoadMode mode = tags::TLoadMode::Whole);
 
     // The file of `from` was renamed to `to` by this program: a record of it
     // takes the new path (its size and time stay the file's).
@@ -55,7 +62,8 @@ public:
 
     // Pins nest: a record pinned twice stays pinned until unpinned twice.
     // Throws std::logic_error for a record that is not one of the cache's,
-    // for a 50th pinned record, and for unpinning a record not pinned.
+    // for a 50th pinned record, for a record loaded for its tags alone
+    // (nothing writes one), and for unpinning a record not pinned.
     void Pin(const tags::TMp3& record);
     void Unpin(const tags::TMp3& record);
     // How many records are pinned (not how many pins they hold).

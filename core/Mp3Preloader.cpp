@@ -18,10 +18,10 @@ constexpr std::size_t kChunk = 8;
 // position that releases every worker at the end.
 constexpr std::size_t kMaxPaths = std::numeric_limits<std::uint32_t>::max() / 4;
 
-TMp3Preloader::TLoaded Load(const std::string& path) {
+TMp3Preloader::TLoaded Load(const std::string& path, tags::TLoadMode mode) {
     TMp3Preloader::TLoaded loaded;
     try {
-        loaded.Record = std::make_unique<TMp3>(path);
+        loaded.Record = std::make_unique<TMp3>(path, mode);
     } catch (...) {
         loaded.Failure = std::current_exception();
     }
@@ -35,8 +35,8 @@ std::unique_ptr<TMp3> TMp3Preloader::TLoaded::Get() {
     return std::move(Record);
 }
 
-TMp3Preloader::TMp3Preloader(std::vector<std::string> paths, unsigned threads, std::size_t window)
-    : Paths_(std::move(paths)), Slots_(Paths_.size()), Window_(std::max(window, 2 * kChunk)) {
+TMp3Preloader::TMp3Preloader(std::vector<std::string> paths, unsigned threads, std::size_t window, tags::TLoadMode mode)
+    : Paths_(std::move(paths)), Slots_(Paths_.size()), Window_(std::max(window, 2 * kChunk)), Mode_(mode) {
     if (Paths_.size() >= kMaxPaths || Window_ >= kMaxPaths) throw std::length_error("too many files to load ahead");
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const auto count = std::min<std::size_t>(threads, (Paths_.size() + kChunk - 1) / kChunk);
@@ -72,7 +72,7 @@ void TMp3Preloader::Work() {
                 }
             }
             if (Stopping_.load(std::memory_order_relaxed)) return;
-            Slots_[index].Loaded = Load(Paths_[index]);
+            Slots_[index].Loaded = Load(Paths_[index], Mode_);
             Slots_[index].Ready.store(1, std::memory_order_release);
             Slots_[index].Ready.notify_one();
         }
@@ -80,7 +80,7 @@ void TMp3Preloader::Work() {
 }
 
 TMp3Preloader::TLoaded TMp3Preloader::Take(std::size_t index) {
-    if (Workers_.empty()) return Load(Paths_[index]);
+    if (Workers_.empty()) return Load(Paths_[index], Mode_);
     TSlot& slot = Slots_[index];
     slot.Ready.wait(0, std::memory_order_acquire);
     TLoaded loaded = std::move(slot.Loaded);

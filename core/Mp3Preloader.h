@@ -22,7 +22,9 @@ class TMp3Preloader {
 public:
     // Starts loading at once. `threads` 0 picks the core count, at most 8.
     // `window` (at least 16) bounds how far loading runs ahead of taking.
-    explicit TMp3Preloader(std::vector<std::string> paths, unsigned threads = 0, std::size_t window = 256);
+    // Each file is loaded in `mode` (tags::TLoadMode).
+    explicit TMp3Preloader(std::vector<std::string> paths, unsigned threads = 0, std::size_t window = 256,
+                           tags::TLoadMode mode = tags::TLoadMode::Whole);
     ~TMp3Preloader();  // stops the workers and waits for them
     TMp3Preloader(const TMp3Preloader&) = delete;
     TMp3Preloader& operator=(const TMp3Preloader&) = delete;
@@ -52,6 +54,7 @@ private:
     std::vector<std::string> Paths_;
     std::vector<TSlot> Slots_;
     std::size_t Window_;
+    tags::TLoadMode Mode_;
     // Workers claim a few consecutive indices at a time and wait (without a
     // lock) while an index is a window or more ahead of the consumer.
     std::atomic<std::size_t> NextToLoad_{0};

@@ -55,6 +55,15 @@ TValue PlaceholderValue(const TPlaceholder& placeholder, const TMp3& record, int
 
 }  // namespace
 
+tags::TLoadMode MaskLoadMode(std::string_view mask) {
+    for (std::size_t pos = mask.find('%'); pos != std::string_view::npos && pos + 1 < mask.size();
+         pos = mask.find('%', pos + 2)) {
+        const TPlaceholder* placeholder = FindPlaceholder(mask[pos + 1]);
+        if (placeholder && placeholder->AudioFact) return tags::TLoadMode::Whole;
+    }
+    return tags::TLoadMode::TagsOnly;
+}
+
 int TrackWidth(std::string_view trackFormat) { return static_cast<int>(util::Utf8Length(trackFormat)); }
 
 std::string PlaceholderWord(char c) {

@@ -23,6 +23,7 @@ struct TPlaceholder {
     std::string_view Word;                   // what the renamer page's preview shows
     std::string_view Meaning;                // in English, for the command line's help
     std::optional<tags::TId3v1Field> Field;  // the shown value it takes (core/ShownValue.h)
+    bool AudioFact = false;                  // comes from the audio, which a load of the tags alone skips
 };
 inline constexpr TPlaceholder kPlaceholders[] = {
     {'1', "<歌手>", "artist", tags::TId3v1Field::Artist},
@@ -32,12 +33,16 @@ inline constexpr TPlaceholder kPlaceholders[] = {
     {'5', "<备注>", "comment", tags::TId3v1Field::Comment},
     {'6', "<流派>", "genre", tags::TId3v1Field::Genre},
     {'7', "<音轨>", "track number (Track2 before a \"/\"), padded or cut to the track format", std::nullopt},
-    {'8', "<比特率>", "bit rate in kbit/s", std::nullopt},
+    {'8', "<比特率>", "bit rate in kbit/s", std::nullopt, true},
     {'F', "<原文件名>", "old file name without its last four characters (\".mp3\")", std::nullopt},
-    {'T', "<时长>", "duration in whole seconds", std::nullopt},
+    {'T', "<时长>", "duration in whole seconds", std::nullopt, true},
     {'D', "<文件夹>", "name of the file's folder", std::nullopt},
     {'P', "<上级文件夹>", "name of the folder above the file's folder", std::nullopt},
 };
+
+// How much of a file the mask needs loaded: TagsOnly unless one of its
+// placeholders is an audio fact.
+tags::TLoadMode MaskLoadMode(std::string_view mask);
 
 // The number of characters of a track format ("XX" gives 2; "" gives 0).
 int TrackWidth(std::string_view trackFormat);

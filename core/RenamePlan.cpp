@@ -1,9 +1,11 @@
 #include "core/RenamePlan.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -176,19 +178,28 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
 TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
                        const TProgressFn& progress, const TStopRequest* stop) {
     std::unordered_map<std::size_t, TRenameInput> built;
-    const TReport walk = ForEachCheckedRow(
-        list, cache, kNothingToRenameText, progress,
-        [&](std::size_t row, tags::TMp3& record) {
-            const TRenameSettings current = settings ? settings() : TRenameSettings{};
-            TRenameInput input{row, list.Path(row), record.FileStamp(), {}, {}};
-            const TBuiltName name = BuildName(current.Mask, record, current.TrackWidth);
-            if (name.OnlyEmptyValues)
-                input.Refusal = std::string(kEmptyTagsReason);
-            else
-                input.Name = ReplaceInvalidChars(name.Name, current.Replacement);
-            built.emplace(row, std::move(input));
-        },
-        nullptr, false, stop);
+    // Names from tags alone need no audio: most masks read far less of each
+    // file. The settings are read for every row, the first row's before the
+    // walk starts loading; a mask changed to one with an audio fact
+    // meanwhile gets its file loaded whole.
+    std::optional<TRenameSettings> first = settings ? settings() : TRenameSettings{};
+    const tags::TLoadMode mode = MaskLoadMode(first->Mask);
+    const auto step = [&](std::size_t row, tags::TMp3& loaded) {
+        const TRenameSettings current =
+            first ? *std::exchange(first, std::nullopt) : (settings ? settings() : TRenameSettings{});
+        const bool needsWhole =
+            loaded.LoadMode() == tags::TLoadMode::TagsOnly && MaskLoadMode(current.Mask) == tags::TLoadMode::Whole;
+        const tags::TMp3& record = needsWhole ? cache.GetMp3(list.Path(row)) : loaded;
+        TRenameInput input{row, list.Path(row), record.FileStamp(), {}, {}};
+        const TBuiltName name = BuildName(current.Mask, record, current.TrackWidth);
+        if (name.OnlyEmptyValues)
+            input.Refusal = std::string(kEmptyTagsReason);
+        else
+            input.Name = ReplaceInvalidChars(name.Name, current.Replacement);
+        built.emplace(row, std::move(input));
+    };
+    const TReport walk =
+        ForEachCheckedRow(list, cache, kNothingToRenameText, progress, step, nullptr, false, stop, mode);
     TRenamePlan plan;
     plan.Info = walk.Info;
     if (!plan.Info.empty()) return plan;

@@ -1,7 +1,9 @@
 #include "core/TrackNumbering.h"
 
+#include <charconv>
 #include <unordered_map>
 
+#include "core/NameMask.h"
 #include "util/FileUtils.h"
 
 namespace varnel::core {
@@ -23,6 +25,14 @@ std::vector<std::string> TrackNumbers(std::span<const std::string> paths, const 
         numbers.push_back(std::move(text));
     }
     return numbers;
+}
+
+std::uint8_t Id3v1TrackByte(std::string_view track) {
+    const std::string_view number = TrackNumber(track);
+    int value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size() || value < 1 || value > 255) return 0;
+    return static_cast<std::uint8_t>(value);
 }
 
 }  // namespace varnel::core

@@ -151,6 +151,15 @@ struct TFileStamp {
 
 enum class TVbrHeader : std::uint8_t { None, Xing, Info, Vbri };
 
+// How much of a file a load reads. Whole: both tags, the pictures' facts and
+// the audio facts. TagsOnly: the ID3v1 block and the ID3v2 tag's editable
+// frames; pictures and every other frame are passed over by their size, and
+// of the audio only the first frame is looked for (a file without one is
+// refused as a whole load refuses it): the audio facts stay 0 and HasPictures
+// false. For work that reads names out of tags (the rename's plan), never for
+// an editor or a save.
+enum class TLoadMode : std::uint8_t { Whole, TagsOnly };
+
 class TMp3 {
 public:
     // An empty record: texts empty, numbers 0, flags false. Touches no file.
@@ -160,6 +169,8 @@ public:
     // no acceptable frame header. An empty path gives an empty record.
     // The path is kept exactly as given (native bytes; UTF-8 on Linux).
     explicit TMp3(std::string fileName);
+    // The same with the load's mode: TagsOnly reads less (see TLoadMode).
+    TMp3(std::string fileName, TLoadMode mode);
 
     TMp3(const TMp3&) = default;
     TMp3& operator=(const TMp3&) = default;
@@ -174,6 +185,9 @@ public:
     bool HasID3v1() const { return HasID3v1_; }
     bool HasID3v2() const { return HasID3v2_; }
     const TFileStamp& FileStamp() const { return FileStamp_; }
+    // TagsOnly when the record was loaded without its pictures and audio: it
+    // must not be written (every write operation refuses it) nor shown.
+    TLoadMode LoadMode() const { return LoadMode_; }
 
     // --- ID3v1 --------------------------------------------------------------
     const std::string& Text(TId3v1Field field) const;
@@ -192,6 +206,11 @@ public:
     void SetYear(std::string v) { SetText(TId3v1Field::Year, std::move(v)); }
     void SetComment(std::string v) { SetText(TId3v1Field::Comment, std::move(v)); }
     void SetGenre(std::string v) { SetText(TId3v1Field::Genre, std::move(v)); }
+
+    // The ID3v1.1 track number (1 to 255) that the next SaveID3v1 writes
+    // when the comment it writes leaves room for it (at most 28 bytes); 0,
+    // the start value, keeps the block's own track byte, if any.
+    void SetID3v1Track(std::uint8_t track) { ID3v1Track_ = track; }
 
     // The 128-byte block as read at load (all zero when the file had none).
     const std::array<std::uint8_t, 128>& ID3v1Data() const { return ID3v1Data_; }
@@ -303,6 +322,7 @@ private:
     std::int64_t FileSize_ = 0;
     TFileStamp FileStamp_{};
     std::uint32_t InPlaceRewrites_ = 0;
+    TLoadMode LoadMode_ = TLoadMode::Whole;
 
     std::array<TTagValue, kId3v2FieldCount> V2_{};
     std::vector<TPictureEdit> PictureEdits_;
@@ -311,6 +331,7 @@ private:
     std::optional<std::vector<TPictureFacts>> LoadedPictureFacts_;
     std::array<TTagValue, kId3v1FieldCount> V1_{};
     std::array<std::uint8_t, 128> ID3v1Data_{};
+    std::uint8_t ID3v1Track_ = 0;
     std::uint8_t ID3v2Version_ = 0;
     std::uint64_t ID3v2End_ = 0;
 

@@ -53,23 +53,38 @@ std::int32_t ClampToInt32(std::uint64_t v) {
 
 class TMp3Loader {
 public:
-    static void Load(TMp3& mp3);
+    static void Load(TMp3& mp3, TLoadMode mode);
 
 private:
     static void ReadId3v1(TMp3& mp3, TFileReader& file);
-    static void ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
+    static void ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd, TLoadMode mode);
     static void TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, TId3v2Frame& frame);
     static void ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
+    static std::uint64_t FirstFrame(const TMp3& mp3, TFileReader& file, std::uint64_t audioEnd);
 };
 
-void TMp3Loader::Load(TMp3& mp3) {
+void TMp3Loader::Load(TMp3& mp3, TLoadMode mode) {
     TFileReader file(mp3.FileName_);
+    mp3.LoadMode_ = mode;
     mp3.FileSize_ = static_cast<std::int64_t>(file.Size());
     mp3.FileStamp_ = file.Stamp();
     ReadId3v1(mp3, file);
     const std::uint64_t audioEnd = file.Size() - (mp3.HasID3v1_ ? kId3v1Size : 0);
-    ReadId3v2(mp3, file, audioEnd);
-    ReadAudio(mp3, file, audioEnd);
+    ReadId3v2(mp3, file, audioEnd, mode);
+    // A load of the tags alone refuses what a whole load refuses: the scan
+    // for the first frame runs (for most files in the bytes read already),
+    // the VBR header and the frame walk do not.
+    if (mode == TLoadMode::Whole)
+        ReadAudio(mp3, file, audioEnd);
+    else
+        FirstFrame(mp3, file, audioEnd);
+}
+
+std::uint64_t TMp3Loader::FirstFrame(const TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
+    const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
+    const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
+    if (!first) throw EMp3Error(mp3.FileName_, ReasonText(TReason::NoMpegFrame) + "; " + ReasonText(TReason::NotMp3));
+    return *first;
 }
 
 void TMp3Loader::ReadId3v1(TMp3& mp3, TFileReader& file) {
@@ -92,7 +107,7 @@ void TMp3Loader::ReadId3v1(TMp3& mp3, TFileReader& file) {
     set(TId3v1Field::Genre, genre < GenreNames.size() ? std::string(GenreNames[genre]) : std::string());
 }
 
-void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
+void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd, TLoadMode mode) {
     TId3v2Reader reader(file, audioEnd);
     if (!reader.Present()) return;
     const std::uint8_t version = reader.Version();
@@ -120,7 +135,7 @@ void TMp3Loader::ReadId3v2(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     // their facts: the image data is read when asked for.
     using TTake = TId3v2Reader::TTake;
     const auto take = [&](std::string_view id) {
-        if (id == "APIC" || id == "PIC") return TTake::Buffered;
+        if (id == "APIC" || id == "PIC") return mode == TLoadMode::Whole ? TTake::Buffered : TTake::Skip;
         return (version == 4 && id == "TDRC") || fieldOf(id).has_value() ? TTake::Whole : TTake::Skip;
     };
     // MIME type, picture type, description and the image's header.
@@ -207,13 +222,11 @@ void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, T
 }
 
 void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
-    const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
-    const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
-    if (!first) throw EMp3Error(mp3.FileName_, ReasonText(TReason::NoMpegFrame) + "; " + ReasonText(TReason::NotMp3));
-    const TMpegHeader firstHeader = *TMpegHeader::Parse(file.View(*first, 4));
-    mp3.FirstFrameOffset_ = static_cast<std::int64_t>(*first);
+    const std::uint64_t first = FirstFrame(mp3, file, audioEnd);
+    const TMpegHeader firstHeader = *TMpegHeader::Parse(file.View(first, 4));
+    mp3.FirstFrameOffset_ = static_cast<std::int64_t>(first);
 
-    const TVbrInfo vbr = ReadVbrHeader(file, *first, firstHeader);
+    const TVbrInfo vbr = ReadVbrHeader(file, first, firstHeader);
     mp3.VbrHeader_ = vbr.Kind;
     mp3.IsVBR_ = vbr.Kind == TVbrHeader::Xing || vbr.Kind == TVbrHeader::Vbri;
 
@@ -221,9 +234,9 @@ void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     // muxer writes its header bits as it likes (ffmpeg: stereo in front of
     // joint-stereo audio): the facts come from the frame after it.
     TMpegHeader header = firstHeader;
-    std::uint64_t audioStart = *first;
+    std::uint64_t audioStart = first;
     if (vbr.Kind != TVbrHeader::None && !firstHeader.IsFreeFormat()) {
-        audioStart = std::min(*first + firstHeader.FrameLength(), audioEnd);
+        audioStart = std::min(first + firstHeader.FrameLength(), audioEnd);
         const std::optional<TMpegHeader> next =
             audioStart + 4 <= audioEnd ? TMpegHeader::Parse(file.View(audioStart, 4)) : std::nullopt;
         if (next && next->SameStream(firstHeader)) header = *next;
@@ -234,7 +247,7 @@ void TMp3Loader::ReadAudio(TMp3& mp3, TFileReader& file, std::uint64_t audioEnd)
     // A count of 0 says nothing about the length, and a count the bytes
     // cannot hold is from before the file was cut short: the bytes say more.
     const std::optional<std::uint32_t> count =
-        vbr.FrameCount && *vbr.FrameCount > 0 && CanHoldFrames(header, *vbr.FrameCount, audioEnd - *first)
+        vbr.FrameCount && *vbr.FrameCount > 0 && CanHoldFrames(header, *vbr.FrameCount, audioEnd - first)
             ? vbr.FrameCount
             : std::nullopt;
     mp3.VbrFrameCount_ = count.value_or(0);
@@ -280,8 +293,10 @@ std::vector<TPictureFacts> TMp3::PictureFacts() const {
     return ReadPictureFacts(FileName_);
 }
 
-TMp3::TMp3(std::string fileName) : FileName_(std::move(fileName)) {
-    if (!FileName_.empty()) TMp3Loader::Load(*this);
+TMp3::TMp3(std::string fileName) : TMp3(std::move(fileName), TLoadMode::Whole) {}
+
+TMp3::TMp3(std::string fileName, TLoadMode mode) : FileName_(std::move(fileName)) {
+    if (!FileName_.empty()) TMp3Loader::Load(*this, mode);
 }
 
 }  // namespace varnel::tags

@@ -1,6 +1,7 @@
 #include "tags/Mp3Writer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "tags/FileReader.h"
 #include "tags/Id3v1Writer.h"
@@ -53,6 +54,10 @@ TMp3Writer::TMp3Writer(TMp3& mp3, TCommitQueue& commits)
     : Mp3_(mp3), Io_(commits.Io()), ChunkSize_(TFileRewrite::kDefaultChunkSize), Commits_(&commits) {}
 
 std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
+    // The cache reloads such a record whole before anyone may edit it: one
+    // that reaches a write anyway would lose the pictures' edits' ground.
+    if (Mp3_.LoadMode_ != TLoadMode::Whole)
+        throw std::logic_error("a record loaded for its tags alone cannot be written");
     auto file = std::make_unique<TFileRewrite>(Mp3_.FileName(), Io_, ChunkSize_);
     // Checked under the lock, after the file's own earlier writes (which set
     // the stamp): what differs now is another program's change, which a save
@@ -107,8 +112,8 @@ void TMp3Writer::SaveID3v1() {
     LastMethod_.reset();
     std::unique_ptr<TFileRewrite> file = Open();
     const TLayout layout = ReadLayout(*file, false);
-    const TId3v1Block block =
-        BuildId3v1Block(Mp3_.V1_, Mp3_.ID3v1Data_, Id3v1WriteCodePage(Mp3_.ID3v1Data_, CurrentLegacyEncoding()));
+    const TId3v1Block block = BuildId3v1Block(
+        Mp3_.V1_, Mp3_.ID3v1Data_, Id3v1WriteCodePage(Mp3_.ID3v1Data_, CurrentLegacyEncoding()), Mp3_.ID3v1Track_);
     TRewritePlan plan;
     plan.AddRange(0, layout.AudioEnd());
     plan.AddBytes(std::string(block.begin(), block.end()));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/BatchEditor.h"
@@ -32,7 +33,9 @@ bool AcceptsStart(const std::string& argument, std::ostream& err) {
 
 void DescribeNumber(std::ostream& out) {
     out << "Numbers the files 1, 2, 3 ... (from --start N) in the order given and writes\n"
-           "the number as the ID3v2 track (Track2); the ID3v1 tag is left alone. --total\n"
+           "the number as the ID3v2 track (Track2). A file with an ID3v1 tag whose comment\n"
+           "leaves room (28 bytes at most) also gets a number from 1 to 255 as its ID3v1.1\n"
+           "track; nothing else of that tag changes, and no ID3v1 tag is added. --total\n"
            "adds the last number of the count (3/12); --per-folder counts each folder's\n"
            "files from the start again.\n";
 }
@@ -47,13 +50,14 @@ int RunNumber(const TCommandLine& line, std::ostream& out, std::ostream&) {
     core::TBatchSettings settings;
     settings.ID3v1 = core::TBatchTagAction::Keep;
     settings.Numbering = numbering;
-    return RunBatchOnFiles(line.Operands, settings, out);
+    return RunBatchOnOperands(OperandFiles(line, line.Operands), settings, out);
 }
 
 constexpr TOption kNumberOptions[] = {
     {.Name = "--start", .Argument = "N", .Accepts = AcceptsStart},
     {.Name = "--total", .Argument = {}},
     {.Name = "--per-folder", .Argument = {}},
+    kRecursiveOption,
 };
 constexpr TForm kNumberForms[] = {
     {.Mode = {}, .Options = kNumberOptions, .Operands = "FILE...", .Needs = "needs at least one FILE"}};

@@ -111,7 +111,9 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     core::TApplication app;
     const TStopOnInterrupt interrupt(app.StopRequest());
     core::TReport report = operands.Folders;
-    report.Append(app.AddPaths(operands.Files));
+    // The rows are only the plan's paths: its walk reads each file once, as
+    // far as the mask needs, and refuses those that cannot be loaded.
+    report.Append(app.AddUnloaded(operands.Files));
     std::vector<std::string> oldPaths;
     for (std::size_t row = 0; row < app.List().RowCount(); ++row) oldPaths.push_back(app.List().Path(row));
     app.CheckAll();

@@ -2,9 +2,11 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliJson.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
@@ -39,9 +41,13 @@ int RunTagFromName(const TCommandLine& line, std::ostream& out, std::ostream& er
         err << "varnel-cli tag-from-name: a file name cannot give %" << TerminalText(std::string(1, *code)) << "\n";
         return 2;
     }
+    const TOperandFiles operands = OperandFiles(line, line.Operands);
+    std::vector<std::string> folders;
+    for (const core::TReportItem& item : operands.Folders.Items()) folders.push_back(item.Path);
+    const int folderStatus = PrintFileResults(folders, operands.Folders, out);
     if (line.Has("--dry-run")) {
         std::string text;
-        for (const std::string& file : line.Operands) {
+        for (const std::string& file : operands.Files) {
             TJsonLine json(text);
             json.String("FileName", file);
             const std::optional<core::TNameValues> values = core::ParseName(settings.Mask, file);
@@ -53,19 +59,21 @@ int RunTagFromName(const TCommandLine& line, std::ostream& out, std::ostream& er
             json.Finish();
         }
         out << text;
-        return 0;
+        return folderStatus;
     }
     core::TApplication app;
-    core::TReport report = app.AddPaths(line.Operands);
+    core::TReport report = app.AddPaths(operands.Files);
     app.CheckAll();
     report.Append(app.TagsFromNames(settings, nullptr));
-    return PrintFileResults(line.Operands, report, out);
+    const int fileStatus = PrintFileResults(operands.Files, report, out);
+    return folderStatus != 0 ? folderStatus : fileStatus;
 }
 
 constexpr TOption kTagFromNameOptions[] = {
     {.Name = "--mask", .Argument = "MASK", .Needed = true},
     {.Name = "--v1", .Argument = {}},
     {.Name = "--v2", .Argument = {}},
+    kRecursiveOption,
     {.Name = "--dry-run", .Argument = {}},
 };
 constexpr TForm kTagFromNameForms[] = {{.Mode = {},

@@ -308,7 +308,12 @@ class CliTest(unittest.TestCase):
         self.assertEqual([json.loads(run("info", f)[1])["Track2"] for f in files], ["1/3", "2/3", "3/3"])
         self.assertEqual(run("number", "--per-folder", "--start", "3", *files)[0], 0)
         self.assertEqual([json.loads(run("info", f)[1])["Track2"] for f in files], ["3", "3", "4"])
-        self.assertEqual(read(files[0])[-128:], id3v1(b"T"))  # the ID3v1 tag left alone
+        # The ID3v1 tag gets the number as its ID3v1.1 track byte, and nothing else.
+        self.assertEqual(read(files[0])[-128:], id3v1(b"T")[:126] + b"\x03" + id3v1(b"T")[127:])
+        no_v1 = self.path("no-v1.mp3")
+        write_mp3(no_v1, v1=False)
+        self.assertEqual(run("number", no_v1)[0], 0)
+        self.assertEqual(read(no_v1), id3v2([("TRCK", b"\x001")]) + FRAME * 12)
         code, _, err = run("number", "--start", "-1", files[0])
         self.assertEqual(code, 2)
         self.assertIn("--start takes a whole number", err)
@@ -571,6 +576,12 @@ class CliTest(unittest.TestCase):
         self.assertEqual((code, out), (0, f"{tree[3]} -> {self.path('album/cd2/a-x.mp3')}\n"))
         code, out, _ = run("remove", "--recursive", "--v1", self.path("album/cd2"))
         self.assertEqual((code, out), (0, self.path("album/cd2/a-x.mp3") + ": ok\n"))
+        code, out, _ = run("tag-from-name", "--recursive", "--dry-run", "--mask", "%2-x", self.path("album/cd2"))
+        self.assertEqual((code, [json.loads(line) for line in out.splitlines()]),
+                         (0, [{"FileName": self.path("album/cd2/a-x.mp3"), "match": True, "Title": "a"}]))
+        code, out, _ = run("number", "--recursive", "--total", self.path("album"))
+        self.assertEqual((code, out), (0, "".join(f + ": ok\n" for f in walked[:3] + [self.path("album/cd2/a-x.mp3")])))
+        self.assertEqual(json.loads(run("info", walked[1])[1])["Track2"], "2/4")
         if os.geteuid() != 0:  # root reads any folder
             os.chmod(self.path("album/cd2"), 0)
             try:

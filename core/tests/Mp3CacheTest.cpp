@@ -107,6 +107,32 @@ TEST_F(Mp3CacheTest, RenamedRecordIsFoundUnderItsNewPath) {
     EXPECT_THROW(Cache.GetMp3(Dir / "old.mp3"), tags::EMp3Error);
 }
 
+// A record of the tags alone serves the asks for tags; any other ask loads
+// the file whole in its slot, so that no editor or save ever gets one.
+TEST_F(Mp3CacheTest, ATagsOnlyRecordIsLoadedWholeForAnyOtherAsk) {
+    WriteTagged(Dir / "a.mp3", "Artist", "Song");
+    const tags::TMp3& light = Cache.GetMp3(Dir / "a.mp3", tags::TLoadMode::TagsOnly);
+    EXPECT_EQ(light.LoadMode(), tags::TLoadMode::TagsOnly);
+    EXPECT_EQ(light.BitRate(), 0);
+    EXPECT_THROW(Cache.Pin(light), std::logic_error);
+    EXPECT_EQ(&Cache.GetMp3(Dir / "a.mp3", tags::TLoadMode::TagsOnly), &light);
+    EXPECT_EQ(Cache.LoadCount(), 1u);
+
+    tags::TMp3& whole = Cache.GetMp3(Dir / "a.mp3");
+    EXPECT_EQ(whole.LoadMode(), tags::TLoadMode::Whole);
+    EXPECT_GT(whole.BitRate(), 0);
+    EXPECT_EQ(whole.Title(), "Song");
+    EXPECT_EQ(Cache.LoadCount(), 2u);
+    const std::vector<std::string> order = Order();
+    EXPECT_EQ(order[0], Dir / "a.mp3");
+    EXPECT_EQ(std::count(order.begin(), order.end(), Dir / "a.mp3"), 1);
+    // A whole record serves an ask for tags as it is, edits and all.
+    whole.SetTitle("unsaved edit");
+    EXPECT_EQ(&Cache.GetMp3(Dir / "a.mp3", tags::TLoadMode::TagsOnly), &whole);
+    EXPECT_EQ(whole.Title(), "unsaved edit");
+    EXPECT_EQ(Cache.LoadCount(), 2u);
+}
+
 TEST_F(Mp3CacheTest, FileChangedOnDiskIsLoadedAfresh) {
     WriteTagged(Dir / "a.mp3", "Old", "Song");
     tags::TMp3& record = Cache.GetMp3(Dir / "a.mp3");

@@ -161,6 +161,31 @@ TEST_F(RenamePlanRunTest, WhatChangedAfterThePlanIsCheckedAgainAndNeverOverwritt
     EXPECT_EQ(ReasonInChinese(report.Items()[0].Reason), "新文件名在列出计划后已被占用，未重命名");
 }
 
+// A mask of tags loads the tags alone; an audio fact needs the whole file,
+// also when the mask changes to one while the plan is made.
+TEST_F(RenamePlanRunTest, AnAudioPlaceholderGetsItsFileLoadedWhole) {
+    Add({{"A", "1", "1.mp3"}, {"A", "2", "2.mp3"}, {"A", "3", "3.mp3"}});
+    Cache.Clear();  // the plan loads each file itself
+    const std::string bitRate = std::to_string(tags::TMp3(Dir / "1.mp3").BitRate());
+    int calls = 0;
+    const TRenamePlan plan = PlanRename(
+        List, Cache,
+        [&] {
+            return TRenameSettings{++calls <= 2 ? "%2" : "%2 %8", 2, ""};
+        },
+        nullptr);
+    ASSERT_EQ(plan.Steps.size(), 3u);
+    EXPECT_EQ(plan.Steps[1].NewPath, Dir / "2.mp3");
+    EXPECT_EQ(plan.Steps[2].NewPath, Dir / ("3 " + bitRate + ".mp3"));
+    EXPECT_EQ(Cache.GetMp3(Dir / "1.mp3", tags::TLoadMode::TagsOnly).LoadMode(), tags::TLoadMode::TagsOnly);
+    EXPECT_EQ(Cache.GetMp3(Dir / "3.mp3", tags::TLoadMode::TagsOnly).LoadMode(), tags::TLoadMode::Whole);
+
+    Cache.Clear();
+    const TRenamePlan audio = Plan("%1 %8");
+    EXPECT_EQ(audio.Steps[0].NewPath, Dir / ("A " + bitRate + ".mp3"));
+    EXPECT_EQ(Cache.GetMp3(Dir / "1.mp3", tags::TLoadMode::TagsOnly).LoadMode(), tags::TLoadMode::Whole);
+}
+
 // The folder placeholders name the file after its folders; it stays in its own.
 TEST(RenamePlanFolders, FolderNamesGoIntoTheNameAndTheFileStaysWhereItIs) {
     testing::TTempDir dir;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "tags/Mp3Classes.h"
@@ -122,6 +123,62 @@ TEST(Loading, FailuresNameTheFileAndTheReason) {
             EXPECT_EQ(e.Reason(), "Permission denied");
         }
     }
+}
+
+// The rename's plan loads the tags alone: the same values as a whole load,
+// and nothing of the pictures and the audio.
+TEST(Loading, TagsOnlyGivesTheWholeLoadsTagsAndNothingElse) {
+    TTempDir dir;
+    const Bytes tag = Id3v2(3,
+                            Frame23("TIT2", Text(0, "Title")) + Frame23("TPE1", Text(1, "\xFF\xFE"s + "A\0r\0"s)) +
+                                Frame23("APIC", ApicContent(0, "image/png", 3, "", PngImage(8, 8, 100000))) +
+                                Frame23("TRCK", Text(0, "5/12")) + Frame23("TXXX", Text(0, "k\0v"s)),
+                            64);
+    const Bytes v1 = Id3v1(TV1{.Title = "T1", .Artist = "A1", .Comment = "c", .Genre = 17, .Track = 3});
+    const std::string path = dir.Write("a.mp3", tag + Frames(TFrameFields{}, 40) + v1);
+    const TMp3 whole(path);
+    const TMp3 tags(path, TLoadMode::TagsOnly);
+    EXPECT_EQ(whole.LoadMode(), TLoadMode::Whole);
+    EXPECT_EQ(tags.LoadMode(), TLoadMode::TagsOnly);
+    for (std::size_t i = 0; i < kId3v1FieldCount; ++i) {
+        const auto field = static_cast<TId3v1Field>(i);
+        EXPECT_EQ(tags.Text(field), whole.Text(field)) << FieldName(field);
+    }
+    for (const TId3v2FrameInfo& info : Id3v2KnownFrames) {
+        EXPECT_EQ(tags.Text(info.Field), whole.Text(info.Field)) << info.Name;
+        EXPECT_EQ(tags.Value(info.Field).Read.Content, whole.Value(info.Field).Read.Content) << info.Name;
+    }
+    EXPECT_EQ(tags.ID3v1Data(), whole.ID3v1Data());
+    EXPECT_EQ(tags.FileStamp(), whole.FileStamp());
+    EXPECT_TRUE(tags.HasID3v1() && tags.HasID3v2());
+    EXPECT_TRUE(whole.HasPictures());
+    EXPECT_GT(whole.BitRate(), 0);
+    EXPECT_FALSE(tags.HasPictures());
+    EXPECT_EQ(tags.BitRate(), 0);
+    EXPECT_EQ(tags.Duration(), 0);
+    EXPECT_EQ(tags.FirstFrameOffset(), -1);
+}
+
+TEST(Loading, TagsOnlyRefusesWhatAWholeLoadRefusesAndItsRecordIsNeverWritten) {
+    TTempDir dir;
+    const std::string noAudio = dir.Write("tags.mp3", TextTag23({{"TIT2", "Only a tag"}}) + Bytes(600, 'x'));
+    for (const TLoadMode mode : {TLoadMode::Whole, TLoadMode::TagsOnly}) {
+        try {
+            TMp3 mp3(noAudio, mode);
+            ADD_FAILURE();
+        } catch (const EMp3Error& e) {
+            EXPECT_EQ(e.Reason(), "no MPEG audio frame found; not an MP3 file");
+        }
+    }
+    const std::string path = dir.Write("a.mp3", TextTag23({{"TIT2", "A tag"}}) + kAudio);
+    TMp3 tags(path, TLoadMode::TagsOnly);
+    EXPECT_EQ(tags.Title2(), "A tag");
+    const Bytes before = ReadBytes(path);
+    tags.SetTitle2("Changed");
+    EXPECT_THROW(tags.SaveID3v2(), std::logic_error);
+    EXPECT_THROW(tags.SaveID3v1(), std::logic_error);
+    EXPECT_THROW(tags.RemoveID3v2(), std::logic_error);
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 TEST(Loading, StampAndSizeMatchTheFile) {

@@ -59,12 +59,13 @@ struct TBlockCase {
     TValues Values;
     TId3v1Block Loaded;
     TId3v1Block Expected;
+    std::uint8_t Track = 0;  // BuildId3v1Block's new track byte
 };
 
 class Id3v1Block : public ::testing::TestWithParam<TBlockCase> {};
 
 TEST_P(Id3v1Block, HasTheseBytes) {
-    const TId3v1Block got = BuildId3v1Block(GetParam().Values, GetParam().Loaded, TCodePage::Cp936);
+    const TId3v1Block got = BuildId3v1Block(GetParam().Values, GetParam().Loaded, TCodePage::Cp936, GetParam().Track);
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(int{got[i]}, int{GetParam().Expected[i]}) << "byte " << i;
 }
 
@@ -115,7 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
                    LoadedThenSet(kLoadedTrack7, std::pair{F::Comment, std::string(29, 'c')}), kLoadedTrack7,
                    Block("Old", "Band", "Disc", "1999", std::string(29, 'c'), 200)},
         TBlockCase{"TrackKeptWithAnEmptyComment", LoadedThenSet(kLoadedTrack7, std::pair{F::Comment, std::string()}),
-                   kLoadedTrack7, Block("Old", "Band", "Disc", "1999", "", 200, 7)}),
+                   kLoadedTrack7, Block("Old", "Band", "Disc", "1999", "", 200, 7)},
+        TBlockCase{"NewTrackBesideAKeptComment", LoadedThenSet(kPadded), kPadded,
+                   Block("  Spaced  ", "A", "", "", "", 17, 3), 3},
+        TBlockCase{"NewTrackReplacesTheOldOne", LoadedThenSet(kLoadedTrack7), kLoadedTrack7,
+                   Block("Old", "Band", "Disc", "1999", "short", 200, 9), 9},
+        TBlockCase{"NewTrackBesideAChangedCommentOf28",
+                   LoadedThenSet(kPadded, std::pair{F::Comment, std::string(28, 'c')}), kPadded,
+                   Block("  Spaced  ", "A", "", "", std::string(28, 'c'), 17, 4), 4},
+        TBlockCase{"NoNewTrackBesideAChangedCommentOf29",
+                   LoadedThenSet(kPadded, std::pair{F::Comment, std::string(29, 'c')}), kPadded,
+                   Block("  Spaced  ", "A", "", "", std::string(29, 'c'), 17), 4},
+        TBlockCase{"NoNewTrackBesideAKeptCommentOf29", LoadedThenSet(Block("T", "", "", "", std::string(29, 'c'), 1)),
+                   Block("T", "", "", "", std::string(29, 'c'), 1), Block("T", "", "", "", std::string(29, 'c'), 1), 4},
+        TBlockCase{"NoNewTrackBesideAKeptCommentOf30", LoadedThenSet(Block("T", "", "", "", k30, 1)),
+                   Block("T", "", "", "", k30, 1), Block("T", "", "", "", k30, 1), 4}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 struct TCutCase {
