@@ -189,7 +189,11 @@ TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettings
             first ? *std::exchange(first, std::nullopt) : (settings ? settings() : TRenameSettings{});
         const bool needsWhole =
             loaded.LoadMode() == tags::TLoadMode::TagsOnly && MaskLoadMode(current.Mask) == tags::TLoadMode::Whole;
-        const tags::TMp3& record = needsWhole ? cache.GetMp3(list.Path(row)) : loaded;
+        // Loaded beside the cache: reloading the cache's slot would destroy
+        // the record the walk still holds.
+        std::optional<tags::TMp3> whole;
+        if (needsWhole) whole.emplace(list.Path(row), tags::TLoadMode::Whole);
+        const tags::TMp3& record = whole ? *whole : loaded;
         TRenameInput input{row, list.Path(row), record.FileStamp(), {}, {}};
         const TBuiltName name = BuildName(current.Mask, record, current.TrackWidth);
         if (name.OnlyEmptyValues)

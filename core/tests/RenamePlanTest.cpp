@@ -178,7 +178,9 @@ TEST_F(RenamePlanRunTest, AnAudioPlaceholderGetsItsFileLoadedWhole) {
     EXPECT_EQ(plan.Steps[1].NewPath, Dir / "2.mp3");
     EXPECT_EQ(plan.Steps[2].NewPath, Dir / ("3 " + bitRate + ".mp3"));
     EXPECT_EQ(Cache.GetMp3(Dir / "1.mp3", tags::TLoadMode::TagsOnly).LoadMode(), tags::TLoadMode::TagsOnly);
-    EXPECT_EQ(Cache.GetMp3(Dir / "3.mp3", tags::TLoadMode::TagsOnly).LoadMode(), tags::TLoadMode::Whole);
+    // The whole load of a file met with the tags only is made beside the
+    // cache: the walk still holds the cache's record of it.
+    EXPECT_EQ(Cache.GetMp3(Dir / "3.mp3", tags::TLoadMode::TagsOnly).LoadMode(), tags::TLoadMode::TagsOnly);
 
     Cache.Clear();
     const TRenamePlan audio = Plan("%1 %8");
