@@ -42,15 +42,22 @@ TMp3& TCheckedRowLoader::GetMp3(std::size_t row) {
     const std::size_t index = Next_++;
     TMp3Preloader::TLoaded ahead = Preloader_.Take(index);
     if (Preloader_.Path(index) != path) return Cache_.GetMp3(path, Mode_);
-    return Cache_.GetMp3(
+    std::unique_ptr<TMp3> pushedOut;
+    TMp3& record = Cache_.GetMp3(
         path,
         [&] {
             // Loaded ahead, and the file is as it was then: the same record a
-            // load now would give. Otherwise (changed since, or failed) load now.
-            if (ahead.Record && !FileChangedOnDisk(*ahead.Record)) return std::move(ahead.Record);
+            // load now would give. Otherwise (changed since, or failed) load
+            // now. A record of the tags alone is taken as it was loaded: it
+            // is never written, and the rename's run compares the file with
+            // the stamp the record took.
+            if (ahead.Record && (Mode_ == tags::TLoadMode::TagsOnly || !FileChangedOnDisk(*ahead.Record)))
+                return std::move(ahead.Record);
             return std::make_unique<TMp3>(path, Mode_);
         },
-        Mode_);
+        Mode_, &pushedOut);
+    Preloader_.Discard(std::move(pushedOut));
+    return record;
 }
 
 namespace {

@@ -43,7 +43,8 @@ TMp3& TMp3Cache::GetMp3(const std::string& path, tags::TLoadMode mode) {
         path, [&path, mode] { return std::make_unique<TMp3>(path, mode); }, mode);
 }
 
-TMp3& TMp3Cache::GetMp3(const std::string& path, const TLoader& loadOnMiss, tags::TLoadMode mode) {
+TMp3& TMp3Cache::GetMp3(const std::string& path, const TLoader& loadOnMiss, tags::TLoadMode mode,
+                        std::unique_ptr<TMp3>* pushedOut) {
     const auto hit = std::find_if(Slots_.begin(), Slots_.end(),
                                   [&path](const TSlot& slot) { return slot.Record->FileName() == path; });
     if (hit != Slots_.end()) {
@@ -64,6 +65,7 @@ TMp3& TMp3Cache::GetMp3(const std::string& path, const TLoader& loadOnMiss, tags
     if (!path.empty()) ++LoadCount_;
     // At most kMaxPinned are pinned, so an unpinned slot exists.
     const auto victim = std::find_if(Slots_.rbegin(), Slots_.rend(), [](const TSlot& slot) { return slot.Pins == 0; });
+    if (pushedOut) *pushedOut = std::move(victim->Record);
     victim->Record = std::move(record);
     return MoveToFront(std::prev(victim.base()));
 }

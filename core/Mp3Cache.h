@@ -52,9 +52,11 @@ public:
     // that such a record is never taken for a whole one.
     tags::TMp3& GetMp3(const std::string& path, tags::TLoadMode mode = tags::TLoadMode::Whole);
     // As above, but a miss takes its record from `loadOnMiss` (a record loaded
-    // ahead on another thread, in `mode` or whole) instead of reading the file here.
+    // ahead on another thread, in `mode` or whole) instead of reading the file
+    // here. With `pushedOut`, the record a miss pushes out of its slot is
+    // handed over there instead of destroyed, for the caller to free elsewhere.
     tags::TMp3& GetMp3(const std::string& path, const TLoader& loadOnMiss,
-                       tags::TLoadMode mode = tags::TLoadMode::Whole);
+                       tags::TLoadMode mode = tags::TLoadMode::Whole, std::unique_ptr<tags::TMp3>* pushedOut = nullptr);
 
     // The file of `from` was renamed to `to` by this program: a record of it
     // takes the new path (its size and time stay the file's).

@@ -17,6 +17,7 @@ constexpr std::size_t kChunk = 8;
 // Indices and the consumer's position fit 32 bits with room for the
 // position that releases every worker at the end.
 constexpr std::size_t kMaxPaths = std::numeric_limits<std::uint32_t>::max() / 4;
+constexpr std::uint32_t kNobodyWaits = std::numeric_limits<std::uint32_t>::max();
 
 TMp3Preloader::TLoaded Load(const std::string& path, tags::TLoadMode mode) {
     TMp3Preloader::TLoaded loaded;
@@ -36,7 +37,11 @@ std::unique_ptr<TMp3> TMp3Preloader::TLoaded::Get() {
 }
 
 TMp3Preloader::TMp3Preloader(std::vector<std::string> paths, unsigned threads, std::size_t window, tags::TLoadMode mode)
-    : Paths_(std::move(paths)), Slots_(Paths_.size()), Window_(std::max(window, 2 * kChunk)), Mode_(mode) {
+    : Paths_(std::move(paths)),
+      Slots_(Paths_.size()),
+      Window_(std::max(window, 2 * kChunk)),
+      Mode_(mode),
+      WakeAt_(kNobodyWaits) {
     if (Paths_.size() >= kMaxPaths || Window_ >= kMaxPaths) throw std::length_error("too many files to load ahead");
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     const auto count = std::min<std::size_t>(threads, (Paths_.size() + kChunk - 1) / kChunk);
@@ -49,26 +54,54 @@ TMp3Preloader::TMp3Preloader(std::vector<std::string> paths, unsigned threads, s
 }
 
 TMp3Preloader::~TMp3Preloader() {
-    Stopping_.store(true);
-    Consumed_.store(static_cast<std::uint32_t>(2 * kMaxPaths));
-    Consumed_.notify_all();
+    {
+        const std::lock_guard lock(GateMutex_);
+        Stopping_.store(true);
+        Consumed_.store(static_cast<std::uint32_t>(2 * kMaxPaths));
+    }
+    Gate_.notify_all();
     Workers_.clear();
+}
+
+void TMp3Preloader::Discard(std::unique_ptr<TMp3> record) {
+    if (!record) return;
+    if (Workers_.empty()) return;  // destroyed here
+    const std::lock_guard lock(DiscardedMutex_);
+    Discarded_.push_back(std::move(record));
+    AnyDiscarded_.store(true, std::memory_order_release);
 }
 
 void TMp3Preloader::Work() {
     const std::size_t size = Paths_.size();
     while (!Stopping_.load(std::memory_order_relaxed)) {
+        if (AnyDiscarded_.load(std::memory_order_acquire)) {
+            std::vector<std::unique_ptr<TMp3>> discarded;
+            {
+                const std::lock_guard lock(DiscardedMutex_);
+                discarded.swap(Discarded_);
+                AnyDiscarded_.store(false, std::memory_order_relaxed);
+            }
+        }
         const std::size_t first = NextToLoad_.fetch_add(kChunk);
         if (first >= size) return;
         const std::size_t last = std::min(first + kChunk, size);
         for (std::size_t index = first; index < last; ++index) {
-            std::uint32_t consumed = Consumed_.load(std::memory_order_acquire);
-            if (index >= consumed + Window_) {
+            if (index >= Consumed_.load(std::memory_order_acquire) + Window_) {
                 // Sleep until half the window is free, so that one wake-up
-                // gives room for many records rather than for one.
-                while (index >= consumed + Window_ / 2) {
-                    Consumed_.wait(consumed);
-                    consumed = Consumed_.load(std::memory_order_acquire);
+                // gives room for many records rather than for one. The wish
+                // is stated before the count is looked at, and the consumer
+                // stores the count before it looks at the wish: one of the
+                // two sees the other.
+                // Rounded up to a quarter window: the sleepers share a few
+                // thresholds, so that one wake-up serves them all.
+                const std::size_t quarter = Window_ / 4;
+                const auto need =
+                    static_cast<std::uint32_t>((index + 1 - Window_ / 2 + quarter - 1) / quarter * quarter);
+                std::unique_lock lock(GateMutex_);
+                for (;;) {
+                    WakeAt_.store(std::min(WakeAt_.load(std::memory_order_relaxed), need));
+                    if (Stopping_.load() || Consumed_.load() >= need) break;
+                    Gate_.wait(lock);
                 }
             }
             if (Stopping_.load(std::memory_order_relaxed)) return;
@@ -84,12 +117,14 @@ TMp3Preloader::TLoaded TMp3Preloader::Take(std::size_t index) {
     TSlot& slot = Slots_[index];
     slot.Ready.wait(0, std::memory_order_acquire);
     TLoaded loaded = std::move(slot.Loaded);
-    // Publishing once a chunk, not once a record, spares the workers a
-    // wake-up per record. Half the window is at least a chunk, so the record
-    // the consumer waits for is always one a worker may load.
-    if ((index + 1) % kChunk == 0 || index + 1 == Paths_.size()) {
-        Consumed_.store(static_cast<std::uint32_t>(index + 1), std::memory_order_release);
-        Consumed_.notify_all();
+    const auto consumed = static_cast<std::uint32_t>(index + 1);
+    Consumed_.store(consumed);
+    if (consumed >= WakeAt_.load()) {
+        {
+            const std::lock_guard lock(GateMutex_);
+            WakeAt_.store(kNobodyWaits);
+        }
+        Gate_.notify_all();
     }
     return loaded;
 }

@@ -6,10 +6,12 @@
 // and reports come out exactly as loading the files one by one gives.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +43,9 @@ public:
     // be taken, once, in increasing order, whether or not its record is used:
     // taking moves the loading window on.
     TLoaded Take(std::size_t index);
+    // Has a record the consumer is done with destroyed on a worker: freeing
+    // a record's many small blocks is work the consumer need not wait for.
+    void Discard(std::unique_ptr<tags::TMp3> record);
 
 private:
     struct TSlot {
@@ -55,11 +60,20 @@ private:
     std::vector<TSlot> Slots_;
     std::size_t Window_;
     tags::TLoadMode Mode_;
-    // Workers claim a few consecutive indices at a time and wait (without a
-    // lock) while an index is a window or more ahead of the consumer.
+    // Workers claim a few consecutive indices at a time. One whose index is a
+    // window or more ahead of the consumer sleeps on Gate_ until half the
+    // window is free; WakeAt_ is the least count of taken records that some
+    // sleeper waits for, so that the consumer wakes them once per half window
+    // rather than once per record.
     std::atomic<std::size_t> NextToLoad_{0};
     std::atomic<std::uint32_t> Consumed_{0};
+    std::atomic<std::uint32_t> WakeAt_;
     std::atomic<bool> Stopping_{false};
+    std::mutex GateMutex_;
+    std::condition_variable Gate_;
+    std::mutex DiscardedMutex_;
+    std::vector<std::unique_ptr<tags::TMp3>> Discarded_;
+    std::atomic<bool> AnyDiscarded_{false};
     std::vector<std::jthread> Workers_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/NameMask.h"
+#include "core/ParallelFor.h"
 #include "core/RenameJournal.h"
 #include "core/TakenNames.h"
 #include "tags/FileReader.h"
@@ -33,6 +35,11 @@ bool IsPlainName(std::string_view name) {
 
 std::string Numbered(const std::string& name, int n) { return name + "(" + std::to_string(n) + ").mp3"; }
 
+// The name a step asks for first: its built name in the file's folder.
+std::string FirstTarget(const TRenameInput& input) {
+    return util::ExtractFilePath(input.OldPath) + input.Name + ".mp3";
+}
+
 // The folder lists an entry spelled exactly `fileName`; also when it cannot
 // be listed, so that the caller takes the name for taken.
 bool ListsExactly(const std::string& folder, std::string_view fileName) {
@@ -50,6 +57,30 @@ public:
     bool ListedExactly(const std::string& path) const override {
         return ListsExactly(util::ExtractFilePath(path), util::ExtractFileName(path));
     }
+};
+
+// The answers of `names` for the first name each step will ask about, looked
+// up side by side before the plan's walk, which asks one after another: most
+// names asked for are new ones, and a lookup that finds nothing searches the
+// folder. Other names are asked of `names` when needed.
+class TLookedUpNames final : public TNameLookup {
+public:
+    TLookedUpNames(const TNameLookup& names, std::vector<std::string> paths) : Names_(names), Paths_(std::move(paths)) {
+        std::vector<char> taken(Paths_.size());
+        ParallelFor(Paths_.size(), [&](std::size_t i) { taken[i] = Names_.Exists(Paths_[i]) ? 1 : 0; });
+        Taken_.reserve(Paths_.size());
+        for (std::size_t i = 0; i < Paths_.size(); ++i) Taken_.emplace(Paths_[i], taken[i] != 0);
+    }
+    bool Exists(const std::string& path) const override {
+        const auto found = Taken_.find(path);
+        return found != Taken_.end() ? found->second : Names_.Exists(path);
+    }
+    bool ListedExactly(const std::string& path) const override { return Names_.ListedExactly(path); }
+
+private:
+    const TNameLookup& Names_;
+    std::vector<std::string> Paths_;
+    std::unordered_map<std::string_view, bool> Taken_;  // views of Paths_
 };
 
 // Gives the file at `oldPath` the new spelling `target` of its name in two
@@ -146,7 +177,7 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
         }
         const std::string folder = util::ExtractFilePath(input.OldPath);
         const std::string base = folder + input.Name;
-        std::string target = base + ".mp3";
+        std::string target = FirstTarget(input);
         if (target == input.OldPath) {
             step.Status = TRenameStatus::Unchanged;
             known.SetTaken(base, std::max(1, known.KnownTaken(base)));
@@ -232,7 +263,11 @@ TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettings
              {},
              reason != reasons.end() ? reason->second : std::string(MessageEnglish(TMessage::UnknownError))});
     }
-    plan.Steps = PlanSteps(inputs, FileSystemNames());
+    std::vector<std::string> firstAsked;
+    firstAsked.reserve(inputs.size());
+    for (const TRenameInput& input : inputs)
+        if (input.Refusal.empty() && IsPlainName(input.Name)) firstAsked.push_back(FirstTarget(input));
+    plan.Steps = PlanSteps(inputs, TLookedUpNames(FileSystemNames(), std::move(firstAsked)));
     return plan;
 }
 

@@ -19,12 +19,22 @@ std::string SystemReason(int error) { return std::error_code(error, std::generic
 }  // namespace
 
 TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
-    do {
-        // Non-blocking, so that a named pipe fails below instead of waiting for a writer.
-        // The name is passed as it is: on Linux a path is its bytes, and a
-        // std::filesystem::path per file would cost an allocation for nothing.
-        Fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (Fd_ < 0 && errno == EINTR);
+    // Non-blocking, so that a named pipe fails below instead of waiting for a writer.
+    // The name is passed as it is: on Linux a path is its bytes, and a
+    // std::filesystem::path per file would cost an allocation for nothing.
+    // Reading tags is not a use of the music: without O_NOATIME a scan of a
+    // library would write every file's inode once a day. Only the file's
+    // owner may ask for it; anyone else reads it the usual way.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOATIME;
+    for (;;) {
+        Fd_ = ::open(fileName.c_str(), flags);
+        if (Fd_ >= 0) break;
+        if (errno == EPERM && (flags & O_NOATIME) != 0) {
+            flags &= ~O_NOATIME;
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
     if (Fd_ < 0) throw EMp3Error(FileName_, SystemReason(errno));
     struct stat st {};
     if (::fstat(Fd_, &st) != 0) {

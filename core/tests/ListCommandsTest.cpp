@@ -128,16 +128,25 @@ TEST_F(ListCommandsTest, PreloaderHandsOverEveryResultInOrderWithASmallWindow) {
         paths.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
         if (i % 50 != 7) WriteMp3(paths.back());
     }
-    TMp3Preloader preloader(paths, 4, 3);  // many times round the smallest window
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        TMp3Preloader::TLoaded loaded = preloader.Take(i);
-        if (i % 50 == 7) {
-            EXPECT_THROW(loaded.Get(), tags::EMp3Error);
-        } else {
-            EXPECT_EQ(loaded.Get()->FileName(), paths[i]);
+    // Many times round the smallest window, and round a wider one whose
+    // sleepers wake at shared thresholds; the records are handed back to be
+    // freed by the workers, as the walk does.
+    for (const auto& [threads, window] : {std::pair<unsigned, std::size_t>{1, 3}, {4, 3}, {8, 40}}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, window " + std::to_string(window));
+        TMp3Preloader preloader(paths, threads, window);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            TMp3Preloader::TLoaded loaded = preloader.Take(i);
+            if (i % 50 == 7) {
+                EXPECT_THROW(loaded.Get(), tags::EMp3Error);
+            } else {
+                std::unique_ptr<tags::TMp3> record = loaded.Get();
+                EXPECT_EQ(record->FileName(), paths[i]);
+                preloader.Discard(std::move(record));
+            }
         }
     }
     TMp3Preloader abandoned(paths, 2, 4);  // destroyed with loads pending: must not hang
+    abandoned.Discard(abandoned.Take(0).Get());
 }
 
 TEST_F(ListCommandsTest, RowCommandsAreRefusedWhileBusy) {

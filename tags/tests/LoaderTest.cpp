@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -189,6 +191,34 @@ TEST(Loading, StampAndSizeMatchTheFile) {
     EXPECT_EQ(mp3.FileSize(), static_cast<std::int64_t>(std::filesystem::file_size(path)));
     EXPECT_EQ(mp3.FileStamp().Size, mp3.FileSize());
     EXPECT_EQ(mp3.FileStamp().ModifiedTime, std::filesystem::last_write_time(path));
+}
+
+// Reading tags leaves the file's access time alone, so that a scan of a
+// library writes no inode (with relatime a day-old access time is renewed
+// by any plain read).
+TEST(Loading, LeavesTheAccessTimeAlone) {
+    TTempDir dir;
+    const std::string path = dir.Write("a.mp3", Id3v2(3, V2Frame(3, {"TIT2", Text(0, "t")}), 64) + kAudio + Id3v1("t"));
+    const timespec times[2] = {{.tv_sec = 1000000000, .tv_nsec = 0}, {.tv_sec = 0, .tv_nsec = UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    for (const TLoadMode mode : {TLoadMode::Whole, TLoadMode::TagsOnly}) {
+        const TMp3 mp3(path, mode);
+        EXPECT_EQ(mp3.Title(), "t");
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_atim.tv_sec, 1000000000);
+    }
+}
+
+// Only the owner may read without touching the access time; anyone else
+// reads the usual way. (Run as an unprivileged user, this program itself
+// belongs to another user.)
+TEST(Loading, ReadOnlyAccessToAnotherUsersFileIsNoRefusal) {
+    try {
+        const TMp3 mp3("/proc/self/exe");  // loads or is refused for what it holds
+    } catch (const EMp3Error& e) {
+        EXPECT_EQ(std::string(e.what()).find(std::strerror(EPERM)), std::string::npos) << e.what();
+    }
 }
 
 // A sparse file beyond 4 GiB: sizes and offsets are 64-bit.
