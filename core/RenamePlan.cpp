@@ -154,12 +154,14 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
     std::vector<TRenameStep> steps;
     steps.reserve(inputs.size());
     TTakenNames known;
-    // Handed out by an earlier step, by the path with its ASCII letters in
-    // capitals: a run never hands out two names that differ only in letter
+    // Handed out by an earlier step, by the path ignoring the case of ASCII
+    // letters: a run never hands out two names that differ only in letter
     // case, which a file system that ignores case would take for one.
-    std::unordered_map<std::string, std::string> claimed;  // capitals -> the path
-    std::unordered_set<std::string> freed;                 // moved away from by an earlier step
-    const auto claimedAlready = [&](const std::string& path) { return claimed.contains(util::UpperAscii(path)); };
+    std::unordered_map<std::string, std::string, util::TAsciiCaseHash, util::TAsciiCaseEqual> claimed;  // -> the path
+    std::unordered_set<std::string> freed;  // moved away from by an earlier step
+    claimed.reserve(inputs.size());
+    freed.reserve(inputs.size());
+    const auto claimedAlready = [&](const std::string& path) { return claimed.contains(path); };
     const auto taken = [&](const std::string& path) {
         return claimedAlready(path) || (!freed.contains(path) && names.Exists(path));
     };
@@ -196,10 +198,9 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
         step.Status = n > 0 ? TRenameStatus::Numbered : TRenameStatus::Rename;
         if (!ownName || n > 0) known.SetTaken(base, n + 1);
         known.Freed(input.OldPath);
-        if (const auto own = claimed.find(util::UpperAscii(input.OldPath));
-            own != claimed.end() && own->second == input.OldPath)
+        if (const auto own = claimed.find(input.OldPath); own != claimed.end() && own->second == input.OldPath)
             claimed.erase(own);
-        claimed[util::UpperAscii(target)] = target;
+        claimed.insert_or_assign(target, target);
         freed.insert(input.OldPath);
         freed.erase(target);
     }

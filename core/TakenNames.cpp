@@ -7,15 +7,22 @@
 namespace varnel::core {
 
 int TTakenNames::KnownTaken(const std::string& base) const {
-    const auto group = Known_.find(util::UpperAscii(base));
+    const auto group = Known_.find(base);
     if (group == Known_.end()) return 0;
-    const auto known = group->second.find(base);
-    return known == group->second.end() ? 0 : known->second;
+    for (const auto& [exact, known] : group->second)
+        if (exact == base) return known;
+    return 0;
 }
 
 void TTakenNames::SetTaken(const std::string& base, int count) {
-    int& known = Known_[util::UpperAscii(base)][base];
-    known = std::max(known, count);
+    TSpellings& spellings = Known_[base];
+    for (auto& [exact, known] : spellings) {
+        if (exact == base) {
+            known = std::max(known, count);
+            return;
+        }
+    }
+    spellings.emplace_back(base, count);
 }
 
 void TTakenNames::Freed(std::string_view path) {
@@ -40,7 +47,7 @@ void TTakenNames::Freed(std::string_view path) {
 }
 
 void TTakenNames::FreeFrom(std::string_view base, int candidate) {
-    const auto group = Known_.find(util::UpperAscii(base));
+    const auto group = Known_.find(base);
     if (group == Known_.end()) return;
     for (auto& [exact, known] : group->second) known = std::min(known, candidate);
 }

@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "util/TextUtils.h"
 
 namespace varnel::core {
 
@@ -28,10 +32,11 @@ public:
 private:
     void FreeFrom(std::string_view base, int candidate);
 
-    // By the base with its ASCII letters in capitals, so that a file leaving
+    // By the base ignoring the case of ASCII letters, so that a file leaving
     // a candidate under other letter cases (on a file system that ignores
-    // them) frees it too; then by the exact base.
-    std::unordered_map<std::string, std::unordered_map<std::string, int>> Known_;
+    // them) frees it too; then by the exact base (mostly one spelling).
+    using TSpellings = std::vector<std::pair<std::string, int>>;
+    std::unordered_map<std::string, TSpellings, util::TAsciiCaseHash, util::TAsciiCaseEqual> Known_;
 };
 
 }  // namespace varnel::core

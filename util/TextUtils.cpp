@@ -1,6 +1,7 @@
 #include "util/TextUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace varnel::util {
@@ -59,6 +60,16 @@ std::string UpperAscii(std::string_view text) {
 bool SameTextIgnoreAsciiCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return UpperAsciiChar(x) == UpperAsciiChar(y); });
+}
+
+std::size_t TAsciiCaseHash::operator()(std::string_view text) const {
+    // FNV-1a over the bytes with ASCII letters in capitals.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(UpperAsciiChar(c));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
 bool LessIgnoreAsciiCase(std::string_view a, std::string_view b) {

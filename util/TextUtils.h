@@ -21,6 +21,17 @@ std::string TrimControl(std::string_view text);
 std::string UpperAscii(std::string_view text);
 // Equal when the texts differ at most in the case of ASCII letters.
 bool SameTextIgnoreAsciiCase(std::string_view a, std::string_view b);
+// Hash and equality of texts that ignore the case of ASCII letters, for
+// sets and maps of names as a file system that ignores case sees them;
+// transparent, so that a string_view finds a std::string key.
+struct TAsciiCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const;
+};
+struct TAsciiCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return SameTextIgnoreAsciiCase(a, b); }
+};
 // Orders like a folder listing that ignores letter case: ASCII letters compare
 // as capitals; ties are broken by the raw bytes so the order is total.
 bool LessIgnoreAsciiCase(std::string_view a, std::string_view b);

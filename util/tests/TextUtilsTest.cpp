@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "util/TextUtils.h"
@@ -24,6 +25,9 @@ TEST(TextUtils, CaseRulesTouchOnlyAsciiLetters) {
     EXPECT_TRUE(LessIgnoreAsciiCase("B.mp3", "c.mp3"));
     EXPECT_TRUE(LessIgnoreAsciiCase("A.mp3", "a.mp3"));  // ties broken by bytes
     EXPECT_FALSE(LessIgnoreAsciiCase("a.mp3", "A.mp3"));
+    const std::unordered_set<std::string, TAsciiCaseHash, TAsciiCaseEqual> names{"/A - b.MP3", "É"};
+    EXPECT_TRUE(names.contains(std::string_view("/a - B.mp3")));
+    EXPECT_FALSE(names.contains(std::string_view("é")));
 }
 
 // Every name before every later one and never after it: a strict total
