@@ -40,6 +40,7 @@ TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string
     TReport report;
     TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()));
     const TTrackList::TAppendScope batch(list);
+    list.Reserve(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {
         TMp3Preloader::TLoaded ahead = preloader.Take(i);
         AddOne(list, cache, paths[i], ahead, report);
@@ -50,6 +51,7 @@ TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string
 TReport AddUnloaded(TTrackList& list, std::span<const std::string> paths) {
     if (list.Busy()) return Refused();
     const TTrackList::TAppendScope batch(list);
+    list.Reserve(paths.size());
     tags::TMp3 row;
     for (const std::string& path : paths) {
         row.SetFileName(path);

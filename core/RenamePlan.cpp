@@ -157,8 +157,10 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
     // Handed out by an earlier step, by the path ignoring the case of ASCII
     // letters: a run never hands out two names that differ only in letter
     // case, which a file system that ignores case would take for one.
-    std::unordered_map<std::string, std::string, util::TAsciiCaseHash, util::TAsciiCaseEqual> claimed;  // -> the path
-    std::unordered_set<std::string> freed;  // moved away from by an earlier step
+    // Both hold views of the steps' paths: `steps` never grows beyond what it
+    // reserved, and a step's paths are not changed once handed out.
+    std::unordered_set<std::string_view, util::TAsciiCaseHash, util::TAsciiCaseEqual> claimed;
+    std::unordered_set<std::string_view> freed;  // moved away from by an earlier step
     claimed.reserve(inputs.size());
     freed.reserve(inputs.size());
     const auto claimedAlready = [&](const std::string& path) { return claimed.contains(path); };
@@ -194,15 +196,17 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
             while (taken(folder + Numbered(input.Name, n))) ++n;
             target = folder + Numbered(input.Name, n);
         }
-        step.NewPath = target;
         step.Status = n > 0 ? TRenameStatus::Numbered : TRenameStatus::Rename;
         if (!ownName || n > 0) known.SetTaken(base, n + 1);
         known.Freed(input.OldPath);
-        if (const auto own = claimed.find(input.OldPath); own != claimed.end() && own->second == input.OldPath)
+        step.NewPath = std::move(target);
+        if (const auto own = claimed.find(step.OldPath); own != claimed.end() && *own == step.OldPath)
             claimed.erase(own);
-        claimed.insert_or_assign(target, target);
-        freed.insert(input.OldPath);
-        freed.erase(target);
+        // A claim under other letter cases gives way to this spelling.
+        claimed.erase(step.NewPath);
+        claimed.insert(step.NewPath);
+        freed.insert(step.OldPath);
+        freed.erase(step.NewPath);
     }
     return steps;
 }

@@ -7,22 +7,21 @@
 namespace varnel::core {
 
 int TTakenNames::KnownTaken(const std::string& base) const {
-    const auto group = Known_.find(base);
-    if (group == Known_.end()) return 0;
-    for (const auto& [exact, known] : group->second)
-        if (exact == base) return known;
+    const auto [first, last] = Known_.equal_range(base);
+    for (auto spelling = first; spelling != last; ++spelling)
+        if (spelling->first == base) return spelling->second;
     return 0;
 }
 
 void TTakenNames::SetTaken(const std::string& base, int count) {
-    TSpellings& spellings = Known_[base];
-    for (auto& [exact, known] : spellings) {
-        if (exact == base) {
-            known = std::max(known, count);
+    const auto [first, last] = Known_.equal_range(base);
+    for (auto spelling = first; spelling != last; ++spelling) {
+        if (spelling->first == base) {
+            spelling->second = std::max(spelling->second, count);
             return;
         }
     }
-    spellings.emplace_back(base, count);
+    Known_.emplace(base, count);
 }
 
 void TTakenNames::Freed(std::string_view path) {
@@ -47,9 +46,8 @@ void TTakenNames::Freed(std::string_view path) {
 }
 
 void TTakenNames::FreeFrom(std::string_view base, int candidate) {
-    const auto group = Known_.find(base);
-    if (group == Known_.end()) return;
-    for (auto& [exact, known] : group->second) known = std::min(known, candidate);
+    const auto [first, last] = Known_.equal_range(base);
+    for (auto spelling = first; spelling != last; ++spelling) spelling->second = std::min(spelling->second, candidate);
 }
 
 }  // namespace varnel::core

@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "util/TextUtils.h"
 
@@ -32,11 +30,10 @@ public:
 private:
     void FreeFrom(std::string_view base, int candidate);
 
-    // By the base ignoring the case of ASCII letters, so that a file leaving
-    // a candidate under other letter cases (on a file system that ignores
-    // them) frees it too; then by the exact base (mostly one spelling).
-    using TSpellings = std::vector<std::pair<std::string, int>>;
-    std::unordered_map<std::string, TSpellings, util::TAsciiCaseHash, util::TAsciiCaseEqual> Known_;
+    // By the exact base; its spellings in other letter cases sit beside it,
+    // so that a file leaving a candidate under other letter cases (on a file
+    // system that ignores them) frees it too.
+    std::unordered_multimap<std::string, int, util::TAsciiCaseHash, util::TAsciiCaseEqual> Known_;
 };
 
 }  // namespace varnel::core

@@ -81,10 +81,7 @@ void TTrackList::SetCellText(std::size_t row, int column, std::string text) {
     TRow& target = Rows_.at(row);
     if (column <= colSelected || column >= kColumnCount) throw std::out_of_range("not a text column");
     std::string& cell = target.Cells[static_cast<std::size_t>(column)];
-    if (column == colPath) {
-        IndexRemove(cell);
-        IndexAdd(text);
-    }
+    if (column == colPath) IndexMove(cell, text);
     cell = std::move(text);
     target.FromID3v2 &= static_cast<std::uint16_t>(~Bit(column));
     CellsEdited(target, column, column);
@@ -153,6 +150,11 @@ bool TTrackList::AddMp3(const TMp3& record) {
 }
 
 bool TTrackList::Contains(const std::string& path) const { return Index_.contains(path); }
+
+void TTrackList::Reserve(std::size_t count) {
+    (AppendDepth_ > 0 ? Pending_ : Rows_).reserve(Rows_.size() + Pending_.size() + count);
+    Index_.reserve(Index_.size() + count);
+}
 
 void TTrackList::RemoveFocused() {
     RequireIdle();
@@ -259,6 +261,20 @@ void TTrackList::IndexAdd(const std::string& path) { ++Index_[path]; }
 void TTrackList::IndexRemove(const std::string& path) {
     const auto it = Index_.find(path);
     if (it != Index_.end() && --it->second == 0) Index_.erase(it);
+}
+
+void TTrackList::IndexMove(const std::string& from, const std::string& to) {
+    if (from == to) return;
+    const auto it = Index_.find(from);
+    if (it != Index_.end() && it->second == 1 && !Index_.contains(to)) {
+        // The one row bearing the path: its entry is given the new key.
+        auto entry = Index_.extract(it);
+        entry.key() = to;
+        Index_.insert(std::move(entry));
+        return;
+    }
+    IndexRemove(from);
+    IndexAdd(to);
 }
 
 void TTrackList::FlushPending() {

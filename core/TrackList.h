@@ -126,6 +126,8 @@ public:
     // Appends a row for the record unless a row with exactly its FileName is
     // listed (a hash lookup). Returns true when a row was added. Throws EBusy.
     bool AddMp3(const tags::TMp3& record);
+    // Makes room for `count` more rows, so that a long add moves no row twice.
+    void Reserve(std::size_t count);
     bool Contains(const std::string& path) const;
 
     // Remove the focused row (nothing without one); the row that takes its
@@ -196,6 +198,7 @@ private:
     void RequireIdle() const;
     void IndexAdd(const std::string& path);
     void IndexRemove(const std::string& path);
+    void IndexMove(const std::string& from, const std::string& to);
     void FlushPending();
     template <class F>
     void ChangeAllChecks(F&& change);

@@ -154,6 +154,13 @@ TEST_F(TrackListTest, PathIndexFollowsRemovalsAndPathChanges) {
     EXPECT_TRUE(List.Contains("/m/renamed.mp3"));
     EXPECT_TRUE(List.AddMp3(Record("/m/0.mp3")));
     EXPECT_FALSE(List.AddMp3(Record("/m/renamed.mp3")));
+    // Two rows bearing one path: the path stays listed until both leave it.
+    List.SetCellText(0, colPath, "/m/2.mp3");
+    EXPECT_FALSE(List.Contains("/m/renamed.mp3"));
+    List.SetCellText(0, colPath, "/m/other.mp3");
+    EXPECT_TRUE(List.Contains("/m/2.mp3"));
+    EXPECT_TRUE(List.Contains("/m/other.mp3"));
+    List.SetCellText(0, colPath, "/m/renamed.mp3");
     List.Clear();
     EXPECT_TRUE(List.AddMp3(Record("/m/renamed.mp3")));
 }
