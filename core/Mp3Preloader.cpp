@@ -1,4 +1,5 @@
 #include "core/Mp3Preloader.h"
+#include "core/ParallelFor.h"
 
 #include <algorithm>
 #include <limits>
@@ -43,7 +44,7 @@ TMp3Preloader::TMp3Preloader(std::vector<std::string> paths, unsigned threads, s
       Mode_(mode),
       WakeAt_(kNobodyWaits) {
     if (Paths_.size() >= kMaxPaths || Window_ >= kMaxPaths) throw std::length_error("too many files to load ahead");
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    if (threads == 0) threads = WorkerThreads();
     const auto count = std::min<std::size_t>(threads, (Paths_.size() + kChunk - 1) / kChunk);
     try {
         for (std::size_t i = 0; i < count; ++i) Workers_.emplace_back([this] { Work(); });

@@ -22,7 +22,7 @@ namespace varnel::core {
 
 class TMp3Preloader {
 public:
-    // Starts loading at once. `threads` 0 picks the core count, at most 8.
+    // Starts loading at once. `threads` 0 picks WorkerThreads().
     // `window` (at least 16) bounds how far loading runs ahead of taking.
     // Each file is loaded in `mode` (tags::TLoadMode).
     explicit TMp3Preloader(std::vector<std::string> paths, unsigned threads = 0, std::size_t window = 256,

@@ -1,5 +1,7 @@
 #include "core/ParallelFor.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <system_error>
@@ -16,8 +18,18 @@ constexpr std::size_t kFewest = 4 * kChunk;
 
 }  // namespace
 
+unsigned WorkerThreads() {
+    constexpr int kMost = 8;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0
+                           ? CPU_COUNT(&cores)
+                           : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(usable, 1, kMost));
+}
+
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& each, unsigned threads) {
-    if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    if (threads == 0) threads = WorkerThreads();
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (;;) {

@@ -9,8 +9,12 @@
 
 namespace varnel::core {
 
+// How many threads file system work is spread over: the cores this process
+// may run on (its affinity, which a container or taskset narrows), at most 8.
+unsigned WorkerThreads();
+
 // Calls each(i) once for every i in [0, count), on up to `threads` threads
-// (0: the core count, at most 8) and returns when all are done. `each` must
+// (0: WorkerThreads()) and returns when all are done. `each` must
 // not throw; steps write only their own results. Few steps, or no thread to
 // be had, run on the calling thread.
 void ParallelFor(std::size_t count, const std::function<void(std::size_t)>& each, unsigned threads = 0);

@@ -289,6 +289,26 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
     const TTrackList::TBusyScope busy(list);
     const int total = static_cast<int>(plan.Steps.size());
     if (progress) progress(MakeProgress(0, total));
+    // Whether each file is still as the plan saw it, looked at side by side
+    // as the run starts. A step cannot change what a later one finds, except
+    // where an old name is also a new name or is named twice: those files
+    // are looked at when their step comes.
+    const auto renames = [](const TRenameStep& step) {
+        return step.Status == TRenameStatus::Rename || step.Status == TRenameStatus::Numbered;
+    };
+    std::unordered_set<std::string_view> newPaths;
+    std::unordered_map<std::string_view, int> oldPaths;
+    for (const TRenameStep& step : plan.Steps) {
+        if (!renames(step)) continue;
+        newPaths.insert(step.NewPath);
+        ++oldPaths[step.OldPath];
+    }
+    std::vector<std::optional<tags::TFileStamp>> stamps(plan.Steps.size());
+    ParallelFor(plan.Steps.size(), [&](std::size_t i) {
+        const TRenameStep& step = plan.Steps[i];
+        if (renames(step) && !newPaths.contains(step.OldPath) && oldPaths.find(step.OldPath)->second == 1)
+            stamps[i] = StampOfPath(step.OldPath);
+    });
     int done = 0;
     for (std::size_t i = 0; i < plan.Steps.size(); ++i) {
         const TRenameStep& step = plan.Steps[i];
@@ -306,7 +326,7 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
                 report.Add(step.OldPath, step.Reason);
             } else if (step.Status != TRenameStatus::Unchanged) {
                 if (step.Row >= list.RowCount() || list.Path(step.Row) != step.OldPath ||
-                    StampOfPath(step.OldPath) != step.Stamp) {
+                    (stamps[i] ? *stamps[i] : StampOfPath(step.OldPath)) != step.Stamp) {
                     report.Add(step.OldPath, std::string(MessageEnglish(TMessage::ChangedSincePlan)));
                 } else if (!RenameStep(step)) {
                     report.Add(step.OldPath, std::string(MessageEnglish(TMessage::TakenSincePlan)));

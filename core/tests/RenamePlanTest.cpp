@@ -161,6 +161,28 @@ TEST_F(RenamePlanRunTest, WhatChangedAfterThePlanIsCheckedAgainAndNeverOverwritt
     EXPECT_EQ(ReasonInChinese(report.Items()[0].Reason), "新文件名在列出计划后已被占用，未重命名");
 }
 
+// The run looks at the files side by side as it starts, except where a step
+// finds a file an earlier one put there: a path that is a new name as well
+// as an old one is looked at when its step comes.
+TEST_F(RenamePlanRunTest, AFileAnEarlierStepPutInPlaceIsNotTakenForThePlannedOne) {
+    Add({{"A", "b", "b.mp3"}, {"A", "a", "a.mp3"}, {"A", "x", "x.mp3"}});
+    List.SetCellText(2, colPath, Dir / "b.mp3");  // a second row of b.mp3
+    const std::string aBytes = testing::ReadBytes(Dir / "a.mp3") + "longer";
+    testing::WriteBytes(Dir / "a.mp3", aBytes);
+    const tags::TFileStamp b = Cache.GetMp3(Dir / "b.mp3").FileStamp();
+    const tags::TFileStamp a = Cache.GetMp3(Dir / "a.mp3").FileStamp();
+    ASSERT_NE(a, b);
+    TRenamePlan plan;
+    plan.Steps = {{0, Dir / "b.mp3", Dir / "c.mp3", TRenameStatus::Rename, {}, b},
+                  {1, Dir / "a.mp3", Dir / "b.mp3", TRenameStatus::Rename, {}, a},
+                  {2, Dir / "b.mp3", Dir / "d.mp3", TRenameStatus::Rename, {}, b}};
+    const TReport report = RunRenamePlan(List, Cache, plan, nullptr);
+    ASSERT_EQ(report.Items().size(), 1u);
+    EXPECT_EQ(report.Items()[0], (TReportItem{Dir / "b.mp3", std::string(MessageEnglish(TMessage::ChangedSincePlan))}));
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"b.mp3", "c.mp3", "x.mp3"}));
+    EXPECT_EQ(testing::ReadBytes(Dir / "b.mp3"), aBytes);
+}
+
 // A mask of tags loads the tags alone; an audio fact needs the whole file,
 // also when the mask changes to one while the plan is made.
 TEST_F(RenamePlanRunTest, AnAudioPlaceholderGetsItsFileLoadedWhole) {
