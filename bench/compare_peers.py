@@ -153,6 +153,14 @@ def bench_n(tools, args, n, log):
         tools, master, work, lambda t, f: [[t.floor, "saferewrite", *f]], args.repeat, None, log)
     extra["varnel v1-only save"] = median_run(
         tools, master, work, lambda t, f: [[t.cli, "set", "--v1", "Title=Other Title", *f]], args.repeat, None, log)
+    # The rename's plan alone, and tags from the names ("trackNNNNN.mp3"):
+    # the track number into both tags, a write like the title's.
+    extra["varnel rename --dry-run"] = median_run(
+        tools, master, work, lambda t, f: [[t.cli, "rename", "--dry-run", "--mask", "%1 - %2", *f]], args.repeat,
+        None, log)
+    extra["varnel tag-from-name (both tags)"] = median_run(
+        tools, master, work, lambda t, f: [[t.cli, "tag-from-name", "--mask", "track%7", "--v1", "--v2", *f]],
+        args.repeat, None, log)
 
     def same_length(t, f):
         # Untimed first save drops the padding; the timed one keeps the length.
@@ -201,7 +209,11 @@ def ratio_lines(n, results, extra):
     ratio("audio-moving save / crash-safe rewrite floor (for comparison)",
           extra["varnel v2 save moving the audio"]["wall"], extra["floor crash-safe rewrite"]["wall"], "-")
     ratio("rename: varnel-cli / fastest peer", w(rename, "varnel-cli"), fastest_rename, "< 1")
-    ratio("rename: varnel-cli / rename floor", w(rename, "varnel-cli"), w(rename, "floor"), "<= 3")
+    ratio("rename: varnel-cli / mutagen loop", w(rename, "varnel-cli"), w(rename, "mutagen loop"), "<= 0.5")
+    ratio("rename: varnel-cli / rename floor", w(rename, "varnel-cli"), w(rename, "floor"), "<= 1.5")
+    ratio("rename --dry-run / rename", extra["varnel rename --dry-run"]["wall"], w(rename, "varnel-cli"), "<= 1")
+    ratio("tag-from-name / set title (both tags)", extra["varnel tag-from-name (both tags)"]["wall"],
+          w(write, "varnel-cli"), "<= 1")
     return lines
 
 
