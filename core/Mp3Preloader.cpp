@@ -89,12 +89,12 @@ void TMp3Preloader::Work() {
         for (std::size_t index = first; index < last; ++index) {
             if (index >= Consumed_.load(std::memory_order_acquire) + Window_) {
                 // Sleep until half the window is free, so that one wake-up
-                // gives room for many records rather than for one. The wish
-                // is stated before the count is looked at, and the consumer
+                // gives room for many records rather than for one; rounded up
+                // to a quarter window, so that the sleepers share a few
+                // thresholds and one wake-up serves them all. The wish is
+                // stated before the count is looked at, and the consumer
                 // stores the count before it looks at the wish: one of the
                 // two sees the other.
-                // Rounded up to a quarter window: the sleepers share a few
-                // thresholds, so that one wake-up serves them all.
                 const std::size_t quarter = Window_ / 4;
                 const auto need =
                     static_cast<std::uint32_t>((index + 1 - Window_ / 2 + quarter - 1) / quarter * quarter);
