@@ -1,7 +1,10 @@
 #include "ui/pages/TagEditorPage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +13,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "ui/Id3v1RoomMark.h"
@@ -58,7 +62,7 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     pageLayout->setContentsMargins(6, 4, 6, 6);
     pageLayout->setSpacing(6);
 
-    auto* grpMp3Info = Named(new QGroupBox(this), "grpMp3Info");
+    grpMp3Info = Named(new QGroupBox(this), "grpMp3Info");
     memMp3Info = Named(new QPlainTextEdit(grpMp3Info), "memMp3Info");
     memMp3Info->setReadOnly(true);
     memMp3Info->setFrameShape(QFrame::NoFrame);
@@ -122,9 +126,26 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     pageLayout->addWidget(grpMp3Info, 0);
     pageLayout->addLayout(middle, 0);
     pageLayout->addWidget(grpID3v2, 1);
-    grpMp3Info->setFixedWidth(150);
+    FitInfoWidth();
     grpID3v1->setFixedWidth(190);
     WatchEditors();
+}
+
+void TTagEditorPage::FitInfoWidth() {
+    // Wide enough for the longest line of a usual file: the size in bytes of
+    // a file of up to 100 MB.
+    const int sizeLine = memMp3Info->fontMetrics().horizontalAdvance(Q("文件大小: 99999999 字节"));
+    const int documentMargins = 2 * static_cast<int>(memMp3Info->document()->documentMargin());
+    const QMargins frame = grpMp3Info->contentsMargins();
+    const QMargins inner = grpMp3Info->layout()->contentsMargins();
+    const int cursor = 2;
+    grpMp3Info->setFixedWidth(std::max(150, sizeLine + documentMargins + frame.left() + frame.right() + inner.left() +
+                                                inner.right() + memMp3Info->frameWidth() * 2 + cursor));
+}
+
+void TTagEditorPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && grpMp3Info != nullptr) FitInfoWidth();
 }
 
 void TTagEditorPage::WatchEditors() {

@@ -17,6 +17,7 @@
 #include "ui/pages/PageParts.h"
 
 class QCheckBox;
+class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -71,10 +72,16 @@ public:
     QPushButton* btnFixText = nullptr;
     QPushButton* btnConvertChinese = nullptr;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void WatchEditors();
     void ShowFilled(const core::TTagEditorState& state);
+    // The MPEG box's width for the page's font.
+    void FitInfoWidth();
 
+    QGroupBox* grpMp3Info = nullptr;
     QPlainTextEdit* memMp3Info = nullptr;
     bool Filling_ = false;  // a fill emits Edited once, at its end
     bool ShowsChanged_ = false;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -292,6 +293,24 @@ private slots:
         Child<QCheckBox>("chkID3v2")->setChecked(false);
         Child<QPushButton>("btnUpdate")->click();
         QCOMPARE(sizeShown(), sizeOnDisk());
+    }
+
+    // The MPEG box shows the size line of a file of up to 100 MB whole, in
+    // the window's font and in a larger one, without a scroll bar.
+    void mpegBoxShowsTheSizeOfALargeFileWhole() {
+        Form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
+        Focus(0);
+        auto* info = Child<QPlainTextEdit>("memMp3Info");
+        const QString shown = info->toPlainText();
+        for (const int larger : {0, 4}) {
+            QFont font = Form_->font();
+            font.setPointSize(font.pointSize() + larger);
+            Child<QWidget>("Mp3TagEditorPage")->setFont(font);
+            info->setPlainText(QStringLiteral("文件大小: 99999999 字节\n") + shown.section(QLatin1Char('\n'), 1));
+            QCoreApplication::processEvents();
+            QCOMPARE(info->horizontalScrollBar()->maximum(), 0);
+        }
     }
 
     // Every ID3v2 caption on both pages names the frame that the control
