@@ -61,6 +61,11 @@ enum class TMessage : std::uint8_t {
     CannotPlay,      // %1 the reason
     StopPlaying,     // the command's tip while a file plays
     NoMediaBackend,  // the reason when no player could be made
+    // Why the player could not play a file, by the kind of its error.
+    PlayerCannotOpen,
+    PlayerUnknownFormat,
+    PlayerNoAccess,
+    PlayerFailed,
     // The window's status bar.
     ListCounts,      // %1 rows, %2 checked
     HiddenChecked,   // %1 checked rows hidden by the filter
@@ -137,6 +142,10 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::CannotPlay: return {"cannot play the file (%1)", "无法试听: %1"};
         case TMessage::StopPlaying: return {"stop playing", "停止试听"};
         case TMessage::NoMediaBackend: return {"no media back end is available", "没有可用的媒体播放组件"};
+        case TMessage::PlayerCannotOpen: return {"the file cannot be opened or decoded", "无法打开或解码此文件"};
+        case TMessage::PlayerUnknownFormat: return {"the player does not know this format", "播放器不支持此文件的格式"};
+        case TMessage::PlayerNoAccess: return {"no permission to read the file", "没有读取此文件的权限"};
+        case TMessage::PlayerFailed: return {"the player failed", "播放器出错"};
         case TMessage::ListCounts: return {"%1 files, %2 checked", "共 %1 个文件，已勾选 %2 个"};
         case TMessage::HiddenChecked:
             return {" (%1 checked files hidden by the filter)", "（其中 %1 个已勾选的文件被筛选隐藏）"};

@@ -842,11 +842,23 @@ void TMainForm::PlayActionExecute() {
 
 void TMainForm::MediaPlayerError() {
     if (MediaPlayer == nullptr || MediaPlayer->error() == QMediaPlayer::NoError) return;
-    const QString reason = MediaPlayer->errorString();
+    // The back end's own words are English; the kind of error says it in
+    // the window's language, and the words follow as the detail.
+    const auto kind = [](QMediaPlayer::Error error) {
+        switch (error) {
+            case QMediaPlayer::ResourceError: return core::TMessage::PlayerCannotOpen;
+            case QMediaPlayer::FormatError: return core::TMessage::PlayerUnknownFormat;
+            case QMediaPlayer::AccessDeniedError: return core::TMessage::PlayerNoAccess;
+            default: return core::TMessage::PlayerFailed;
+        }
+    };
+    const QString reason = Q(core::MessageChinese(kind(MediaPlayer->error())));
+    const QString detail = MediaPlayer->errorString();
     const QString file = MediaPlayer->source().toLocalFile();
     MediaPlayer->stop();
-    MainStatusBar->ShowPlayFailed(Q(core::ReasonInChinese(S(reason))));
-    util::ShowError(file.isEmpty() ? reason : file + QStringLiteral(": ") + reason);
+    MainStatusBar->ShowPlayFailed(reason);
+    const QString told = file.isEmpty() ? reason : file + QStringLiteral(": ") + reason;
+    util::ShowError(detail.isEmpty() ? told : told + QStringLiteral("\n（") + detail + QStringLiteral("）"));
 }
 
 void TMainForm::MediaPlayerStateChanged() {
