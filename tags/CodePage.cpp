@@ -5,6 +5,7 @@
 #include <atomic>
 #include <span>
 
+#include "tags/DoubleByteDecoder.h"
 #include "tags/TextCodec.h"
 
 namespace varnel::tags {
@@ -92,51 +93,23 @@ std::optional<std::uint32_t> GbFourOf(char32_t cp) {
 
 std::string DecodeTables(TCodePage codePage, std::string_view bytes, bool* complete) {
     const TTables t = TablesOf(codePage);
-    bool all = true;
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t lead = At(bytes, i);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        const std::uint16_t single = (*t.Single)[lead - 0x80];
-        if (single > kLead) {
-            AppendUtf8(out, single);
-            ++i;
-            continue;
-        }
-        if (codePage == TCodePage::Gb18030 && IsGbFour(bytes, i)) {
-            const char32_t cp = DecodeGbFour(bytes, i);
-            all = all && cp != kReplacement;
-            AppendUtf8(out, cp);
-            i += 4;
-            continue;
-        }
-        if (single != kLead || t.Double == nullptr || i + 1 >= bytes.size()) {
-            all = false;
-            AppendUtf8(out, kReplacement);
-            ++i;
-            continue;
-        }
-        const std::uint8_t trail = At(bytes, i + 1);
-        const std::uint16_t cp =
-            trail >= kTrailFirst ? t.Double[(lead - 0x81u) * kTrailCount + (trail - kTrailFirst)] : std::uint16_t{0};
-        if (cp != 0) {
-            AppendUtf8(out, cp);
-            i += 2;
-        } else {
-            all = false;
-            AppendUtf8(out, kReplacement);
-            // An ASCII byte after a bad lead byte is a character of its own.
-            i += trail < 0x80 ? 1 : 2;
-        }
-    }
-    if (complete != nullptr) *complete = all;
-    return out;
+    const auto lead = [&t](std::uint8_t byte) {
+        const std::uint16_t single = (*t.Single)[byte - 0x80];
+        if (single > kLead) return TLeadByte{TLeadByte::TKind::Character, single};
+        return TLeadByte{single == kLead && t.Double != nullptr ? TLeadByte::TKind::Lead : TLeadByte::TKind::Invalid};
+    };
+    const auto gbFour = [](std::string_view s, std::size_t i, std::string& out, bool& all) -> std::size_t {
+        if (!IsGbFour(s, i)) return 0;
+        const char32_t cp = DecodeGbFour(s, i);
+        all = all && cp != kReplacement;
+        AppendUtf8(out, cp);
+        return 4;
+    };
+    const auto pair = [&t](std::uint8_t first, std::uint8_t trail) -> char32_t {
+        return trail >= kTrailFirst ? t.Double[(first - 0x81u) * kTrailCount + (trail - kTrailFirst)] : 0;
+    };
+    return codePage == TCodePage::Gb18030 ? DecodeMultiByte(bytes, complete, lead, gbFour, pair)
+                                          : DecodeMultiByte(bytes, complete, lead, NoLongerSequences, pair);
 }
 
 std::string EncodeTables(TCodePage codePage, std::string_view utf8, char replacement, bool* lossless) {

@@ -1,5 +1,6 @@
 #include "tags/TextCodec.h"
 
+#include "tags/DoubleByteDecoder.h"
 #include "tags/TextDetect.h"
 
 #include <algorithm>
@@ -100,47 +101,16 @@ void AppendUtf16Le(std::string& out, char32_t cp) {
 }  // namespace
 
 std::string DecodeCp936(std::string_view bytes, bool* complete) {
-    bool all = true;
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<std::uint8_t>(bytes[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        if (lead == 0x80) {
-            AppendUtf8(out, 0x20AC);
-            ++i;
-            continue;
-        }
-        if (lead == 0xFF || i + 1 >= bytes.size()) {
-            all = false;
-            AppendUtf8(out, kReplacement);
-            ++i;
-            continue;
-        }
-        const auto trail = static_cast<std::uint8_t>(bytes[i + 1]);
-        char32_t cp = 0;
-        if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) {
-            const std::size_t index = static_cast<std::size_t>(lead - 0x81) * kCp936TrailCount +
-                                      (trail < 0x7F ? trail - 0x40u : trail - 0x41u);
-            cp = kCp936Decode[index];
-        }
-        if (cp != 0) {
-            AppendUtf8(out, cp);
-            i += 2;
-        } else {
-            all = false;
-            AppendUtf8(out, kReplacement);
-            // An ASCII byte after a bad lead byte is a character of its own.
-            i += trail < 0x80 ? 1 : 2;
-        }
-    }
-    if (complete != nullptr) *complete = all;
-    return out;
+    const auto lead = [](std::uint8_t byte) {
+        if (byte == 0x80) return TLeadByte{TLeadByte::TKind::Character, 0x20AC};
+        return TLeadByte{byte == 0xFF ? TLeadByte::TKind::Invalid : TLeadByte::TKind::Lead};
+    };
+    const auto pair = [](std::uint8_t first, std::uint8_t trail) -> char32_t {
+        if (trail < 0x40 || trail > 0xFE || trail == 0x7F) return 0;
+        return kCp936Decode[static_cast<std::size_t>(first - 0x81) * kCp936TrailCount +
+                            (trail < 0x7F ? trail - 0x40u : trail - 0x41u)];
+    };
+    return DecodeMultiByte(bytes, complete, lead, NoLongerSequences, pair);
 }
 
 std::string DecodeLegacy(std::string_view bytes) {
