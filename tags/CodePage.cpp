@@ -5,7 +5,7 @@
 #include <atomic>
 #include <span>
 
-#include "tags/DoubleByteDecoder.h"
+#include "tags/MultiByteCodec.h"
 #include "tags/TextCodec.h"
 
 namespace varnel::tags {
@@ -114,40 +114,20 @@ std::string DecodeTables(TCodePage codePage, std::string_view bytes, bool* compl
 
 std::string EncodeTables(TCodePage codePage, std::string_view utf8, char replacement, bool* lossless) {
     const TTables t = TablesOf(codePage);
-    bool all = true;
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const char32_t cp = NextUtf8(utf8, pos);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        std::uint16_t code = 0;
-        if (cp <= 0xFFFF) {
-            const auto it = std::lower_bound(t.Encode.begin(), t.Encode.end(), cp,
-                                             [](const TCodePair& p, char32_t v) { return p.Unicode < v; });
-            if (it != t.Encode.end() && it->Unicode == cp) code = it->Code;
-        }
-        if (code == 0 && codePage == TCodePage::Gb18030 && cp != kReplacement) {
-            if (const auto linear = GbFourOf(cp)) {
-                AppendGbFour(out, *linear);
-                continue;
-            }
-        }
-        if (code == 0) {
-            all = false;
-            out += replacement;
-        } else if (code < 0x100) {
-            out += static_cast<char>(code);
-        } else {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
-        }
-    }
-    if (lossless != nullptr) *lossless = all;
-    return out;
+    const auto code = [&t](char32_t cp) -> std::uint16_t {
+        if (cp > 0xFFFF) return 0;
+        const auto it = std::lower_bound(t.Encode.begin(), t.Encode.end(), cp,
+                                         [](const TCodePair& p, char32_t v) { return p.Unicode < v; });
+        return it != t.Encode.end() && it->Unicode == cp ? it->Code : std::uint16_t{0};
+    };
+    const auto gbFour = [](char32_t cp, std::string& out) {
+        if (cp == kReplacement) return false;
+        const auto linear = GbFourOf(cp);
+        if (linear) AppendGbFour(out, *linear);
+        return linear.has_value();
+    };
+    return codePage == TCodePage::Gb18030 ? EncodeMultiByte(utf8, replacement, lossless, code, gbFour)
+                                          : EncodeMultiByte(utf8, replacement, lossless, code, NoLongerCodes);
 }
 
 std::string DecodeLatin1(std::string_view bytes) {

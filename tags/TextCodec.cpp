@@ -1,6 +1,6 @@
 #include "tags/TextCodec.h"
 
-#include "tags/DoubleByteDecoder.h"
+#include "tags/MultiByteCodec.h"
 #include "tags/TextDetect.h"
 
 #include <algorithm>
@@ -118,29 +118,8 @@ std::string DecodeLegacy(std::string_view bytes) {
 }
 
 std::string EncodeCp936(std::string_view utf8, char replacement, bool* lossless) {
-    bool all = true;
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const char32_t cp = NextUtf8(utf8, pos);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            continue;
-        }
-        const std::uint16_t code = cp <= 0xFFFF ? LookUpCp936(cp) : 0;
-        if (code == 0) {
-            all = false;
-            out += replacement;
-        } else if (code < 0x100) {
-            out += static_cast<char>(code);
-        } else {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
-        }
-    }
-    if (lossless != nullptr) *lossless = all;
-    return out;
+    const auto code = [](char32_t cp) -> std::uint16_t { return cp <= 0xFFFF ? LookUpCp936(cp) : 0; };
+    return EncodeMultiByte(utf8, replacement, lossless, code, NoLongerCodes);
 }
 
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {

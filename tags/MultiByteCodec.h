@@ -1,9 +1,10 @@
 #pragma once
 
-// The decoding loop that the legacy multi-byte code pages share. Each code
-// page says what its bytes stand for; the loop keeps the rules common to all:
-// ASCII stands for itself, a byte that cannot be decoded becomes U+FFFD, and
-// an ASCII byte after a bad lead byte is a character of its own.
+// The decoding and encoding loops that the legacy multi-byte code pages
+// share. Each code page says what its bytes stand for; the loops keep the
+// rules common to all: ASCII stands for itself, a byte that cannot be decoded
+// becomes U+FFFD, an ASCII byte after a bad lead byte is a character of its
+// own, and a character without a code becomes the caller's replacement.
 
 #include <cstddef>
 #include <cstdint>
@@ -74,5 +75,40 @@ std::string DecodeMultiByte(std::string_view bytes, bool* complete, TLeadFn lead
 
 // For code pages without sequences of more than two bytes.
 inline std::size_t NoLongerSequences(std::string_view, std::size_t, std::string&, bool&) { return 0; }
+
+// Encodes UTF-8 text. `code(cp)` gives the one- or two-byte code of a
+// character of U+0080 or more (0: none); for one without, `longer(cp, out)`
+// may write a longer sequence and returns whether it did. `lossless` (when
+// given) tells whether every character had a code.
+template <class TCodeFn, class TLongerFn>
+std::string EncodeMultiByte(std::string_view utf8, char replacement, bool* lossless, TCodeFn code, TLongerFn longer) {
+    bool all = true;
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = NextUtf8(utf8, pos);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        const std::uint16_t bytes = code(cp);
+        if (bytes == 0 && longer(cp, out)) continue;
+        if (bytes == 0) {
+            all = false;
+            out += replacement;
+        } else if (bytes < 0x100) {
+            out += static_cast<char>(bytes);
+        } else {
+            out += static_cast<char>(bytes >> 8);
+            out += static_cast<char>(bytes & 0xFF);
+        }
+    }
+    if (lossless != nullptr) *lossless = all;
+    return out;
+}
+
+// For code pages that write no character in more than two bytes.
+inline bool NoLongerCodes(char32_t, std::string&) { return false; }
 
 }  // namespace varnel::tags
