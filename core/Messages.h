@@ -45,6 +45,7 @@ enum class TMessage : std::uint8_t {
     NothingToRename,
     Busy,
     NothingToUndo,
+    NothingToWrite,  // a batch with no field ticked
     // The window's own.
     AddingTree,      // %1 files added so far
     TreeAddRunning,  // a second tree add while one runs
@@ -124,6 +125,7 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::TreeAddRunning:
             return {"folders are being added, try again later", "正在添加文件夹, 请稍候再试"};
         case TMessage::NothingToUndo: return {"there is no rename to undo", "没有可以撤销的重命名"};
+        case TMessage::NothingToWrite: return {"no field is ticked to write", "没有勾选要写入的字段"};
         case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
         case TMessage::CloseQuestion: return {"do you want to quit?", "您确认要退出吗？"};
         case TMessage::SavedInPlace:

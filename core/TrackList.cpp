@@ -229,7 +229,13 @@ void TTrackList::CheckAll() {
 }
 
 void TTrackList::CheckCancel() {
-    ChangeAllChecks([](int) { return 0; });
+    // Every row, the hidden ones too: after "none" no command may act on a
+    // row the user cannot see.
+    if (Rows_.empty()) return;
+    for (TRow& row : Rows_) row.Check = 0;
+    CheckedCount_ = 0;
+    ShownChecked_ = 0;
+    if (Listener_) Listener_->ChecksChanged(0, Rows_.size() - 1);
 }
 
 void TTrackList::CheckInvert() {

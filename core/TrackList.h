@@ -6,9 +6,9 @@
 // cache. Every command walks the rows in this order.
 //
 // A filter (ListFilter.h) shows a part of the rows: the shown rows are
-// numbered 0..ShownCount()-1 in list order. The check commands (all, invert,
-// none) act on the shown rows only; the long commands walk all checked rows,
-// hidden ones included.
+// numbered 0..ShownCount()-1 in list order. Check all and invert act on the
+// shown rows only, check none on every row; the long commands walk all
+// checked rows, hidden ones included (the window asks about those first).
 
 #include <array>
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include "core/NameMask.h"
 #include "core/OpenPaths.h"
 #include "ui/AboutFrm.h"
+#include "ui/BatchPlanDialog.h"
 #include "ui/CollapseSplitter.h"
 #include "ui/ListFilterBar.h"
 #include "ui/MainStatusBar.h"
@@ -14,6 +15,7 @@
 #include "ui/RenamePlanDialog.h"
 #include "ui/TreeWalkThread.h"
 #include "ui/pages/BatchEditorPage.h"
+#include "ui/pages/CoverBatchPage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/RenamerPage.h"
 #include "ui/pages/TagEditorPage.h"
@@ -64,6 +66,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -321,6 +324,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateWaitingPanel(area);
 
     SetMainCaptions();
+    UltraTagEditorPage->MarkTickedPages();
     CreateMediaPlayer();
     FillGenreLists();
 
@@ -1092,17 +1096,34 @@ void TMainForm::chkBID3v2PropertiesChange() { UltraTagEditorPage->EnableBatchID3
 
 void TMainForm::btnBatchClick() {
     if (!LeaveEditsForCommand()) return;
-    RunLong(
-        [this](const core::TProgressFn& progress) {
-            return App_.Batch([this] { return UltraTagEditorPage->BatchSettings(); }, progress);
-        },
-        // The single-file page shows the focused row as the batch left it:
-        // its information text too, as the file's size may have changed.
-        // Edits typed meanwhile are asked about first.
-        [this] {
-            if (LeaveEdits()) Mp3ListFocusedNodeChanged();
-        },
-        core::TMessage::OutcomeSaved);
+    // While a run holds the list the batch refuses at once; otherwise it
+    // writes only what its plan showed, read from the page once.
+    core::TBatchPlan plan;
+    std::optional<core::TShownRowsOnly> shownOnly;
+    if (!App_.Busy()) {
+        plan = core::PlanBatch(App_.List(), UltraTagEditorPage->BatchSettings());
+        if (!plan.Info.empty()) {
+            core::TReport report;
+            report.Info = plan.Info;
+            ShowReport(report);
+            return;
+        }
+        const QString cover = UltraTagEditorPage->Cover->chkBCover->isChecked()
+                                  ? UltraTagEditorPage->Cover->edtBCover->text()
+                                  : QString();
+        TBatchPlanDialog dialog(plan, App_.List(), cover, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        if (dialog.ShownOnly()) shownOnly.emplace(App_.List());
+    }
+    RunLong([this, &plan](
+                const core::TProgressFn& progress) { return App_.Batch([&plan] { return plan.Settings; }, progress); },
+            // The single-file page shows the focused row as the batch left it:
+            // its information text too, as the file's size may have changed.
+            // Edits typed meanwhile are asked about first.
+            [this] {
+                if (LeaveEdits()) Mp3ListFocusedNodeChanged();
+            },
+            core::TMessage::OutcomeSaved);
 }
 
 // ---------------------------------------------------------------------------

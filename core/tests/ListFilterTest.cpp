@@ -83,7 +83,7 @@ TEST(Pinyin, GivesFullReadingAndInitials) {
     EXPECT_EQ(FoldCase("ÄBC\xff"), "äbc\xEF\xBF\xBD");
 }
 
-TEST(ListFilter, CheckCommandsActOnTheShownRowsOnly) {
+TEST(ListFilter, CheckAllAndInvertActOnTheShownRowsNoneOnEveryRow) {
     TTrackList list;
     Fill(list);
     list.SetCheckValue(2, 1);
@@ -98,9 +98,11 @@ TEST(ListFilter, CheckCommandsActOnTheShownRowsOnly) {
     EXPECT_FALSE(list.IsChecked(0));
     EXPECT_TRUE(list.IsChecked(2));
     list.CheckAll();
-    list.CheckCancel();
-    EXPECT_EQ(list.CheckedCount(), 1);
-    EXPECT_EQ(list.HiddenCheckedCount(), 1);
+    list.CheckCancel();  // the hidden row too
+    EXPECT_EQ(list.CheckedCount(), 0);
+    EXPECT_EQ(list.HiddenCheckedCount(), 0);
+    EXPECT_FALSE(list.IsChecked(2));
+    list.SetCheckValue(2, 1);
     list.SetCheckValue(0, 1);
     EXPECT_EQ(list.HiddenCheckedCount(), 1);
     list.SetFilter("");

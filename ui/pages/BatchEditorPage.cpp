@@ -13,6 +13,9 @@
 namespace varnel::ui {
 namespace {
 
+const char* const kCoverCaption = "封面(&A)";
+const QString kTickedMark = QStringLiteral(" ●");
+
 QCheckBox* TickOf(const TFieldControls& field) { return static_cast<QCheckBox*>(field.Lead); }
 
 template <std::size_t N>
@@ -52,7 +55,7 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     BatchPages = Named(new QTabWidget(grpBID3v2), "BatchPages");
     V2_ = MakeV2Notebook(TPageKind::Batch, *BatchPages);
     Cover = new TCoverBatchPage(BatchPages);
-    BatchPages->addTab(Cover, Q("封面(&A)"));
+    BatchPages->addTab(Cover, Q(kCoverCaption));
     CompactTabs(*BatchPages);
     auto* v2Layout = new QVBoxLayout(grpBID3v2);
     v2Layout->setContentsMargins(4, 4, 4, 4);
@@ -97,8 +100,26 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
         connect(TickOf(field), &QCheckBox::toggled, this, [this] { EnableBatchID3v1Editors(); });
     }
     for (const TFieldControls& field : V2_) {
-        connect(TickOf(field), &QCheckBox::toggled, this, [this] { EnableBatchID3v2Editors(); });
+        connect(TickOf(field), &QCheckBox::toggled, this, [this] {
+            EnableBatchID3v2Editors();
+            MarkTickedPages();
+        });
     }
+    for (QCheckBox* tick : {Cover->chkBCover, Cover->chkBRemoveCovers, chkAutoNumber})
+        if (tick != nullptr) connect(tick, &QCheckBox::toggled, this, [this] { MarkTickedPages(); });
+    MarkTickedPages();
+}
+
+void TBatchEditorPage::MarkTickedPages() {
+    std::array<bool, kSubPageCount> ticked{};
+    for (std::size_t i = 0; i < V2_.size(); ++i)
+        if (TickOf(V2_[i])->isChecked()) ticked[static_cast<std::size_t>(kV2Fields[i].Page)] = true;
+    if (chkAutoNumber != nullptr && chkAutoNumber->isChecked())
+        ticked[static_cast<std::size_t>(TSubPage::General)] = true;
+    for (std::size_t p = 0; p < kSubPageCount; ++p)
+        BatchPages->setTabText(static_cast<int>(p), Q(kSubPages[p].Caption) + (ticked[p] ? kTickedMark : QString()));
+    const bool cover = Cover->chkBCover->isChecked() || Cover->chkBRemoveCovers->isChecked();
+    BatchPages->setTabText(BatchPages->indexOf(Cover), Q(kCoverCaption) + (cover ? kTickedMark : QString()));
 }
 
 void TBatchEditorPage::EnableBatchID3v1Editors() { EnableEditors(V1_, chkBID3v1->isChecked()); }

@@ -29,6 +29,10 @@ public:
     void EnableBatchID3v1Editors();
     void EnableBatchID3v2Editors();
     void SetSelectorEntries(const QStringList& genres, const QStringList& tracks);
+    // A sub-page holding a ticked row shows " ●" after its caption, so that
+    // a tick left on a page not in view is seen before the batch runs.
+    // Called whenever a tick changes, and once the captions are set.
+    void MarkTickedPages();
 
     QCheckBox* chkBID3v1 = nullptr;
     QCheckBox* chkBID3v2 = nullptr;

@@ -72,6 +72,9 @@ QString WriteFile(const QDir& folder, const QString& name, const std::string& by
 class CoverPageTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     QTemporaryDir Folder_;
     std::unique_ptr<TMainForm> Form_;

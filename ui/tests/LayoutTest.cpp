@@ -26,6 +26,9 @@ using namespace varnel::ui;
 class LayoutTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     static void Save(QWidget& widget, const QString& name) {
         const QString folder = qEnvironmentVariable("VARNEL_SCREENSHOT_DIR");
@@ -136,6 +139,7 @@ private slots:
             VerifyNothingClipped(*panel);
             Save(form, QStringLiteral("waiting"));
         });
+        form.findChild<QCheckBox*>(QStringLiteral("chkTitle2"))->setChecked(true);
         watch.start();
         form.findChild<QPushButton*>(QStringLiteral("btnBatch"))->click();
         watch.stop();

@@ -24,6 +24,9 @@ using varnel::ui::test::TV1;
 class LegacyEncodingTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     QTemporaryDir Folder_;
     QString Big5_;   // an ID3v1 title and artist in Big5

@@ -29,8 +29,9 @@ using varnel::ui::test::WriteMp3;
 class ListSortFilterTest : public QObject {
     Q_OBJECT
 
-    // The rename shows its plan first; it is accepted as shown.
+    // The rename and the batch show their plans first; they are accepted as shown.
     const varnel::ui::test::TDialogAnswerer RenamePlans_{"RenamePlanDialog"};
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
     QTemporaryDir Folder_;
@@ -147,7 +148,10 @@ private slots:
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 2 个（其中 1 个已勾选的文件被筛选隐藏）"));
         list->setCurrentIndex(list->model()->index(0, 1));
         QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("周杰伦"));
+        // None clears the hidden row's check too; the shown one is checked again.
         Child<QAction>(form, "CheckCancelAction")->trigger();
+        QCOMPARE(form.CheckedCount(), 0);
+        Child<QAction>(form, "CheckInvertAction")->trigger();
         QCOMPARE(form.CheckedCount(), 1);
 
         // Esc empties the field: every row again.
@@ -156,7 +160,7 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 5);
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 1 个"));
         QCOMPARE(list->currentIndex().row(), 0);
-        QCOMPARE(list->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     }
 
     void theStatusBarTellsTheLastOutcome() {

@@ -27,6 +27,9 @@ using varnel::ui::test::WriteMp3;
 class LongCommandsTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     std::unique_ptr<QTemporaryDir> Folder_;
     std::unique_ptr<TMainForm> Form_;
@@ -276,6 +279,7 @@ private slots:
             tried = true;
             Form_->AddFiles({late});
         });
+        Child<QCheckBox>("chkTitle2")->setChecked(true);
         TBoxAnswerer answerer;
         dropper.start();
         Child<QPushButton>("btnBatch")->click();
@@ -334,6 +338,7 @@ private slots:
             Form_->close();
             stillOpen = Form_->isVisible();
         });
+        Child<QCheckBox>("chkTitle2")->setChecked(true);
         closer.start();
         Child<QPushButton>("btnBatch")->click();
         closer.stop();

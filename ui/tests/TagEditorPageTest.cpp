@@ -28,6 +28,9 @@ using varnel::ui::test::WriteMp3;
 class TagEditorPageTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     QTemporaryDir Folder_;
     std::unique_ptr<TMainForm> Form_;

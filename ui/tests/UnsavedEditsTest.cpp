@@ -33,8 +33,9 @@ const QString kQuestion = QStringLiteral("是否保存对“first.mp3”的修�
 class UnsavedEditsTest : public QObject {
     Q_OBJECT
 
-    // The rename shows its plan first; it is accepted as shown.
+    // The rename and the batch show their plans first; they are accepted as shown.
     const varnel::ui::test::TDialogAnswerer RenamePlans_{"RenamePlanDialog"};
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
     std::unique_ptr<QTemporaryDir> Folder_;
