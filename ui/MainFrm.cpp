@@ -1168,8 +1168,9 @@ void TMainForm::btnRenameClick() {
         },
         nullptr, core::TMessage::OutcomeRenamed);
     if (plan.Steps.empty() || CloseConfirmed_) return;
-    TRenamePlanDialog dialog(plan, this);
+    TRenamePlanDialog dialog(plan, App_.List(), this);
     if (dialog.exec() != QDialog::Accepted) return;
+    plan = dialog.ConfirmedPlan();
     // Through the panel, so that a long run can be stopped too.
     RunLong([this, &plan](const core::TProgressFn& progress) { return App_.RunRenamePlan(plan, progress); }, nullptr,
             core::TMessage::OutcomeRenamed);
