@@ -151,6 +151,16 @@ TReport TApplication::SetLegacyEncoding(std::string_view name) {
     return report;
 }
 
+std::vector<TId3v1Loss> TApplication::FocusedId3v1Losses(const TTagEditorState& state) {
+    const std::optional<std::size_t> row = List_.FocusedRow();
+    if (!row || !state.ID3v1) return {};
+    try {
+        return Id3v1Losses(Cache_.GetMp3(List_.Path(*row)), state.V1);
+    } catch (const std::exception&) {
+        return {};  // Update reports the load failure itself
+    }
+}
+
 TId3v1Shape TApplication::FocusedId3v1Shape() {
     const std::optional<std::size_t> row = List_.FocusedRow();
     if (!row) return {};

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/CoverCommands.h"
+#include "core/Id3v1Stored.h"
 #include "core/ListCommands.h"
 
 namespace varnel::core {
@@ -72,8 +73,12 @@ void CopyToID3v1(TTagEditorState& state) {
 
 void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved) {
     if (state.ID3v1) {
-        for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
-            record.SetText(static_cast<TId3v1Field>(i), state.V1[i]);
+        // The record takes what the block will hold, so that what is shown
+        // afterwards is what the file holds.
+        for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
+            const auto field = static_cast<TId3v1Field>(i);
+            record.SetText(field, Id3v1StoredText(record, field, state.V1[i]));
+        }
         record.SaveID3v1();
         if (afterID3v1Saved) afterID3v1Saved();
     } else {

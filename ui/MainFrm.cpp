@@ -50,6 +50,7 @@
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPluginLoader>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1038,7 +1039,14 @@ void TMainForm::FillTagEditors() {
 }
 
 void TMainForm::btnUpdateClick() {
-    const core::TTagEditorPage::TUpdated updated = App_.Update(Mp3TagEditorPage->EditorState());
+    const core::TTagEditorState state = Mp3TagEditorPage->EditorState();
+    const std::vector<core::TId3v1Loss> losses =
+        App_.Busy() ? std::vector<core::TId3v1Loss>{} : App_.FocusedId3v1Losses(state);
+    if (!AskId3v1Losses(losses)) return;
+    const core::TTagEditorPage::TUpdated updated = App_.Update(state);
+    // The file holds less than was typed: the editors show what it holds.
+    if (updated.Info && updated.Report.Empty() && !losses.empty())
+        Mp3TagEditorPage->ShowEditorState(App_.ShowFocused().State);
     if (updated.Info) Mp3TagEditorPage->ShowMp3Info(*updated.Info);
     RefreshEditedMarks();
     if (updated.Info || !updated.Report.Empty()) {
@@ -1046,6 +1054,28 @@ void TMainForm::btnUpdateClick() {
         MainStatusBar->ShowOutcome(core::TMessage::OutcomeSaved, failed > 0 ? 0 : 1, failed);
     }
     ShowReport(updated.Report);
+}
+
+bool TMainForm::AskId3v1Losses(const std::vector<core::TId3v1Loss>& losses) {
+    QString fields;
+    for (const core::TId3v1Loss& loss : losses) {
+        if (!loss.Lossy) continue;
+        fields += QStringLiteral("\n%1：“%2”将保存为“%3”")
+                      .arg(Q(kV1Fields[static_cast<std::size_t>(loss.Field)].Caption), Q(loss.Typed), Q(loss.Stored));
+    }
+    if (fields.isEmpty()) return true;
+    QMessageBox box(QMessageBox::Warning, Q(varnel::kApplicationTitle),
+                    QStringLiteral("ID3v1标签所用的编码（%1）容纳不下以下文字中的部分字符，这些字符将保存为“?”：")
+                            .arg(Q(core::CodePageCaption(App_.FocusedId3v1Shape().CodePage))) +
+                        fields + QStringLiteral("\n\n仍然保存吗？"),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("Id3v1LossQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("仍然保存"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Save;
 }
 
 bool TMainForm::LeaveEdits() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Application.h"
 #include "core/Messages.h"
@@ -160,6 +161,9 @@ private:
     // discarded (the page filled afresh), or nothing to ask; false to stay
     // (Cancel, or a save that failed and was reported).
     bool LeaveEdits();
+    // Before Update: true to save when no changed ID3v1 value loses a
+    // character, else the user's answer to the question that names them.
+    bool AskId3v1Losses(const std::vector<core::TId3v1Loss>& losses);
     // The same before a command that a running batch or rename refuses
     // anyway: then nothing is asked.
     bool LeaveEditsForCommand();

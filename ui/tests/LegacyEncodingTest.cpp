@@ -158,6 +158,43 @@ private slots:
         QVERIFY(Child<QLabel>(form, "edtTitleRoom")->styleSheet().contains(QStringLiteral("#d01010")));
     }
 
+    // A value the code page cannot hold is asked about before it is saved;
+    // after the save the editor and the list show what the file holds.
+    void aValueTheCodePageCannotHoldIsAskedAboutThenShownAsStored() {
+        QTemporaryDir folder;
+        const QString path = varnel::ui::test::WriteMp3(QDir(folder.path()), QStringLiteral("a.mp3"), 20, TV1{"Song"});
+        const std::string before = varnel::ui::test::ReadBytes(path);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles({path});
+        Focus(form, 0);
+        auto* title = Child<QLineEdit>(form, "edtTitle");
+        title->setText(QStringLiteral("Hello 사랑😀"));
+        {
+            TBoxAnswerer answers(QMessageBox::Cancel);
+            answers.ShootNext(QStringLiteral("id3v1-loss-question"));
+            Child<QPushButton>(form, "btnUpdate")->click();
+            QCOMPARE(answers.Seen().size(), std::size_t{1});
+            QVERIFY2(answers.Seen()[0].Text.contains(QStringLiteral("歌名：“Hello 사랑😀”将保存为“Hello ???”")),
+                     qPrintable(answers.Seen()[0].Text));
+            QCOMPARE(answers.Seen()[0].Buttons, (QStringList{QStringLiteral("仍然保存"), QStringLiteral("取消")}));
+        }
+        QVERIFY(varnel::ui::test::ReadBytes(path) == before);
+        QCOMPARE(title->text(), QStringLiteral("Hello 사랑😀"));
+        {
+            TBoxAnswerer answers(QMessageBox::Save);
+            Child<QPushButton>(form, "btnUpdate")->click();
+            QCOMPARE(answers.Seen().size(), std::size_t{1});
+        }
+        QCOMPARE(QString::fromStdString(varnel::tags::TMp3(path.toStdString()).Title()), QStringLiteral("Hello ???"));
+        QCOMPARE(title->text(), QStringLiteral("Hello ???"));
+        QCOMPARE(Cell(form, 0, 1), QStringLiteral("Hello ???"));
+        QVERIFY(!Child<QPushButton>(form, "btnUpdate")->text().contains(QLatin1Char('*')));
+        Child<QPushButton>(form, "btnReset")->click();  // filled again from the record
+        QCOMPARE(title->text(), QStringLiteral("Hello ???"));
+    }
+
     void theBatchNamesTheFilesWhoseValuesWereCut() {
         TMainForm form;
         form.AddFiles({Plain_});

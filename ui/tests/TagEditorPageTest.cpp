@@ -199,7 +199,9 @@ private slots:
         Child<QPushButton>("btnCopyTo")->click();
         QCOMPARE(Text("edtTitle"), forty);
         Child<QPushButton>("btnUpdate")->click();
-        QCOMPARE(Cell(0, 1), forty);
+        // The editor and the list show what the file holds.
+        QCOMPARE(Cell(0, 1), forty.left(30));
+        QCOMPARE(Text("edtTitle"), forty.left(30));
         QCOMPARE(QString::fromStdString(TMp3(Tagged_.toStdString()).Title()), forty.left(30));
         QCOMPARE(QString::fromStdString(TMp3(Tagged_.toStdString()).Genre2()), QStringLiteral("Rock"));
     }
