@@ -17,7 +17,8 @@ bool BatchWritesAnything(const TBatchSettings& settings) {
         settings.ID3v1 == TBatchTagAction::Remove || (settings.ID3v1 == TBatchTagAction::Save && ticked(settings.V1));
     const bool v2 = settings.ID3v2 == TBatchTagAction::Remove ||
                     (settings.ID3v2 == TBatchTagAction::Save && (ticked(settings.V2) || !settings.Pictures.empty()));
-    return v1 || v2 || settings.FixText || settings.Numbering.has_value();
+    const bool track = settings.Id3v1Track != 0 && settings.ID3v1 != TBatchTagAction::Remove;
+    return v1 || v2 || track || settings.FixText || settings.Numbering.has_value();
 }
 
 std::vector<std::size_t> HiddenCheckedRows(const TTrackList& list) {

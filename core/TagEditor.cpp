@@ -6,6 +6,8 @@
 #include "core/CoverCommands.h"
 #include "core/Id3v1Stored.h"
 #include "core/ListCommands.h"
+#include "core/ShownValue.h"
+#include "core/TrackNumbering.h"
 
 namespace varnel::core {
 
@@ -58,6 +60,7 @@ TTagEditorState FillTagEditors(const TMp3& record) {
     TTagEditorState state;
     state.ID3v1 = record.HasID3v1();
     for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) state.V1[i] = record.Text(static_cast<TId3v1Field>(i));
+    if (const std::uint8_t track = Id3v1TrackOf(record); track != 0) state.V1Track = std::to_string(track);
     state.ID3v2 = record.HasID3v2();
     for (std::size_t i = 0; i < kEditorId3v2Count; ++i) state.V2[i] = record.Text(kEditorId3v2Fields[i]);
     return state;
@@ -65,10 +68,13 @@ TTagEditorState FillTagEditors(const TMp3& record) {
 
 void CopyFromID3v1(TTagEditorState& state) {
     for (const auto& [v1, v2] : kSharedFields) state.Text(v2) = state.Text(v1);
+    if (!state.V1Track.empty()) state.Text(TId3v2Field::Track2) = state.V1Track;
 }
 
 void CopyToID3v1(TTagEditorState& state) {
     for (const auto& [v1, v2] : kSharedFields) state.Text(v1) = state.Text(v2);
+    const std::uint8_t track = Id3v1TrackByte(state.Text(TId3v2Field::Track2));
+    state.V1Track = track != 0 ? std::to_string(track) : std::string();
 }
 
 void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved) {
@@ -79,6 +85,7 @@ void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::functio
             const auto field = static_cast<TId3v1Field>(i);
             record.SetText(field, Id3v1StoredText(record, field, state.V1[i]));
         }
+        record.SetID3v1Track(Id3v1TrackByte(state.V1Track));
         record.SaveID3v1();
         if (afterID3v1Saved) afterID3v1Saved();
     } else {
@@ -123,8 +130,13 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
     try {
         TMp3& record = cache.GetMp3(path);
         const std::uint32_t inPlaceBefore = record.InPlaceRewrites();
+        const std::uint8_t newTrack = state.ID3v1 ? Id3v1TrackByte(state.V1Track) : 0;
+        const bool trackChanged = newTrack != 0 && newTrack != Id3v1TrackOf(record);
         UpdateRecord(record, state, [&] { list.SetID3v1Cells(*row, record); });
         if (record.InPlaceRewrites() > inPlaceBefore) report.AddSavedInPlace(path);
+        // The record keeps the block as it was read, where its track byte
+        // is found: read anew, it shows the byte just written.
+        if (trackChanged) record = TMp3(path, record.LoadMode());
     } catch (const std::exception& failure) {
         report.Add(path, failure);
     }

@@ -55,6 +55,9 @@ struct TTagEditorState {
     bool ID3v1 = false;  // chkID3v1 ticked
     bool ID3v2 = false;  // chkID3v2 ticked
     std::array<std::string, tags::kId3v1FieldCount> V1;
+    // The ID3v1.1 track byte as text, "" for none. Update writes a number of
+    // 1 to 255; anything else keeps the block's own byte.
+    std::string V1Track;
     std::array<std::string, kEditorId3v2Count> V2;
     // The cover tab: the pictures it shows (the file's as read when the
     // editors were filled, with the changes made since applied) and those
@@ -76,7 +79,8 @@ std::string FormatMp3Info(const tags::TMp3& record);
 TTagEditorState FillTagEditors(const tags::TMp3& record);
 
 // Copy from / to ID3v1: title, artist, album, year, genre and comment, whole
-// and unchanged; the boxes and the other ID3v2 texts stay.
+// and unchanged, and the track (from ID3v1 only when the block holds one, to
+// ID3v1 its number); the boxes and the other ID3v2 texts stay.
 void CopyFromID3v1(TTagEditorState& state);
 void CopyToID3v1(TTagEditorState& state);
 

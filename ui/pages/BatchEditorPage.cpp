@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -49,7 +51,21 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
 
     auto* grpBID3v1 = Named(new QGroupBox(this), "grpBID3v1");
     V1_ = MakeV1Controls(TPageKind::Batch, grpBID3v1);
-    grpBID3v1->setLayout(FieldGrid(V1_, 1));
+    QGridLayout* v1Grid = FieldGrid(V1_, 1);
+    grpBID3v1->setLayout(v1Grid);
+    chkV1Track = Named(new QCheckBox(Q("音轨"), grpBID3v1), "chkV1Track");
+    edtBV1Track = Named(new QLineEdit(grpBID3v1), "edtBV1Track");
+    edtBV1Track->setValidator(new QIntValidator(1, 255, edtBV1Track));
+    edtBV1Track->setToolTip(Q("ID3v1.1 标签的音轨号（1–255）"));
+    edtBV1Track->setMaximumWidth(60);
+    {
+        // In the grid's stretch row, which moves below it.
+        const int row = v1Grid->rowCount() - 1;
+        v1Grid->addWidget(chkV1Track, row, 0);
+        v1Grid->addWidget(edtBV1Track, row, 1, Qt::AlignLeft);
+        v1Grid->setRowStretch(row, 0);
+        v1Grid->setRowStretch(row + 1, 1);
+    }
 
     auto* grpBID3v2 = Named(new QGroupBox(this), "grpBID3v2");
     BatchPages = Named(new QTabWidget(grpBID3v2), "BatchPages");
@@ -99,6 +115,7 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     for (const TFieldControls& field : V1_) {
         connect(TickOf(field), &QCheckBox::toggled, this, [this] { EnableBatchID3v1Editors(); });
     }
+    connect(chkV1Track, &QCheckBox::toggled, this, [this] { EnableBatchID3v1Editors(); });
     for (const TFieldControls& field : V2_) {
         connect(TickOf(field), &QCheckBox::toggled, this, [this] {
             EnableBatchID3v2Editors();
@@ -122,7 +139,11 @@ void TBatchEditorPage::MarkTickedPages() {
     BatchPages->setTabText(BatchPages->indexOf(Cover), Q(kCoverCaption) + (cover ? kTickedMark : QString()));
 }
 
-void TBatchEditorPage::EnableBatchID3v1Editors() { EnableEditors(V1_, chkBID3v1->isChecked()); }
+void TBatchEditorPage::EnableBatchID3v1Editors() {
+    EnableEditors(V1_, chkBID3v1->isChecked());
+    chkV1Track->setEnabled(!chkBID3v1->isChecked());
+    edtBV1Track->setEnabled(!chkBID3v1->isChecked() && chkV1Track->isChecked());
+}
 
 void TBatchEditorPage::EnableBatchID3v2Editors() {
     EnableEditors(V2_, chkBID3v2->isChecked());
@@ -135,6 +156,9 @@ core::TBatchSettings TBatchEditorPage::BatchSettings() const {
     settings.ID3v2 = ActionOf(*chkBID3v2);
     ReadFields(V1_, settings.V1);
     ReadFields(V2_, settings.V2);
+    // With the numbering each file's own number goes there instead.
+    if (chkV1Track->isChecked() && !chkBID3v1->isChecked())
+        settings.Id3v1Track = core::Id3v1TrackByte(S(edtBV1Track->text()));
     settings.Pictures = Cover->PictureEdits();
     settings.FixText = chkBFixText->isChecked();
     if (chkAutoNumber != nullptr && chkAutoNumber->isChecked())

@@ -13,6 +13,7 @@
 #include "ui/pages/PageParts.h"
 
 class QCheckBox;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -45,6 +46,9 @@ public:
     QCheckBox* chkAutoNumber = nullptr;
     QCheckBox* chkNumberTotal = nullptr;
     QCheckBox* chkNumberPerFolder = nullptr;
+    // The ID3v1.1 track byte every checked file with an ID3v1 tag gets.
+    QCheckBox* chkV1Track = nullptr;
+    QLineEdit* edtBV1Track = nullptr;
 
 private:
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};

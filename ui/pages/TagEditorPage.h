@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -71,6 +72,8 @@ public:
     // The field change commands on the focused file (the window binds them).
     QPushButton* btnFixText = nullptr;
     QPushButton* btnConvertChinese = nullptr;
+    // The ID3v1.1 track byte (1 to 255, empty for none), below the six fields.
+    QLineEdit* edtV1Track = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -111,7 +111,7 @@ private slots:
             QVERIFY2(editor != nullptr, qPrintable(name));
             QVERIFY2(!editor->isEnabled(), qPrintable(name + QStringLiteral(" is enabled")));
         }
-        // Batch: 28 tick boxes of the fields and 修复乱码, unticked and
+        // Batch: 28 tick boxes of the fields, the ID3v1.1 track's and 修复乱码, unticked and
         // enabled (once the notebook is), every editor disabled.
         auto* batchPage = Child<QWidget>(form, "UltraTagEditorPage");
         int ticks = 0;
@@ -122,7 +122,7 @@ private slots:
             QVERIFY2(!tick->isChecked(), qPrintable(tick->objectName()));
             QVERIFY2(!tick->testAttribute(Qt::WA_ForceDisabled), qPrintable(tick->objectName()));
         }
-        QCOMPARE(ticks, 29 + 2);  // the fields with the repair tick, and the cover tab's two
+        QCOMPARE(ticks, 30 + 2);  // the fields with the track's and the repair tick, and the cover tab's two
         QVERIFY(Child<QWidget>(form, "edtBTitle")->testAttribute(Qt::WA_ForceDisabled));
         QVERIFY(Child<QWidget>(form, "edtBArtistWebpage2")->testAttribute(Qt::WA_ForceDisabled));
 
@@ -264,7 +264,7 @@ private slots:
             QCOMPARE(one.Editors.size(), one.Captions.size());
             count += static_cast<int>(one.Captions.size());
         }
-        QCOMPARE(count, 28);
+        QCOMPARE(count, 29);  // the 28 fields and the ID3v1.1 track
     }
 
     void pageSwitchEnablesOneNotebook() {
