@@ -62,18 +62,22 @@ enum class TMessage : std::uint8_t {
     CannotPlay,      // %1 the reason
     StopPlaying,     // the command's tip while a file plays
     NoMediaBackend,  // the reason when no player could be made
+    NoAudioOutput,   // the reason when the system has no audio output
     // Why the player could not play a file, by the kind of its error.
     PlayerCannotOpen,
     PlayerUnknownFormat,
     PlayerNoAccess,
     PlayerFailed,
     // The window's status bar.
-    ListCounts,      // %1 rows, %2 checked
-    HiddenChecked,   // %1 checked rows hidden by the filter
-    OutcomeSaved,    // %1 files
-    OutcomeRenamed,  // %1 files
-    OutcomeAdded,    // %1 files
-    OutcomeFailed,   // %1 files; follows one of the three above
+    ListCounts,         // %1 rows, %2 checked
+    HiddenChecked,      // %1 checked rows hidden by the filter
+    OutcomeSaved,       // %1 files
+    OutcomeRenamed,     // %1 files
+    OutcomeAdded,       // %1 files
+    OutcomeRestored,    // %1 files given back their names by the undo
+    OutcomeExported,    // %1 files, %2 the playlist's name
+    CannotOpenAddress,  // followed by the address, to copy
+    OutcomeFailed,      // %1 files; follows one of the three above
     FilterHint,
 };
 inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::FilterHint) + 1;
@@ -144,6 +148,7 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::CannotPlay: return {"cannot play the file (%1)", "无法试听: %1"};
         case TMessage::StopPlaying: return {"stop playing", "停止试听"};
         case TMessage::NoMediaBackend: return {"no media back end is available", "没有可用的媒体播放组件"};
+        case TMessage::NoAudioOutput: return {"no audio output device is available", "没有可用的音频输出设备"};
         case TMessage::PlayerCannotOpen: return {"the file cannot be opened or decoded", "无法打开或解码此文件"};
         case TMessage::PlayerUnknownFormat: return {"the player does not know this format", "播放器不支持此文件的格式"};
         case TMessage::PlayerNoAccess: return {"no permission to read the file", "没有读取此文件的权限"};
@@ -154,6 +159,10 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::OutcomeSaved: return {"saved %1 files", "已保存 %1 个文件"};
         case TMessage::OutcomeRenamed: return {"renamed %1 files", "已重命名 %1 个文件"};
         case TMessage::OutcomeAdded: return {"added %1 files", "已添加 %1 个文件"};
+        case TMessage::OutcomeRestored: return {"gave %1 files back their names", "已恢复 %1 个文件的原名"};
+        case TMessage::OutcomeExported: return {"exported %1 files to %2", "已将 %1 个文件导出到《%2》"};
+        case TMessage::CannotOpenAddress:
+            return {"no program could open the address, copy it from here:", "没有可以打开此地址的程序，请复制地址："};
         case TMessage::OutcomeFailed: return {", %1 failed", "，%1 个失败"};
         case TMessage::FilterHint:
             return {"filter by title, artist, album or path (pinyin too)", "筛选: 歌名、歌手、专辑或路径（可用拼音）"};

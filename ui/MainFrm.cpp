@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCheckBox>
 #include <QClipboard>
@@ -47,6 +48,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
@@ -775,11 +777,24 @@ void TMainForm::AddLists(const QStringList& playlistPaths) {
     for (const QString& path : playlistPaths) files.push_back(S(path));
     const std::size_t before = App_.List().RowCount();
     const core::TReport report = App_.ImportLists(files);
-    ShowAddOutcome(before, report);
+    // Said also when every entry was listed already.
+    MainStatusBar->ShowOutcome(core::TMessage::OutcomeAdded, static_cast<int>(App_.List().RowCount() - before),
+                               TMainStatusBar::FailedFiles(report));
     ShowReport(report);
 }
 
-void TMainForm::ExportList(const QString& playlistPath) { ShowReport(App_.ExportList(S(playlistPath))); }
+void TMainForm::ExportList(const QString& playlistPath) {
+    const core::TReport report = App_.ExportList(S(playlistPath));
+    // Rows whose files could not be read are written from their cells; only
+    // a playlist that could not be written is no export.
+    const bool written = report.ReasonsByPath().count(S(playlistPath)) == 0;
+    if (written) {
+        MainStatusBar->ShowOutcome(
+            Q(core::Filled(core::MessageChinese(core::TMessage::OutcomeExported),
+                           {std::to_string(App_.List().RowCount()), S(QFileInfo(playlistPath).fileName())})));
+    }
+    ShowReport(report);
+}
 
 void TMainForm::AddFileActionExecute() {
     const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter), nullptr,
@@ -831,6 +846,13 @@ void TMainForm::PlayActionExecute() {
     }
     const std::optional<std::size_t> row = App_.List().FocusedRow();
     if (!row) return;
+    if (!HasAudioOutput()) {
+        // The player would play to no device and the bar would say it plays.
+        const std::string reason(core::MessageChinese(core::TMessage::NoAudioOutput));
+        MainStatusBar->ShowPlayFailed(Q(reason));
+        util::ShowError(Q(core::Filled(core::MessageChinese(core::TMessage::CannotPlay), {reason})));
+        return;
+    }
     const std::string& path = App_.List().Path(*row);
     std::error_code error;
     if (!std::filesystem::is_regular_file(tags::PathOf(path), error)) {
@@ -889,9 +911,26 @@ void TMainForm::ExportListActionExecute() {
     ExportList(dialog.selectedFiles().front());
 }
 
-void TMainForm::HomePageActionExecute() { QDesktopServices::openUrl(QUrl(Q(kHomePageUrl))); }
+bool TMainForm::HasAudioOutput() const { return !QMediaDevices::audioOutputs().isEmpty(); }
 
-void TMainForm::SupportActionExecute() { QDesktopServices::openUrl(QUrl(Q(kSupportMailUrl))); }
+void TMainForm::OpenAddress(const QString& address) {
+    if (QDesktopServices::openUrl(QUrl(address))) return;
+    // No browser or mail program: the address, selectable, to copy.
+    QString shown = address;
+    if (shown.startsWith(QStringLiteral("mailto:"))) shown.remove(0, 7);
+    QMessageBox box(QMessageBox::Information, Q(varnel::kApplicationTitle),
+                    Q(core::MessageChinese(core::TMessage::CannotOpenAddress)) + QLatin1Char('\n') + shown,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("AddressBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+void TMainForm::HomePageActionExecute() { OpenAddress(Q(kHomePageUrl)); }
+
+void TMainForm::SupportActionExecute() { OpenAddress(Q(kSupportMailUrl)); }
 
 void TMainForm::AboutActionExecute() {
     TAboutForm about(this);
@@ -1209,8 +1248,20 @@ void TMainForm::btnRenameClick() {
 void TMainForm::UndoRenameActionExecute() {
     // The rows get their old paths and the page is filled afresh.
     if (!LeaveEditsForCommand()) return;
-    RunLong([this](const core::TProgressFn&) { return App_.UndoRename().Report; }, nullptr,
-            core::TMessage::OutcomeRenamed);
+    std::size_t restored = 0;
+    core::TReport report;
+    RunLong(
+        [this, &restored, &report](const core::TProgressFn&) {
+            core::TUndoResult undone = App_.UndoRename();
+            restored = undone.Restored.size();
+            report = undone.Report;
+            return undone.Report;
+        },
+        nullptr, core::TMessage::OutcomeRenamed);
+    // The bar tells the undo, not the rename before it.
+    if (restored > 0 || TMainStatusBar::FailedFiles(report) > 0)
+        MainStatusBar->ShowOutcome(core::TMessage::OutcomeRestored, static_cast<int>(restored),
+                                   TMainStatusBar::FailedFiles(report));
     Mp3ListFocusedNodeChanged();
 }
 

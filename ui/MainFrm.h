@@ -82,6 +82,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Whether the system has a device to play to (the tests give their own answer).
+    virtual bool HasAudioOutput() const;
 
 private:
     // --- building the window (FormCreate) ------------------------------------
@@ -112,6 +114,8 @@ private:
     void HomePageActionExecute();
     void SupportActionExecute();
     void AboutActionExecute();
+    // Opens a web or mail address, or shows it to copy when no program can.
+    void OpenAddress(const QString& address);
     void UndoRenameActionExecute();
 
     // --- events -----------------------------------------------------------------

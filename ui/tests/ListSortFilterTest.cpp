@@ -101,6 +101,7 @@ private slots:
         // The export walks the sorted order.
         const QString playlist = QDir(Folder_.path()).filePath(QStringLiteral("sorted.m3u"));
         form.ExportList(playlist);
+        QCOMPARE(Outcome(form), QStringLiteral("已将 5 个文件导出到《sorted.m3u》"));
         QFile file(playlist);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());

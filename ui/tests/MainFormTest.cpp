@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -224,6 +225,20 @@ private slots:
     // The batch page offers every field of the single-file page: captioned
     // alike, in the same group or on the same sub-page, in the same order,
     // with the same kind of editor.
+    // Without a program for web or mail addresses, the help commands show
+    // the address to copy.
+    void theHelpAddressesAreShownWhenNothingOpensThem() {
+        if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+            QSKIP("a program here opens addresses");
+        TMainForm form;
+        TBoxAnswerer boxes;
+        Child<QAction>(form, "HomePageAction")->trigger();
+        Child<QAction>(form, "SupportAction")->trigger();
+        QCOMPARE(boxes.Seen().size(), std::size_t{2});
+        QVERIFY(boxes.Seen()[0].Text.startsWith(QStringLiteral("没有可以打开此地址的程序，请复制地址：\nhttps://")));
+        QVERIFY(boxes.Seen()[1].Text.endsWith(QStringLiteral("\nsupport@corvanesoft.example")));
+    }
+
     void theBatchPageMirrorsTheSingleFilePage() {
         TMainForm form;
         struct TFields {

@@ -32,6 +32,16 @@ void VerifyNotPlaying(const QAction& play, const QImage& playIcon) {
     QCOMPARE(IconImage(play), playIcon);
 }
 
+// The window as on a system with an audio device, or with none.
+class TFormWithSpeakers : public TMainForm {
+protected:
+    bool HasAudioOutput() const override { return true; }
+};
+class TFormWithoutSpeakers : public TMainForm {
+protected:
+    bool HasAudioOutput() const override { return false; }
+};
+
 }  // namespace
 
 class PlaybackTest : public QObject {
@@ -44,7 +54,7 @@ private slots:
         QTemporaryDir folder;
         // About 26 seconds of silence.
         const QString path = WriteMp3(QDir(folder.path()), QStringLiteral("quiet.mp3"), 1000);
-        TMainForm form;
+        TFormWithSpeakers form;
         if (!form.HasMediaPlayer()) QSKIP("no media back end on this system");
         auto* player = form.findChild<QMediaPlayer*>();
         QVERIFY(player != nullptr);
@@ -97,7 +107,7 @@ private slots:
     void aFileThatPlayedToItsEndPlaysAgainAtOnce() {
         QTemporaryDir folder;
         const QString path = WriteMp3(QDir(folder.path()), QStringLiteral("short.mp3"), 20);
-        TMainForm form;
+        TFormWithSpeakers form;
         if (!form.HasMediaPlayer()) QSKIP("no media back end on this system");
         auto* player = form.findChild<QMediaPlayer*>();
         auto* play = form.findChild<QAction*>(QStringLiteral("PlayAction"));
@@ -128,7 +138,7 @@ private slots:
         QFETCH(bool, playerBox);
         QTemporaryDir folder;
         const QString path = WriteMp3(QDir(folder.path()), QStringLiteral("broken.mp3"), 20);
-        TMainForm form;
+        TFormWithSpeakers form;
         if (!form.HasMediaPlayer()) QSKIP("no media back end on this system");
         auto* player = form.findChild<QMediaPlayer*>();
         auto* play = form.findChild<QAction*>(QStringLiteral("PlayAction"));
@@ -167,6 +177,25 @@ private slots:
         // Still there after the player's late signals, until the next file plays.
         QTest::qWait(200);
         QVERIFY(PlayingText(form).startsWith(QStringLiteral("无法试听: ")));
+    }
+
+    // Without a device the player would play to nothing while the bar said
+    // it plays: the press is answered with the reason instead.
+    void noAudioOutputIsToldInsteadOfPlaying() {
+        QTemporaryDir folder;
+        const QString path = WriteMp3(QDir(folder.path()), QStringLiteral("quiet.mp3"), 100);
+        TFormWithoutSpeakers form;
+        if (!form.HasMediaPlayer()) QSKIP("no media back end on this system");
+        form.AddFiles({path});
+        auto* list = form.findChild<QTreeView*>(QStringLiteral("Mp3List"));
+        list->setCurrentIndex(list->model()->index(0, 1));
+        TBoxAnswerer answerer;
+        form.findChild<QAction*>(QStringLiteral("PlayAction"))->trigger();
+        const QString told = QStringLiteral("无法试听: 没有可用的音频输出设备");
+        QCOMPARE(PlayingText(form), told);
+        QCOMPARE(answerer.Seen().size(), std::size_t{1});
+        QCOMPARE(answerer.Seen()[0].Text, told);
+        QCOMPARE(form.findChild<QMediaPlayer*>()->playbackState(), QMediaPlayer::StoppedState);
     }
 };
 

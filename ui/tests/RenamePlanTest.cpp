@@ -103,6 +103,7 @@ private slots:
         QVERIFY(Boxes_->Seen()[0].Text.contains(QStringLiteral("标签为空，未重命名")));
 
         Child<QAction>("UndoRenameAction")->trigger();
+        QCOMPARE(Child<QLabel>("lblOutcome")->text(), QStringLiteral("已恢复 2 个文件的原名"));
         for (int row = 0; row < 4; ++row) QCOMPARE(Cell(row), Paths_[row]);
         for (const QString& path : Paths_) QVERIFY(QFileInfo::exists(path));
         QVERIFY(!QFileInfo::exists(InFolder("春天海洋.mp3")));
