@@ -1557,17 +1557,22 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!util::AskYesNo(Q(core::MessageChinese(core::TMessage::CloseQuestion)))) {
+    // One question: about the unsaved edits when there are some (their
+    // 取消 keeps the window), else whether to quit.
+    const std::optional<std::size_t> row = App_.EditorRow();
+    const bool edits = row && App_.EditorChanged(Mp3TagEditorPage->EditorState());
+    if (!edits && !util::AskYesNo(Q(core::MessageChinese(core::TMessage::CloseQuestion)))) {
         event->ignore();
         return;
     }
     if (App_.Busy()) {
-        // A batch or rename is in the middle of its walk: close at its end.
+        // A batch or rename is in the middle of its walk: close at its end,
+        // where the edits are asked about.
         CloseWhenIdle_ = true;
         event->ignore();
         return;
     }
-    if (!LeaveEdits()) {
+    if (edits && !LeaveEdits()) {
         event->ignore();
         return;
     }
