@@ -1359,7 +1359,7 @@ void TMainForm::CreateOpenCommands() {
     RemoveFromListAction->setIcon(RemoveFileAction->icon());
     OpenFolderAction = make("OpenFolderAction", "打开所在文件夹(&O)");
     OpenFolderAction->setIcon(ThemedIcon("folder-open", "add-dir.svg"));
-    CopyPathAction = make("CopyPathAction", "复制路径(&C)");
+    CopyPathAction = make("CopyPathAction", "复制路径(&Y)");  // &C is 全不选's in the rows' menu
     CopyPathAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
     const QString notDeleted = QStringLiteral("从列表中移除，不删除磁盘上的文件");
     RemoveFileAction->setToolTip(notDeleted);

@@ -239,6 +239,23 @@ private slots:
         QVERIFY(boxes.Seen()[1].Text.endsWith(QStringLiteral("\nsupport@corvanesoft.example")));
     }
 
+    // Within a menu each command has an accelerator of its own, so that
+    // the key reaches the command it reads.
+    void menuAcceleratorsAreUnique() {
+        TMainForm form;
+        for (QMenu* menu : form.findChildren<QMenu*>()) {
+            QStringList keys;
+            for (QAction* action : menu->actions()) {
+                const QString text = action->text();
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                if (at < 0 || at + 1 >= text.size()) continue;
+                const QString key = text.mid(at + 1, 1).toUpper();
+                QVERIFY2(!keys.contains(key), qPrintable(menu->objectName() + QStringLiteral(": ") + text));
+                keys << key;
+            }
+        }
+    }
+
     void theBatchPageMirrorsTheSingleFilePage() {
         TMainForm form;
         struct TFields {
