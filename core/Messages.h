@@ -71,6 +71,7 @@ enum class TMessage : std::uint8_t {
     // The window's status bar.
     ListCounts,         // %1 rows, %2 checked
     HiddenChecked,      // %1 checked rows hidden by the filter
+    ShownRows,          // %1 rows the filter shows of %2
     OutcomeSaved,       // %1 files
     OutcomeRenamed,     // %1 files
     OutcomeAdded,       // %1 files
@@ -156,6 +157,7 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::ListCounts: return {"%1 files, %2 checked", "共 %1 个文件，已勾选 %2 个"};
         case TMessage::HiddenChecked:
             return {" (%1 checked files hidden by the filter)", "（其中 %1 个已勾选的文件被筛选隐藏）"};
+        case TMessage::ShownRows: return {", %1 of %2 shown", "，显示 %1 / %2"};
         case TMessage::OutcomeSaved: return {"saved %1 files", "已保存 %1 个文件"};
         case TMessage::OutcomeRenamed: return {"renamed %1 files", "已重命名 %1 个文件"};
         case TMessage::OutcomeAdded: return {"added %1 files", "已添加 %1 个文件"};

@@ -658,7 +658,7 @@ void TMainForm::BindCommands() {
     connect(Mp3List->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([&] { Mp3ListHeaderClicked(column); }); });
     connect(ListFilterBar, &TListFilterBar::FilterChanged, this,
-            [this](const QString& text) { RunGuarded([&] { App_.SetFilter(S(text)); }); });
+            [this](const QString& text) { RunGuarded([&] { FilterChanged(text); }); });
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(Mp3ListModel, signal, this, [this] { UpdateStatusCounts(); });
     }
@@ -987,6 +987,18 @@ void TMainForm::Mp3ListHeaderClicked(int column) {
     RefreshEditedMarks();
 }
 
+void TMainForm::FilterChanged(const QString& text) {
+    App_.SetFilter(S(text));
+    UpdateStatusCounts();
+    // The editors show no file the list hides: the focus goes to the first
+    // shown row, or nowhere. Unsaved edits keep their row until they are
+    // saved or dropped, so that typing in the filter never loses them.
+    const core::TTrackList& list = App_.List();
+    const std::optional<std::size_t> focused = list.FocusedRow();
+    if (!focused || list.ShownIndexOf(*focused) || App_.EditorChanged(Mp3TagEditorPage->EditorState())) return;
+    App_.SetFocusedRow(list.ShownCount() > 0 ? std::optional<std::size_t>(list.ShownRow(0)) : std::nullopt);
+}
+
 void TMainForm::ShowSortIndicator() {
     const core::TListSort& sort = App_.List().SortState();
     QHeaderView* header = Mp3List->header();
@@ -1000,7 +1012,8 @@ void TMainForm::ShowSortIndicator() {
 
 void TMainForm::UpdateStatusCounts() {
     const core::TTrackList& list = App_.List();
-    MainStatusBar->ShowCounts(static_cast<int>(list.RowCount()), list.CheckedCount(), list.HiddenCheckedCount());
+    MainStatusBar->ShowCounts(static_cast<int>(list.RowCount()), list.CheckedCount(), list.HiddenCheckedCount(),
+                              list.Filtered() ? std::optional<int>(static_cast<int>(list.ShownCount())) : std::nullopt);
 }
 
 void TMainForm::ShowAddOutcome(std::size_t rowsBefore, const core::TReport& report) {

@@ -177,6 +177,7 @@ private:
     // --- list order, filter, status bar and the window's geometry -------------
     void Mp3ListHeaderClicked(int column);
     void ShowSortIndicator();
+    void FilterChanged(const QString& text);
     void UpdateStatusCounts();
     // After an add: how many rows it added and how many files failed.
     void ShowAddOutcome(std::size_t rowsBefore, const core::TReport& report);

@@ -146,7 +146,8 @@ private slots:
         const QRect cell = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
         QCOMPARE(form.CheckedCount(), 2);
-        QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 2 个（其中 1 个已勾选的文件被筛选隐藏）"));
+        QCOMPARE(Counts(form),
+                 QStringLiteral("共 5 个文件，已勾选 2 个（其中 1 个已勾选的文件被筛选隐藏），显示 1 / 5"));
         list->setCurrentIndex(list->model()->index(0, 1));
         QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("周杰伦"));
         // None clears the hidden row's check too; the shown one is checked again.
@@ -162,6 +163,32 @@ private slots:
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 1 个"));
         QCOMPARE(list->currentIndex().row(), 0);
         QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    }
+
+    // The editors never show a file the filter hides.
+    void theEditorsFollowTheFocusToAShownRow() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        auto* field = Child<QLineEdit>(form, "edtFilter");
+        auto* artist = Child<QLineEdit>(form, "edtArtist");
+        list->setCurrentIndex(list->model()->index(0, 1));
+        QCOMPARE(artist->text(), QStringLiteral("周杰伦"));
+        field->setText(QStringLiteral("zxy"));
+        QCOMPARE(artist->text(), QStringLiteral("张学友"));
+        QCOMPARE(list->currentIndex().row(), 0);
+        field->setText(QStringLiteral("nothing matches this"));
+        QCOMPARE(artist->text(), QString());
+        QVERIFY(!list->currentIndex().isValid());
+        // Unsaved edits keep their row while the filter hides it.
+        field->clear();
+        list->setCurrentIndex(list->model()->index(1, 1));
+        Child<QLineEdit>(form, "edtTitle")->setText(QStringLiteral("Typed"));
+        field->setText(QStringLiteral("zxy"));
+        QCOMPARE(artist->text(), QStringLiteral("Beyond"));
+        QCOMPARE(Child<QLineEdit>(form, "edtTitle")->text(), QStringLiteral("Typed"));
     }
 
     void theStatusBarTellsTheLastOutcome() {
