@@ -68,8 +68,13 @@ bool TTrackList::FromID3v2(std::size_t row, int column) const {
     return column >= 0 && column < kColumnCount && (Rows_.at(row).FromID3v2 & Bit(column)) != 0;
 }
 
+bool TTrackList::FromEmptyID3v1Field(std::size_t row, int column) const {
+    return FromID3v2(row, column) && Rows_.at(row).HasID3v1;
+}
+
 void TTrackList::ShowRecordValues(TRow& row, const TMp3& record) {
     row.FromID3v2 = 0;
+    row.HasID3v1 = record.HasID3v1();
     for (std::size_t i = 0; i < kValueColumns.size(); ++i) {
         const TShownValue shown = ShownValue(record, static_cast<TId3v1Field>(i));
         row.Cells[static_cast<std::size_t>(kValueColumns[i])] = shown.Text;

@@ -102,6 +102,9 @@ public:
     // True when the cell of one of the six shared values shows the ID3v2
     // value because the ID3v1 value was empty (core::ShownValue).
     bool FromID3v2(std::size_t row, int column) const;
+    // FromID3v2, and the file has an ID3v1 tag whose field is empty (not
+    // only no ID3v1 tag at all): the list shows such a cell dimmed.
+    bool FromEmptyID3v1Field(std::size_t row, int column) const;
     const std::string& Path(std::size_t row) const { return CellText(row, colPath); }
 
     // Changing colPath moves the row's key; colSelected is not a text cell.
@@ -183,6 +186,7 @@ private:
     struct TRow {
         int Check = 0;
         std::uint16_t FromID3v2 = 0;  // one bit per column
+        bool HasID3v1 = false;
         bool Pictures = false;
         bool HaystackStale = true;  // Haystack no longer holds the row's values
         int KeyColumn = -1;         // the column Key belongs to; -1 for none

@@ -20,9 +20,11 @@ TMp3ListDelegate::TMp3ListDelegate(QColor selectedRowColour, QObject* parent)
 void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem cell(option);
     initStyleOption(&cell, index);
-    if (index.data(TMp3ListModel::kFromID3v2Role).toBool()) {
-        // A value that stands in for an empty ID3v1 value: dimmer, on every
-        // row colour and on the selection alike.
+    if (index.data(TMp3ListModel::kDimmedRole).toBool()) {
+        // A value that stands in for an empty field of the file's ID3v1 tag:
+        // dimmer, on every row colour and on the selection alike. A file
+        // without an ID3v1 tag (most files today) is drawn as usual, so that
+        // its rows do not read as disabled.
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             cell.palette.setColor(group, QPalette::Text, cell.palette.color(group, QPalette::PlaceholderText));
         }
