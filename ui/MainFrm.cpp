@@ -1096,8 +1096,9 @@ void TMainForm::btnUpdateClick() {
         App_.Busy() ? std::vector<core::TId3v1Loss>{} : App_.FocusedId3v1Losses(state);
     if (!AskId3v1Losses(losses)) return;
     const core::TTagEditorPage::TUpdated updated = App_.Update(state);
-    // The file holds less than was typed: the editors show what it holds.
-    if (updated.Info && updated.Report.Empty() && !losses.empty())
+    // The file holds less than was typed, or its pictures changed: the
+    // editors show what it holds now.
+    if (updated.Info && updated.Report.Empty() && (!losses.empty() || !state.PictureEdits.empty()))
         Mp3TagEditorPage->ShowEditorState(App_.ShowFocused().State);
     if (updated.Info) Mp3TagEditorPage->ShowMp3Info(*updated.Info);
     RefreshEditedMarks();

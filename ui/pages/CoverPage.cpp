@@ -215,7 +215,12 @@ void TCoverPage::ShowImage() {
     const QColor paper = palette().color(QPalette::Base);
     if (Shown_ < 0) {
         lblCoverImage->setPixmap(Placeholder(Q("无封面"), paper));
-        lblCoverFacts->setText(Q("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
+        // Until Update the file still holds what is to be removed.
+        const bool removing = std::any_of(Edits_.begin(), Edits_.end(), [](const tags::TPictureEdit& edit) {
+            return edit.Kind != tags::TPictureEdit::TKind::Set;
+        });
+        lblCoverFacts->setText(removing ? Q("将删除（更新后生效）")
+                                        : Q("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
         return;
     }
     const tags::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];

@@ -214,9 +214,12 @@ private slots:
         QCOMPARE(varnel::tags::TMp3(WithCover_.toStdString()).Title2(), std::string("cover.mp3"));
 
         // Removed: the file keeps no picture, and its mark in the list goes.
+        // Until Update the removal is pending, and the tab says so.
         Cover()->RemoveShown();
-        QVERIFY(Cover()->lblCoverFacts->text().contains(QStringLiteral("没有图片")));
+        QCOMPARE(Cover()->lblCoverFacts->text(), QStringLiteral("将删除（更新后生效）"));
+        varnel::ui::test::SaveShot(*Cover(), QStringLiteral("cover-tab-removal-pending"));
         Child<QPushButton>("btnUpdate")->click();
+        QVERIFY(Cover()->lblCoverFacts->text().contains(QStringLiteral("没有图片")));
         QVERIFY(FilePictures(WithCover_).empty());
         QVERIFY(List()->model()->index(0, varnel::core::colCover).data().toString().isEmpty());
     }
