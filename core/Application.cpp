@@ -161,6 +161,16 @@ std::vector<TId3v1Loss> TApplication::FocusedId3v1Losses(const TTagEditorState& 
     }
 }
 
+TId3v1Held TApplication::FocusedId3v1Held() {
+    const std::optional<std::size_t> row = List_.FocusedRow();
+    if (!row) return {};
+    try {
+        return Id3v1HeldOf(Cache_.GetMp3(List_.Path(*row)));
+    } catch (const std::exception&) {
+        return {};  // the page shows the load failure itself
+    }
+}
+
 TId3v1Shape TApplication::FocusedId3v1Shape() {
     const std::optional<std::size_t> row = List_.FocusedRow();
     if (!row) return {};

@@ -130,6 +130,8 @@ public:
     TReport SetLegacyEncoding(std::string_view name);
     // How the focused row's ID3v1 block takes text (the default shape without a row).
     TId3v1Shape FocusedId3v1Shape();
+    // The focused row's block as the room marks read it (none without a row).
+    TId3v1Held FocusedId3v1Held();
     // The changed ID3v1 values of `state` that the focused row's block cannot
     // hold as typed (core/Id3v1Stored.h); none without a row or an ID3v1 box ticked.
     std::vector<TId3v1Loss> FocusedId3v1Losses(const TTagEditorState& state);

@@ -1,6 +1,6 @@
 #include "core/Id3v1Stored.h"
 
-#include "core/LegacyText.h"
+#include "tags/Id3v1Writer.h"
 
 namespace varnel::core {
 
@@ -21,6 +21,31 @@ std::vector<TId3v1Loss> Id3v1Losses(const tags::TMp3& record,
         if (room.Kept != texts[i]) losses.push_back({field, texts[i], room.Kept, room.Lossy});
     }
     return losses;
+}
+
+TId3v1Held Id3v1HeldOf(const tags::TMp3& record) {
+    TId3v1Held held;
+    held.Shape = Id3v1ShapeOf(record);
+    held.HasTag = record.HasID3v1();
+    if (!held.HasTag) return held;
+    for (std::size_t i = 0; i < held.Texts.size(); ++i) {
+        const auto field = static_cast<tags::TId3v1Field>(i);
+        held.Texts[i] = record.Text(field);
+        if (field != tags::TId3v1Field::Genre) held.Bytes[i] = tags::Id3v1FieldBytes(record.ID3v1Data(), field).size();
+    }
+    return held;
+}
+
+TId3v1Room Id3v1RoomShown(const TId3v1Held& held, tags::TId3v1Field field, std::string_view text) {
+    TId3v1Room room = Id3v1RoomOf(held.Shape, field, text);
+    const auto i = static_cast<std::size_t>(field);
+    if (held.HasTag && text == held.Texts[i] && field != tags::TId3v1Field::Genre) {
+        room.Used = held.Bytes[i];
+        room.Cut = false;
+        room.Lossy = false;
+        room.Kept = std::string(text);
+    }
+    return room;
 }
 
 }  // namespace varnel::core

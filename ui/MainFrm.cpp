@@ -1084,7 +1084,7 @@ void TMainForm::chkID3v2PropertiesChange() { Mp3TagEditorPage->EnableID3v2Editor
 
 void TMainForm::FillTagEditors() {
     const core::TFocusView view = App_.ShowFocused();
-    Mp3TagEditorPage->SetId3v1Shape(App_.FocusedId3v1Shape());
+    Mp3TagEditorPage->SetId3v1Held(App_.FocusedId3v1Held());
     Mp3TagEditorPage->ShowMp3Info(view.Info);
     Mp3TagEditorPage->ShowEditorState(view.State);
     ShowReport(view.Report);

@@ -100,8 +100,8 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
         auto* line = qobject_cast<QLineEdit*>(V1_[i].Editor->Widget());
         if (line == nullptr) continue;
         V1Rooms_[i] = new TId3v1RoomMark(*line, static_cast<tags::TId3v1Field>(i));
-        connect(line, &QLineEdit::textChanged, this, [this, i] { V1Rooms_[i]->Refresh(Id3v1Shape_); });
-        V1Rooms_[i]->Refresh(Id3v1Shape_);
+        connect(line, &QLineEdit::textChanged, this, [this, i] { V1Rooms_[i]->Refresh(Id3v1Held_); });
+        V1Rooms_[i]->Refresh(Id3v1Held_);
     }
 
     auto* grpID3v2 = Named(new QGroupBox(this), "grpID3v2");
@@ -255,10 +255,10 @@ void TTagEditorPage::ShowMp3Info(const std::string& info) {
     memMp3Info->setPlainText(shown);
 }
 
-void TTagEditorPage::SetId3v1Shape(const core::TId3v1Shape& shape) {
-    Id3v1Shape_ = shape;
+void TTagEditorPage::SetId3v1Held(const core::TId3v1Held& held) {
+    Id3v1Held_ = held;
     for (TId3v1RoomMark* room : V1Rooms_)
-        if (room != nullptr) room->Refresh(Id3v1Shape_);
+        if (room != nullptr) room->Refresh(Id3v1Held_);
 }
 
 void TTagEditorPage::SetSelectorEntries(const QStringList& genres, const QStringList& tracks) {

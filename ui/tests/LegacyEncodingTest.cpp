@@ -158,6 +158,25 @@ private slots:
         QVERIFY(Child<QLabel>(form, "edtTitleRoom")->styleSheet().contains(QStringLiteral("#d01010")));
     }
 
+    // The marks are worked out for the file shown: a value left as read
+    // counts its own bytes and is never red, whichever file was shown before.
+    void theRoomMarksFollowTheFileShown() {
+        QTemporaryDir folder;
+        const QString bare = varnel::ui::test::WriteMp3(QDir(folder.path()), QStringLiteral("bare.mp3"), 20);
+        TMainForm form;
+        form.AddFiles({Big5_, Plain_, bare});
+        auto* titleRoom = Child<QLabel>(form, "edtTitleRoom");
+        const auto red = [&] { return titleRoom->styleSheet().contains(QStringLiteral("#d01010")); };
+        for (const int row : {0, 1, 0}) {
+            Focus(form, row);
+            QVERIFY2(!red(), qPrintable(Cell(form, row, 4)));
+        }
+        QCOMPARE(titleRoom->text(), QStringLiteral("6/30"));  // the Big5 bytes, as read
+        QVERIFY(Child<QLineEdit>(form, "edtTitle")->toolTip().contains(QStringLiteral("计数为红色")));
+        Focus(form, 2);
+        QVERIFY(Child<QLineEdit>(form, "edtTitle")->toolTip().contains(QStringLiteral("此文件没有ID3v1标签")));
+    }
+
     // A value the code page cannot hold is asked about before it is saved;
     // after the save the editor and the list show what the file holds.
     void aValueTheCodePageCannotHoldIsAskedAboutThenShownAsStored() {
