@@ -176,6 +176,14 @@ private slots:
         auto* artist = Child<QLineEdit>(form, "edtArtist");
         list->setCurrentIndex(list->model()->index(0, 1));
         QCOMPARE(artist->text(), QStringLiteral("周杰伦"));
+        // Every word must match; the bar tells what the filter shows.
+        field->setText(QStringLiteral("zhoujielun 晴天"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList{"周杰伦"});
+        QVERIFY(Counts(form).endsWith(QStringLiteral("，显示 1 / 5")));
+        field->setText(QStringLiteral("zhoujielun 吻别"));
+        QCOMPARE(list->model()->rowCount(), 0);
+        field->clear();
+        list->setCurrentIndex(list->model()->index(0, 1));
         field->setText(QStringLiteral("zxy"));
         QCOMPARE(artist->text(), QStringLiteral("张学友"));
         QCOMPARE(list->currentIndex().row(), 0);
