@@ -96,14 +96,14 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::TagsEmpty: return {"the tags are empty, not renamed", "标签为空，未重命名"};
         case TMessage::UnsafeName:
             return {"the new name holds a path separator or a control character, not renamed",
-                    "新文件名含有路径分隔符或控制字符, 未重命名"};
+                    "新文件名含有路径分隔符或控制字符，未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
         case TMessage::Id3v1CannotHold:
             return {"the ID3v1 tag cannot hold the new text of %1, left as it is",
-                    "ID3v1标签容纳不下 %1 的新文字, 未修改"};
+                    "ID3v1标签容纳不下 %1 的新文字，未修改"};
         case TMessage::ChangedSincePreview:
-            return {"the tags changed after the preview, not written", "预览之后标签已有变化, 未写入"};
+            return {"the tags changed after the preview, not written", "预览之后标签已有变化，未写入"};
         case TMessage::NoChange: return {"nothing to change in the files", "所选文件中没有需要修改的字段"};
         case TMessage::CannotLoadChineseTables:
             return {"cannot load the tables of the Chinese conversion", "无法载入简繁转换的词典"};
@@ -124,11 +124,11 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
-            return {"a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"};
+            return {"a batch or a rename is running, try again later", "正在批处理或重命名，请稍候再试"};
         case TMessage::AddingTree:
-            return {"adding the files of the folders, %1 added so far", "正在添加文件夹中的文件, 已添加 %1 个"};
+            return {"adding the files of the folders, %1 added so far", "正在添加文件夹中的文件，已添加 %1 个"};
         case TMessage::TreeAddRunning:
-            return {"folders are being added, try again later", "正在添加文件夹, 请稍候再试"};
+            return {"folders are being added, try again later", "正在添加文件夹，请稍候再试"};
         case TMessage::NothingToUndo: return {"there is no rename to undo", "没有可以撤销的重命名"};
         case TMessage::NothingToWrite: return {"no field is ticked to write", "没有勾选要写入的字段"};
         case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
@@ -144,9 +144,9 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::SaveQuestion: return {"save the changes to \"%1\"?", "是否保存对“%1”的修改？"};
         case TMessage::Id3v1Cut:
             return {"these files were saved with ID3v1 values cut or with characters lost (\"?\"):",
-                    "以下文件已保存, 但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
-        case TMessage::Playing: return {"playing %1", "正在试听: %1"};
-        case TMessage::CannotPlay: return {"cannot play the file (%1)", "无法试听: %1"};
+                    "以下文件已保存，但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
+        case TMessage::Playing: return {"playing %1", "正在试听：%1"};
+        case TMessage::CannotPlay: return {"cannot play the file (%1)", "无法试听：%1"};
         case TMessage::StopPlaying: return {"stop playing", "停止试听"};
         case TMessage::NoMediaBackend: return {"no media back end is available", "没有可用的媒体播放组件"};
         case TMessage::NoAudioOutput: return {"no audio output device is available", "没有可用的音频输出设备"};
@@ -167,7 +167,7 @@ constexpr TMessageText MessageText(TMessage message) {
             return {"no program could open the address, copy it from here:", "没有可以打开此地址的程序，请复制地址："};
         case TMessage::OutcomeFailed: return {", %1 failed", "，%1 个失败"};
         case TMessage::FilterHint:
-            return {"filter by title, artist, album or path (pinyin too)", "筛选: 歌名、歌手、专辑或路径（可用拼音）"};
+            return {"filter by title, artist, album or path (pinyin too)", "筛选：歌名、歌手、专辑或路径（可用拼音）"};
     }
     return {};
 }

@@ -98,8 +98,11 @@ const QSize kWaitingPanelSize(316, 124);
 
 const char* const kLayoutName = "Mp3List";
 const char* const kLegacyEncodingSetting = "LegacyEncoding";
-const char* const kMp3Filter = "MP3文件 {*.mp3} (*.mp3)";
-const char* const kM3uFilter = "Mp3列表文件 {*.m3u} (*.m3u *.m3u8)";
+const char* const kMp3Filter = "MP3 文件 (*.mp3)";
+const char* const kM3uFilter = "MP3 列表文件 (*.m3u *.m3u8)";
+// The export's two kinds, each giving its suffix to a name typed without one.
+const char* const kM3uExportFilters[] = {"MP3 列表文件 (*.m3u)", "MP3 列表文件，UTF-8 (*.m3u8)"};
+const char* const kM3uExportSuffixes[] = {"m3u", "m3u8"};
 
 // The texts set at start that do not belong to one tag field, by the name of
 // the control that shows them, in the order SetMainCaptions sets them.
@@ -797,8 +800,7 @@ void TMainForm::ExportList(const QString& playlistPath) {
 }
 
 void TMainForm::AddFileActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter));
     if (paths.isEmpty()) return;
     AddFiles(paths);
 }
@@ -811,10 +813,11 @@ void TMainForm::AddDirActionExecute() {
 }
 
 void TMainForm::AddListActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kM3uFilter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
-    if (paths.isEmpty()) return;
-    AddLists(paths);
+    QFileDialog dialog(this, QString(), QString(), Q(kM3uFilter));
+    dialog.setObjectName(QStringLiteral("AddListDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    AddLists(dialog.selectedFiles());
 }
 
 void TMainForm::RemoveFileActionExecute() {
@@ -902,11 +905,15 @@ void TMainForm::MediaPlayerStateChanged() {
 }
 
 void TMainForm::ExportListActionExecute() {
-    QFileDialog dialog(this, QString(), QString(), Q(kM3uFilter));
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ExportListDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("m3u"));
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters({Q(kM3uExportFilters[0]), Q(kM3uExportFilters[1])});
+    dialog.setDefaultSuffix(Q(kM3uExportSuffixes[0]));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(Q(kM3uExportSuffixes[filter == Q(kM3uExportFilters[1]) ? 1 : 0]));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     ExportList(dialog.selectedFiles().front());
 }

@@ -223,7 +223,7 @@ private slots:
         TBoxAnswerer answers;
         Child<QPushButton>(form, "btnBatch")->click();
         QTRY_VERIFY(!answers.Seen().empty());
-        QVERIFY(answers.Seen().back().Text.startsWith(QStringLiteral("以下文件已保存, 但其ID3v1标签值被截断")));
+        QVERIFY(answers.Seen().back().Text.startsWith(QStringLiteral("以下文件已保存，但其ID3v1标签值被截断")));
         QVERIFY(answers.Seen().back().Text.contains(Plain_));
     }
 };

@@ -286,7 +286,7 @@ private slots:
         dropper.stop();
         QVERIFY(tried);
         QCOMPARE(answerer.Seen().size(), 1u);
-        QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("正在批处理或重命名, 请稍候再试"));
+        QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("正在批处理或重命名，请稍候再试"));
         QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Information);
         QCOMPARE(List()->model()->rowCount(), 5);
     }

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -254,6 +255,27 @@ private slots:
                 keys << key;
             }
         }
+    }
+
+    // The playlist dialogs name their kinds in Qt's form, .m3u8 among them.
+    void thePlaylistDialogsOfferBothKinds() {
+        TMainForm form;
+        QStringList added;
+        QStringList exported;
+        const auto filters = [](QStringList& into) {
+            return [&into](QDialog& dialog) { into = static_cast<QFileDialog&>(dialog).nameFilters(); };
+        };
+        {
+            const varnel::ui::test::TDialogAnswerer add("AddListDialog", false, filters(added));
+            Child<QAction>(form, "AddListAction")->trigger();
+        }
+        {
+            const varnel::ui::test::TDialogAnswerer save("ExportListDialog", false, filters(exported));
+            Child<QAction>(form, "ExportListAction")->trigger();
+        }
+        QCOMPARE(added, QStringList{QStringLiteral("MP3 列表文件 (*.m3u *.m3u8)")});
+        QCOMPARE(exported,
+                 (QStringList{QStringLiteral("MP3 列表文件 (*.m3u)"), QStringLiteral("MP3 列表文件，UTF-8 (*.m3u8)")}));
     }
 
     void theBatchPageMirrorsTheSingleFilePage() {
