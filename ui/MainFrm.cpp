@@ -94,7 +94,7 @@ constexpr int kListHeight = kFormHeight - kBarsHeight - kStatusBarHeight - kPage
 const char* const kWindowLayoutName = "MainWindow";
 constexpr int kToolBarIconSize = 32;
 const QPoint kWaitingPanelPos(231, 165);
-const QSize kWaitingPanelSize(316, 124);
+const QSize kWaitingPanelSize(316, 150);
 
 const char* const kLayoutName = "Mp3List";
 const char* const kLegacyEncodingSetting = "LegacyEncoding";
@@ -149,6 +149,8 @@ constexpr TCaption kCaptions[] = {
      "%3 - 专辑                           %8 - 比特率\r\r"
      "%4 - 年代                           %F - 原文件名\r\r"
      "%5 - 备注                           %T - 时长\r\r"
+     "%D - 文件夹                         %P - 上级文件夹\r\r"
+     "%X - 跳过的文字（文件名 → 标签）\r\r"
      "您可以在文件名格式列表框中选择一种默认格式,也可以使用上面的通配符和任意字符构成文件名格式，如：%1 - "
      "%2.\r"
      "如果您担心在文件名中输入了非法字符，还可设置替换字符或字符串"},
@@ -480,16 +482,19 @@ void TMainForm::CreateWaitingPanel(QWidget* area) {
     WaitingPanel->setLineWidth(2);
     WaitingPanel->setAutoFillBackground(true);
     WaitingPanel->setGeometry(QRect(kWaitingPanelPos, kWaitingPanelSize));
-    auto* group = Named(new QGroupBox(WaitingPanel), "grpWaiting");
-    group->setGeometry(13, 13, 291, 98);
+    auto* group = Named(new QGroupBox(QStringLiteral("请稍候"), WaitingPanel), "grpWaiting");
+    group->setGeometry(13, 13, 291, 124);
     lblWaitingInfo = Named(new QLabel(group), "lblWaitingInfo");
     QFont bold = lblWaitingInfo->font();
     bold.setBold(true);
     lblWaitingInfo->setFont(bold);
     lblWaitingInfo->setAlignment(Qt::AlignCenter);
-    lblWaitingInfo->setGeometry(9, 20, 272, 24);
+    lblWaitingInfo->setGeometry(9, 22, 272, 24);
+    pbWaiting = Named(new QProgressBar(group), "pbWaiting");
+    pbWaiting->setTextVisible(false);
+    pbWaiting->setGeometry(19, 52, 252, 14);
     btnCancelRun = Named(new QPushButton(QStringLiteral("取消"), group), "btnCancelRun");
-    btnCancelRun->setGeometry(105, 56, 81, 28);
+    btnCancelRun->setGeometry(105, 80, 81, 28);
     // Pressed while the run lets events through between files: the run
     // stops before the next file.
     connect(btnCancelRun, &QPushButton::clicked, this, [this] {
@@ -1223,6 +1228,9 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
     QLineEdit* preview = FileRenamerPage->edtPreview;
     preview->setText(Q(core::PreviewFileName(S(FileRenamerPage->cbbFileNameMask->currentText()))));
     preview->setCursorPosition(0);
+    // The whole preview, where the field is too narrow for it.
+    const bool fits = preview->fontMetrics().horizontalAdvance(preview->text()) + 12 <= preview->width();
+    preview->setToolTip(fits ? QString() : preview->text());
     ShowNamePreview();
 }
 
@@ -1292,13 +1300,24 @@ void TMainForm::UndoRenameActionExecute() {
 void TMainForm::ShowWaitingPanel(const core::TProgress& progress) {
     lblWaitingInfo->setText(Q(progress.Text));
     btnCancelRun->setEnabled(true);
+    // Over the middle of the window, whatever its size.
+    const QWidget* area = WaitingPanel->parentWidget();
+    WaitingPanel->move(std::max(0, (area->width() - WaitingPanel->width()) / 2),
+                       std::max(0, (area->height() - WaitingPanel->height()) / 2));
+    UpdateWaitingBar(progress);
     WaitingPanel->show();
     WaitingPanel->raise();
 }
 
 void TMainForm::UpdateWaitingPanel(const core::TProgress& progress) {
     lblWaitingInfo->setText(Q(progress.Text));
+    UpdateWaitingBar(progress);
     QApplication::processEvents();
+}
+
+void TMainForm::UpdateWaitingBar(const core::TProgress& progress) {
+    pbWaiting->setRange(0, std::max(progress.Total, 1));
+    pbWaiting->setValue(std::clamp(progress.Done, 0, std::max(progress.Total, 1)));
 }
 
 void TMainForm::HideWaitingPanel() { WaitingPanel->hide(); }

@@ -23,6 +23,7 @@ class QFrame;
 class QLabel;
 class QMediaPlayer;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -188,6 +189,7 @@ private:
     void ShowWaitingPanel(const core::TProgress& progress);
     void UpdateWaitingPanel(const core::TProgress& progress);
     void HideWaitingPanel();
+    void UpdateWaitingBar(const core::TProgress& progress);
     // The commands that add or remove rows (and start another long run), and
     // Update, whose save could be undone by a batch's pending rename of the
     // same file, are off while a batch or a rename runs.
@@ -267,6 +269,7 @@ private:
     // progress panel
     QFrame* WaitingPanel = nullptr;
     QLabel* lblWaitingInfo = nullptr;
+    QProgressBar* pbWaiting = nullptr;
     // Stops the batch or the rename after the file in hand.
     QPushButton* btnCancelRun = nullptr;
 

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,8 +157,10 @@ private slots:
         QCOMPARE(Child<QLineEdit>(form, "edtReplace")->text(), QString());
 
         QVERIFY(!Child<QWidget>(form, "WaitingPanel")->isVisible());
-        // Taller than the label alone: the cancel button stands below it.
-        QCOMPARE(Child<QWidget>(form, "WaitingPanel")->geometry(), QRect(231, 165, 316, 124));
+        // Taller than the label alone: the bar and the cancel button stand
+        // below it (the panel is centred over the window when it shows).
+        QCOMPARE(Child<QWidget>(form, "WaitingPanel")->size(), QSize(316, 150));
+        QCOMPARE(Child<QGroupBox>(form, "grpWaiting")->title(), QStringLiteral("请稍候"));
         QCOMPARE(Child<QPushButton>(form, "btnCancelRun")->text(), QStringLiteral("取消"));
         QVERIFY(Child<QLabel>(form, "lblWaitingInfo")->font().bold());
         QVERIFY(form.statusBar()->currentMessage().isEmpty());
@@ -221,6 +224,8 @@ private slots:
         QVERIFY(
             hint.contains(QStringLiteral("%5 - 备注") + QString(27, QLatin1Char(' ')) + QStringLiteral("%T - 时长")));
         QVERIFY(hint.contains(QStringLiteral("还可设置替换字符或字符串")));
+        for (const char* code : {"%D - 文件夹", "%P - 上级文件夹", "%X - 跳过的文字"})
+            QVERIFY2(hint.contains(QString::fromUtf8(code)), code);
     }
 
     // The batch page offers every field of the single-file page: captioned
