@@ -69,16 +69,17 @@ enum class TMessage : std::uint8_t {
     PlayerNoAccess,
     PlayerFailed,
     // The window's status bar.
-    ListCounts,         // %1 rows, %2 checked
-    HiddenChecked,      // %1 checked rows hidden by the filter
-    ShownRows,          // %1 rows the filter shows of %2
-    OutcomeSaved,       // %1 files
-    OutcomeRenamed,     // %1 files
-    OutcomeAdded,       // %1 files
-    OutcomeRestored,    // %1 files given back their names by the undo
-    OutcomeExported,    // %1 files, %2 the playlist's name
-    CannotOpenAddress,  // followed by the address, to copy
-    OutcomeFailed,      // %1 files; follows one of the three above
+    ListCounts,              // %1 rows, %2 checked
+    HiddenChecked,           // %1 checked rows hidden by the filter
+    ShownRows,               // %1 rows the filter shows of %2
+    OutcomeSaved,            // %1 files
+    OutcomeRenamed,          // %1 files
+    OutcomeAdded,            // %1 files
+    OutcomeRestored,         // %1 files given back their names by the undo
+    OutcomeExported,         // %1 files, %2 the playlist's name
+    OutcomePictureExported,  // %1 the image file's name
+    CannotOpenAddress,       // followed by the address, to copy
+    OutcomeFailed,           // %1 files; follows one of the three above
     FilterHint,
 };
 inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::FilterHint) + 1;
@@ -163,6 +164,7 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::OutcomeAdded: return {"added %1 files", "已添加 %1 个文件"};
         case TMessage::OutcomeRestored: return {"gave %1 files back their names", "已恢复 %1 个文件的原名"};
         case TMessage::OutcomeExported: return {"exported %1 files to %2", "已将 %1 个文件导出到《%2》"};
+        case TMessage::OutcomePictureExported: return {"exported the picture to %1", "已将图片导出到《%1》"};
         case TMessage::CannotOpenAddress:
             return {"no program could open the address, copy it from here:", "没有可以打开此地址的程序，请复制地址："};
         case TMessage::OutcomeFailed: return {", %1 failed", "，%1 个失败"};

@@ -16,6 +16,7 @@
 #include "ui/TreeWalkThread.h"
 #include "ui/pages/BatchEditorPage.h"
 #include "ui/pages/CoverBatchPage.h"
+#include "ui/pages/CoverPage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/RenamerPage.h"
 #include "ui/pages/TagEditorPage.h"
@@ -689,6 +690,10 @@ void TMainForm::BindCommands() {
     click(FileRenamerPage->btnWriteTags, &TMainForm::btnWriteTagsClick);
 
     connect(Mp3TagEditorPage, &TTagEditorPage::Edited, this, [this] { RefreshEditedMarks(); });
+    Mp3TagEditorPage->Cover->OnExported = [this](const QString& path) {
+        MainStatusBar->ShowOutcome(Q(core::Filled(core::MessageChinese(core::TMessage::OutcomePictureExported),
+                                                  {S(QFileInfo(path).fileName())})));
+    };
     connect(Mp3TagEditorPage, &TTagEditorPage::ChangeMarked, this, [this] {
         App_.MarkEditorChanged();
         RefreshEditedMarks();

@@ -172,7 +172,9 @@ void TCoverPage::ReplaceFromFile(const QString& path, std::optional<std::uint8_t
 
 void TCoverPage::ExportTo(const QString& path) {
     if (Shown_ < 0) return;
-    ShowReport(core::WritePicture(Pictures_[static_cast<std::size_t>(Shown_)], S(path)));
+    const core::TReport report = core::WritePicture(Pictures_[static_cast<std::size_t>(Shown_)], S(path));
+    ShowReport(report);
+    if (report.Empty() && OnExported) OnExported(path);
 }
 
 void TCoverPage::RemoveShown() {

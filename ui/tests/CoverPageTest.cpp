@@ -155,6 +155,7 @@ private slots:
         const QString out = QDir(Folder_.path()).filePath(QStringLiteral("out.jpg"));
         Cover()->ExportTo(out);
         QCOMPARE(varnel::ui::test::ReadBytes(out), Jpeg_);
+        QCOMPARE(Child<QLabel>("lblOutcome")->text(), QStringLiteral("已将图片导出到《out.jpg》"));
 
         Focus(1);
         QVERIFY(Cover()->lblCoverFacts->text().contains(QStringLiteral("没有图片")));
