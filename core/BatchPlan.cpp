@@ -49,10 +49,15 @@ TBatchPlan PlanBatch(const TTrackList& list, const TBatchSettings& settings) {
         // The numbering gives the comment's last two bytes to the track.
         const TId3v1Shape shape{tags::Id3v1WriteCodePage(tags::TId3v1Block{}, tags::CurrentLegacyEncoding()),
                                 settings.Numbering.has_value()};
+        // Under one code page for every file, the run writes what the plan
+        // shows, so that the records and the list hold what the files hold;
+        // under 自动 each file's own code page decides.
+        const bool onePage = !tags::CurrentLegacyEncoding().Automatic;
         for (std::size_t i = 0; i < settings.V1.size(); ++i) {
             if (!settings.V1[i].Ticked) continue;
             const TId3v1Room room = Id3v1RoomOf(shape, static_cast<tags::TId3v1Field>(i), settings.V1[i].Text);
             plan.Values.push_back({true, i, settings.V1[i].Text, room.Kept, room.Marked()});
+            if (onePage && room.Lossy) plan.Settings.V1[i].Text = room.Kept;
         }
     }
     if (settings.ID3v2 == TBatchTagAction::Save) {

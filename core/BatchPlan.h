@@ -24,7 +24,9 @@ struct TPlannedValue {
 };
 
 struct TBatchPlan {
-    // What the run writes, read once when the plan was made.
+    // What the run writes, read once when the plan was made; an ID3v1 value
+    // with characters its code page lacks is the one the files will hold
+    // (unless the code page is detected per file).
     TBatchSettings Settings;
     // The checked rows in list order, and of them the ones the filter hides.
     std::vector<std::size_t> Rows;

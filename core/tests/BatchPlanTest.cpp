@@ -76,7 +76,8 @@ TEST(BatchPlan, NamesTheHiddenRowsAndWhatTheFilesWillHold) {
     EXPECT_TRUE(plan.Info.empty());
     EXPECT_EQ(plan.Rows, (std::vector<std::size_t>{0, 1, 3}));
     EXPECT_EQ(plan.HiddenRows, (std::vector<std::size_t>{0, 3}));
-    EXPECT_EQ(plan.Settings.V1, settings.V1);
+    // The run writes what the plan shows.
+    EXPECT_EQ(plan.Settings.V1[0].Text, "Hello ???");
     EXPECT_EQ(plan.Settings.V2, settings.V2);
     // The numbering's track stands for the track row; GBK holds no Hangul.
     ASSERT_EQ(plan.Values.size(), 2u);

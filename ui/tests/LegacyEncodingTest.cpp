@@ -214,12 +214,22 @@ private slots:
         QCOMPARE(title->text(), QStringLiteral("Hello ???"));
     }
 
-    void theBatchNamesTheFilesWhoseValuesWereCut() {
+    // A character the code page lacks was shown in the plan as "?": the
+    // list shows what the file then holds. A value cut to its room is named
+    // after the run.
+    void theBatchShowsWhatTheFilesHoldAndNamesCutValues() {
         TMainForm form;
         form.AddFiles({Plain_});
         Child<QAction>(form, "CheckAllAction")->trigger();
         Child<QLineEdit>(form, "edtBArtist")->setText(QStringLiteral("아이유"));
         Child<QWidget>(form, "chkArtist")->setProperty("checked", true);
+        {
+            TBoxAnswerer answers;
+            Child<QPushButton>(form, "btnBatch")->click();
+            QCOMPARE(Cell(form, 0, 2), QStringLiteral("???"));
+            QVERIFY(answers.Seen().empty());
+        }
+        Child<QLineEdit>(form, "edtBArtist")->setText(QString(40, QLatin1Char('a')));
         TBoxAnswerer answers;
         Child<QPushButton>(form, "btnBatch")->click();
         QTRY_VERIFY(!answers.Seen().empty());
