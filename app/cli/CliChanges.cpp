@@ -7,20 +7,26 @@
 
 namespace varnel::cli {
 
-int RunChanges(std::span<const std::string> files, const core::TChangeRule& rule, const core::TFieldSelection& fields,
+int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, const core::TFieldSelection& fields,
                bool dryRun, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string>& files = operands.Files;
     if (!dryRun) {
+        std::vector<std::string> folders;
+        for (const core::TReportItem& item : operands.Folders.Items()) folders.push_back(item.Path);
+        const int folderStatus = PrintFileResults(folders, operands.Folders, out);
         core::TApplication app;
         core::TReport report = app.AddPaths(files);
         app.CheckAll();
         const core::TChangeProposal proposal = app.ProposeChanges(rule, fields, core::TChangeScope::Checked);
         report.Append(proposal.Report);
         report.Append(app.ApplyChanges(proposal.Changes, core::TChangeScope::Checked, nullptr));
-        return PrintFileResults(files, report, out);
+        const int fileStatus = PrintFileResults(files, report, out);
+        return folderStatus != 0 ? folderStatus : fileStatus;
     }
     // Nothing is written: each file is read once, with no list to keep.
     const core::TChangeProposal proposal = core::ProposeFiles(files, fields, rule);
-    const core::TReport& report = proposal.Report;
+    core::TReport report = operands.Folders;
+    report.Append(proposal.Report);
     std::string lines;
     for (const core::TFieldChange& change : proposal.Changes) {
         TJsonLine json(lines);
