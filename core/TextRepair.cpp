@@ -1,5 +1,7 @@
 #include "core/TextRepair.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "tags/Id3v1Writer.h"
@@ -40,23 +42,54 @@ struct TRepair {
 
 // The repair of one field: its legacy bytes decoded (when it has any), then
 // mojibake in that text undone. nullopt when the field is right as it is
-// stored, or when no source decodes it whole.
+// stored, when no source decodes it whole, or when its text reads right and
+// no reading is clearly more plausible (a right field is never made wrong,
+// and wrong text is never saved as Unicode, which would lose its bytes).
 std::optional<TRepair> RepairOf(std::string_view current, std::optional<std::string_view> legacyBytes,
                                 tags::TLegacyEncoding setting, bool frame) {
     TRepair repair{std::string(current), {}, false};
     if (legacyBytes && !tags::IsAscii(*legacyBytes)) {
         const tags::TDetectedText detected = tags::DetectLegacy(*legacyBytes, setting);
-        if (!detected.Complete) return std::nullopt;
-        repair.Text = detected.Text;
-        repair.From = std::string(tags::CodePageName(detected.Source));
-        repair.WriteAnew = frame;
+        // A code page the user names needs only to read better than the text
+        // now; a detected one needs to read clearly better.
+        const bool better = detected.Complete && detected.Text != current &&
+                            (!tags::IsPlausible(current) ||
+                             (setting.Automatic ? tags::ClearlyMorePlausible(detected.Text, current)
+                                                : tags::Plausibility(detected.Text) > tags::Plausibility(current)));
+        if (better) {
+            repair.Text = detected.Text;
+            repair.From = std::string(tags::CodePageName(detected.Source));
+        } else if (tags::IsPlausible(current)) {
+            const tags::TDetectedText shown = tags::DetectLegacy(*legacyBytes, tags::CurrentLegacyEncoding());
+            if (shown.Text == current) repair.From = std::string(tags::CodePageName(shown.Source));
+        }
+        if (repair.From.empty()) return std::nullopt;
+        // Other programs read such a frame as Latin-1: bytes of another code
+        // page are written anew as Unicode, Western text that Latin-1 holds is not.
+        const bool latin1 = repair.From == tags::CodePageName(tags::TCodePage::Cp1252) &&
+                            std::none_of(legacyBytes->begin(), legacyBytes->end(), [](char c) {
+                                return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F;
+                            });
+        repair.WriteAnew = frame && !latin1;
     }
-    if (const std::optional<tags::TMojibake> mojibake = tags::DetectMojibake(repair.Text)) {
-        if (!mojibake->Repaired.Complete) return std::nullopt;
+    // A value that went through the wrong conversion more than once comes
+    // back whole in one run: each layer is undone until the text is stable.
+    constexpr int kMostLayers = 4;
+    int layers = 0;
+    while (layers < kMostLayers) {
+        const std::optional<tags::TMojibake> mojibake = tags::DetectMojibake(repair.Text);
+        if (!mojibake || mojibake->Repaired.Text == repair.Text) break;
+        if (!mojibake->Repaired.Complete) {
+            if (layers == 0 && repair.From.empty()) return std::nullopt;
+            break;
+        }
+        const std::string from = std::string(tags::CodePageName(mojibake->Repaired.Source)) + " read as " +
+                                 std::string(tags::CodePageName(mojibake->MisreadAs));
         repair.Text = mojibake->Repaired.Text;
-        repair.From = std::string(tags::CodePageName(mojibake->Repaired.Source)) + " read as " +
-                      std::string(tags::CodePageName(mojibake->MisreadAs));
+        if (layers == 0) repair.From = repair.From.empty() ? from : repair.From + ", then " + from;
+        ++layers;
     }
+    if (layers > 1) repair.From += " (" + std::to_string(layers) + " times)";
     if (repair.From.empty() || (repair.Text == current && !repair.WriteAnew)) return std::nullopt;
     return repair;
 }

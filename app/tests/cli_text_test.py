@@ -1,5 +1,6 @@
 """varnel-cli fix-text and convert-chinese over real files: every command over
-files takes --recursive."""
+files takes --recursive, a repair is finished in one run, and text that reads
+right is never "repaired"."""
 
 import json
 import os
@@ -72,6 +73,35 @@ class TextToolsTest(unittest.TestCase):
         code, _, err = fix_text("--recursive", self.path("gone"))
         self.assertEqual(code, 1)
         self.assertIn("gone", err)
+
+    def test_text_converted_wrongly_twice_is_repaired_in_one_run(self):
+        twice = "周杰伦".encode("utf-8").decode("latin1").encode("utf-8").decode("latin1")
+        path = self.mp3("a.mp3", [("TIT2", cli.utf16(twice))])
+        code, changes, _ = fix_text(path)
+        self.assertEqual((code, [c["new"] for c in changes]), (0, ["周杰伦"]))
+        self.assertEqual(cli.run("fix-text", path)[0], 0)
+        self.assertEqual(fix_text(path)[1], [])
+
+    def test_western_text_that_reads_right_is_left_alone(self):
+        names = ["Mötley Crüe", "naïve", "Björk", "Beyoncé", "Sigur Rós", "Don’t Stop", "Tiësto", "Motörhead",
+                 "Ça plane pour moi", "Señorita", "Café del Mar", "Hüsker Dü"]
+        frames = [latin1_frame(fid, name.encode("cp1252")) for fid, name in
+                  zip(["TIT2", "TPE1", "TALB", "TCOM", "TEXT", "TPE2", "TPE3", "TPE4", "TOPE", "TOLY", "TIT1", "TIT3"],
+                      names)]
+        path = self.mp3("a.mp3", frames, (names[0].encode("cp1252"), names[3].encode("cp1252")))
+        before = cli.read(path)
+        # Read in its own code page, every field is right: nothing to do.
+        code, out, _ = cli.run("--legacy-encoding", "cp1252", "fix-text", "--dry-run", path)
+        self.assertEqual(code, 0)
+        self.assertEqual([c["new"] for c in map(json.loads, out.splitlines()) if c["new"] != c["old"]], [])
+        # Under the default setting they are shown wrong; fix-text gives each its
+        # Western reading, never Han characters, and a second run finds nothing.
+        code, changes, _ = fix_text(path)
+        got = {c["field"]: c["new"] for c in changes}
+        self.assertTrue(set(got.values()) <= set(names), got)
+        self.assertEqual(cli.read(path), before)
+        cli.run("fix-text", path)
+        self.assertEqual(fix_text(path)[1], [])
 
 
 if __name__ == "__main__":

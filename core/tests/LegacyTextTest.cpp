@@ -29,6 +29,7 @@ struct TRoomCase {
     std::size_t Used, Room;
     bool Cut, Lossy;
     std::string Kept;
+    bool Misread = false;
 };
 
 void PrintTo(const TRoomCase& c, std::ostream* os) { *os << c.Name; }
@@ -43,7 +44,8 @@ TEST_P(Id3v1RoomRule, CountsTheBytesOfTheCodePage) {
     EXPECT_EQ(room.Cut, c.Cut);
     EXPECT_EQ(room.Lossy, c.Lossy);
     EXPECT_EQ(room.Kept, c.Kept);
-    EXPECT_EQ(room.Marked(), c.Cut || c.Lossy);
+    EXPECT_EQ(room.Misread, c.Misread);
+    EXPECT_EQ(room.Marked(), c.Cut || c.Lossy || c.Misread);
 }
 
 const TId3v1Shape kGbk{TCodePage::Cp936, false};
@@ -89,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 false,
                                 false,
                                 "Mötley Crüe"},
+                      // GBK's bytes of 戮 are UTF-8's ¾, which a load would show.
+                      TRoomCase{"ReadsBackAsOtherText", kGbk, TId3v1Field::Title, "戮", 2, 30, false, false, "¾", true},
                       TRoomCase{"GenreHasNoRoom", kGbk, TId3v1Field::Genre, "Rock", 0, 0, false, false, "Rock"}),
     [](const auto& param) { return std::string(param.param.Name); });
 
