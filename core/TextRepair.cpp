@@ -50,18 +50,26 @@ std::optional<TRepair> RepairOf(std::string_view current, std::optional<std::str
     TRepair repair{std::string(current), {}, false};
     if (legacyBytes && !tags::IsAscii(*legacyBytes)) {
         const tags::TDetectedText detected = tags::DetectLegacy(*legacyBytes, setting);
-        // A code page the user names needs only to read better than the text
-        // now; a detected one needs to read clearly better.
-        const bool better = detected.Complete && detected.Text != current &&
-                            (!tags::IsPlausible(current) ||
-                             (setting.Automatic ? tags::ClearlyMorePlausible(detected.Text, current)
-                                                : tags::Plausibility(detected.Text) > tags::Plausibility(current)));
+        // The reading shown now, by its bytes' evidence when it is still theirs.
+        const tags::TDetectedText shown = tags::DetectLegacy(*legacyBytes, tags::CurrentLegacyEncoding());
+        const int now = shown.Text == current ? tags::ReadingScore(current, shown.Source) : tags::Plausibility(current);
+        const int then = tags::ReadingScore(detected.Text, detected.Source);
+        // Text that reads wrong takes any better reading; text that reads
+        // right only one clearly better (the more so for a reading of
+        // Han characters from another CJK reading), or better at all in a code
+        // page the user names.
+        const tags::TScript was = tags::MainScript(current);
+        const bool toHan = tags::MainScript(detected.Text) == tags::TScript::Han &&
+                           (was == tags::TScript::Han || was == tags::TScript::Kana || was == tags::TScript::Hangul);
+        const int margin = !tags::IsPlausible(current) || !setting.Automatic ? 1
+                           : toHan                                           ? tags::kClearMarginToHan
+                                                                             : tags::kClearMargin;
+        const bool better = detected.Complete && detected.Text != current && then >= now + margin;
         if (better) {
             repair.Text = detected.Text;
             repair.From = std::string(tags::CodePageName(detected.Source));
-        } else if (tags::IsPlausible(current)) {
-            const tags::TDetectedText shown = tags::DetectLegacy(*legacyBytes, tags::CurrentLegacyEncoding());
-            if (shown.Text == current) repair.From = std::string(tags::CodePageName(shown.Source));
+        } else if (tags::IsPlausible(current) && shown.Text == current) {
+            repair.From = std::string(tags::CodePageName(shown.Source));
         }
         if (repair.From.empty()) return std::nullopt;
         // Other programs read such a frame as Latin-1: bytes of another code

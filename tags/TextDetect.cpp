@@ -32,10 +32,10 @@ int HangulGrade(char32_t cp) { return kHangulGrades[cp - 0xAC00] - '0'; }
 
 bool IsFrequentHan(char32_t cp) { return IsHan(cp) && HanGrade(cp) >= 3; }
 
-// How common a Hanzi is by where its code page puts it: GB2312's first level
-// (the 3,755 commonest characters), Big5's common characters and JIS's first
-// level gain; GBK's extension (rare and traditional characters, whose trail
-// bytes are the ones Big5 text is full of) loses.
+// How common a Hanzi is by where its code page puts it: Big5's common
+// characters and JIS's first level gain; GBK's extension (rare and
+// traditional characters, whose trail bytes are the ones Big5 text is full
+// of) loses.
 int TierBonus(TCodePage source, std::string_view character) {
     const std::string bytes = Encode(source, character);
     if (bytes.size() != 2) return 0;
@@ -44,13 +44,18 @@ int TierBonus(TCodePage source, std::string_view character) {
     const unsigned lead = code >> 8;
     const unsigned trail = code & 0xFF;
     switch (source) {
-        case TCodePage::Cp936:
-            if (lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1) return 1;
-            return lead >= 0xD8 && lead <= 0xF7 && trail >= 0xA1 ? 0 : -2;
+        case TCodePage::Cp936: return lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 ? 0 : -2;
         case TCodePage::Cp950: return code >= 0xA440 && code <= 0xC67E ? 1 : 0;
         case TCodePage::Cp932: return code >= 0x889F && code <= 0x9872 ? 1 : 0;
         default: return 0;
     }
+}
+
+// GB2312's first level: the 3,755 commonest Hanzi of Simplified Chinese.
+bool IsGb2312FirstLevel(std::string_view character) {
+    const std::string bytes = Encode(TCodePage::Cp936, character);
+    return bytes.size() == 2 && static_cast<std::uint8_t>(bytes[0]) >= 0xB0 &&
+           static_cast<std::uint8_t>(bytes[0]) <= 0xD7 && static_cast<std::uint8_t>(bytes[1]) >= 0xA1;
 }
 
 // The evidence one character gives, by its neighbours (0 at either end).
@@ -65,22 +70,29 @@ int CharacterScore(char32_t prev, char32_t cp, char32_t next) {
         return score;
     }
     if (IsHangul(cp)) {
-        static constexpr std::array<int, 4> kByGrade = {-4, 0, 3, 6};
-        int score = kByGrade[static_cast<std::size_t>(HangulGrade(cp))];
+        // Korean text is made of a few hundred syllables; the other
+        // syllables of KS X 1001 are what misread Chinese bytes look like.
+        static constexpr std::array<int, 5> kByGrade = {-4, -1, 3, 7, 9};
+        const int grade = HangulGrade(cp);
+        int score = kByGrade[static_cast<std::size_t>(grade)];
         if (IsAsciiLetter(prev) && IsAsciiLetter(next)) score -= 4;
         return score;
     }
-    if ((cp >= 0x3041 && cp <= 0x3096) || (cp >= 0x30A1 && cp <= 0x30FA) || cp == 0x30FC) {
+    if (cp >= 0x3041 && cp <= 0x30FC) {
         if (IsAsciiLetter(prev) && IsAsciiLetter(next)) return -2;
-        return IsKana(prev) || IsKana(next) ? 7 : 4;  // a run of kana is Japanese
+        // A run of common kana is Japanese; rare kana are what Big5's commonest
+        // characters look like read as GBK.
+        static constexpr std::array<int, 4> kByGrade = {-2, 2, 5, 7};
+        const int score = kByGrade[static_cast<std::size_t>(kKanaGrades[cp - 0x3041] - '0')];
+        return IsKana(prev) || IsKana(next) || score < 0 ? score : score - 2;
     }
-    if (IsKana(cp)) return 1;
     if (IsRareHan(cp)) return -5;
     if (IsLatinLetter(cp)) {
         // An accented letter lives inside a word: beside a plain letter, and
         // beside no sign of the upper half (mojibake is letters and signs mixed).
         const auto sign = [](char32_t c) { return c >= 0x80 && !IsLatinLetter(c); };
         if ((IsAsciiLetter(prev) || IsAsciiLetter(next)) && !sign(prev) && !sign(next)) return 4;
+        if (prev == ' ' && (next == ' ' || next == 0) && cp >= 0xE0 && cp <= 0xFF) return 2;  // à la, y á
         return -3;
     }
     if (cp == 0x2019 && IsAsciiLetter(prev) && IsAsciiLetter(next)) return 4;  // Don’t
@@ -220,7 +232,8 @@ std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) 
                 const char32_t mendedCp = NextUtf8(candidate, p);
                 if (mendedCp == kReplacement || p != 3) continue;
                 if (IsFrequentHan(mendedCp)) ++frequent;
-                const int score = CharacterScore(0, mendedCp, 0) + TierBonus(TCodePage::Cp936, candidate);
+                const int score = CharacterScore(0, mendedCp, 0) + TierBonus(TCodePage::Cp936, candidate) +
+                                  (IsGb2312FirstLevel(candidate) ? 1 : 0);
                 if (!chosen || score > best) {
                     chosen = candidate;
                     best = score;
@@ -266,6 +279,9 @@ std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferre
 
 int Plausibility(std::string_view text) {
     int score = 0;
+    // Characters that one writing alone uses (Simplified, Traditional,
+    // Japanese): a field holds one writing, misread bytes mix them.
+    std::array<int, 4> forms{};
     char32_t prev = 0;
     std::size_t pos = 0;
     while (pos < text.size() && static_cast<std::uint8_t>(text[pos]) < 0x80) prev = static_cast<char32_t>(text[pos++]);
@@ -274,11 +290,31 @@ int Plausibility(std::string_view text) {
     while (true) {
         const char32_t next = pos < text.size() ? NextUtf8(text, pos) : 0;
         if (cp >= 0x80) score += CharacterScore(prev, cp, next);
+        if (IsHan(cp)) ++forms[static_cast<std::size_t>(kHanForms[cp - 0x4E00] - '0')];
         if (next == 0) break;
         prev = cp;
         cp = next;
     }
-    return score;
+    // Japanese shares many forms with Simplified Chinese, neither with Traditional.
+    constexpr int kMixedForm = 5;
+    return score - kMixedForm * (std::min(forms[1], forms[2]) + std::min(forms[3], forms[2]));
+}
+
+TScript MainScript(std::string_view text) {
+    std::array<std::size_t, 5> counts{};
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t cp = NextUtf8(text, pos);
+        if (cp < 0x80) continue;
+        const TScript script = IsHan(cp)           ? TScript::Han
+                               : IsKana(cp)        ? TScript::Kana
+                               : IsHangul(cp)      ? TScript::Hangul
+                               : IsLatinLetter(cp) ? TScript::Latin
+                                                   : TScript::Other;
+        ++counts[static_cast<std::size_t>(script)];
+    }
+    if (std::all_of(counts.begin(), counts.end(), [](std::size_t n) { return n == 0; })) return TScript::Latin;
+    return static_cast<TScript>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
 bool IsPlausible(std::string_view text) { return IsAscii(text) || Plausibility(text) > 0; }
@@ -286,6 +322,8 @@ bool IsPlausible(std::string_view text) { return IsAscii(text) || Plausibility(t
 bool ClearlyMorePlausible(std::string_view candidate, std::string_view current) {
     return Plausibility(candidate) >= Plausibility(current) + kClearMargin;
 }
+
+int ReadingScore(std::string_view text, TCodePage source) { return Score(text, source); }
 
 TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
     if (IsAscii(bytes)) return {std::string(bytes), setting.CodePage, true};
@@ -322,7 +360,7 @@ std::optional<TMojibake> DetectMojibake(std::string_view unicodeText) {
 namespace {
 
 // One layer of DetectMojibake; `finalScore`, when given, gets the score of the
-// text once every further layer is undone too (a UTF-8 reading that is itself
+// reading with every further layer undone too (a UTF-8 reading that is itself
 // mojibake is judged by what it finally reads).
 std::optional<TMojibake> DetectMojibakeLayer(std::string_view unicodeText, int layer, int* finalScore) {
     if (IsAscii(unicodeText) || !IsValidUtf8(unicodeText)) return std::nullopt;
@@ -335,29 +373,24 @@ std::optional<TMojibake> DetectMojibakeLayer(std::string_view unicodeText, int l
     // reading that is itself mojibake by what it finally reads.
     std::optional<TCandidate> best = BestReading(*bytes, TCodePage::Cp936);
     if (best && best->Detected.Source == TCodePage::Cp1252) best.reset();  // the value itself
-    int bestFinal = best ? Plausibility(best->Detected.Text) : 0;
     TCodePage bestMisread = misreadAs;
     if (layer < kMostLayers && IsUtf8NotAscii(*bytes)) {
         int deeper = 0;
         if (DetectMojibakeLayer(*bytes, layer + 1, &deeper)) {
             const int score = deeper + Score(*bytes, TCodePage::Utf8) - Plausibility(*bytes);
-            if (!best || score > best->Score) {
-                best = TCandidate{{*bytes, TCodePage::Utf8, true}, score};
-                bestFinal = deeper;
-            }
+            if (!best || score > best->Score) best = TCandidate{{*bytes, TCodePage::Utf8, true}, score};
         }
     }
     bool guessed = false;
     if (std::optional<std::string> mended = MendLostBytes(*bytes, guessed)) {
         const int score = Score(*mended, TCodePage::Utf8);
         if (!best || score > best->Score) {
-            bestFinal = Plausibility(*mended);
             best = TCandidate{{std::move(*mended), TCodePage::Utf8, !guessed}, score};
             bestMisread = TCodePage::Cp1252;
         }
     }
-    if (!best || bestFinal < Plausibility(unicodeText) + kClearMargin) return std::nullopt;
-    if (finalScore) *finalScore = bestFinal;
+    if (!best || best->Score < Plausibility(unicodeText) + kClearMargin) return std::nullopt;
+    if (finalScore) *finalScore = best->Score;
     return TMojibake{std::move(best->Detected), bestMisread};
 }
 

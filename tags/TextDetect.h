@@ -16,6 +16,7 @@
 // U+FFFD standing for what does not map. Detection only decides what is shown:
 // the record keeps the bytes, and an untouched value is written back as it was.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,16 @@ bool IsPlausible(std::string_view text);
 // How much more plausible another reading must be to replace a field's text.
 inline constexpr int kClearMargin = 6;
 bool ClearlyMorePlausible(std::string_view candidate, std::string_view current);
+// Plausibility with the evidence of the bytes' source: UTF-8's multi-byte
+// sequences, the code page's own tier of common characters.
+int ReadingScore(std::string_view text, TCodePage source);
+// How much more plausible a reading of Han characters must be to replace
+// another CJK reading (Han, kana or Hangul): one CJK code page's common
+// characters are what another's bytes often make.
+inline constexpr int kClearMarginToHan = 9;
+// The script most of the non-ASCII characters of `text` are in (Latin for ASCII).
+enum class TScript : std::uint8_t { Han, Kana, Hangul, Latin, Other };
+TScript MainScript(std::string_view text);
 
 // ID3v1 / encoding-0 bytes under `setting`.
 TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting);
