@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/ShownValue.h"
 #include "tags/Id3v1Writer.h"
 #include "tags/Id3v2Frame.h"
 #include "tags/TextCodec.h"
@@ -112,6 +115,9 @@ tags::TLegacyEncoding SettingOf(const TRepairSettings& settings) {
 TChangeRule TextRepairRule(const TRepairSettings& settings) {
     const tags::TLegacyEncoding setting = SettingOf(settings);
     return [setting](const TMp3& record, const TFieldSelection& fields, TChangeProposal& proposal) {
+        // ID3v1 repairs that the tag's code page cannot hold, for the empty
+        // ID3v2 field of the same value (ChangeableFields has ID3v1's first).
+        std::vector<std::pair<tags::TId3v2Field, TRepair>> unheld;
         for (const TFieldRef& field : ChangeableFields()) {
             if (!fields.Has(field)) continue;
             const std::string& current = field.TextOf(record);
@@ -119,6 +125,12 @@ TChangeRule TextRepairRule(const TRepairSettings& settings) {
             if (field.Tag == TChangeTag::ID3v1) {
                 if (!record.HasID3v1()) continue;
                 repair = RepairOf(current, tags::Id3v1FieldBytes(record.ID3v1Data(), field.V1), setting, false);
+                if (repair && !Id3v1Holds(record, field.V1, repair->Text))
+                    unheld.emplace_back(Id3v2FieldOf(field.V1), *repair);
+            } else if (const auto it = std::find_if(unheld.begin(), unheld.end(),
+                                                    [&](const auto& u) { return u.first == field.V2; });
+                       it != unheld.end() && current.empty()) {
+                repair = it->second;
             } else {
                 const tags::TTagValue& value = record.Value(field.V2);
                 // A value edited since the load has no bytes of its own yet.

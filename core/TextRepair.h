@@ -7,7 +7,10 @@
 // where the detected source decodes every one of its bytes; bytes that no
 // candidate reads whole stay as they are. A field that reads right and is
 // stored as Unicode (or ASCII) is not touched; an encoding-0 frame that reads
-// right is written anew as Unicode, so that every program reads it right.
+// right is written anew as Unicode, so that every program reads it right. An
+// ID3v1 repair that the tag's code page cannot hold is reported and its bytes
+// are kept; the repaired text goes to the ID3v2 field of the same value when
+// that is empty.
 
 #include <optional>
 

@@ -623,7 +623,8 @@ class CliTest(unittest.TestCase):
         before = read(a)
         code, out, _ = run("fix-text", "--from", "cp949", a)
         self.assertEqual((code, out), (1, f"{a}: the ID3v1 tag cannot hold the new text of Title, left as it is\n"))
-        self.assertEqual(read(a), before)
+        self.assertEqual(read(a)[-128:], before[-128:])  # the ID3v1 bytes are kept,
+        self.assertEqual(json.loads(run("info", a)[1])["Title2"], "사랑")  # the text is saved in ID3v2
         code, _, err = run("fix-text", "--from", "klingon", a)
         self.assertEqual(code, 2)
         self.assertIn("unknown code page 'klingon'", err)

@@ -144,12 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Latin-1 that is meant (no candidate reads it whole) and broken bytes stay as they are.
         TRepairCase{
             "UndecodableUntouched", testing::Frame23("TIT2", Legacy(kBroken)), testing::TV1{kBroken}, std::nullopt, {}},
+        // The ID3v1 bytes stay; the text goes to the empty ID3v2 field, not over a filled one.
         TRepairCase{"Id3v1ThatDoesNotFitReported",
-                    "",
-                    testing::TV1{kEucKr},
+                    testing::Frame23("TPE1", Unicode("Singer")),
+                    testing::TV1{kEucKr, kEucKr},
                     tags::TLegacyEncoding{tags::TCodePage::Cp949, false},
-                    {},
-                    1}),
+                    {{"Title2", "사랑", "cp949"}},
+                    2}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 class TextRepairWriteTest : public ::testing::Test {

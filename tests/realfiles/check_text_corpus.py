@@ -227,7 +227,8 @@ def measure(cli, folder):
     table = {}
     for path in paths:
         name, fields = corpus[path]
-        row = table.setdefault(name, {"fields": 0, "before": 0, "after": 0, "auto": 0, "broke": 0, "same": 0})
+        row = table.setdefault(name, {"fields": 0, "before": 0, "after": 0, "auto": 0, "broke": 0, "same": 0,
+                                      "in ID3v2": 0})
         for field, expected in fields:
             row["fields"] += 1
             old = before[path].get(field)
@@ -240,6 +241,10 @@ def measure(cli, folder):
             if "--misses" in sys.argv and (new != expected or (change and old == expected and new != expected)):
                 print(f"miss [{name}] {field}: expected {expected!r}, shown {old!r}, proposed {new!r}")
             row["same"] += bool(change) and new == old
+            if field in V1_NAMES:
+                # What the ID3v1 tag cannot hold goes to the empty ID3v2 field.
+                copy = changes.get((path, V2_NAMES[V1_NAMES.index(field)]))
+                row["in ID3v2"] += new == expected or bool(copy) and copy["new"] == expected
     # What fix-text writes reads back as what it proposed, and a second run finds nothing.
     run(cli, "fix-text", *paths)
     written = info(cli, paths)
@@ -268,14 +273,15 @@ def main():
     total = {k: sum(row.get(k, 0) for row in table.values())
              for k in ("fields", "before", "after", "broke", "same", "written wrong")}
     print("| stored as | fields | right before | right after fix-text | auto | right made wrong | "
-          "proposals equal to the text |")
-    print("|---|---|---|---|---|---|---|")
+          "proposals equal to the text | right in ID3v1 or its ID3v2 field |")
+    print("|---|---|---|---|---|---|---|---|")
     failures = []
     for name, row in table.items():
         after = percent(row["after"], row["fields"])
         legacy = " in ID3v1" in name or " in Latin-1 frames" in name and "UTF-8" not in name
         print(f"| {name} | {row['fields']} | {percent(row['before'], row['fields']):.0f}% | {after:.0f}% | "
-              f"{percent(row['auto'], row['fields']):.0f}% | {row['broke']} | {row['same']} |")
+              f"{percent(row['auto'], row['fields']):.0f}% | {row['broke']} | {row['same']} | "
+              + (f"{percent(row['in ID3v2'], row['fields']):.0f}% |" if " in ID3v1" in name else " |"))
         bar = 90 if "read as Latin-1" in name and name.split()[0] in ("cp932", "cp949") else 95
         if after < bar:
             failures.append(f"{name}: {after:.1f}% right after fix-text, below {bar}%")
@@ -283,7 +289,7 @@ def main():
             failures.append(f"{name}: {percent(row['auto'], row['fields']):.1f}% right under auto, below 95%")
     overall = percent(total["after"], total["fields"])
     print(f"| all | {total['fields']} | {percent(total['before'], total['fields']):.1f}% | {overall:.1f}% | | "
-          f"{total['broke']} | {total['same']} |")
+          f"{total['broke']} | {total['same']} | |")
     print(f"written values that read back otherwise: {total['written wrong']}; proposals of a second run: {unstable}")
     if overall < OVERALL_BAR:
         failures.append(f"all fields: {overall:.1f}% right after fix-text, below {OVERALL_BAR}%")
