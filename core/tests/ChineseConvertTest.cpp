@@ -62,6 +62,26 @@ TEST(ChineseConvertTest, ProposesTheChosenFieldsThatChange) {
                                              "Artist2:鼠标>滑鼠:s2twp", "Album2:发展>發展:s2twp"}));
 }
 
+TEST(ChineseConvertTest, JapaneseKoreanAndTextReadWrongAreNotConverted) {
+    testing::TTempDir dir;
+    testing::TMp3Recipe recipe;
+    recipe.V2 = {{"TIT2", "中島みゆき"}, {"TPE1", "ÖÜ½ÜÂ×"}, {"TALB", "頭髮"}, {"TCOM", "소녀시대 少女時代"}};
+    const std::string path = dir / "a.mp3";
+    testing::WriteMp3(path, recipe);
+    TTrackList list;
+    TMp3Cache cache;
+    ASSERT_TRUE(AddPaths(list, cache, std::vector<std::string>{path}).Empty());
+    list.SetFocusedRow(0);
+    const TChangeProposal proposal =
+        ProposeFocused(list, cache, TFieldSelection::All(), ChineseConversionRule(TChineseTarget::Simplified));
+    ASSERT_EQ(proposal.Changes.size(), 1u);
+    EXPECT_EQ(proposal.Changes[0].New, "头发");
+    // 周杰伦 of GBK read as Latin-1 would become other garbage: the repair comes first.
+    ASSERT_EQ(proposal.Report.Items().size(), 1u);
+    EXPECT_EQ(proposal.Report.Items()[0].Reason,
+              "the text of Artist2 is read wrong, repair it first (fix-text), not converted");
+}
+
 TEST(ChineseConvertTest, FieldNames) {
     const TFieldSelection both = *TFieldSelection::Parse("comment");
     EXPECT_TRUE(both.Has(TFieldRef::Of(tags::TId3v1Field::Comment)));
