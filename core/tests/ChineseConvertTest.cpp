@@ -39,20 +39,25 @@ INSTANTIATE_TEST_SUITE_P(
         TConvertCase{"LatinUntouched", TChineseTarget::Simplified, "Beyoncé & Jay-Z", "Beyoncé & Jay-Z"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
-TEST(ChineseConvertTest, ProposesTheChosenFieldsThatChange) {
+// The rule's proposal for one file made by `recipe`, in a list of its own.
+TChangeProposal ProposalFor(const testing::TMp3Recipe& recipe, const TFieldSelection& fields, TChineseTarget target) {
     testing::TTempDir dir;
-    testing::TMp3Recipe recipe;
-    recipe.HasV1 = true;
-    recipe.V1 = {"头发", "歌手", "专辑", "", "", 255, -1};
-    recipe.V2 = {{"TIT2", "头发"}, {"TPE1", "鼠标"}, {"TALB", "发展"}, {"TCOM", "Composer"}};
     const std::string path = dir / "a.mp3";
     testing::WriteMp3(path, recipe);
     TTrackList list;
     TMp3Cache cache;
-    ASSERT_TRUE(AddPaths(list, cache, std::vector<std::string>{path}).Empty());
+    EXPECT_TRUE(AddPaths(list, cache, std::vector<std::string>{path}).Empty());
     list.SetFocusedRow(0);
-    const TChangeProposal proposal = ProposeFocused(list, cache, *TFieldSelection::Parse("title,Artist2,ALBUM"),
-                                                    ChineseConversionRule(TChineseTarget::Taiwan));
+    return ProposeFocused(list, cache, fields, ChineseConversionRule(target));
+}
+
+TEST(ChineseConvertTest, ProposesTheChosenFieldsThatChange) {
+    testing::TMp3Recipe recipe;
+    recipe.HasV1 = true;
+    recipe.V1 = {"头发", "歌手", "专辑", "", "", 255, -1};
+    recipe.V2 = {{"TIT2", "头发"}, {"TPE1", "鼠标"}, {"TALB", "发展"}, {"TCOM", "Composer"}};
+    const TChangeProposal proposal =
+        ProposalFor(recipe, *TFieldSelection::Parse("title,Artist2,ALBUM"), TChineseTarget::Taiwan);
     std::vector<std::string> got;
     for (const TFieldChange& change : proposal.Changes)
         got.push_back(std::string(change.Field.Name()) + ":" + change.Old + ">" + change.New + ":" + change.From);
@@ -63,17 +68,9 @@ TEST(ChineseConvertTest, ProposesTheChosenFieldsThatChange) {
 }
 
 TEST(ChineseConvertTest, JapaneseKoreanAndTextReadWrongAreNotConverted) {
-    testing::TTempDir dir;
     testing::TMp3Recipe recipe;
     recipe.V2 = {{"TIT2", "中島みゆき"}, {"TPE1", "ÖÜ½ÜÂ×"}, {"TALB", "頭髮"}, {"TCOM", "소녀시대 少女時代"}};
-    const std::string path = dir / "a.mp3";
-    testing::WriteMp3(path, recipe);
-    TTrackList list;
-    TMp3Cache cache;
-    ASSERT_TRUE(AddPaths(list, cache, std::vector<std::string>{path}).Empty());
-    list.SetFocusedRow(0);
-    const TChangeProposal proposal =
-        ProposeFocused(list, cache, TFieldSelection::All(), ChineseConversionRule(TChineseTarget::Simplified));
+    const TChangeProposal proposal = ProposalFor(recipe, TFieldSelection::All(), TChineseTarget::Simplified);
     ASSERT_EQ(proposal.Changes.size(), 1u);
     EXPECT_EQ(proposal.Changes[0].New, "头发");
     // 周杰伦 of GBK read as Latin-1 would become other garbage: the repair comes first.
