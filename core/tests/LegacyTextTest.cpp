@@ -5,6 +5,7 @@
 
 #include "core/Application.h"
 #include "core/LegacyText.h"
+#include "core/M3uPlaylist.h"
 #include "tests/support/TestFiles.h"
 
 namespace varnel::core {
@@ -95,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TRoomCase{"ReadsBackAsOtherText", kGbk, TId3v1Field::Title, "戮", 2, 30, false, false, "¾", true},
                       TRoomCase{"GenreHasNoRoom", kGbk, TId3v1Field::Genre, "Rock", 0, 0, false, false, "Rock"}),
     [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(LegacyTextTest, APlaylistThatIsNotUtf8IsReadInTheSettingsCodePage) {
+    const std::string big5 = "\xA9\x50\xAA\x4E\xAD\xDB.mp3\n";  // 周杰倫.mp3
+    ASSERT_TRUE(SetLegacyEncodingByName("big5"));
+    EXPECT_EQ(PlaylistText(big5, false), "周杰倫.mp3\n");
+    ASSERT_TRUE(SetLegacyEncodingByName("auto"));
+    EXPECT_EQ(PlaylistText(big5, false), "周杰倫.mp3\n");
+    ASSERT_TRUE(SetLegacyEncodingByName("gbk"));
+    EXPECT_EQ(PlaylistText("\xD6\xDC.mp3", false), "周.mp3");
+    EXPECT_EQ(PlaylistText("周.mp3", true), "周.mp3");
+}
 
 TEST_F(LegacyTextTest, NamesSetTheSettingAndUnknownOnesChangeNothing) {
     ASSERT_TRUE(SetLegacyEncodingByName("big5"));
