@@ -6,11 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "core/Messages.h"
 #include "core/ShownValue.h"
+#include "tags/FileReader.h"
 #include "tags/Id3v1Writer.h"
 #include "tags/Id3v2Frame.h"
 #include "tags/TextCodec.h"
 #include "tags/TextDetect.h"
+#include "util/FileUtils.h"
 
 namespace varnel::core {
 
@@ -153,6 +158,37 @@ void RepairRecord(TMp3& record, bool id3v1, bool id3v2) {
     TChangeProposal proposal;
     TextRepairRule({})(record, fields, proposal);
     for (const TFieldChange& change : proposal.Changes) SetChange(record, change);
+}
+
+std::optional<std::string> RepairedFileName(std::string_view name) {
+    if (tags::IsValidUtf8(name)) return std::nullopt;
+    const tags::TDetectedText detected = tags::DetectLegacy(name, {tags::CurrentLegacyEncoding().CodePage, true});
+    if (!detected.Complete || !tags::IsPlausible(detected.Text) || detected.Text.find('/') != std::string::npos)
+        return std::nullopt;
+    return detected.Text;
+}
+
+TRenamePlan PlanNameRepair(const TTrackList& list) {
+    TRenamePlan plan;
+    std::vector<TRenameInput> inputs;
+    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+        if (!list.IsChecked(row)) continue;
+        const std::string& path = list.Path(row);
+        TRenameInput input{row, path, {}, {}, {}};
+        if (struct stat st{}; ::stat(path.c_str(), &st) == 0) input.Stamp = tags::StampOf(st);
+        std::string name = util::ExtractFileName(path);
+        const std::string extension = util::ExtractFileExt(name);
+        name.resize(name.size() - extension.size());
+        if (tags::IsValidUtf8(name)) continue;  // right already
+        if (const std::optional<std::string> repaired = RepairedFileName(name))
+            input.Name = *repaired;
+        else
+            input.Refusal = std::string(MessageEnglish(TMessage::NameNotRepaired));
+        inputs.push_back(std::move(input));
+    }
+    if (inputs.empty() && list.RowCount() > 0) plan.Info = std::string(MessageEnglish(TMessage::NoChange));
+    plan.Steps = PlanSteps(inputs, FileSystemNames());
+    return plan;
 }
 
 }  // namespace varnel::core

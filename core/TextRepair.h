@@ -13,8 +13,11 @@
 // that is empty.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/FieldChange.h"
+#include "core/RenamePlan.h"
 #include "tags/CodePage.h"
 
 namespace varnel::core {
@@ -31,5 +34,18 @@ TChangeRule TextRepairRule(const TRepairSettings& settings);
 // detected, set in the record (SetChange) for the fields of the tags named;
 // the caller saves. An ID3v1 value the tag cannot hold stays as it is.
 void RepairRecord(tags::TMp3& record, bool id3v1, bool id3v2);
+
+// A file name (without its folder) whose bytes are not UTF-8, GBK names from
+// Windows archives for one, as UTF-8: the detection's reading under the
+// automatic setting, when it decodes every byte into plausible text. nullopt
+// for a name that is UTF-8 already, and for one no reading makes sense of.
+std::optional<std::string> RepairedFileName(std::string_view name);
+
+// The rename plan that gives each checked row's file whose name is not UTF-8
+// its repaired name, by the rename's own rule (PlanSteps: a taken name is
+// numbered); a name that is UTF-8 already has no step, one that cannot be
+// repaired is refused. Run it with TApplication::RunRenamePlan, which leaves
+// the journal that undoes it.
+TRenamePlan PlanNameRepair(const TTrackList& list);
 
 }  // namespace varnel::core

@@ -40,6 +40,8 @@ class TextToolsTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="varnel-cli-")
         self.addCleanup(shutil.rmtree, self.dir)
+        # Rename journals go to a folder of the test, never to the real home.
+        os.environ["XDG_STATE_HOME"] = self.path("state")
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -102,6 +104,25 @@ class TextToolsTest(unittest.TestCase):
         self.assertEqual(cli.read(path), before)
         cli.run("fix-text", path)
         self.assertEqual(fix_text(path)[1], [])
+
+    def test_names_that_are_not_utf8_are_renamed_through_the_plan_and_undone(self):
+        folder = os.fsencode(self.path("names"))
+        os.makedirs(folder)
+        names = {"周杰伦 - 七里香".encode("gbk"): "周杰伦 - 七里香", "Beyoncé".encode("cp1252"): "Beyoncé",
+                 b"\xff\xfe": None, b"ok": None}
+        for raw in names:
+            with open(folder + b"/" + raw + b".mp3", "wb") as f:
+                f.write(cli.FRAME * 8)
+        code, out, _ = cli.run("fix-text", "--names", "--dry-run", "--recursive", os.fsdecode(folder))
+        plan = {line["NewName"]: line["status"] for line in map(json.loads, out.splitlines())}
+        self.assertEqual(code, 1)  # the name no code page reads is refused
+        self.assertEqual(sorted(plan.values()), ["refused", "rename", "rename"])
+        self.assertEqual(sorted(os.listdir(folder)), sorted(raw + b".mp3" for raw in names))
+        cli.run("fix-text", "--names", "--recursive", os.fsdecode(folder))
+        self.assertEqual(sorted(os.listdir(folder)),
+                         sorted((new.encode() if new else raw) + b".mp3" for raw, new in names.items()))
+        self.assertEqual(cli.run("rename", "--undo")[0], 0)
+        self.assertEqual(sorted(os.listdir(folder)), sorted(raw + b".mp3" for raw in names))
 
 
 if __name__ == "__main__":
