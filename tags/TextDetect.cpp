@@ -66,7 +66,7 @@ int CharacterScore(char32_t prev, char32_t cp, char32_t next) {
         // Korean text holds no Hanja among its syllables, and no script sits
         // inside a Latin word: both are what misread bytes look like.
         if (IsHangul(prev) || IsHangul(next)) score -= 4;
-        score -= 3 * ((IsAsciiLetter(prev) ? 1 : 0) + (IsAsciiLetter(next) ? 1 : 0));
+        score -= 4 * ((IsAsciiLetter(prev) ? 1 : 0) + (IsAsciiLetter(next) ? 1 : 0));
         return score;
     }
     if (IsHangul(cp)) {
@@ -95,7 +95,7 @@ int CharacterScore(char32_t prev, char32_t cp, char32_t next) {
         if (prev == ' ' && (next == ' ' || next == 0) && cp >= 0xE0 && cp <= 0xFF) return 2;  // à la, y á
         return -3;
     }
-    if (cp == 0x2019 && IsAsciiLetter(prev) && IsAsciiLetter(next)) return 4;  // Don’t
+    if (cp == 0x2019 && IsAsciiLetter(prev) && IsAsciiLetter(next)) return 6;  // Don’t
     if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF01 && cp <= 0xFF5E)) return 0;
     if (cp >= 0x80 && cp <= 0x9F) return -6;  // C1 controls
     if (cp == kReplacement) return -10;
