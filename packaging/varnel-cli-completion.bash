@@ -72,6 +72,8 @@ _varnel_cli() {
             fi
             [[ $repeats == 1 || $given != *" $option "* ]] && candidates+=" $option"
         done <<<"$_varnel_cli_table"
+        # Every command takes --quiet (-q) besides the options of its table.
+        [[ $given == *" --quiet "* || $given == *" -q "* ]] || candidates+=" --quiet"
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$candidates --help --" -- "$cur")
             return
