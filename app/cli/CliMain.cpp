@@ -219,6 +219,19 @@ int RunCommand(const TCommand& command, Args args, std::ostream& out, std::ostre
     return command.Run(*line, out, err);
 }
 
+// The options taken before the command's name, for the completion.
+std::span<const TOption> GlobalOptions() {
+    static const std::vector<std::string_view> encodings = [] {
+        std::vector<std::string_view> names;
+        for (const core::TLegacyEncodingChoice& choice : core::LegacyEncodingChoices()) names.push_back(choice.Name);
+        return names;
+    }();
+    static const TOption options[] = {{.Name = "--legacy-encoding", .Argument = "NAME", .Choices = encodings},
+                                      {.Name = kQuietOptions[0], .Argument = {}},
+                                      {.Name = kQuietOptions[1], .Argument = {}}};
+    return options;
+}
+
 int RunProgram(std::vector<std::string> args) {
     if (!TakeGlobalOptions(args, std::cerr)) return 2;
     if (args.empty()) {
@@ -236,7 +249,7 @@ int RunProgram(std::vector<std::string> args) {
             return 0;
         }
         if (name == kCommandTableOption) {
-            PrintCommandTable(kCommands, std::cout);
+            PrintCommandTable(kCommands, GlobalOptions(), std::cout);
             return 0;
         }
         for (const TCommand* command : kCommands) {
