@@ -51,6 +51,8 @@ class OutputTest(unittest.TestCase):
         self.assertEqual(err, failed)
         code, out, err = cli.run("rename", "--dry-run", "--quiet", "--mask", "%2", good)
         self.assertEqual((code, json.loads(out)["NewName"], err), (0, self.path("ab.mp3"), ""))
+        # The mode word of a command of several forms may follow -q.
+        self.assertEqual(cli.run("cover", "-q", "remove", good), (0, "", ""))
         # -q as an option's argument is that argument.
         self.assertEqual(cli.run("rename", "--mask", "%2", "--replace", "-q", good),
                          (0, f"{good} -> {self.path('a-qb.mp3')}\n", ""))
