@@ -41,7 +41,7 @@ done <<'CASES'
 modes of a command of several forms|varnel-cli cover |--help export remove set
 modes by prefix|varnel-cli m3u i|import
 options of a mode|varnel-cli cover set --|-- --description --help --recursive --type
-options of a command of one form|varnel-cli remove -|-- --help --recursive --v1 --v2
+options of a command of one form|varnel-cli remove -|-- --help --recursive --v1 --v2 -0
 an option given once is not offered again|varnel-cli rename --mask %1 --|-- --dry-run --help --recursive --replace --track-format
 a form without a mode beside one with|varnel-cli rename --|-- --dry-run --help --mask --recursive --replace --track-format --undo
 the mode of that form|varnel-cli rename --undo -|-- --help

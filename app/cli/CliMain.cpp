@@ -102,7 +102,9 @@ void PrintUsage(std::ostream& out) {
            "130 when Ctrl+C stopped set, remove, rename or cover after the file in hand (the files\n"
            "not reached are listed as not handled and left as they were).\n"
            "With --recursive, a command over files takes a FOLDER for the .mp3 files of it\n"
-           "and all its subfolders.\n"
+           "and all its subfolders. A lone FILE '-' reads the files' paths from standard input,\n"
+           "one per line (NUL-separated with -0, as find -print0 writes them); name a file\n"
+           "called '-' as ./-. Output names each file as it was given.\n"
            "Before COMMAND: --legacy-encoding NAME (or the variable VARNEL_LEGACY_ENCODING) reads\n"
            "  ID3v1 and Latin-1 frames in that code page and writes ID3v1 in it: gbk (the default),\n"
            "  gb18030, big5, shift_jis, cp949, cp1252, or auto (per field).\n";
