@@ -51,11 +51,18 @@ an option's free text gets nothing|varnel-cli rename --mask |
 operands are files|varnel-cli info s|song.mp3
 after -- a dash starts a file|varnel-cli info -- -|-odd.mp3
 the mode word is no option's argument|varnel-cli cover set |-odd.mp3 cover.jpg song.mp3
+a global option's choices|varnel-cli --legacy-encoding b|big5
+commands after a global option|varnel-cli --legacy-encoding big5 re|remove rename
+commands after a global option with =|varnel-cli --legacy-encoding=auto in|info
+a command's options after a global option|varnel-cli --legacy-encoding gbk remove -|-- --help --recursive --v1 --v2
+modes after a global option|varnel-cli --legacy-encoding gbk cover |--help export remove set
 CASES
 
 # The first word: every command of the table, and the program's options.
 commands=$("$program" --command-table | awk -F '\t' '$1 == "command" { print $2 }' | sort | paste -sd ' ')
-expected=$(printf '%s\n' $commands --help --version | sort | paste -sd ' ')
+globals=$("$program" --command-table | awk -F '\t' '$1 == "global" { print $2 }' | sort | paste -sd ' ')
+[ -n "$globals" ] || { echo "FAIL the table names no global option"; failures=$((failures + 1)); }
+expected=$(printf '%s\n' $commands $globals --help --version | sort | paste -sd ' ')
 got=$(offered "varnel-cli " | paste -sd ' ')
 if [ "$got" != "$expected" ]; then
   echo "FAIL the commands: offered '$got', not '$expected'"

@@ -210,6 +210,17 @@ int RunCommand(const TCommand& command, Args args, std::ostream& out, std::ostre
     return line ? command.Run(*line, out, err) : 2;
 }
 
+// The options taken before the command's name, for the completion.
+std::span<const TOption> GlobalOptions() {
+    static const std::vector<std::string_view> encodings = [] {
+        std::vector<std::string_view> names;
+        for (const core::TLegacyEncodingChoice& choice : core::LegacyEncodingChoices()) names.push_back(choice.Name);
+        return names;
+    }();
+    static const TOption options[] = {{.Name = "--legacy-encoding", .Argument = "NAME", .Choices = encodings}};
+    return options;
+}
+
 }  // namespace
 
 bool TakeLegacyEncoding(std::vector<std::string>& args, std::ostream& err) {
@@ -267,7 +278,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (name == kCommandTableOption) {
-            PrintCommandTable(kCommands, std::cout);
+            PrintCommandTable(kCommands, GlobalOptions(), std::cout);
             return 0;
         }
         for (const TCommand* command : kCommands) {
