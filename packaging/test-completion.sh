@@ -54,7 +54,7 @@ the mode word is no option's argument|varnel-cli cover set |-odd.mp3 cover.jpg s
 a global option's choices|varnel-cli --legacy-encoding b|big5
 commands after a global option|varnel-cli --legacy-encoding big5 re|remove rename
 commands after a global option with =|varnel-cli --legacy-encoding=auto in|info
-a command's options after a global option|varnel-cli --legacy-encoding gbk remove -|-- --help --recursive --v1 --v2
+a command's options after a global option|varnel-cli --legacy-encoding gbk remove -|-- --help --recursive --v1 --v2 -0
 modes after a global option|varnel-cli --legacy-encoding gbk cover |--help export remove set
 CASES
 
