@@ -16,10 +16,11 @@ _varnel_cli() {
         cur=${words[cword]-}
         prev=${words[cword - 1]-}
     fi
-    local kind name mode option argument choices repeats
+    local kind name mode option argument choices repeats switch
 
-    # Global options come before the command's name: skip them (NAME or
-    # =NAME), offering a global's choices when the cursor is on its argument.
+    # Global options come before the command's name: skip them (a switch,
+    # NAME or =NAME), offering a global's choices when the cursor is on its
+    # argument.
     local base=1 globals= takes
     while IFS=$'\t' read -r kind name argument choices; do
         [[ $kind == global ]] && globals+=" $name"
@@ -30,9 +31,16 @@ _varnel_cli() {
             continue
         fi
         takes=-
+        switch=0
         while IFS=$'\t' read -r kind name argument choices; do
-            [[ $kind == global && $name == "${words[base]}" ]] && takes=$choices
+            [[ $kind == global && $name == "${words[base]}" ]] || continue
+            takes=$choices
+            [[ $argument == - && $choices == - ]] && switch=1
         done <<<"$_varnel_cli_table"
+        if ((switch)); then
+            ((base++))
+            continue
+        fi
         if ((base + 1 == cword)); then
             COMPREPLY=()
             [[ $takes != - ]] && mapfile -t COMPREPLY < <(compgen -W "${takes//|/ }" -- "$cur")
@@ -96,6 +104,9 @@ _varnel_cli() {
             fi
             [[ $repeats == 1 || $given != *" $option "* ]] && candidates+=" $option"
         done <<<"$_varnel_cli_table"
+        # Every command takes --quiet (-q), before its name or among its options.
+        local before=" ${words[*]:1:cword-1} "
+        [[ $before == *" --quiet "* || $before == *" -q "* ]] || candidates+=" --quiet"
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$candidates --help --" -- "$cur")
             return

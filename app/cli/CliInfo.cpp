@@ -84,11 +84,15 @@ void AppendInfoLine(std::string& out, const std::string& shown, const tags::TMp3
     json.Finish();
 }
 
-void AppendErrorLine(std::string& out, const std::string& fileName, const std::string& reason) {
+// The file's line says why it has no facts; standard error says it too, for
+// the user whose output goes to a file.
+void AppendErrorLine(std::string& out, const std::string& fileName, const std::string& reason, std::ostream& err) {
+    const std::string& why = reason.empty() ? "unknown error" : reason;
     TJsonLine json(out);
     json.String("FileName", fileName);
-    json.String("error", reason.empty() ? "unknown error" : reason);
+    json.String("error", why);
     json.Finish();
+    err << TerminalText(fileName) + ": " + TerminalText(why) + "\n";
 }
 
 // Lines are written in pieces of about this size: one system call for dozens of files.
@@ -105,10 +109,11 @@ void DescribeInfo(std::ostream& out) {
     PrintWrapped(out, Id3v2MemberNames(AllId3v2Fields()), ", ", "    ");
     out << "  Pictures: a list of {\"type\", \"mime\", \"description\", \"bytes\", \"width\",\n"
            "    \"height\"}, the size from the image's header (0 when it cannot be read).\n";
-    out << "A file that cannot be read gives {\"FileName\": ..., \"error\": ...}.\n";
+    out << "A file that cannot be read gives {\"FileName\": ..., \"error\": ...}, and its reason on\n"
+           "standard error.\n";
 }
 
-int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream&) {
+int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     int status = 0;
     std::string pending;
     pending.reserve(kOutputChunk + 16 * 1024);
@@ -118,7 +123,7 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream&) {
     };
     const TOperandFiles operands = OperandFiles(line, line.Operands);
     for (const core::TReportItem& folder : operands.Folders.Items()) {
-        AppendErrorLine(pending, operands.Typed.Of(folder.Path), folder.Reason);
+        AppendErrorLine(pending, operands.Typed.Of(folder.Path), folder.Reason, err);
         status = 1;
     }
     for (const std::string& file : operands.Files) {
@@ -129,14 +134,16 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream&) {
             AppendInfoLine(pending, shown, tags::TMp3(file));
         } catch (const tags::EMp3Error& e) {
             pending.resize(lineStart);
-            AppendErrorLine(pending, shown, e.Reason());
+            AppendErrorLine(pending, shown, e.Reason(), err);
             status = 1;
         } catch (const std::exception& e) {
             pending.resize(lineStart);
-            AppendErrorLine(pending, shown, e.what());
+            AppendErrorLine(pending, shown, e.what(), err);
             status = 1;
         }
         if (pending.size() >= kOutputChunk) writePending();
+        // No one reads the lines any more (main says why).
+        if (!out) return 1;
     }
     writePending();
     out.flush();

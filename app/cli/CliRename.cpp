@@ -85,9 +85,9 @@ int RunUndo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     const core::TUndoResult result = app.UndoRename(journal);
     if (!result.Report.Info.empty()) out << TerminalText(result.Report.Info) << "\n";
     for (const core::TJournalLine& restored : result.Restored)
-        out << TerminalText(restored.NewPath) << " -> " << TerminalText(restored.OldPath) << "\n";
+        if (!Quiet()) out << TerminalText(restored.NewPath) << " -> " << TerminalText(restored.OldPath) << "\n";
     for (const core::TReportItem& item : result.Report.Items())
-        out << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
+        err << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
     return result.Report.Empty() ? 0 : 1;
 }
 

@@ -30,15 +30,22 @@ private:
     std::unordered_map<std::string, std::string> Typed_;
 };
 
-// One line per file of `files`, in that order: "FILE: REASON" when the report
-// has a reason for it, else "FILE -> NEW" when `newPaths` gives it a new path,
-// else "FILE: ok"; after it "FILE: saved in place (...)" for a file the
-// report lists so (its folder made the save rewrite it in place, which a kill
-// at the wrong moment could damage). Names and reasons are escaped for the
-// terminal and spelt as `typed` gives them. A file a stopped run did not reach gets "FILE: not handled
-// (interrupted)", and the run's count follows the files. Returns
-// kInterruptedStatus (CliStop.h) after a stop, else 1 when any file failed,
-// else 0.
+// -q, --quiet: PrintFileResults prints no line for a file done. Set once by
+// main, for the whole run.
+void SetQuiet(bool quiet);
+bool Quiet();
+
+// The lines of a file done go to the command's out, as data a script reads:
+// "FILE -> NEW" when `newPaths` gives it a new path, else "FILE: ok" (none
+// of them when quiet). The rest goes to standard error, so that it is seen
+// however out is redirected: "FILE: REASON" for a file the report has a
+// reason for, "FILE: not handled (interrupted)" for one a stopped run did not
+// reach and then the run's count, and the warnings "FILE: saved in place
+// (...)" (its folder made the save rewrite it in place, which a kill at the
+// wrong moment could damage) and that ID3v1 lost characters. Names and
+// reasons are escaped for the terminal and spelt as `typed` gives them, in
+// `files`' order. Returns InterruptedStatus() (CliStop.h) after a stop, else
+// 1 when any file failed, else 0.
 int PrintFileResults(std::span<const std::string> files, const core::TReport& report, std::ostream& out,
                      const TTypedPaths& typed, const std::unordered_map<std::string, std::string>& newPaths = {});
 
