@@ -61,14 +61,6 @@ std::string InFolder(std::string_view line, std::string_view folder) {
     return std::string(folder) + std::string(line);
 }
 
-// A path line names the file wherever the playlist is read from.
-std::string AbsolutePath(const std::string& path) {
-    if (!path.empty() && path.front() == util::kPathSeparator) return path;
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(tags::PathOf(path), error);
-    return error ? path : absolute.string();
-}
-
 }  // namespace
 
 std::string PlaylistText(std::string_view bytes, bool utf8Only) {
@@ -174,12 +166,12 @@ std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& rep
             const tags::TMp3& record = cache.GetMp3(path, [&] { return ahead.Get(); });
             info = PlaylistInfoLine(record.Duration(), ShownValue(record, tags::TId3v1Field::Artist).Text,
                                     ShownValue(record, tags::TId3v1Field::Title).Text, record.FileName());
-            fileName = AbsolutePath(record.FileName());
+            fileName = util::AbsoluteNormalPath(record.FileName());
         } catch (const std::exception& failure) {
             report.Add(path, failure);
             info = PlaylistInfoLine(ParseDuration(list.CellText(row, colTime)), list.CellText(row, colArtist),
                                     list.CellText(row, colTitle), path);
-            fileName = AbsolutePath(path);
+            fileName = util::AbsoluteNormalPath(path);
         }
         text += info;
         text += kLineEnd;

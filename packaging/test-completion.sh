@@ -41,7 +41,7 @@ done <<'CASES'
 modes of a command of several forms|varnel-cli cover |--help export remove set
 modes by prefix|varnel-cli m3u i|import
 options of a mode|varnel-cli cover set --|-- --description --help --quiet --recursive --type
-options of a command of one form|varnel-cli remove -|-- --help --quiet --recursive --v1 --v2
+options of a command of one form|varnel-cli remove -|-- --help --quiet --recursive --v1 --v2 -0
 an option given once is not offered again|varnel-cli rename --mask %1 -q --|-- --dry-run --help --recursive --replace --track-format
 a form without a mode beside one with|varnel-cli rename --|-- --dry-run --help --mask --quiet --recursive --replace --track-format --undo
 the mode of that form|varnel-cli rename --undo -|-- --help --quiet
@@ -54,9 +54,9 @@ the mode word is no option's argument|varnel-cli cover set |-odd.mp3 cover.jpg s
 a global option's choices|varnel-cli --legacy-encoding b|big5
 commands after a global option|varnel-cli --legacy-encoding big5 re|remove rename
 commands after a global option with =|varnel-cli --legacy-encoding=auto in|info
-a command's options after a global option|varnel-cli --legacy-encoding gbk remove -|-- --help --quiet --recursive --v1 --v2
+a command's options after a global option|varnel-cli --legacy-encoding gbk remove -|-- --help --quiet --recursive --v1 --v2 -0
 commands after a global switch|varnel-cli -q --legacy-encoding big5 re|remove rename
---quiet given before the command is not offered again|varnel-cli --quiet remove -|-- --help --recursive --v1 --v2
+--quiet given before the command is not offered again|varnel-cli --quiet remove -|-- --help --recursive --v1 --v2 -0
 modes after a global option|varnel-cli --legacy-encoding gbk cover |--help export remove set
 CASES
 

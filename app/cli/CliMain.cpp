@@ -14,6 +14,7 @@
 #include "Version.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliCommandTable.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
@@ -91,9 +92,19 @@ void PrintSynopsis(const TCommand& command, std::ostream& out) {
     }
 }
 
+bool ReadsPathList(const TCommand& command) {
+    return std::any_of(command.Forms.begin(), command.Forms.end(), [](const TForm& form) {
+        return std::any_of(form.Options.begin(), form.Options.end(),
+                           [](const TOption& option) { return option.Name == kNulListOption.Name; });
+    });
+}
+
 void PrintCommandUsage(const TCommand& command, std::ostream& out) {
     PrintSynopsis(command, out);
     command.Describe(out);
+    if (ReadsPathList(command))
+        out << "A lone FILE '-' reads the files' paths from standard input: one per line, or\n"
+               "NUL-separated with -0.\n";
     out << "Examples:\n";
     for (const std::string_view example : command.Examples) out << "  varnel-cli " << example << "\n";
 }
@@ -118,7 +129,9 @@ void PrintUsage(std::ostream& out) {
            "after the file in hand (the files not reached are listed as not handled and\n"
            "left as they were).\n"
            "With --recursive, a command over files takes a FOLDER for the .mp3 files of it\n"
-           "and all its subfolders.\n"
+           "and all its subfolders. A lone FILE '-' reads the files' paths from standard\n"
+           "input, one per line (NUL-separated with -0, as find -print0 writes them); a\n"
+           "file called '-' is ./-. Output names each file as it was given.\n"
            "Before COMMAND: --legacy-encoding NAME (or the variable VARNEL_LEGACY_ENCODING) reads\n"
            "  ID3v1 and Latin-1 frames in that code page and writes ID3v1 in it: gbk (the default),\n"
            "  gb18030, big5, shift_jis, cp949, cp1252, or auto (per field).\n";

@@ -6,8 +6,28 @@
 #include "app/cli/CliStop.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
+#include "util/FileUtils.h"
 
 namespace varnel::cli {
+
+void TTypedPaths::Add(const std::string& typed, const std::string& absolute) { Typed_.emplace(absolute, typed); }
+
+std::string TTypedPaths::Of(const std::string& path) const {
+    if (const auto typed = Typed_.find(path); typed != Typed_.end()) return typed->second;
+    // A file found in a typed folder: the nearest folder above it that was typed.
+    for (auto sep = path.rfind(util::kPathSeparator); sep != std::string::npos;
+         sep = sep == 0 ? std::string::npos : path.rfind(util::kPathSeparator, sep - 1)) {
+        const std::string folder = sep == 0 ? std::string(1, util::kPathSeparator) : path.substr(0, sep);
+        if (const auto typed = Typed_.find(folder); typed != Typed_.end())
+            return util::IncludeTrailingSeparator(typed->second) + path.substr(sep + 1);
+    }
+    return path;
+}
+
+std::string TTypedPaths::OfRenamed(const std::string& oldPath, const std::string& newPath) const {
+    if (util::ExtractFilePath(oldPath) != util::ExtractFilePath(newPath)) return Of(newPath);
+    return util::ExtractFilePath(Of(oldPath)) + util::ExtractFileName(newPath);
+}
 
 namespace {
 
@@ -19,7 +39,7 @@ void SetQuiet(bool quiet) { QuietRun = quiet; }
 bool Quiet() { return QuietRun; }
 
 int PrintFileResults(std::span<const std::string> files, const core::TReport& report, std::ostream& out,
-                     const std::unordered_map<std::string, std::string>& newPaths) {
+                     const TTypedPaths& typed, const std::unordered_map<std::string, std::string>& newPaths) {
     const auto reasons = report.ReasonsByPath();
     const std::unordered_set<std::string> inPlace(report.SavedInPlace().begin(), report.SavedInPlace().end());
     std::unordered_set<std::string> notDone;
@@ -30,7 +50,7 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
     const auto message = [](const std::string& line) { std::cerr << line + "\n" << std::flush; };
     int status = 0;
     for (const std::string& file : files) {
-        const std::string shown = TerminalText(file);
+        const std::string shown = TerminalText(typed.Of(file));
         if (const auto reason = reasons.find(file); reason != reasons.end()) {
             message(shown + ": " + TerminalText(reason->second));
             status = 1;
@@ -38,7 +58,10 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
             message(shown + ": not handled (interrupted)");
         } else if (!QuietRun) {
             const auto renamed = newPaths.find(file);
-            out << shown + (renamed != newPaths.end() ? " -> " + TerminalText(renamed->second) : ": ok") + "\n";
+            out << shown +
+                       (renamed != newPaths.end() ? " -> " + TerminalText(typed.OfRenamed(file, renamed->second))
+                                                  : ": ok") +
+                       "\n";
         }
         if (inPlace.contains(file)) message(shown + ": saved in place (the folder does not allow a new file)");
         if (cut.contains(file)) message(shown + ": ID3v1 value cut or with characters lost (\"?\")");
@@ -50,13 +73,14 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
     return status;
 }
 
-int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettings& settings, std::ostream& out) {
+int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettings& settings, std::ostream& out,
+                    const TTypedPaths& typed) {
     core::TApplication app;
     const TStopOnInterrupt interrupt(app.StopRequest());
     core::TReport report = app.AddPaths(files);
     app.CheckAll();
     report.Append(app.Batch([&settings] { return settings; }, nullptr));
-    return PrintFileResults(files, report, out);
+    return PrintFileResults(files, report, out, typed);
 }
 
 }  // namespace varnel::cli

@@ -371,7 +371,7 @@ class CliTest(unittest.TestCase):
             f.write(b"#EXTM3U\r\n")
         code, out, err = run("m3u", "import", self.path("sub/list.m3u8"), self.path("empty.m3u"))
         self.assertEqual(code, 1)
-        self.assertEqual(out, self.path("sub/../a&gt;.mp3") + "\n" + b + "\n")
+        self.assertEqual(out, self.path("a&gt;.mp3") + "\n" + b + "\n")
         self.assertIn(self.path("sub/missing.mp3") + ": ", err)
         self.assertIn(self.path("empty.m3u") + ": the playlist names no file", err)
 

@@ -196,7 +196,7 @@ TEST_F(M3uFilesTest, ImportReadsPlaylistsOfOtherPrograms) {
 
     const std::vector<std::string> chosen = {Dir / "utf8.m3u8", Dir / "sub/legacy.m3u", Dir / "empty.m3u"};
     const TReport report = ImportLists(List, Cache, chosen);
-    EXPECT_EQ(Paths(List), (std::vector<std::string>{files[0], files[1], Dir / "sub/../c.mp3"}));
+    EXPECT_EQ(Paths(List), (std::vector<std::string>{files[0], files[1], files[2]}));
     ASSERT_EQ(report.Items().size(), 2u) << report.Text();
     EXPECT_EQ(report.Items()[0].Path, Dir / "missing.mp3");
     EXPECT_EQ(report.Items()[1], (TReportItem{Dir / "empty.m3u", "the playlist names no file"}));

@@ -10,7 +10,8 @@ reason on its line). The rounds stop early when the time budget is spent, so
 that the sanitizer build stays within its limit.
 
 Then a save in a folder that allows no new file: it succeeds in place and
-says so ("FILE: saved in place (the folder does not allow a new file)").
+says so on standard error ("FILE: saved in place (the folder does not allow a
+new file)").
 
 Usage: check_concurrent.py VARNEL_CLI
 """
@@ -80,7 +81,7 @@ class Run:
     def check(self, data):
         """None when the run is accounted for, else what went wrong."""
         out, err = self.proc.communicate()
-        out, err = out.decode("utf-8", "replace").strip(), err.decode("utf-8", "replace").strip()
+        out = out.decode("utf-8", "replace").strip()
         landed = v2_text(self.path, self.frame) == self.title
         if self.v1 is not None:
             landed = landed and split(data)[1] and v1_field(data, self.v1_offset) == self.v1
@@ -90,10 +91,10 @@ class Run:
             if not landed:
                 return "run %s printed ok but its edit is not in the file" % self.name
             return None
-        # A file that failed has its reason on standard error and no line of a file done.
-        if self.proc.returncode == 1 and not out and err.startswith(self.path + ": "):
+        if self.proc.returncode == 1 and out.startswith(self.path + ": ") and out != self.path + ": ok":
             return None
-        return "run %s: exit status %d, output %r, errors %r" % (self.name, self.proc.returncode, out, err)
+        return "run %s: exit status %d, output %r, errors %r" % (self.name, self.proc.returncode, out,
+                                                                 err.decode("utf-8", "replace"))
 
 
 def stress(cli, folder):
@@ -169,12 +170,13 @@ def saved_in_place(cli, folder):
         return []
     proc = subprocess.run(prefix + [cli, "set", "--v2", "Title2=" + "t" * 500, path], capture_output=True)
     os.chmod(locked, 0o755)
-    out = proc.stdout.decode("utf-8", "replace")
-    err = proc.stderr.decode("utf-8", "replace")
+    out = proc.stdout.decode("utf-8", "replace").splitlines()
+    err = proc.stderr.decode("utf-8", "replace").splitlines()
     failures = []
-    # The notice is a warning: on standard error, beside the file's line.
-    if proc.returncode != 0 or (out, err) != (path + ": ok\n", path + IN_PLACE_NOTICE + "\n"):
-        failures.append("saved in place: exit status %d, output %r, errors %r" % (proc.returncode, out, err))
+    # The file's line is data; the warning goes with the errors.
+    if proc.returncode != 0 or out != [path + ": ok"] or err != [path + IN_PLACE_NOTICE]:
+        failures.append("saved in place: exit status %d, output %r, errors %r"
+                        % (proc.returncode, out, proc.stderr.decode("utf-8", "replace")))
     with open(path, "rb") as f:
         if split(f.read())[0] != original:
             failures.append("saved in place: the audio changed")

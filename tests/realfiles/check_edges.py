@@ -107,7 +107,7 @@ class Edges:
         self.check("set past failures", "exit status", proc.returncode, 1)
         out, err = proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
         self.check("set past failures", "the file done on stdout", out.splitlines(), ["other.mp3: ok"], source=out)
-        self.check("set past failures", "a line per failure on stderr", len(err.splitlines()), 2, source=err)
+        self.check("set past failures", "a line per failed file on stderr", len(err.splitlines()), 2, source=err)
         self.check("set past failures", "later file written", oracle.id3v2_values(oracle.load_id3(other))["Title2"], "新")
 
     def read_only(self):
@@ -170,7 +170,7 @@ class Edges:
                 out.write(src.read() + id3v1_block(b"", artist))
             proc = self.run("rename", "--mask", "%1", "--replace", replace, f)
             case = f"rename from artist {artist!r} with replacement {replace!r}"
-            self.check(case, "refused", proc.returncode, 1, source=proc.stderr.decode("utf-8", "replace"))
+            self.check(case, "refused", proc.returncode, 1, source=proc.stdout.decode("utf-8", "replace"))
             self.check(case, "file not moved", os.path.exists(f), True)
         leaked = [p for p in os.listdir(self.work) if p.startswith("x") or p == ".."]
         self.check("rename", "nothing outside the folder", leaked, [])
