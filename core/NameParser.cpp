@@ -64,8 +64,8 @@ struct TSpan {
     std::size_t High = 0;
 };
 
-// For each token of a part and each place in the name, whether the tokens
-// from there on can match the rest of the name; NextCan[p] is the first
+// For one token of a part: at each place in the name, whether the tokens
+// from it on can match the rest of the name; NextCan[p] is the first
 // character start at or after p where they can (kNone when there is none).
 struct TRow {
     std::vector<char> Can;
@@ -73,8 +73,8 @@ struct TRow {
 };
 
 // One part of the name read by the tokens of one part of the mask, with the
-// split the search from the left finds first: each placeholder in turn takes
-// the shortest text that lets the rest match. Rather than search, a table
+// split that trying the ends from the left would find first: each
+// placeholder in turn takes the shortest text that lets the rest match. Rather than search, a table
 // says for every token and every place whether the rest can match from
 // there, built from the end; the split is then read off it from the left
 // without a step back. The time is the name's length times the number of
