@@ -25,16 +25,16 @@ class TagNameTest(unittest.TestCase):
         cli.write_mp3(named)
         cli.write_mp3(edited)
         mask = ["tag-from-name", "--mask", "%1 - %2", "--v1"]
-        told = named + ": ok\n" + named + ': ID3v1 value cut or with characters lost ("?")\n'
-        self.assertEqual(cli.run("--legacy-encoding", "big5", *mask, named)[:2], (0, told))
-        code, out, _ = cli.run("--legacy-encoding", "big5", "set", "--v1", "Artist=周杰伦", "--v1", "Title=七里香",
-                               edited)
-        self.assertEqual((code, out.replace(edited, named)), (0, told))
+        told = (0, named + ": ok\n", named + ': ID3v1 value cut or with characters lost ("?")\n')
+        self.assertEqual(cli.run("--legacy-encoding", "big5", *mask, named), told)
+        code, out, err = cli.run("--legacy-encoding", "big5", "set", "--v1", "Artist=周杰伦", "--v1", "Title=七里香",
+                                 edited)
+        self.assertEqual((code, out.replace(edited, named), err.replace(edited, named)), told)
         self.assertEqual(cli.read(named)[-128:], cli.read(edited)[-128:])
         # A value that fits is passed without a word.
         fits = os.path.join(folder, "周杰倫 - 七里香.mp3")
         cli.write_mp3(fits)
-        self.assertEqual(cli.run("--legacy-encoding", "big5", *mask, fits)[:2], (0, fits + ": ok\n"))
+        self.assertEqual(cli.run("--legacy-encoding", "big5", *mask, fits), (0, fits + ": ok\n", ""))
 
     def test_a_long_name_that_does_not_match_is_told_at_once(self):
         name = self.path(("ab " * 90)[:251] + ".mp3")
@@ -42,8 +42,8 @@ class TagNameTest(unittest.TestCase):
         before = cli.read(name)
         for mask in ("%1 %2 %3 %4 %5 %6 -", "%1 %2 %3 %4 %5 %6 %7 %X %X %X -"):
             with self.subTest(mask):
-                code, out, _ = cli.run("tag-from-name", "--mask", mask, name)
-                self.assertEqual(out, name + ": the file name does not match the mask, tags left alone\n")
+                code, _, err = cli.run("tag-from-name", "--mask", mask, name)
+                self.assertEqual(err, name + ": the file name does not match the mask, tags left alone\n")
                 self.assertEqual(code, 1)
         self.assertEqual(cli.read(name), before)
         # A mask that repeats placeholders and would take long says so.
