@@ -40,6 +40,7 @@ enum class TMessage : std::uint8_t {
     RestoreNameTaken,
     RestoreFileGone,
     NameDoesNotMatch,
+    MaskTooCostly,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -115,6 +116,9 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::RestoreFileGone: return {"the file is gone, not restored", "文件已不存在，未恢复"};
         case TMessage::NameDoesNotMatch:
             return {"the file name does not match the mask, tags left alone", "文件名与格式不符，标签未改动"};
+        case TMessage::MaskTooCostly:
+            return {"the mask repeats placeholders in a way too costly to read in this name, tags left alone",
+                    "格式中重复的占位符使这个文件名读不出来，标签未改动"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:

@@ -208,9 +208,9 @@ public:
     void SetGenre(std::string v) { SetText(TId3v1Field::Genre, std::move(v)); }
 
     // The ID3v1.1 track number (1 to 255) that the next SaveID3v1 writes
-    // when the comment it writes leaves room for it (at most 28 bytes); 0,
-    // the start value, keeps the block's own track byte, if any.
-    void SetID3v1Track(std::uint8_t track) { ID3v1Track_ = track; }
+    // when the comment it writes leaves room for it (at most 28 bytes); 0
+    // clears the block's track byte; nullopt, the start value, keeps it.
+    void SetID3v1Track(std::optional<std::uint8_t> track) { ID3v1Track_ = track; }
 
     // The 128-byte block as read at load (all zero when the file had none).
     const std::array<std::uint8_t, 128>& ID3v1Data() const { return ID3v1Data_; }
@@ -331,7 +331,7 @@ private:
     std::optional<std::vector<TPictureFacts>> LoadedPictureFacts_;
     std::array<TTagValue, kId3v1FieldCount> V1_{};
     std::array<std::uint8_t, 128> ID3v1Data_{};
-    std::uint8_t ID3v1Track_ = 0;
+    std::optional<std::uint8_t> ID3v1Track_;
     std::uint8_t ID3v2Version_ = 0;
     std::uint64_t ID3v2End_ = 0;
 
