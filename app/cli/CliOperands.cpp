@@ -22,10 +22,14 @@ TOperandFiles OperandFiles(const TCommandLine& line, Args operands) {
     return found;
 }
 
-int RunBatchOnOperands(const TOperandFiles& operands, const core::TBatchSettings& settings, std::ostream& out) {
+int PrintFolderResults(const TOperandFiles& operands, std::ostream& out) {
     std::vector<std::string> folders;
     for (const core::TReportItem& item : operands.Folders.Items()) folders.push_back(item.Path);
-    const int folderStatus = PrintFileResults(folders, operands.Folders, out);
+    return PrintFileResults(folders, operands.Folders, out);
+}
+
+int RunBatchOnOperands(const TOperandFiles& operands, const core::TBatchSettings& settings, std::ostream& out) {
+    const int folderStatus = PrintFolderResults(operands, out);
     const int fileStatus = RunBatchOnFiles(operands.Files, settings, out);
     return folderStatus != 0 ? folderStatus : fileStatus;
 }

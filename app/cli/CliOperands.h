@@ -27,6 +27,9 @@ struct TOperandFiles {
 // files when the line has --recursive.
 TOperandFiles OperandFiles(const TCommandLine& line, Args operands);
 
+// The line of each folder that could not be listed; 1 when there is one.
+int PrintFolderResults(const TOperandFiles& operands, std::ostream& out);
+
 // RunBatchOnFiles over the files; a folder that could not be listed gets its
 // line first and makes the status 1.
 int RunBatchOnOperands(const TOperandFiles& operands, const core::TBatchSettings& settings, std::ostream& out);

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 CLI = None
 FRAME = b"\xff\xfb\x90\x64" + bytes(417 - 4)
@@ -39,15 +40,21 @@ def utf16(text):
 
 
 def png(width, height):
+    """A whole PNG: its header chunk, a data chunk, its end chunk, each with its CRC."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + struct.pack(">I", len(ihdr)) + b"IHDR" + ihdr + bytes(4) + b"\xff\x00" * 8
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", b"\xff\x00" * 8) + chunk(b"IEND", b"")
 
 
-def jpeg(width, height):
+def jpeg(width, height, data=b"\xff" * 8):
+    """A whole JPEG: APP0, a frame header, one scan of `data` (its FF bytes coded as FF 00), EOI."""
     app0 = b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0"
     sof = b"\x08" + struct.pack(">HH", height, width) + b"\x01\x01\x11\0"
+    sos = b"\x01\x01\0\0\x3f\0"
     return (b"\xff\xd8\xff\xe0" + struct.pack(">H", len(app0) + 2) + app0
-            + b"\xff\xc0" + struct.pack(">H", len(sof) + 2) + sof + b"\xff\x00" * 8 + b"\xff\xd9")
+            + b"\xff\xc0" + struct.pack(">H", len(sof) + 2) + sof
+            + b"\xff\xda" + struct.pack(">H", len(sos) + 2) + sos + data.replace(b"\xff", b"\xff\x00") + b"\xff\xd9")
 
 
 def run(*args, cwd=None):
