@@ -108,13 +108,17 @@ int RunExportTo(const TCommandLine& line, std::ostream& out, std::ostream& err) 
         return 2;
     }
     const TOperandFiles operands = OperandFiles(line, line.Operands);
-    const int folderStatus = PrintFolderResults(operands, out);
+    const int folderStatus = PrintFolderFailures(operands, out);
+    // The covers are named in the folder as it was typed.
+    TTypedPaths typed = operands.Typed;
+    const std::string absolute = util::AbsoluteNormalPath(folder);
+    typed.Add(folder, absolute);
     core::TStopRequest stop;
     const TStopOnInterrupt interrupt(stop);
     std::unordered_map<std::string, std::string> written;
-    const core::TReport report = core::ExportCovers(operands.Files, folder, written, &stop);
-    const int fileStatus = PrintFileResults(operands.Files, report, out, written);
-    return folderStatus != 0 && fileStatus != kInterruptedStatus ? folderStatus : fileStatus;
+    const core::TReport report = core::ExportCovers(operands.Files, absolute, written, &stop);
+    const int fileStatus = PrintFileResults(operands.Files, report, out, typed, written);
+    return folderStatus != 0 && fileStatus != InterruptedStatus() ? folderStatus : fileStatus;
 }
 
 int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
@@ -140,13 +144,16 @@ int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
 }
 
 constexpr TOption kExportOptions[] = {{.Name = "--force", .Argument = {}}};
-constexpr TOption kExportToOptions[] = {{.Name = "--to", .Argument = "FOLDER", .Needed = true}, kRecursiveOption};
+constexpr TOption kExportToOptions[] = {
+    {.Name = "--to", .Argument = "FOLDER", .Needed = true}, kRecursiveOption, kNulListOption};
 constexpr TOption kSetOptions[] = {
     {.Name = "--type", .Argument = "N", .Accepts = AcceptsType},
     {.Name = "--description", .Argument = "TEXT"},
     kRecursiveOption,
+    kNulListOption,
 };
-constexpr TOption kRemoveOptions[] = {{.Name = "--type", .Argument = "N", .Accepts = AcceptsType}, kRecursiveOption};
+constexpr TOption kRemoveOptions[] = {
+    {.Name = "--type", .Argument = "N", .Accepts = AcceptsType}, kRecursiveOption, kNulListOption};
 constexpr TForm kCoverForms[] = {
     {.Mode = "export", .Options = kExportOptions, .Operands = "FILE OUT", .Needs = "export needs FILE and OUT"},
     {.Mode = "export", .Options = kExportToOptions, .Operands = "FILE...", .Needs = "export --to needs a FILE"},

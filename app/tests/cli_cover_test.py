@@ -110,6 +110,9 @@ class CoverTest(unittest.TestCase):
         self.assertEqual(run("cover", "export", "--to", covers, *songs[:3]),
                          (0, "".join(f"{s} -> {c}\n" for s, c in zip(songs, expected)), ""))
         self.assertEqual([os.stat(c).st_mtime_ns for c in expected], stamps)
+        # Paths typed relative to the folder the command runs in are shown so.
+        self.assertEqual(run("cover", "export", "--to", "covers", "lib/A/01.mp3", cwd=self.dir),
+                         (0, "lib/A/01.mp3 -> covers/01.jpg\n", ""))
 
         self.assertEqual(run("cover", "export", "--to", songs[0], songs[1]),
                          (2, "", f"varnel-cli cover: {songs[0]}: not a folder\n"))
@@ -118,7 +121,7 @@ class CoverTest(unittest.TestCase):
         self.assertIn("wrong option '--force'", err)
         usage = run("cover", "--help")[1]
         self.assertIn("cover export [--force] [--] FILE OUT\n", usage)
-        self.assertIn("cover export --to FOLDER [--recursive] [--] FILE...\n", usage)
+        self.assertIn("cover export --to FOLDER [--recursive] [-0] [--] FILE...\n", usage)
 
 
 if __name__ == "__main__":
