@@ -116,13 +116,15 @@ std::optional<std::string> PngFault(std::string_view image) {
         if (pos + 12 > image.size()) return ReasonText(TReason::PngCutShort);
         const std::uint32_t length = ReadBigEndian32(image, pos);
         const std::string_view name = image.substr(pos + 4, 4);
-        if (pos == kPngSignature.size() && (name != "IHDR" || length != 13 || ReadBigEndian32(image, pos + 8) == 0 ||
-                                            ReadBigEndian32(image, pos + 12) == 0))
-            return ReasonText(TReason::PngNoHeader);
+        const bool header = pos == kPngSignature.size();
+        if (header && (name != "IHDR" || length != 13)) return ReasonText(TReason::PngNoHeader);
         if (length > 0x7FFFFFFF ||
             !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
             return ReasonText(TReason::PngChunksDamaged);
         if (image.size() - pos - 12 < length) return ReasonText(TReason::PngCutShort);
+        // width, height
+        if (header && (ReadBigEndian32(image, pos + 8) == 0 || ReadBigEndian32(image, pos + 12) == 0))
+            return ReasonText(TReason::PngNoHeader);
         const std::string_view checked = image.substr(pos + 4, 4 + length);
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(checked.data()),
                                 static_cast<uInt>(checked.size()));

@@ -320,6 +320,7 @@ std::vector<TWholeCase> WholeCases() {
         {"PngWhole", png, std::nullopt},
         {"PngWithBytesAfterItsEnd", png + "trailer", std::nullopt},
         {"PngCutInHalf", png.substr(0, png.size() / 2), reason(TReason::PngCutShort)},
+        {"PngCutInItsHeader", png.substr(0, 22), reason(TReason::PngCutShort)},
         {"PngWithoutItsEnd", png.substr(0, iend), reason(TReason::PngCutShort)},
         {"PngDataChanged", Flipped(png, idat + 10), ReasonWith(TReason::PngChunkChecksum, "IDAT")},
         {"PngHeaderCrcChanged", Flipped(png, 8 + 8 + 13), ReasonWith(TReason::PngChunkChecksum, "IHDR")},
