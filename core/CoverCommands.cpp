@@ -72,16 +72,26 @@ std::optional<TPictureKind> PictureKindOf(const tags::TPicture& picture) {
     return TPictureKind{util::UpperAscii(subtype), {"." + subtype}};
 }
 
+namespace {
+
+// The extension of a file name; none for a name that starts with its only
+// dot (".cover").
+std::string ExtensionOf(const std::string& name) {
+    std::string extension = util::ExtractFileExt(name);
+    return extension.size() < name.size() ? extension : std::string();
+}
+
+}  // namespace
+
 TExportPath ExportPathFor(const tags::TPicture& picture, const std::string& out) {
     const std::optional<TPictureKind> kind = PictureKindOf(picture);
-    const std::string name = util::ExtractFileName(out);
-    const std::string extension = util::ExtractFileExt(name);
-    // A name that starts with its only dot (".cover") has no extension.
-    if (!kind || (!extension.empty() && extension.size() < name.size() &&
-                  std::any_of(kind->Extensions.begin(), kind->Extensions.end(),
-                              [&](const std::string& e) { return util::SameTextIgnoreAsciiCase(e, extension); })))
+    const std::string extension = ExtensionOf(util::ExtractFileName(out));
+    if (!kind ||
+        (!extension.empty() && std::any_of(kind->Extensions.begin(), kind->Extensions.end(), [&](const std::string& e) {
+            return util::SameTextIgnoreAsciiCase(e, extension);
+        })))
         return {out, {}};
-    if (extension.empty() || extension.size() == name.size()) return {out + kind->Extensions.front(), {}};
+    if (extension.empty()) return {out + kind->Extensions.front(), {}};
     return {out, Filled(MessageEnglish(TMessage::ExtensionNotOfPicture), {kind->Name})};
 }
 
@@ -117,9 +127,7 @@ TReport ExportCovers(std::span<const std::string> songs, const std::string& fold
                 continue;
             }
             const std::string name = util::ExtractFileName(song);
-            const std::string extension = util::ExtractFileExt(name);
-            const std::string stem =
-                name.substr(0, name.size() - (extension.size() < name.size() ? extension.size() : 0));
+            const std::string stem = name.substr(0, name.size() - ExtensionOf(name).size());
             const std::optional<TPictureKind> kind = PictureKindOf(*cover);
             const std::string coverExtension = kind ? kind->Extensions.front() : std::string();
             std::string out;
