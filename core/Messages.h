@@ -27,6 +27,7 @@ enum class TMessage : std::uint8_t {
     UnsafeName,
     UnknownError,
     NoPicture,
+    ExtensionNotOfPicture,  // %1 the picture's kind ("JPEG")
     UnknownLegacyEncoding,
     // Of the field change commands (repair, Chinese conversion).
     Id3v1CannotHold,
@@ -94,6 +95,8 @@ constexpr TMessageText MessageText(TMessage message) {
                     "新文件名含有路径分隔符或控制字符, 未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
+        case TMessage::ExtensionNotOfPicture:
+            return {"the extension does not fit the picture, a %1 image", "文件扩展名与图片不符, 该图片是 %1 格式"};
         case TMessage::Id3v1CannotHold:
             return {"the ID3v1 tag cannot hold the new text of %1, left as it is",
                     "ID3v1标签容纳不下 %1 的新文字, 未修改"};

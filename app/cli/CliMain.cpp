@@ -147,13 +147,24 @@ void Wrong(const TCommand& command, std::string_view why, std::ostream& err) {
     PrintCommandUsage(command, err);
 }
 
+// Whether `args` give one of the options the form needs (before "--").
+bool GivesNeeded(const TForm& form, Args args) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::any_of(form.Options.begin(), form.Options.end(),
+                       [&](const TOption& o) { return o.Needed && std::find(args.begin(), end, o.Name) != end; });
+}
+
 const TForm* FormOf(const TCommand& command, Args& args) {
     if (command.Forms.size() == 1 && command.Forms[0].Mode.empty()) return &command.Forms[0];
+    // Forms of one mode word are told apart by their needed options; the first is taken without them.
+    const TForm* moded = nullptr;
     for (const TForm& form : command.Forms) {
-        if (!form.Mode.empty() && !args.empty() && args[0] == form.Mode) {
-            args = args.subspan(1);
-            return &form;
-        }
+        if (!form.Mode.empty() && !args.empty() && args[0] == form.Mode && (!moded || GivesNeeded(form, args)))
+            moded = &form;
+    }
+    if (moded) {
+        args = args.subspan(1);
+        return moded;
     }
     // A form without a mode word takes what no mode word names.
     for (const TForm& form : command.Forms)

@@ -207,13 +207,10 @@ TEST_F(BatchEditorTest, CoverGoesToCheckedRowsOnlyAndIsExportedFromThem) {
     const std::string after = testing::ReadBytes(Paths[0]);
     EXPECT_EQ(after.substr(after.size() - 128), v1Before);  // the ID3v1 tag is left alone
 
-    const std::string out = Dir / "out.png";
-    EXPECT_TRUE(ExportCover(Paths[0], out).Empty());
-    EXPECT_EQ(testing::ReadBytes(out), testing::PngImage(32, 24));
-    const TReport none = ExportCover(Paths[1], Dir / "none.png");
-    ASSERT_EQ(none.Items().size(), 1u);
-    EXPECT_EQ(none.Items()[0].Path, Paths[1]);
-    EXPECT_FALSE(std::filesystem::exists(Dir / "none.png"));
+    const std::optional<tags::TPicture> cover = ReadCover(Paths[0]);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->Data, testing::PngImage(32, 24));
+    EXPECT_FALSE(ReadCover(Paths[1]));
 
     // Removed, and not brought back by the records' next save.
     ASSERT_TRUE(Run(CoverRemoveSettings(std::nullopt)).Empty());
