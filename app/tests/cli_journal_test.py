@@ -1,0 +1,168 @@
+"""varnel-cli rename and its journal: what is refused, what is left open for a later undo, and what a stop reports."""
+
+import glob
+import json
+import os
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import unittest
+
+import cli_commands_test as cli
+
+
+class JournalTest(unittest.TestCase):
+    # The folders of the commands' tests, without their tests.
+    setUp = cli.CliTest.setUp
+    tearDown = cli.CliTest.tearDown
+    path = cli.CliTest.path
+
+    def fresh_state(self):
+        for root, folders, _ in os.walk(self.state):
+            for folder in folders:
+                os.chmod(os.path.join(root, folder), stat.S_IRWXU)
+        if os.path.isdir(self.state):
+            shutil.rmtree(self.state)
+        else:
+            os.remove(self.state)
+        os.mkdir(self.state)
+
+    def journals(self):
+        return sorted(glob.glob(os.path.join(self.state, "varnel", "renames", "*.jsonl")))
+
+    def journal_lines(self, journal):
+        with open(journal, encoding="utf-8", errors="surrogateescape") as f:
+            return [json.loads(line) for line in f]
+
+    def test_undo_refuses_a_file_that_is_not_a_journal(self):
+        song = self.path("song.mp3")
+        cli.write_mp3(song, b"Song")
+        playlist = self.path("list.m3u")
+        with open(playlist, "w") as f:
+            f.write("#EXTM3U\n" + song + "\n")
+        other = self.path("other.jsonl")
+        with open(other, "w") as f:
+            f.write('{"old": "/a.mp3", "new": "/b.mp3"}\n')
+        empty = self.path("empty")
+        open(empty, "w").close()
+        folder = self.path("folder")
+        os.mkdir(folder)
+        for name, path in (("song", song), ("playlist", playlist), ("other JSON lines", other),
+                           ("empty", empty), ("folder", folder)):
+            with self.subTest(name):
+                before = os.stat(path)
+                data = cli.read(path) if os.path.isfile(path) else None
+                code, out, err = cli.run("rename", "--undo", path)
+                self.assertEqual((code, out), (2, ""))
+                self.assertEqual(err, f"varnel-cli rename: {path}: not a rename journal, left as it is\n")
+                after = os.stat(path)
+                self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
+                if data is not None:
+                    self.assertEqual(cli.read(path), data)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["empty", "folder", "list.m3u", "other.jsonl", "song.mp3"])
+
+    def test_an_undo_that_restores_nothing_leaves_the_journal_and_exits_1(self):
+        a, b = self.path("a.mp3"), self.path("b.mp3")
+        cli.write_mp3(a, b"One")
+        cli.write_mp3(b, b"Two")
+        self.assertEqual(cli.run("rename", "--mask", "%2", a, b)[0], 0)
+        (journal,) = self.journals()
+        cli.write_mp3(a, b"in the way")
+        cli.write_mp3(b, b"in the way too")
+        before = cli.read(journal)
+        for _ in range(2):
+            code, out, _ = cli.run("rename", "--undo")
+            self.assertEqual(code, 1)
+            self.assertEqual(out.count("the old name is taken by another file, not restored"), 2)
+            self.assertEqual(cli.read(journal), before)
+        os.remove(b)
+        code, out, _ = cli.run("rename", "--undo")
+        self.assertEqual(code, 1)
+        self.assertIn(f"{self.path('Two.mp3')} -> {b}\n", out)
+        lines = self.journal_lines(journal)
+        self.assertEqual([(os.path.basename(line["old"]), line.get("undone", False)) for line in lines[1:]],
+                         [("a.mp3", False), ("b.mp3", True)])
+        self.assertEqual(lines[0]["undone"], False)
+
+    def test_undo_from_another_folder_restores_the_files_the_run_renamed(self):
+        here, there = self.path("A"), self.path("B")
+        os.mkdir(here)
+        os.mkdir(there)
+        cli.write_mp3(os.path.join(here, "a1.mp3"), b"Song 1")
+        cli.write_mp3(os.path.join(there, "Song 1.mp3"), b"unrelated")
+        self.assertEqual(cli.run("rename", "--mask", "%2", "a1.mp3", cwd=here)[0], 0)
+        (journal,) = self.journals()
+        self.assertEqual(self.journal_lines(journal)[1]["old"], os.path.join(here, "a1.mp3"))
+        code, out, _ = cli.run("rename", "--undo", cwd=there)
+        self.assertEqual((code, out), (0, f"{os.path.join(here, 'Song 1.mp3')} -> {os.path.join(here, 'a1.mp3')}\n"))
+        self.assertEqual(os.listdir(here), ["a1.mp3"])
+        self.assertEqual(os.listdir(there), ["Song 1.mp3"])
+
+    def test_no_rename_without_a_journal_unless_asked(self):
+        def state_is_a_file(state):
+            shutil.rmtree(state)
+            open(state, "w").close()
+
+        def renames_is_a_file(state):
+            os.makedirs(os.path.join(state, "varnel"))
+            open(os.path.join(state, "varnel", "renames"), "w").close()
+
+        def read_only(state):
+            os.makedirs(os.path.join(state, "varnel", "renames"))
+            os.chmod(os.path.join(state, "varnel", "renames"), stat.S_IRUSR | stat.S_IXUSR)
+
+        a = self.path("a.mp3")
+        for name, prepare in (("the state folder is a file", state_is_a_file),
+                              ("the journal folder is a file", renames_is_a_file),
+                              ("the journal folder is read-only", read_only)):
+            with self.subTest(name):
+                if prepare is read_only and os.geteuid() == 0:
+                    self.skipTest("root ignores permission bits")
+                cli.write_mp3(a, b"New")
+                prepare(self.state)
+                code, out, err = cli.run("rename", "--mask", "%2", a)
+                self.assertEqual((code, out), (1, ""))
+                self.assertRegex(err, r"^varnel-cli rename: .*: cannot write the rename journal, nothing was renamed: "
+                                      r".+ \(--no-journal renames without one\)\n$")
+                self.assertEqual(os.listdir(self.dir), ["a.mp3"])
+                self.assertEqual(cli.run("rename", "--mask", "%2", "--no-journal", a), (0, f"{a} -> {self.path('New.mp3')}\n", ""))
+                os.remove(self.path("New.mp3"))
+                self.fresh_state()
+
+    def test_ctrl_c_midway_reports_exactly_the_files_renamed_and_not_reached(self):
+        # Ctrl+C once the run has renamed its first file; a machine so busy
+        # that the run ends first tries again with more files.
+        for count in (4000, 16000, 32000):
+            files = [self.path("f%05d.mp3" % i) for i in range(count)]
+            for i, f in enumerate(files):
+                cli.write_mp3(f, b"T%d" % i, frames=1)
+            first = self.path("T0.mp3")
+            proc = subprocess.Popen([cli.CLI, "rename", "--mask", "%2", *files],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            while proc.poll() is None and not os.path.exists(first):
+                pass
+            proc.send_signal(signal.SIGINT)
+            out, _ = proc.communicate()
+            lines = out.decode("utf-8").splitlines()
+            renamed = [f for i, f in enumerate(files) if os.path.exists(self.path("T%d.mp3" % i))]
+            if proc.returncode == 130 and 0 < len(renamed) < count:
+                break
+            shutil.rmtree(self.dir)
+            os.mkdir(self.dir)
+            self.fresh_state()
+        else:
+            self.skipTest("the run always ended before Ctrl+C came")
+        done = len(renamed)
+        self.assertEqual(renamed, files[:done])
+        self.assertEqual(lines[-1], "cancelled after %d files, these %d files were not handled" % (done, count - done))
+        self.assertEqual(lines[:done], ["%s -> %s" % (f, self.path("T%d.mp3" % i)) for i, f in enumerate(files[:done])])
+        self.assertEqual(lines[done:-1], [f + ": not handled (interrupted)" for f in files[done:]])
+        (journal,) = self.journals()
+        self.assertEqual([line["old"] for line in self.journal_lines(journal)[1:]], files[:done])
+
+
+if __name__ == "__main__":
+    cli.CLI = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
