@@ -342,6 +342,14 @@ TJournal ParseJournal(std::string_view bytes) {
     return contents;
 }
 
+// The path the run renamed, whichever folder an undo runs in; as it is when
+// the current folder is gone (an undo then refuses a relative one).
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.native();
+}
+
 std::string CauseOf(const std::exception& failure) {
     if (const auto* fileSystem = dynamic_cast<const std::filesystem::filesystem_error*>(&failure))
         return fileSystem->code().message();
@@ -462,16 +470,13 @@ void TRenameJournal::Open(std::size_t room) {
 }
 
 std::size_t TRenameJournal::LineSize(const std::string& oldPath, const std::string& newPath) {
-    return LineText(std::filesystem::absolute(oldPath).native(), std::filesystem::absolute(newPath).native(), false)
-        .size();
+    return LineText(AbsolutePath(oldPath), AbsolutePath(newPath), false).size();
 }
 
 void TRenameJournal::Add(const std::string& oldPath, const std::string& newPath) {
     Open();
     try {
-        // The paths the run renamed, whichever folder an undo runs in.
-        const std::string line =
-            LineText(std::filesystem::absolute(oldPath).native(), std::filesystem::absolute(newPath).native(), false);
+        const std::string line = LineText(AbsolutePath(oldPath), AbsolutePath(newPath), false);
         const auto end = Length_ + static_cast<std::int64_t>(line.size());
         if (end > Reserved_) {
             Io_->Reserve(Fd_, end);

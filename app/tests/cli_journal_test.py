@@ -162,6 +162,34 @@ class JournalTest(unittest.TestCase):
         (journal,) = self.journals()
         self.assertEqual([line["old"] for line in self.journal_lines(journal)[1:]], files[:done])
 
+    def test_a_run_killed_midway_can_be_undone(self):
+        # The journal keeps the room it took for lines never written: an
+        # undo reads past it as the journal's end.
+        count = 4000
+        files = [self.path("f%05d.mp3" % i) for i in range(count)]
+        for i, f in enumerate(files):
+            cli.write_mp3(f, b"T%d" % i, frames=1)
+        proc = subprocess.Popen([cli.CLI, "rename", "--mask", "%2", *files],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while proc.poll() is None and not os.path.exists(self.path("T0.mp3")):
+            pass
+        proc.kill()
+        proc.wait()
+        (journal,) = self.journals()
+        journaled = [line["old"] for line in self.journal_lines_before_room(journal)]
+        code, out, _ = cli.run("rename", "--undo")
+        self.assertEqual((code, "damaged" in out), (0, False), out)
+        self.assertEqual(len(out.splitlines()), len(journaled))
+        for f in journaled:
+            self.assertTrue(os.path.exists(f), f)
+        # At most the file in hand when the kill came is renamed and not yet in the journal.
+        self.assertLessEqual(count - sum(os.path.exists(f) for f in files), 1)
+
+    def journal_lines_before_room(self, journal):
+        with open(journal, "rb") as f:
+            data = f.read().rstrip(b"\0")
+        return [json.loads(line) for line in data.decode("utf-8", "surrogateescape").splitlines()[1:]]
+
 
 if __name__ == "__main__":
     cli.CLI = os.path.abspath(sys.argv.pop(1))
