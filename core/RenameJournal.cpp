@@ -238,7 +238,7 @@ std::string LineText(std::string_view oldPath, std::string_view newPath, bool un
     return line;
 }
 
-// "2027-01-02T03:04:05Z", as Save writes it.
+// "2027-01-02T03:04:05Z", as Open writes it.
 bool IsJournalTime(std::string_view time) {
     constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
     if (time.size() != shape.size()) return false;

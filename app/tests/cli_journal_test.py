@@ -171,12 +171,14 @@ class JournalTest(unittest.TestCase):
             cli.write_mp3(f, b"T%d" % i, frames=1)
         proc = subprocess.Popen([cli.CLI, "rename", "--mask", "%2", *files],
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        while proc.poll() is None and not os.path.exists(self.path("T0.mp3")):
+        # Once the second file is renamed, the first one's line is written.
+        while proc.poll() is None and not os.path.exists(self.path("T1.mp3")):
             pass
         proc.kill()
         proc.wait()
         (journal,) = self.journals()
         journaled = [line["old"] for line in self.journal_lines_before_room(journal)]
+        self.assertTrue(journaled)
         code, out, _ = cli.run("rename", "--undo")
         self.assertEqual((code, "damaged" in out), (0, False), out)
         self.assertEqual(len(out.splitlines()), len(journaled))
