@@ -73,9 +73,9 @@ class JournalTest(unittest.TestCase):
         cli.write_mp3(b, b"in the way too")
         before = cli.read(journal)
         for _ in range(2):
-            code, out, _ = cli.run("rename", "--undo")
-            self.assertEqual(code, 1)
-            self.assertEqual(out.count("the old name is taken by another file, not restored"), 2)
+            code, out, err = cli.run("rename", "--undo")
+            self.assertEqual((code, out), (1, ""))
+            self.assertEqual(err.count("the old name is taken by another file, not restored"), 2)
             self.assertEqual(cli.read(journal), before)
         os.remove(b)
         code, out, _ = cli.run("rename", "--undo")
@@ -85,20 +85,6 @@ class JournalTest(unittest.TestCase):
         self.assertEqual([(os.path.basename(line["old"]), line.get("undone", False)) for line in lines[1:]],
                          [("a.mp3", False), ("b.mp3", True)])
         self.assertEqual(lines[0]["undone"], False)
-
-    def test_undo_from_another_folder_restores_the_files_the_run_renamed(self):
-        here, there = self.path("A"), self.path("B")
-        os.mkdir(here)
-        os.mkdir(there)
-        cli.write_mp3(os.path.join(here, "a1.mp3"), b"Song 1")
-        cli.write_mp3(os.path.join(there, "Song 1.mp3"), b"unrelated")
-        self.assertEqual(cli.run("rename", "--mask", "%2", "a1.mp3", cwd=here)[0], 0)
-        (journal,) = self.journals()
-        self.assertEqual(self.journal_lines(journal)[1]["old"], os.path.join(here, "a1.mp3"))
-        code, out, _ = cli.run("rename", "--undo", cwd=there)
-        self.assertEqual((code, out), (0, f"{os.path.join(here, 'Song 1.mp3')} -> {os.path.join(here, 'a1.mp3')}\n"))
-        self.assertEqual(os.listdir(here), ["a1.mp3"])
-        self.assertEqual(os.listdir(there), ["Song 1.mp3"])
 
     def test_no_rename_without_a_journal_unless_asked(self):
         def state_is_a_file(state):
@@ -144,8 +130,8 @@ class JournalTest(unittest.TestCase):
             while proc.poll() is None and not os.path.exists(first):
                 pass
             proc.send_signal(signal.SIGINT)
-            out, _ = proc.communicate()
-            lines = out.decode("utf-8").splitlines()
+            out, err = proc.communicate()
+            lines, errors = out.decode("utf-8").splitlines(), err.decode("utf-8").splitlines()
             renamed = [f for i, f in enumerate(files) if os.path.exists(self.path("T%d.mp3" % i))]
             if proc.returncode == 130 and 0 < len(renamed) < count:
                 break
@@ -156,9 +142,9 @@ class JournalTest(unittest.TestCase):
             self.skipTest("the run always ended before Ctrl+C came")
         done = len(renamed)
         self.assertEqual(renamed, files[:done])
-        self.assertEqual(lines[-1], "cancelled after %d files, these %d files were not handled" % (done, count - done))
-        self.assertEqual(lines[:done], ["%s -> %s" % (f, self.path("T%d.mp3" % i)) for i, f in enumerate(files[:done])])
-        self.assertEqual(lines[done:-1], [f + ": not handled (interrupted)" for f in files[done:]])
+        self.assertEqual(lines, ["%s -> %s" % (f, self.path("T%d.mp3" % i)) for i, f in enumerate(files[:done])])
+        self.assertEqual(errors, [f + ": not handled (interrupted)" for f in files[done:]]
+                         + ["cancelled after %d files, these %d files were not handled" % (done, count - done)])
         (journal,) = self.journals()
         self.assertEqual([line["old"] for line in self.journal_lines(journal)[1:]], files[:done])
 

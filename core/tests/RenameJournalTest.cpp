@@ -215,13 +215,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         // Which folder a relative path meant is not known: the line is left.
         TUndoCase{"ARelativePath",
-                  [](const testing::TTempDir&, const std::filesystem::path& journal) {
+                  [](const testing::TTempDir& dir, const std::filesystem::path& journal) {
                       std::string text = JournalText(journal);
-                      text += "{\"old\": \"C.mp3\", \"new\": \"3.mp3\"}\n";
+                      const std::size_t third = text.find('\n', text.find('\n') + 1) + 1;
+                      text.insert(third, "{\"old\": \"" + (dir / "C.mp3") + "\", \"new\": \"1.mp3\"}\n");
                       testing::WriteBytes(journal.string(), text);
                   },
                   {"A.mp3", "B.mp3"},
-                  {Filled(MessageEnglish(TMessage::JournalLineRelative), {"4"})},
+                  {Filled(MessageEnglish(TMessage::JournalLineRelative), {"3"})},
                   {"C.mp3"}}),
     [](const ::testing::TestParamInfo<TUndoCase>& param) { return std::string(param.param.Name); });
 
