@@ -166,6 +166,8 @@ const TForm* FormOf(const TCommand& command, Args& args) {
 // on err and gives nullopt.
 std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostream& err) {
     TCommandLine line;
+    // "cover -q set": the mode word may follow -q.
+    for (; !args.empty() && IsQuietOption(args.front()); args = args.subspan(1)) line.Quiet = true;
     line.Form = FormOf(command, args);
     if (line.Form == nullptr) {
         std::string why = "use ";
