@@ -40,6 +40,13 @@ enum class TMessage : std::uint8_t {
     JournalLineDamaged,  // %1 the line's number
     RestoreNameTaken,
     RestoreFileGone,
+    JournalLineRelative,  // %1 the line's number
+    NotAJournal,
+    JournalUnwritable,      // the run refused before any file moved
+    JournalCutShort,        // the run stopped at a file whose line could not be written
+    RenamedWithoutJournal,  // %1 the new path
+    JournalNotRewritten,    // the undo refused before any file moved
+    NoHomeFolder,
     NameDoesNotMatch,
     MaskTooCostly,
     // A command's report Info.
@@ -117,6 +124,22 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::RestoreNameTaken:
             return {"the old name is taken by another file, not restored", "原文件名已被其他文件占用，未恢复"};
         case TMessage::RestoreFileGone: return {"the file is gone, not restored", "文件已不存在，未恢复"};
+        case TMessage::JournalLineRelative:
+            return {"line %1 of the rename journal names a relative path, skipped",
+                    "重命名记录第 %1 行的路径不是绝对路径，已跳过"};
+        case TMessage::NotAJournal: return {"not a rename journal, left as it is", "不是重命名记录，未改动"};
+        case TMessage::JournalUnwritable:
+            return {"cannot write the rename journal, nothing was renamed", "无法写入重命名记录，未重命名任何文件"};
+        case TMessage::JournalCutShort:
+            return {"cannot write the rename journal, not renamed", "无法写入重命名记录，未重命名"};
+        case TMessage::RenamedWithoutJournal:
+            return {"renamed to %1, which the rename journal does not name", "已重命名为 %1，但重命名记录中没有记下"};
+        case TMessage::JournalNotRewritten:
+            return {"cannot write the rename journal anew, nothing was restored",
+                    "无法重新写入重命名记录，未恢复任何文件"};
+        case TMessage::NoHomeFolder:
+            return {"no home folder (HOME and XDG_STATE_HOME are not set, the user has none)",
+                    "找不到用户主目录（HOME 与 XDG_STATE_HOME 均未设置，用户也没有主目录）"};
         case TMessage::NameDoesNotMatch:
             return {"the file name does not match the mask, tags left alone", "文件名与格式不符，标签未改动"};
         case TMessage::MaskTooCostly:

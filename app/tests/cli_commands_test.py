@@ -278,6 +278,9 @@ class CliTest(unittest.TestCase):
         self.assertTrue(err.endswith(b"One.mp3: the old name is taken by another file, not restored\n"), err)
         self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))), [b"One.mp3", b"a.mp3", os.path.basename(b)])
         self.assertEqual(read(a)[-125:-95].rstrip(b"\0"), b"taken")
+        os.remove(a)  # the name freed, the line left open is restored
+        self.assertEqual(run_bytes("rename", "--undo")[0], 0)
+        self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))), [b"a.mp3", os.path.basename(b)])
         self.assertEqual(run("rename", "--undo"), (0, "there is no rename to undo\n", ""))
         self.assertEqual(run("rename", "--undo", journal)[1], "there is no rename to undo\n")
         self.assertEqual(run("rename", "--undo", self.path("none.jsonl"))[0], 1)
