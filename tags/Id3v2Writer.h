@@ -25,6 +25,11 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
                           const std::vector<TId3v2Frame>& oldFrames,
                           const std::vector<TPictureEdit>& pictureEdits = {});
 
+// Whether the picture edits would leave the old frames as they are: each
+// takes out pictures, and none of the frames is a picture it takes out.
+bool PictureEditsChangeNothing(std::uint8_t oldVersion, const std::vector<TId3v2Frame>& oldFrames,
+                               const std::vector<TPictureEdit>& pictureEdits);
+
 // A frame of a version 2.2 or 2.4 tag in the 2.3 layout (2.3 frames come back
 // unchanged); nothing when 2.3 has no place for it. A 2.4 frame's content is
 // expected as the reader gives it: unsynchronisation undone, data-length

@@ -210,13 +210,14 @@ TEST_F(Mp3Write, Version24TagIsWrittenAs23) {
              200));
     TMp3 mp3(Path);
     ASSERT_EQ(mp3.Year2(), "2019");
+    mp3.SetAlbum2("new");  // a save that changes nothing would write nothing
     mp3.SaveID3v2();
     EXPECT_TRUE(AudioIntact());
     const TId3v2Tag tag = ReadId3v2Tag(Path);
     EXPECT_EQ(tag.Info.Version, 3);
     std::vector<std::string> ids;
     for (const auto& f : tag.Frames) ids.push_back(f.Id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "TPE1", "TYER", "TDAT", "TIME", "APIC", "TXXX"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "TPE1", "TALB", "TYER", "TDAT", "TIME", "APIC", "TXXX"}));
     EXPECT_EQ(FrameNow(tag.Frames, "TIT2")->Content, "\x01\xFF\xFE\x07\x68\x98\x98"s);
     EXPECT_EQ(FrameNow(tag.Frames, "TDAT")->Content, "\x00" "0407"s);
     EXPECT_EQ(FrameNow(tag.Frames, "TIME")->Content, "\x00" "2105"s);
@@ -233,12 +234,13 @@ TEST_F(Mp3Write, Version22TagIsWrittenAs23) {
                     Frame22("TXX", "\x00k\x00v"s) + Frame22("XYZ", "junk") + Frame22("COM", "\x00" "eng\x00" "c"s)));
     TMp3 mp3(Path);
     ASSERT_EQ(mp3.Title2(), "Title");
+    mp3.SetAlbum2("new");
     mp3.SaveID3v2();
     const TId3v2Tag tag = ReadId3v2Tag(Path);
     EXPECT_EQ(tag.Info.Version, 3);
     std::vector<std::string> ids;
     for (const auto& f : tag.Frames) ids.push_back(f.Id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "COMM", "APIC", "TXXX"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "TALB", "COMM", "APIC", "TXXX"}));
     EXPECT_EQ(FrameNow(tag.Frames, "APIC")->Content, "\x00image/jpeg\x00\x03\x00\xFF\xD8\xFF"s);
     EXPECT_EQ(TMp3(Path).Comment2(), "c");
 }
@@ -585,10 +587,11 @@ TEST_F(Mp3Write, ARealReadOnlyFolderFallsBackToRewritingInPlace) {
 }
 
 TEST_F(Mp3Write, AReadOnlyFileIsRefusedAndLeftAlone) {
-    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)));
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)), V1Block("v1"));
     const std::string before = ReadBytes(Path);
     TMp3 mp3(Path);
     mp3.SetTitle2("x");
+    mp3.SetTitle("x");
     TFaultyIo io;
     if (::geteuid() == 0)
         io.Fail(TStep::Open, EACCES);
