@@ -282,12 +282,12 @@ TEST_F(TagEditorTest, BatchRefreshesTheID3v2Cells) {
     testing::WriteMp3(v2Only, recipe);
     AddPaths(List, Cache, {&v2Only, 1});
     List.CheckAll();
-    TBatchSettings batch;  // an empty ID3v1 tag for the file without one
+    TBatchSettings batch;  // ID3v1 saved too, which adds no empty block to the file without one
     batch.Field(TId3v2Field::Title2) = {true, "From the batch"};
     EXPECT_TRUE(BatchChecked(
                     List, Cache, [&] { return batch; }, nullptr)
                     .Empty());
-    EXPECT_TRUE(tags::TMp3(v2Only).HasID3v1());
+    EXPECT_FALSE(tags::TMp3(v2Only).HasID3v1());
     EXPECT_EQ(List.CellText(1, colTitle), "From the batch");
     EXPECT_TRUE(List.FromID3v2(1, colTitle));
     EXPECT_EQ(List.CellText(1, colAlbum), "Old album");
