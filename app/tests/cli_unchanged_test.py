@@ -15,7 +15,7 @@ PAST = 1_000_000_000  # a modification time no write could keep by chance
 
 
 def tag(version, frames, padding=0):
-    """A tag of (ID, content) frames, 2.3 or 2.4 (sizes below 128: the same in both)."""
+    """A tag of (ID, content) frames, 2.3 or 2.4 (frames under 128 bytes, whose sizes read alike in both)."""
     body = b"".join(fid.encode() + struct.pack(">IH", len(content), 0) + content for fid, content in frames)
     body += bytes(padding)
     size = len(body)
