@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,22 @@ INSTANTIATE_TEST_SUITE_P(Boxes, TagEditorUpdateTest,
                          ::testing::Values(TBoxCase{"Both", true, true}, TBoxCase{"OnlyV1", true, false},
                                            TBoxCase{"OnlyV2", false, true}, TBoxCase{"Neither", false, false}),
                          [](const auto& p) { return std::string(p.param.Name); });
+
+// Update with the editors as they were filled changes no value: the file
+// keeps its bytes and its modification time.
+TEST_F(TagEditorTest, UpdateWithNothingChangedLeavesTheFileAsItWas) {
+    // A 2.4 tag with padding, which any save would write anew as 2.3.
+    testing::WriteBytes(Path, testing::Id3v2(4, testing::Frame24("TIT2", testing::Text(3, "歌")), 64) +
+                                  testing::Frames(testing::kPlainFrame, 20) + testing::Id3v1("Title"));
+    const std::string before = testing::ReadBytes(Path);
+    const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(Path, time);
+    const TTagEditorState state = FillTagEditors(Cache.GetMp3(Path));
+    EXPECT_TRUE(UpdateFocused(List, Cache, state).Empty());
+    EXPECT_TRUE(testing::ReadBytes(Path) == before);
+    EXPECT_EQ(std::filesystem::last_write_time(Path), time);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
+}
 
 TEST_F(TagEditorTest, FailuresAreReportedNotDropped) {
     List.SetFocusedRow(std::nullopt);
