@@ -15,9 +15,10 @@
 
 namespace varnel::tags {
 
-// The new tag: header, then the frames of the 25 values in their order, then
-// the frames of the old tag (`oldVersion`, `oldFrames`) that the program
-// does not edit, in their old order; no padding. The picture edits (see
+// The new tag: header, then the frames of the 25 values in their order (a
+// text value the user left alone brings every frame of its ID along, one
+// that changed is one frame), then the frames of the old tag (`oldVersion`,
+// `oldFrames`) that the program does not edit, in their old order; no padding. The picture edits (see
 // TMp3::SetPicture) replace or take out old APIC frames; a new picture of a
 // type the old tag did not hold follows the 25. May be longer than
 // kMaxId3v2TagSize; the caller refuses such a tag.

@@ -277,6 +277,8 @@ public:
     void ClearPictureEdits() { PictureEdits_.clear(); }
 
     // --- audio facts ----------------------------------------------------------
+    // The audio ends before the ID3v1 block and before a 2.4 tag appended
+    // behind it (with its footer): neither counts in the frames or the length.
     std::int32_t Duration() const { return Duration_; }
     std::int32_t BitRate() const { return BitRate_; }
     std::int32_t SampleRate() const { return SampleRate_; }
