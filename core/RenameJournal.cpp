@@ -300,8 +300,10 @@ TJournal ReadRenameJournal(const std::filesystem::path& journal) {
             contents.Undone = members->contains("undone") && members->at("undone") == "true";
             continue;
         }
-        if (!members || !members->contains("old") || !members->contains("new") || members->at("old").empty() ||
-            members->at("new").empty()) {
+        // A relative path would be taken from whatever folder the undo runs in.
+        if (!members || !members->contains("old") || !members->contains("new") ||
+            !members->at("old").starts_with(util::kPathSeparator) ||
+            !members->at("new").starts_with(util::kPathSeparator)) {
             contents.DamagedLines.push_back(number);
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include "app/cli/CliChanges.h"
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliText.h"
 #include "core/ChineseConvert.h"
 
@@ -54,12 +55,14 @@ int RunConvertChinese(const TCommandLine& line, std::ostream& out, std::ostream&
         if (option == "--to") target = *core::ParseChineseTarget(argument);
         if (option == "--fields") fields = *core::TFieldSelection::Parse(argument);
     }
-    return RunChanges(line.Operands, core::ChineseConversionRule(target), fields, line.Has("--dry-run"), out, err);
+    return RunChanges(OperandFiles(line, line.Operands), core::ChineseConversionRule(target), fields,
+                      line.Has("--dry-run"), out, err);
 }
 
 constexpr TOption kConvertOptions[] = {
     {.Name = "--to", .Argument = "TARGET", .Choices = kTargets, .Needed = true},
     {.Name = "--fields", .Argument = "NAME,...", .Accepts = AcceptsFields},
+    kNulListOption,
     {.Name = "--dry-run", .Argument = {}},
 };
 constexpr TForm kConvertForms[] = {

@@ -98,8 +98,10 @@ constexpr TOption kSetOptions[] = {
     {.Name = "--type", .Argument = "N", .Accepts = AcceptsType},
     {.Name = "--description", .Argument = "TEXT"},
     kRecursiveOption,
+    kNulListOption,
 };
-constexpr TOption kRemoveOptions[] = {{.Name = "--type", .Argument = "N", .Accepts = AcceptsType}, kRecursiveOption};
+constexpr TOption kRemoveOptions[] = {
+    {.Name = "--type", .Argument = "N", .Accepts = AcceptsType}, kRecursiveOption, kNulListOption};
 constexpr TForm kCoverForms[] = {
     {.Mode = "export", .Options = kExportOptions, .Operands = "FILE OUT", .Needs = "export needs FILE and OUT"},
     {.Mode = "set", .Options = kSetOptions, .Operands = "IMAGE FILE...", .Needs = "set needs IMAGE and a FILE"},

@@ -5,6 +5,7 @@
 
 #include "app/cli/CliChanges.h"
 #include "app/cli/CliCommand.h"
+#include "app/cli/CliOperands.h"
 #include "app/cli/CliText.h"
 #include "core/TextRepair.h"
 
@@ -33,7 +34,8 @@ int RunFixText(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     core::TFieldSelection fields = core::TFieldSelection::All();
     if (line.Has("--v1") != line.Has("--v2"))
         fields = fields.OnlyTag(line.Has("--v1") ? core::TChangeTag::ID3v1 : core::TChangeTag::ID3v2);
-    return RunChanges(line.Operands, core::TextRepairRule(settings), fields, line.Has("--dry-run"), out, err);
+    return RunChanges(OperandFiles(line, line.Operands), core::TextRepairRule(settings), fields, line.Has("--dry-run"),
+                      out, err);
 }
 
 bool AcceptsCodePage(const std::string& name, std::ostream& err) {
@@ -47,6 +49,7 @@ constexpr TOption kFixTextOptions[] = {
     {.Name = "--from", .Argument = "auto|NAME", .Accepts = AcceptsCodePage},
     {.Name = "--v1", .Argument = {}},
     {.Name = "--v2", .Argument = {}},
+    kNulListOption,
     {.Name = "--dry-run", .Argument = {}},
 };
 constexpr TForm kFixTextForms[] = {

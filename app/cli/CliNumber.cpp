@@ -58,6 +58,7 @@ constexpr TOption kNumberOptions[] = {
     {.Name = "--total", .Argument = {}},
     {.Name = "--per-folder", .Argument = {}},
     kRecursiveOption,
+    kNulListOption,
 };
 constexpr TForm kNumberForms[] = {
     {.Mode = {}, .Options = kNumberOptions, .Operands = "FILE...", .Needs = "needs at least one FILE"}};

@@ -42,14 +42,12 @@ int RunTagFromName(const TCommandLine& line, std::ostream& out, std::ostream& er
         return 2;
     }
     const TOperandFiles operands = OperandFiles(line, line.Operands);
-    std::vector<std::string> folders;
-    for (const core::TReportItem& item : operands.Folders.Items()) folders.push_back(item.Path);
-    const int folderStatus = PrintFileResults(folders, operands.Folders, out);
+    const int folderStatus = PrintFolderFailures(operands, out);
     if (line.Has("--dry-run")) {
         std::string text;
         for (const std::string& file : operands.Files) {
             TJsonLine json(text);
-            json.String("FileName", file);
+            json.String("FileName", operands.Typed.Of(file));
             const std::optional<core::TNameValues> values = core::ParseName(settings.Mask, file);
             json.Flag("match", values.has_value());
             if (values) {
@@ -65,7 +63,7 @@ int RunTagFromName(const TCommandLine& line, std::ostream& out, std::ostream& er
     core::TReport report = app.AddPaths(operands.Files);
     app.CheckAll();
     report.Append(app.TagsFromNames(settings, nullptr));
-    const int fileStatus = PrintFileResults(operands.Files, report, out);
+    const int fileStatus = PrintFileResults(operands.Files, report, out, operands.Typed);
     return folderStatus != 0 ? folderStatus : fileStatus;
 }
 
@@ -74,6 +72,7 @@ constexpr TOption kTagFromNameOptions[] = {
     {.Name = "--v1", .Argument = {}},
     {.Name = "--v2", .Argument = {}},
     kRecursiveOption,
+    kNulListOption,
     {.Name = "--dry-run", .Argument = {}},
 };
 constexpr TForm kTagFromNameForms[] = {{.Mode = {},

@@ -134,7 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
                       testing::WriteBytes(journal.string(), text);
                   },
                   {"A.mp3", "B.mp3"},
-                  {Filled(MessageEnglish(TMessage::JournalLineDamaged), {"2"})}}),
+                  {Filled(MessageEnglish(TMessage::JournalLineDamaged), {"2"})}},
+        TUndoCase{"ARelativePath",
+                  [](const testing::TTempDir& dir, const std::filesystem::path& journal) {
+                      std::string text = JournalText(journal);
+                      const std::size_t third = text.find('\n', text.find('\n') + 1) + 1;
+                      text.insert(third, "{\"old\": \"" + (dir / "C.mp3") + "\", \"new\": \"1.mp3\"}\n");
+                      testing::WriteBytes(journal.string(), text);
+                  },
+                  {"A.mp3", "B.mp3"},
+                  {Filled(MessageEnglish(TMessage::JournalLineDamaged), {"3"})}}),
     [](const ::testing::TestParamInfo<TUndoCase>& param) { return std::string(param.param.Name); });
 
 // Paths hold any bytes but NUL: quotes, backslashes, control characters,

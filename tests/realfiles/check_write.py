@@ -407,8 +407,9 @@ def run_batch(cli, entries, matrix, md5s, tmproot, pool):
     paths = [p for p, _, _ in prepared]
     proc = subprocess.run([cli, *BATCH.args({}), *paths], capture_output=True)
     names = {c[1] for c in cases}
-    # Lines of one file's result; the exit status belongs to the whole run.
-    lines = {line.split(": ")[0]: line for line in proc.stdout.decode("utf-8", "replace").splitlines()}
+    # Lines of one file's result (a file done on stdout, a failure on stderr);
+    # the exit status belongs to the whole run.
+    lines = {line.split(": ")[0]: line for line in (proc.stdout + proc.stderr).decode("utf-8", "replace").splitlines()}
     known = subprocess.CompletedProcess(proc.args, 0, b"", b"")
 
     def one(i):
