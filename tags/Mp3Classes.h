@@ -277,6 +277,8 @@ public:
     void ClearPictureEdits() { PictureEdits_.clear(); }
 
     // --- audio facts ----------------------------------------------------------
+    // The audio ends before the ID3v1 block and before a 2.4 tag appended
+    // behind it (with its footer): neither counts in the frames or the length.
     std::int32_t Duration() const { return Duration_; }
     std::int32_t BitRate() const { return BitRate_; }
     std::int32_t SampleRate() const { return SampleRate_; }
@@ -305,6 +307,12 @@ public:
     // on failure, leaving the file and the record's bookkeeping as they were;
     // also when the file's size or modification time is no longer the
     // record's FileStamp (another program changed it since it was loaded).
+    // A write that would leave every value, picture and frame as the file
+    // holds it writes nothing: the file keeps its bytes and its modification
+    // time, and no new file is made (SaveID3v2 knows that from the values
+    // alone as long as this record has not written the tag since the load;
+    // SaveID3v1 when the block would be the file's own or the file has none
+    // and the block would hold nothing).
     void SaveID3v1();
     void RemoveID3v1();
     void SaveID3v2();
@@ -334,6 +342,9 @@ private:
     std::optional<std::uint8_t> ID3v1Track_;
     std::uint8_t ID3v2Version_ = 0;
     std::uint64_t ID3v2End_ = 0;
+    // No save or removal of this record has written the ID3v2 tag since the
+    // load: the values' read frames are what the file holds.
+    bool ID3v2AsLoaded_ = true;
 
     bool IsVBR_ = false;
     TVbrHeader VbrHeader_ = TVbrHeader::None;

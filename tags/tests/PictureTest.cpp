@@ -391,6 +391,7 @@ struct TEditCase {
     const char* Name;
     std::function<void(TMp3&)> Edit;
     std::vector<std::string> Frames;  // of the saved tag, in order
+    bool Writes = true;               // false: the edits change nothing, so the file stays as it was
 };
 
 // The old tag: a title, a front cover "a", a comment, a back cover "b",
@@ -408,7 +409,11 @@ Bytes OldTag(int version) {
 
 std::vector<TEditCase> EditCases() {
     return {
-        {"NoEdit", [](TMp3&) {}, {"TIT2", "APIC:3:a", "TXXX", "APIC:4:b", "APIC:3:a2", "PRIV"}},
+        {"NoEdit", [](TMp3&) {}, {"TIT2", "APIC:3:a", "TXXX", "APIC:4:b", "APIC:3:a2", "PRIV"}, false},
+        {"RemoveATypeNotThere",
+         [](TMp3& m) { m.RemovePictures(8); },
+         {"TIT2", "APIC:3:a", "TXXX", "APIC:4:b", "APIC:3:a2", "PRIV"},
+         false},
         {"SetFrontReplacesInPlace",
          [](TMp3& m) { m.SetPicture(NewApic(3, "new")); },
          {"TIT2", "APIC:3:new", "TXXX", "APIC:4:b", "PRIV"}},
@@ -455,7 +460,10 @@ TEST_P(PictureSave, ChangesOnlyThePicturesItNames) {
 
     const Bytes bytes = ReadBytes(path);
     const TId3v2Tag after = ReadId3v2Tag(path);
-    EXPECT_EQ(after.Info.Version, 3);
+    if (!c.Writes) {
+        EXPECT_TRUE(bytes == OldTag(version) + kAudio);
+    }
+    EXPECT_EQ(after.Info.Version, c.Writes ? 3 : version);
     std::vector<std::string> shortFrames;
     for (const TId3v2Frame& f : after.Frames) shortFrames.push_back(Short(f));
     EXPECT_EQ(shortFrames, c.Frames);
