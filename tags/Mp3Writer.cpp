@@ -122,7 +122,9 @@ bool TMp3Writer::Id3v1SaveChangesNothing(const std::string& block) const {
     if (!file) return false;
     const std::uint64_t size = file->Size();
     if (Mp3_.HasID3v1_) return size >= kId3v1Size && file->View(size - kId3v1Size, kId3v1Size) == block;
-    return Mp3_.ID3v1Track_ == 0 &&
+    // No block yet, and the one it would get holds nothing: no text and no
+    // track byte (an unset or cleared one).
+    return Mp3_.ID3v1Track_.value_or(0) == 0 &&
            std::all_of(Mp3_.V1_.begin(), Mp3_.V1_.end(), [](const TTagValue& v) { return v.Text.empty(); });
 }
 
