@@ -10,17 +10,16 @@ namespace varnel::cli {
 int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, const core::TFieldSelection& fields,
                bool dryRun, std::ostream& out, std::ostream& err) {
     const std::vector<std::string>& files = operands.Files;
+    const TTypedPaths& typed = operands.Typed;
     if (!dryRun) {
-        std::vector<std::string> folders;
-        for (const core::TReportItem& item : operands.Folders.Items()) folders.push_back(item.Path);
-        const int folderStatus = PrintFileResults(folders, operands.Folders, out);
+        const int folderStatus = PrintFolderFailures(operands, out);
         core::TApplication app;
         core::TReport report = app.AddPaths(files);
         app.CheckAll();
         const core::TChangeProposal proposal = app.ProposeChanges(rule, fields, core::TChangeScope::Checked);
         report.Append(proposal.Report);
         report.Append(app.ApplyChanges(proposal.Changes, core::TChangeScope::Checked, nullptr));
-        const int fileStatus = PrintFileResults(files, report, out);
+        const int fileStatus = PrintFileResults(files, report, out, typed);
         return folderStatus != 0 ? folderStatus : fileStatus;
     }
     // Nothing is written: each file is read once, with no list to keep.
@@ -30,7 +29,7 @@ int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, con
     std::string lines;
     for (const core::TFieldChange& change : proposal.Changes) {
         TJsonLine json(lines);
-        json.String("FileName", change.FileName);
+        json.String("FileName", typed.Of(change.FileName));
         json.String("field", change.Field.Name());
         json.String("old", change.Old);
         json.String("new", change.New);
@@ -39,7 +38,7 @@ int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, con
     }
     out << lines;
     for (const core::TReportItem& item : report.Items())
-        err << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
+        err << TerminalText(typed.Of(item.Path)) << ": " << TerminalText(item.Reason) << "\n";
     return report.Empty() ? 0 : 1;
 }
 

@@ -5,7 +5,6 @@
 // rule's changes proposed, then printed (a dry run) or written.
 
 #include <ostream>
-#include <span>
 #include <string>
 
 #include "app/cli/CliOperands.h"

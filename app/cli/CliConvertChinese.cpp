@@ -63,6 +63,7 @@ int RunConvertChinese(const TCommandLine& line, std::ostream& out, std::ostream&
 constexpr TOption kConvertOptions[] = {
     {.Name = "--to", .Argument = "TARGET", .Choices = kTargets, .Needed = true},
     {.Name = "--fields", .Argument = "NAME,...", .Accepts = AcceptsFields},
+    kNulListOption,
     {.Name = "--dry-run", .Argument = {}},
     kRecursiveOption,
 };

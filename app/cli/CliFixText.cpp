@@ -54,15 +54,15 @@ int RunNameRepair(const TCommandLine& line, std::ostream& out, std::ostream& err
         std::string lines;
         for (const core::TRenameStep& step : plan.Steps) {
             TJsonLine json(lines);
-            json.String("FileName", step.OldPath);
-            json.String("NewName", step.NewPath);
+            json.String("FileName", operands.Typed.Of(step.OldPath));
+            json.String("NewName", operands.Typed.OfRenamed(step.OldPath, step.NewPath));
             json.String("status", core::RenameStatusWord(step.Status));
             if (step.Status == core::TRenameStatus::Refused) json.String("reason", step.Reason);
             json.Finish();
         }
         out << lines;
         for (const core::TReportItem& item : report.Items())
-            err << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
+            err << TerminalText(operands.Typed.Of(item.Path)) << ": " << TerminalText(item.Reason) << "\n";
         const bool refused = std::any_of(plan.Steps.begin(), plan.Steps.end(), [](const core::TRenameStep& step) {
             return step.Status == core::TRenameStatus::Refused;
         });
@@ -77,7 +77,7 @@ int RunNameRepair(const TCommandLine& line, std::ostream& out, std::ostream& err
     std::vector<std::string> files;
     for (const core::TReportItem& folder : operands.Folders.Items()) files.push_back(folder.Path);
     files.insert(files.end(), operands.Files.begin(), operands.Files.end());
-    return PrintFileResults(files, report, out, newPaths);
+    return PrintFileResults(files, report, out, operands.Typed, newPaths);
 }
 
 int RunFixText(const TCommandLine& line, std::ostream& out, std::ostream& err) {
@@ -104,6 +104,7 @@ constexpr TOption kFixTextOptions[] = {
     {.Name = "--v1", .Argument = {}},
     {.Name = "--v2", .Argument = {}},
     {.Name = "--names", .Argument = {}},
+    kNulListOption,
     {.Name = "--dry-run", .Argument = {}},
     kRecursiveOption,
 };
