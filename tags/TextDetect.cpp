@@ -12,6 +12,18 @@ namespace {
 
 #include "tags/TextScoreTables.inc"
 
+// A table of the wrong length or with a grade beyond the scores would read
+// past its end: it fails the build.
+constexpr bool DigitsUpTo(std::string_view table, char last) {
+    for (const char c : table)
+        if (c < '0' || c > last) return false;
+    return true;
+}
+static_assert(kHanGrades.size() == 0x9FFF - 0x4E00 + 1 && DigitsUpTo(kHanGrades, '4'));
+static_assert(kHanForms.size() == kHanGrades.size() && DigitsUpTo(kHanForms, '3'));
+static_assert(kHangulGrades.size() == 0xD7A3 - 0xAC00 + 1 && DigitsUpTo(kHangulGrades, '4'));
+static_assert(kKanaGrades.size() == 0x30FC - 0x3041 + 1 && DigitsUpTo(kKanaGrades, '3'));
+
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool IsHan(char32_t cp) { return cp >= 0x4E00 && cp <= 0x9FFF; }
