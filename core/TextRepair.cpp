@@ -63,15 +63,17 @@ std::optional<TRepair> RepairOf(std::string_view current, std::optional<std::str
         const int now = shown.Text == current ? tags::ReadingScore(current, shown.Source) : tags::Plausibility(current);
         const int then = tags::ReadingScore(detected.Text, detected.Source);
         // Text that reads wrong takes any better reading; text that reads
-        // right only one clearly better (the more so for a reading of
-        // Han characters from another CJK reading), or better at all in a code
-        // page the user names.
-        const tags::TScript was = tags::MainScript(current);
-        const bool toHan = tags::MainScript(detected.Text) == tags::TScript::Han &&
-                           (was == tags::TScript::Han || was == tags::TScript::Kana || was == tags::TScript::Hangul);
+        // right only one clearly better (the more so between two CJK
+        // readings), or better at all in a code page the user names.
+        const auto cjk = [](tags::TScript script) {
+            return script == tags::TScript::Han || script == tags::TScript::Kana || script == tags::TScript::Hangul;
+        };
+        const tags::TScript to = tags::MainScript(detected.Text);
+        const bool amongCjk = cjk(tags::MainScript(current)) && cjk(to);
         const int margin = !tags::IsPlausible(current) || !setting.Automatic ? 1
-                           : toHan                                           ? tags::kClearMarginToHan
-                                                                             : tags::kClearMargin;
+                           : !amongCjk                                       ? tags::kClearMargin
+                           : to == tags::TScript::Hangul                     ? tags::kClearMarginToHangul
+                                                                             : tags::kClearMarginAmongCjk;
         const bool better = detected.Complete && detected.Text != current && then >= now + margin;
         if (better) {
             repair.Text = detected.Text;

@@ -44,10 +44,11 @@ int HangulGrade(char32_t cp) { return kHangulGrades[cp - 0xAC00] - '0'; }
 
 bool IsFrequentHan(char32_t cp) { return IsHan(cp) && HanGrade(cp) >= 3; }
 
-// How common a Hanzi is by where its code page puts it: Big5's common
-// characters and JIS's first level gain; GBK's extension (rare and
-// traditional characters, whose trail bytes are the ones Big5 text is full
-// of) loses.
+// How common a Hanzi is by where its code page puts it: JIS's first level
+// gains, and so do Big5's common characters with a trail byte below 0xA1
+// (which GBK's own characters never have, so that GBK bytes read as Big5 do
+// not gain); GBK's extension (rare and traditional characters, whose trail
+// bytes are the ones Big5 text is full of) loses.
 int TierBonus(TCodePage source, std::string_view character) {
     const std::string bytes = Encode(source, character);
     if (bytes.size() != 2) return 0;
@@ -57,7 +58,7 @@ int TierBonus(TCodePage source, std::string_view character) {
     const unsigned trail = code & 0xFF;
     switch (source) {
         case TCodePage::Cp936: return lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 ? 0 : -2;
-        case TCodePage::Cp950: return code >= 0xA440 && code <= 0xC67E ? 1 : 0;
+        case TCodePage::Cp950: return code >= 0xA440 && code <= 0xC67E && trail < 0xA1 ? 2 : 0;
         case TCodePage::Cp932: return code >= 0x889F && code <= 0x9872 ? 1 : 0;
         default: return 0;
     }
@@ -140,13 +141,14 @@ int Score(std::string_view text, TCodePage source) {
     if (source != TCodePage::Cp936 && source != TCodePage::Cp950 && source != TCodePage::Cp932 &&
         source != TCodePage::Cp949)
         return score;
-    // Kana of Big5 and CP949 lie in rows that their own text seldom uses.
+    // Kana of Big5 and CP949 lie in rows that their own text seldom uses, and
+    // Korean titles are written in Hangul, seldom in Hanja.
     const bool kanaAside = source == TCodePage::Cp950 || source == TCodePage::Cp949;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
         const char32_t cp = NextUtf8(text, pos);
-        if (IsHan(cp)) score += TierBonus(source, text.substr(start, pos - start));
+        if (IsHan(cp)) score += source == TCodePage::Cp949 ? -4 : TierBonus(source, text.substr(start, pos - start));
         if (kanaAside && IsKana(cp)) score -= 6;
     }
     return score;

@@ -49,10 +49,13 @@ bool ClearlyMorePlausible(std::string_view candidate, std::string_view current);
 // Plausibility with the evidence of the bytes' source: UTF-8's multi-byte
 // sequences, the code page's own tier of common characters.
 int ReadingScore(std::string_view text, TCodePage source);
-// How much more plausible a reading of Han characters must be to replace
-// another CJK reading (Han, kana or Hangul): one CJK code page's common
-// characters are what another's bytes often make.
-inline constexpr int kClearMarginToHan = 9;
+// How much more plausible a CJK reading (Han, kana or Hangul) must be to
+// replace another: one CJK code page's common characters are what another's
+// bytes often make.
+inline constexpr int kClearMarginAmongCjk = 7;
+// And a Hangul reading in place of Chinese text: GBK's commonest characters
+// are CP949's commonest syllables (老狼 would be 일의).
+inline constexpr int kClearMarginToHangul = 9;
 // The script most of the non-ASCII characters of `text` are in (Latin for ASCII).
 enum class TScript : std::uint8_t { Han, Kana, Hangul, Latin, Other };
 TScript MainScript(std::string_view text);

@@ -81,6 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // GBK, the setting's code page: it reads right, and the ID3v1 tag keeps its legacy bytes.
         TRepairCase{"GbkId3v1ReadsRight", "", testing::TV1{kGbk}, std::nullopt, {}},
+        // Right GBK names whose bytes other code pages read as their commonest
+        // text: 老狼 is CP949's 일의, 唐朝 Big5's 昄陳, 谭咏麟 CP949's Hanja 肩擔播.
+        TRepairCase{"GbkNamesThatOtherCodePagesReadStay",
+                    "",
+                    testing::TV1{"\xC0\xCF\xC0\xC7", "\xCC\xC6\xB3\xAF", "\xCC\xB7\xD3\xBD\xF7\xEB"},
+                    std::nullopt,
+                    {}},
         TRepairCase{"Big5Id3v1Detected", "", testing::TV1{kBig5}, std::nullopt, {{"Title", "夜曲", "big5"}}},
         TRepairCase{"Big5Id3v1NamedByFrom",
                     "",
