@@ -30,7 +30,10 @@ namespace {
 std::optional<std::string_view> LegacyFrameBytes(const tags::TTagValue& value, tags::TFrameKind kind) {
     const tags::TReadFrame& read = value.Read;
     if (!read.Present || read.Content.empty() || tags::IsOpaqueFrame(read.Version, read.Flags)) return std::nullopt;
-    if (tags::EncodingOf(read.Content[0]) != tags::TTextEncoding::Latin1) return std::nullopt;
+    // A byte no version names is no Latin-1: the frame shows nothing and is
+    // carried over as it is.
+    if (!tags::NamesEncoding(read.Content[0]) || tags::EncodingOf(read.Content[0]) != tags::TTextEncoding::Latin1)
+        return std::nullopt;
     std::string_view data(read.Content);
     if (kind == tags::TFrameKind::CommentOrLyric) {
         if (data.size() < 4) return std::nullopt;

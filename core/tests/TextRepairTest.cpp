@@ -100,6 +100,10 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     std::nullopt,
                     {{"Title2", "周杰伦", "gbk", true}}},
+        // An encoding byte no version names: the frame shows nothing and is
+        // carried over as it is, so there is nothing to repair.
+        TRepairCase{
+            "UnknownEncodingByte", testing::Frame23("TIT2", testing::Text(4, kGbk)), std::nullopt, std::nullopt, {}},
         TRepairCase{"Big5InLatin1Frame",
                     testing::Frame23("TALB", Legacy(kBig5)),
                     std::nullopt,
