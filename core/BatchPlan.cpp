@@ -17,7 +17,7 @@ bool BatchWritesAnything(const TBatchSettings& settings) {
         settings.ID3v1 == TBatchTagAction::Remove || (settings.ID3v1 == TBatchTagAction::Save && ticked(settings.V1));
     const bool v2 = settings.ID3v2 == TBatchTagAction::Remove ||
                     (settings.ID3v2 == TBatchTagAction::Save && (ticked(settings.V2) || !settings.Pictures.empty()));
-    const bool track = settings.Id3v1Track != 0 && settings.ID3v1 != TBatchTagAction::Remove;
+    const bool track = settings.Id3v1Track.has_value() && settings.ID3v1 != TBatchTagAction::Remove;
     return v1 || v2 || track || settings.FixText || settings.Numbering.has_value();
 }
 

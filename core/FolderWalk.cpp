@@ -97,8 +97,7 @@ private:
 
 TReport WalkMp3Tree(std::string_view root, const TFolderFilesFn& found, std::stop_token stop) {
     TTreeWalk walk(found, std::move(stop));
-    std::string folder(root);
-    while (folder.size() > 1 && folder.back() == util::kPathSeparator) folder.pop_back();
+    const std::string folder = util::AbsoluteNormalPath(root);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
         const int error = errno;

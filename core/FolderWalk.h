@@ -29,7 +29,9 @@ namespace varnel::core {
 // Gets the files of one folder (full paths, in order); never an empty list.
 using TFolderFilesFn = std::function<void(std::vector<std::string>&& files)>;
 
-// Walks `root` (a folder, with or without a trailing separator). Stops early,
+// Walks `root` (a folder, with or without a trailing separator), made
+// absolute and normal (util::AbsoluteNormalPath): the files and the report
+// name that spelling. Stops early,
 // between two folders, once `stop` is requested. A root that cannot be listed
 // is reported like any other folder.
 TReport WalkMp3Tree(std::string_view root, const TFolderFilesFn& found, std::stop_token stop = {});

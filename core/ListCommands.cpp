@@ -20,6 +20,15 @@ TReport Refused() {
     return report;
 }
 
+// A file named in two spellings ("a.mp3", "./a.mp3") is one row, and a row's
+// folder parts are the real folders whatever folder the program runs in.
+std::vector<std::string> NormalPaths(std::span<const std::string> paths) {
+    std::vector<std::string> normal;
+    normal.reserve(paths.size());
+    for (const std::string& path : paths) normal.push_back(util::AbsoluteNormalPath(path));
+    return normal;
+}
+
 bool HasMp3Extension(const std::string& path) { return util::UpperAscii(util::ExtractFileExt(path)) == ".MP3"; }
 
 // The step of every add after a file's load.
@@ -38,12 +47,13 @@ void AddOne(TTrackList& list, TMp3Cache& cache, const std::string& path, TMp3Pre
 TReport AddPaths(TTrackList& list, TMp3Cache& cache, std::span<const std::string> paths) {
     if (list.Busy()) return Refused();
     TReport report;
-    TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()));
+    const std::vector<std::string> normal = NormalPaths(paths);
+    TMp3Preloader preloader(normal);
     const TTrackList::TAppendScope batch(list);
-    list.Reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
+    list.Reserve(normal.size());
+    for (std::size_t i = 0; i < normal.size(); ++i) {
         TMp3Preloader::TLoaded ahead = preloader.Take(i);
-        AddOne(list, cache, paths[i], ahead, report);
+        AddOne(list, cache, normal[i], ahead, report);
     }
     return report;
 }
@@ -53,7 +63,7 @@ TReport AddUnloaded(TTrackList& list, std::span<const std::string> paths) {
     const TTrackList::TAppendScope batch(list);
     list.Reserve(paths.size());
     tags::TMp3 row;
-    for (const std::string& path : paths) {
+    for (const std::string& path : NormalPaths(paths)) {
         row.SetFileName(path);
         list.AddMp3(row);
     }
@@ -77,7 +87,7 @@ TReport AddFiles(TTrackList& list, TMp3Cache& cache, std::span<const std::string
 
 TReport AddFolder(TTrackList& list, TMp3Cache& cache, std::string_view folder) {
     if (list.Busy()) return Refused();
-    return AddPaths(list, cache, util::FindFilesByExt(folder, ".Mp3"));
+    return AddPaths(list, cache, util::FindFilesByExt(util::AbsoluteNormalPath(folder), ".Mp3"));
 }
 
 TReport AddTree(TTrackList& list, TMp3Cache& cache, std::string_view root) {

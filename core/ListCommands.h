@@ -3,7 +3,9 @@
 // The commands that fill the track list. Each goes through the record cache,
 // passes over files that are already listed, and goes on past a file that
 // cannot be loaded: such files are gathered in the returned report, to be
-// shown once. While the list is busy (a batch or a rename runs) they add
+// shown once. Every path is made absolute and normal as it comes in
+// (util::AbsoluteNormalPath): rows, reports and the rename journal name that
+// spelling. While the list is busy (a batch or a rename runs) they add
 // nothing and return a report whose Info says so.
 
 #include <span>

@@ -14,6 +14,7 @@
 #include "core/ShownValue.h"
 #include "tags/FileRewrite.h"
 #include "tags/TextCodec.h"
+#include "tags/TextDetect.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -48,12 +49,17 @@ bool IsBlankLine(std::string_view line) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-// A path line names the file wherever the playlist is read from.
-std::string AbsolutePath(const std::string& path) {
-    if (!path.empty() && path.front() == util::kPathSeparator) return path;
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(tags::PathOf(path), error);
-    return error ? path : absolute.string();
+// The lines of a playlist that name files: those that are not blank and do
+// not start with "#".
+std::vector<std::string_view> PathLines(std::string_view text) {
+    std::vector<std::string_view> lines = SplitLines(text);
+    std::erase_if(lines, [](std::string_view line) { return IsBlankLine(line) || line.front() == '#'; });
+    return lines;
+}
+
+std::string InFolder(std::string_view line, std::string_view folder) {
+    if (line.front() == util::kPathSeparator) return std::string(line);
+    return std::string(folder) + std::string(line);
 }
 
 }  // namespace
@@ -61,18 +67,26 @@ std::string AbsolutePath(const std::string& path) {
 std::string PlaylistText(std::string_view bytes, bool utf8Only) {
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     if (utf8Only || tags::IsValidUtf8(bytes)) return std::string(bytes);
-    return tags::DecodeCp936(bytes);
+    return tags::DetectLegacy(bytes, tags::CurrentLegacyEncoding()).Text;
 }
 
 std::vector<std::string> ParsePlaylist(std::string_view text, std::string_view folder) {
     std::vector<std::string> paths;
-    for (const std::string_view line : SplitLines(text)) {
-        if (IsBlankLine(line) || line.front() == '#') continue;
-        if (line.front() == util::kPathSeparator) {
-            paths.emplace_back(line);
-        } else {
-            paths.push_back(std::string(folder) + std::string(line));
+    for (const std::string_view line : PathLines(text)) paths.push_back(InFolder(line, folder));
+    return paths;
+}
+
+std::vector<std::string> PlaylistPaths(std::string_view bytes, std::string_view folder, bool utf8Only) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    std::vector<std::string> paths;
+    for (const std::string_view line : PathLines(bytes)) {
+        std::string path = InFolder(line, folder);
+        if (!util::FileExists(path)) {
+            // Only the line is decoded: the folder's name is the bytes it has.
+            const std::string decoded = PlaylistText(line, utf8Only);
+            if (decoded != line) path = InFolder(decoded, folder);
         }
+        paths.push_back(std::move(path));
     }
     return paths;
 }
@@ -113,8 +127,7 @@ TReport ImportList(TTrackList& list, TMp3Cache& cache, const std::string& playli
         return report;
     }
     const bool utf8Only = util::UpperAscii(util::ExtractFileExt(playlistPath)) == ".M3U8";
-    const std::vector<std::string> paths =
-        ParsePlaylist(PlaylistText(bytes, utf8Only), util::ExtractFilePath(playlistPath));
+    const std::vector<std::string> paths = PlaylistPaths(bytes, util::ExtractFilePath(playlistPath), utf8Only);
     if (paths.empty()) {
         TReport report;
         report.Add(playlistPath, std::string(MessageEnglish(TMessage::PlaylistNamesNoFile)));
@@ -154,12 +167,12 @@ std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& rep
             const tags::TMp3& record = cache.GetMp3(path, [&] { return ahead.Get(); });
             info = PlaylistInfoLine(record.Duration(), ShownValue(record, tags::TId3v1Field::Artist).Text,
                                     ShownValue(record, tags::TId3v1Field::Title).Text, record.FileName());
-            fileName = AbsolutePath(record.FileName());
+            fileName = util::AbsoluteNormalPath(record.FileName());
         } catch (const std::exception& failure) {
             report.Add(path, failure);
             info = PlaylistInfoLine(ParseDuration(list.CellText(row, colTime)), list.CellText(row, colArtist),
                                     list.CellText(row, colTitle), path);
-            fileName = AbsolutePath(path);
+            fileName = util::AbsoluteNormalPath(path);
         }
         text += info;
         text += kLineEnd;

@@ -1,7 +1,8 @@
 #pragma once
 
 // M3U playlists: export of every row as an extended M3U file (UTF-8, CR LF,
-// absolute paths), import of the entries of the playlists other programs
+// absolute paths; a path is written as the bytes of the file's name, which
+// need not be UTF-8), import of the entries of the playlists other programs
 // write too.
 
 #include <cstdint>
@@ -18,8 +19,8 @@ namespace varnel::core {
 
 // The text of a playlist file's bytes, as UTF-8: a leading byte-order mark
 // dropped; the bytes of an ".m3u8" file (`utf8Only`) taken as UTF-8; those of
-// any other taken as UTF-8 when they are valid UTF-8, else decoded from the
-// legacy code page (CP936).
+// any other taken as UTF-8 when they are valid UTF-8, else decoded as the
+// legacy encoding in use reads them (tags/TextDetect.h).
 std::string PlaylistText(std::string_view bytes, bool utf8Only);
 
 // The paths a playlist text names, in order: every line that is not blank
@@ -28,6 +29,14 @@ std::string PlaylistText(std::string_view bytes, bool utf8Only);
 // as it stands; a relative one is put behind `folder` (the playlist's folder
 // with its trailing separator). Line ends CR LF, CR and LF are alike.
 std::vector<std::string> ParsePlaylist(std::string_view text, std::string_view folder);
+
+// The paths the bytes of a playlist file name, as ParsePlaylist finds them
+// (a leading byte-order mark dropped). A path line is first taken as its own
+// bytes, as an export writes a name that is not UTF-8; when no file bears
+// that path, the line decoded as PlaylistText decodes (`utf8Only` for an
+// ".m3u8" file) is taken instead. Each line is read by itself, so that lines
+// of a playlist may differ in their encoding.
+std::vector<std::string> PlaylistPaths(std::string_view bytes, std::string_view folder, bool utf8Only);
 
 // ".m3u" or ".m3u8", in any letter case.
 bool HasPlaylistExtension(std::string_view path);

@@ -27,9 +27,12 @@ enum class TMessage : std::uint8_t {
     UnsafeName,
     UnknownError,
     NoPicture,
+    ExtensionNotOfPicture,  // %1 the picture's kind ("JPEG")
     UnknownLegacyEncoding,
     // Of the field change commands (repair, Chinese conversion).
     Id3v1CannotHold,
+    MisreadRepairFirst,  // %1 the field
+    NameNotRepaired,
     ChangedSincePreview,
     NoChange,
     CannotLoadChineseTables,
@@ -39,7 +42,15 @@ enum class TMessage : std::uint8_t {
     JournalLineDamaged,  // %1 the line's number
     RestoreNameTaken,
     RestoreFileGone,
+    JournalLineRelative,  // %1 the line's number
+    NotAJournal,
+    JournalUnwritable,      // the run refused before any file moved
+    JournalCutShort,        // the run stopped at a file whose line could not be written
+    RenamedWithoutJournal,  // %1 the new path
+    JournalNotRewritten,    // the undo refused before any file moved
+    NoHomeFolder,
     NameDoesNotMatch,
+    MaskTooCostly,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -100,9 +111,17 @@ constexpr TMessageText MessageText(TMessage message) {
                     "新文件名含有路径分隔符或控制字符，未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
+        case TMessage::ExtensionNotOfPicture:
+            return {"the extension does not fit the picture, a %1 image", "文件扩展名与图片不符, 该图片是 %1 格式"};
         case TMessage::Id3v1CannotHold:
             return {"the ID3v1 tag cannot hold the new text of %1, left as it is",
                     "ID3v1标签容纳不下 %1 的新文字，未修改"};
+        case TMessage::MisreadRepairFirst:
+            return {"the text of %1 is read wrong, repair it first (fix-text), not converted",
+                    "%1 的文字是乱码, 请先修复乱码, 未转换"};
+        case TMessage::NameNotRepaired:
+            return {"the file name is not UTF-8 and no code page reads it right, not renamed",
+                    "文件名不是 UTF-8, 也没有能正确读出它的编码, 未重命名"};
         case TMessage::ChangedSincePreview:
             return {"the tags changed after the preview, not written", "预览之后标签已有变化，未写入"};
         case TMessage::NoChange: return {"nothing to change in the files", "所选文件中没有需要修改的字段"};
@@ -120,8 +139,27 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::RestoreNameTaken:
             return {"the old name is taken by another file, not restored", "原文件名已被其他文件占用，未恢复"};
         case TMessage::RestoreFileGone: return {"the file is gone, not restored", "文件已不存在，未恢复"};
+        case TMessage::JournalLineRelative:
+            return {"line %1 of the rename journal names a relative path, skipped",
+                    "重命名记录第 %1 行的路径不是绝对路径，已跳过"};
+        case TMessage::NotAJournal: return {"not a rename journal, left as it is", "不是重命名记录，未改动"};
+        case TMessage::JournalUnwritable:
+            return {"cannot write the rename journal, nothing was renamed", "无法写入重命名记录，未重命名任何文件"};
+        case TMessage::JournalCutShort:
+            return {"cannot write the rename journal, not renamed", "无法写入重命名记录，未重命名"};
+        case TMessage::RenamedWithoutJournal:
+            return {"renamed to %1, which the rename journal does not name", "已重命名为 %1，但重命名记录中没有记下"};
+        case TMessage::JournalNotRewritten:
+            return {"cannot write the rename journal anew, nothing was restored",
+                    "无法重新写入重命名记录，未恢复任何文件"};
+        case TMessage::NoHomeFolder:
+            return {"no home folder (HOME and XDG_STATE_HOME are not set, the user has none)",
+                    "找不到用户主目录（HOME 与 XDG_STATE_HOME 均未设置，用户也没有主目录）"};
         case TMessage::NameDoesNotMatch:
             return {"the file name does not match the mask, tags left alone", "文件名与格式不符，标签未改动"};
+        case TMessage::MaskTooCostly:
+            return {"the mask repeats placeholders in a way too costly to read in this name, tags left alone",
+                    "格式中重复的占位符使这个文件名读不出来，标签未改动"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:

@@ -6,12 +6,14 @@
 #include <system_error>
 
 #include "core/M3uPlaylist.h"
+#include "util/FileUtils.h"
 
 namespace varnel::core {
 
 TOpenedPaths SortOpenedPaths(std::span<const std::string> paths) {
     TOpenedPaths sorted;
-    for (const std::string& path : paths) {
+    for (const std::string& typed : paths) {
+        const std::string path = util::AbsoluteNormalPath(typed);
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
             const int error = errno;

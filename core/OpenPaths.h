@@ -20,7 +20,8 @@ struct TOpenedPaths {
     TReport Missing;
 };
 
-// Each kind keeps the order of `paths`; a link counts as what it points to.
+// Each kind keeps the order of `paths`, each path made absolute and normal
+// (util::AbsoluteNormalPath); a link counts as what it points to.
 TOpenedPaths SortOpenedPaths(std::span<const std::string> paths);
 
 }  // namespace varnel::core

@@ -77,6 +77,19 @@ void CopyToID3v1(TTagEditorState& state) {
     state.V1Track = track != 0 ? std::to_string(track) : std::string();
 }
 
+namespace {
+
+// The track byte Update gives the block: the typed number, none (0) when the
+// field was emptied of the block's own, else the block's byte kept (nullopt;
+// also for a text that is no number of 1 to 255).
+std::optional<std::uint8_t> Id3v1TrackToWrite(const TMp3& record, const std::string& text) {
+    if (text.empty()) return Id3v1TrackOf(record) != 0 ? std::optional<std::uint8_t>(0) : std::nullopt;
+    const std::uint8_t track = Id3v1TrackByte(text);
+    return track != 0 ? std::optional<std::uint8_t>(track) : std::nullopt;
+}
+
+}  // namespace
+
 void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved) {
     if (state.ID3v1) {
         // The record takes what the block will hold, so that what is shown
@@ -85,7 +98,7 @@ void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::functio
             const auto field = static_cast<TId3v1Field>(i);
             record.SetText(field, Id3v1StoredText(record, field, state.V1[i]));
         }
-        record.SetID3v1Track(Id3v1TrackByte(state.V1Track));
+        record.SetID3v1Track(Id3v1TrackToWrite(record, state.V1Track));
         record.SaveID3v1();
         if (afterID3v1Saved) afterID3v1Saved();
     } else {
@@ -130,8 +143,9 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
     try {
         TMp3& record = cache.GetMp3(path);
         const std::uint32_t inPlaceBefore = record.InPlaceRewrites();
-        const std::uint8_t newTrack = state.ID3v1 ? Id3v1TrackByte(state.V1Track) : 0;
-        const bool trackChanged = newTrack != 0 && newTrack != Id3v1TrackOf(record);
+        const std::optional<std::uint8_t> newTrack =
+            state.ID3v1 ? Id3v1TrackToWrite(record, state.V1Track) : std::nullopt;
+        const bool trackChanged = newTrack && *newTrack != Id3v1TrackOf(record);
         UpdateRecord(record, state, [&] { list.SetID3v1Cells(*row, record); });
         if (record.InPlaceRewrites() > inPlaceBefore) report.AddSavedInPlace(path);
         // The record keeps the block as it was read, where its track byte

@@ -40,22 +40,31 @@ while IFS='|' read -r name line expected; do
 done <<'CASES'
 modes of a command of several forms|varnel-cli cover |--help export remove set
 modes by prefix|varnel-cli m3u i|import
-options of a mode|varnel-cli cover set --|-- --description --help --recursive --type
-options of a command of one form|varnel-cli remove -|-- --help --recursive --v1 --v2
-an option given once is not offered again|varnel-cli rename --mask %1 --|-- --dry-run --help --recursive --replace --track-format
-a form without a mode beside one with|varnel-cli rename --|-- --dry-run --help --mask --recursive --replace --track-format --undo
-the mode of that form|varnel-cli rename --undo -|-- --help
+options of a mode|varnel-cli cover set --|-- --description --help --quiet --recursive --type
+options of a command of one form|varnel-cli remove -|-- --help --quiet --recursive --v1 --v2 -0
+an option given once is not offered again|varnel-cli rename --mask %1 -q --|-- --dry-run --help --no-journal --recursive --replace --track-format
+a form without a mode beside one with|varnel-cli rename --|-- --dry-run --help --mask --no-journal --quiet --recursive --replace --track-format --undo
+the mode of that form|varnel-cli rename --undo -|-- --help --quiet
 a repeating option is offered again|varnel-cli set --v1 Title=A --v|--v1 --v2
 an option's choices|varnel-cli rename --track-format |X XX XXX
 an option's free text gets nothing|varnel-cli rename --mask |
 operands are files|varnel-cli info s|song.mp3
 after -- a dash starts a file|varnel-cli info -- -|-odd.mp3
 the mode word is no option's argument|varnel-cli cover set |-odd.mp3 cover.jpg song.mp3
+a global option's choices|varnel-cli --legacy-encoding b|big5
+commands after a global option|varnel-cli --legacy-encoding big5 re|remove rename
+commands after a global option with =|varnel-cli --legacy-encoding=auto in|info
+a command's options after a global option|varnel-cli --legacy-encoding gbk remove -|-- --help --quiet --recursive --v1 --v2 -0
+commands after a global switch|varnel-cli -q --legacy-encoding big5 re|remove rename
+--quiet given before the command is not offered again|varnel-cli --quiet remove -|-- --help --recursive --v1 --v2 -0
+modes after a global option|varnel-cli --legacy-encoding gbk cover |--help export remove set
 CASES
 
 # The first word: every command of the table, and the program's options.
 commands=$("$program" --command-table | awk -F '\t' '$1 == "command" { print $2 }' | sort | paste -sd ' ')
-expected=$(printf '%s\n' $commands --help --version | sort | paste -sd ' ')
+globals=$("$program" --command-table | awk -F '\t' '$1 == "global" { print $2 }' | sort | paste -sd ' ')
+[ -n "$globals" ] || { echo "FAIL the table names no global option"; failures=$((failures + 1)); }
+expected=$(printf '%s\n' $commands $globals --help --version | sort | paste -sd ' ')
 got=$(offered "varnel-cli " | paste -sd ' ')
 if [ "$got" != "$expected" ]; then
   echo "FAIL the commands: offered '$got', not '$expected'"

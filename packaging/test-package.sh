@@ -34,15 +34,16 @@ for lib in libqt6widgets6 libqt6multimedia6 gstreamer1.0-plugins-good; do
   dpkg-deb --field "$deb" Depends | grep -q "$lib" || fail "Depends lacks $lib"
 done
 
-# AppStream: no error and no warning; the release is the package's version
-# and the screenshot has the size the metadata gives.
+# AppStream: no error and no warning, and no address to fetch, so that it
+# validates with the network as without it; the release is the package's
+# version.
 appstreamcli validate --no-net "$root/$metainfo" | tee "$root/appstream.txt"
 ! grep -q '^[EW]:' "$root/appstream.txt" || fail "appstreamcli finds errors or warnings"
 upstream=$(dpkg-deb --field "$deb" Version | sed 's/-[^-]*$//')
 grep -q "<release version=\"$upstream\"" "$root/$metainfo" || fail "the metadata's release is not $upstream"
-size=$(sed -n 's/.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)".*/\1 x \2/p' "$root/$metainfo")
-file "$root/usr/share/varnel/screenshots/main-window.png" | grep -q "PNG image data, $size," \
-  || fail "the screenshot is not the $size the metadata gives"
+! grep -q 'https\?://' "$root/$metainfo" || fail "the metadata names an address that serves nothing"
+file "$root/usr/share/varnel/screenshots/main-window.png" | grep -q "PNG image data, 1024 x 720," \
+  || fail "the screenshot is not the window at its start size of 1024 x 720"
 
 # The changelog's latest entry is this package.
 zcat "$root/usr/share/doc/varnel/changelog.Debian.gz" > "$root/changelog"
@@ -62,8 +63,12 @@ for command in $("$root/usr/bin/varnel-cli" --command-table | awk -F '\t' '$1 ==
   grep -qxF ".SS \"varnel\\-cli ${command//-/\\-}\"" <<<"$cli_page" \
     || fail "varnel-cli.1 lacks the command $command"
 done
-bash -c ". '$root/usr/share/bash-completion/completions/varnel-cli' && complete -p varnel-cli" >/dev/null \
-  || fail "the completion file does not complete varnel-cli"
+# The window's settings file is the one the manual page names.
+grep -qF 'CorvaneSoft/Varnel.ini' <(zcat "$root/usr/share/man/man1/varnel.1.gz") \
+  || fail "varnel.1 does not name the settings file CorvaneSoft/Varnel.ini"
+# The installed completion completes as the one in the build tree does.
+"$(dirname "$0")/test-completion.sh" "$root/usr/share/bash-completion/completions/varnel-cli" "$root/usr/bin/varnel-cli" \
+  || fail "the installed completion does not complete varnel-cli's commands and options"
 
 # lintian: no error and no warning (the overrides shipped say why each is one).
 # A lintian that cannot run fails too (stderr is kept for that case only: as

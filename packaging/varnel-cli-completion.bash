@@ -4,6 +4,7 @@
 #   command NAME
 #   form    NAME MODE OPERANDS
 #   option  NAME MODE OPTION ARGUMENT CHOICES REPEATS
+#   global  OPTION ARGUMENT CHOICES
 
 _varnel_cli() {
     local cur prev words cword
@@ -15,14 +16,45 @@ _varnel_cli() {
         cur=${words[cword]-}
         prev=${words[cword - 1]-}
     fi
-    local kind name mode option argument choices repeats
-    local command=${words[1]-} form=- start=2 modes= candidates=
+    local kind name mode option argument choices repeats switch
 
-    if ((cword == 1)); then
+    # Global options come before the command's name: skip them (a switch,
+    # NAME or =NAME), offering a global's choices when the cursor is on its
+    # argument.
+    local base=1 globals= takes
+    while IFS=$'\t' read -r kind name argument choices; do
+        [[ $kind == global ]] && globals+=" $name"
+    done <<<"$_varnel_cli_table"
+    while ((base < cword)) && [[ " $globals " == *" ${words[base]%%=*} "* ]]; do
+        if [[ ${words[base]} == *=* ]]; then
+            ((base++))
+            continue
+        fi
+        takes=-
+        switch=0
+        while IFS=$'\t' read -r kind name argument choices; do
+            [[ $kind == global && $name == "${words[base]}" ]] || continue
+            takes=$choices
+            [[ $argument == - && $choices == - ]] && switch=1
+        done <<<"$_varnel_cli_table"
+        if ((switch)); then
+            ((base++))
+            continue
+        fi
+        if ((base + 1 == cword)); then
+            COMPREPLY=()
+            [[ $takes != - ]] && mapfile -t COMPREPLY < <(compgen -W "${takes//|/ }" -- "$cur")
+            return
+        fi
+        ((base += 2))
+    done
+    local command=${words[base]-} form=- start=$((base + 1)) modes= candidates=
+
+    if ((cword == base)); then
         while IFS=$'\t' read -r kind name _; do
             [[ $kind == command ]] && candidates+=" $name"
         done <<<"$_varnel_cli_table"
-        mapfile -t COMPREPLY < <(compgen -W "$candidates --help --version" -- "$cur")
+        mapfile -t COMPREPLY < <(compgen -W "$candidates$globals --help --version" -- "$cur")
         return
     fi
 
@@ -33,21 +65,22 @@ _varnel_cli() {
     while IFS=$'\t' read -r kind name mode _; do
         [[ $kind == form && $name == "$command" ]] || continue
         if [[ $mode != - ]]; then
-            modes+=" $mode"
+            # Forms of one mode word (cover export, cover export --to) offer it once.
+            [[ " $modes " == *" $mode "* ]] || modes+=" $mode"
         else
             fallback=1
         fi
     done <<<"$_varnel_cli_table"
     if [[ -n $modes ]]; then
-        if ((cword == 2 && !fallback)); then
+        if ((cword == base + 1 && !fallback)); then
             mapfile -t COMPREPLY < <(compgen -W "$modes --help" -- "$cur")
             return
         fi
-        if ((cword == 2)); then
+        if ((cword == base + 1)); then
             candidates+=" $modes"
-        elif ((!fallback)) || [[ " $modes " == *" ${words[2]} "* ]]; then
-            form=${words[2]}
-            start=3
+        elif ((!fallback)) || [[ " $modes " == *" ${words[base + 1]} "* ]]; then
+            form=${words[base + 1]}
+            start=$((base + 2))
         fi
     fi
 
@@ -72,6 +105,9 @@ _varnel_cli() {
             fi
             [[ $repeats == 1 || $given != *" $option "* ]] && candidates+=" $option"
         done <<<"$_varnel_cli_table"
+        # Every command takes --quiet (-q), before its name or among its options.
+        local before=" ${words[*]:1:cword-1} "
+        [[ $before == *" --quiet "* || $before == *" -q "* ]] || candidates+=" --quiet"
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$candidates --help --" -- "$cur")
             return

@@ -49,8 +49,9 @@ std::vector<TPlanLine> PlanLines(const core::TBatchPlan& plan, const QString& co
             line.Tip = QStringLiteral("输入的是“%1”，ID3v1标签只能存下“%2”。").arg(Q(value.Text), Q(value.Stored));
         lines.push_back(line);
     }
-    if (settings.Id3v1Track != 0 && !settings.Numbering && settings.ID3v1 != core::TBatchTagAction::Remove) {
-        lines.push_back({v1, QStringLiteral("音轨"), QString::number(settings.Id3v1Track),
+    if (settings.Id3v1Track && !settings.Numbering && settings.ID3v1 != core::TBatchTagAction::Remove) {
+        lines.push_back({v1, QStringLiteral("音轨"),
+                         *settings.Id3v1Track == 0 ? ValueText("") : QString::number(*settings.Id3v1Track),
                          QStringLiteral("只写入已有ID3v1标签的文件"), false});
     }
     if (settings.Numbering) {

@@ -1,9 +1,9 @@
 #include "ui/CommandLine.h"
 
 #include "ui/MainFrm.h"
+#include "ui/pages/PageParts.h"
+#include "util/FileUtils.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace varnel::ui {
@@ -24,9 +24,9 @@ QStringList PathsOfCommandLine(const QStringList& arguments) {
             const QUrl url(argument);
             if (url.isLocalFile()) path = url.toLocalFile();
         }
-        // Rows are keyed by their path: a path relative to where the program
-        // was started would not match the same file added another way.
-        paths << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        // Made absolute by the rule of every path core takes in, so that the
+        // report names the file as the list will.
+        paths << Q(util::AbsoluteNormalPath(S(path)));
     }
     return paths;
 }

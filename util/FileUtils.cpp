@@ -52,6 +52,38 @@ std::string IncludeTrailingSeparator(std::string_view folder) {
     return result;
 }
 
+std::string AbsoluteNormalPath(std::string_view path) {
+    if (path.empty()) return {};
+    std::string joined;
+    if (path.front() != kPathSeparator) {
+        std::error_code error;
+        const fs::path here = fs::current_path(error);
+        if (error) return std::string(path);
+        joined = IncludeTrailingSeparator(here.string());
+    }
+    joined += path;
+    std::vector<std::string_view> parts;
+    const std::string_view text(joined);
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(kPathSeparator, start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    if (parts.empty()) return std::string(1, kPathSeparator);
+    std::string normal;
+    for (const std::string_view part : parts) {
+        normal += kPathSeparator;
+        normal += part;
+    }
+    return normal;
+}
+
 std::vector<std::string> FindFilesByExt(std::string_view folder, std::string_view ext) {
     const std::string wanted = UpperAscii(ext);
     std::vector<std::string> names;

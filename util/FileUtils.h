@@ -20,6 +20,15 @@ std::string ExtractFileExt(std::string_view path);
 // `folder` followed by a separator unless it already ends in one.
 std::string IncludeTrailingSeparator(std::string_view folder);
 
+// The one spelling of `path` that the list, the journal and the folder parts
+// of a mask go by, whatever folder the program runs in: a relative path is
+// taken from the working folder, then ".", "..", empty parts and a trailing
+// separator are removed by the text alone. Links are not followed, so a link
+// to a file stays the link ("/" and ".." of the root stay "/"). An empty
+// path, or a relative one while the working folder cannot be read, comes
+// back as it is: opening it then fails with the system's reason.
+std::string AbsoluteNormalPath(std::string_view path);
+
 // Every regular file of `folder` (not of its subfolders), and every link to a
 // regular file, whose extension with ASCII letters in capitals equals `ext`
 // in capitals. Hidden files count; folders never do, whatever their name.

@@ -43,6 +43,10 @@ bool NaturalLess(std::string_view a, std::string_view b);
 // The byte length of the UTF-8 character starting at text[pos]; an invalid
 // lead byte, or a sequence cut short, counts as one byte.
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
+// The length of the valid UTF-8 sequence at text[pos] (shortest form, no
+// surrogate, at most U+10FFFF), or 0 for a byte that starts none, as a
+// strict decoder reads it (one such byte is one undecodable byte).
+std::size_t ValidUtf8Length(std::string_view text, std::size_t pos);
 // The byte length of the control character at text[pos]: 1 for C0 (below
 // 0x20) and DEL, 2 for C1 (U+0080 to U+009F, in UTF-8 C2 80 to C2 9F), 0 for
 // any other character.

@@ -7,24 +7,29 @@
 
 namespace varnel::cli {
 
-int RunChanges(std::span<const std::string> files, const core::TChangeRule& rule, const core::TFieldSelection& fields,
+int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, const core::TFieldSelection& fields,
                bool dryRun, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string>& files = operands.Files;
+    const TTypedPaths& typed = operands.Typed;
     if (!dryRun) {
+        const int folderStatus = PrintFolderFailures(operands, out);
         core::TApplication app;
         core::TReport report = app.AddPaths(files);
         app.CheckAll();
         const core::TChangeProposal proposal = app.ProposeChanges(rule, fields, core::TChangeScope::Checked);
         report.Append(proposal.Report);
         report.Append(app.ApplyChanges(proposal.Changes, core::TChangeScope::Checked, nullptr));
-        return PrintFileResults(files, report, out);
+        const int fileStatus = PrintFileResults(files, report, out, typed);
+        return folderStatus != 0 ? folderStatus : fileStatus;
     }
     // Nothing is written: each file is read once, with no list to keep.
     const core::TChangeProposal proposal = core::ProposeFiles(files, fields, rule);
-    const core::TReport& report = proposal.Report;
+    core::TReport report = operands.Folders;
+    report.Append(proposal.Report);
     std::string lines;
     for (const core::TFieldChange& change : proposal.Changes) {
         TJsonLine json(lines);
-        json.String("FileName", change.FileName);
+        json.String("FileName", typed.Of(change.FileName));
         json.String("field", change.Field.Name());
         json.String("old", change.Old);
         json.String("new", change.New);
@@ -33,7 +38,7 @@ int RunChanges(std::span<const std::string> files, const core::TChangeRule& rule
     }
     out << lines;
     for (const core::TReportItem& item : report.Items())
-        err << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
+        err << TerminalText(typed.Of(item.Path)) << ": " << TerminalText(item.Reason) << "\n";
     return report.Empty() ? 0 : 1;
 }
 

@@ -5,9 +5,9 @@
 // rule's changes proposed, then printed (a dry run) or written.
 
 #include <ostream>
-#include <span>
 #include <string>
 
+#include "app/cli/CliOperands.h"
 #include "core/FieldChange.h"
 
 namespace varnel::cli {
@@ -16,8 +16,10 @@ namespace varnel::cli {
 // "old", "new", "from"}) on out, and a file that cannot be read or a value
 // left alone on err as "FILE: REASON". Otherwise the changes are written and
 // each file's result line printed (PrintFileResults), a value left alone
-// being that file's reason. Returns 1 when anything was reported, else 0.
-int RunChanges(std::span<const std::string> files, const core::TChangeRule& rule, const core::TFieldSelection& fields,
+// being that file's reason. A folder of --recursive that could not be
+// listed is reported as a file that cannot be read. Returns 1 when anything
+// was reported, else 0.
+int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, const core::TFieldSelection& fields,
                bool dryRun, std::ostream& out, std::ostream& err);
 
 }  // namespace varnel::cli

@@ -52,6 +52,8 @@ struct TCommandLine {
     // The options given, in order, with their arguments ("" for a switch).
     std::vector<std::pair<std::string_view, std::string>> Options;
     std::vector<std::string> Operands;
+    // -q or --quiet, which every command takes (PrintFileResults).
+    bool Quiet = false;
 
     bool Has(std::string_view option) const;
 };
@@ -66,10 +68,11 @@ struct TCommand {
     int (*Run)(const TCommandLine& line, std::ostream& out, std::ostream& err);
 };
 
-// Takes the global option --legacy-encoding NAME (or =NAME) from the front of
-// `args`, else the variable VARNEL_LEGACY_ENCODING, and sets the legacy code
-// page. An unknown name is written to err and gives false (a usage error).
-bool TakeLegacyEncoding(std::vector<std::string>& args, std::ostream& err);
+// Takes the global options from the front of `args`, in any order: -q or
+// --quiet (SetQuiet), and --legacy-encoding NAME (or =NAME), else the
+// variable VARNEL_LEGACY_ENCODING, which sets the legacy code page. An unknown
+// name is written to err and gives false (a usage error).
+bool TakeGlobalOptions(std::vector<std::string>& args, std::ostream& err);
 
 extern const TCommand kInfoCommand;
 extern const TCommand kSetCommand;

@@ -22,9 +22,18 @@ void Field(std::ostream& out, std::string_view text) {
     for (const char c : text) out << (c == '\t' || c == '\n' ? ' ' : c);
 }
 
+std::string ChoicesOf(const TOption& option) {
+    std::string choices;
+    for (const std::string_view choice : option.Choices) {
+        if (!choices.empty()) choices += '|';
+        choices += choice;
+    }
+    return choices;
+}
+
 }  // namespace
 
-void PrintCommandTable(std::span<const TCommand* const> commands, std::ostream& out) {
+void PrintCommandTable(std::span<const TCommand* const> commands, std::span<const TOption> globals, std::ostream& out) {
     for (const TCommand* command : commands) {
         out << "command";
         Field(out, command->Name);
@@ -36,21 +45,23 @@ void PrintCommandTable(std::span<const TCommand* const> commands, std::ostream& 
             Field(out, form.Operands);
             out << '\n';
             for (const TOption& option : form.Options) {
-                std::string choices;
-                for (const std::string_view choice : option.Choices) {
-                    if (!choices.empty()) choices += '|';
-                    choices += choice;
-                }
                 out << "option";
                 Field(out, command->Name);
                 Field(out, form.Mode);
                 Field(out, option.Name);
                 Field(out, option.Argument);
-                Field(out, choices);
+                Field(out, ChoicesOf(option));
                 Field(out, option.Repeats ? "1" : "0");
                 out << '\n';
             }
         }
+    }
+    for (const TOption& option : globals) {
+        out << "global";
+        Field(out, option.Name);
+        Field(out, option.Argument);
+        Field(out, ChoicesOf(option));
+        out << '\n';
     }
 }
 

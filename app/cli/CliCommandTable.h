@@ -18,6 +18,8 @@ inline constexpr const char* kCommandTableOption = "--command-table";
 //   command NAME
 //   form    NAME MODE OPERANDS
 //   option  NAME MODE OPTION ARGUMENT CHOICES(a|b|c) REPEATS(0|1)
-void PrintCommandTable(std::span<const TCommand* const> commands, std::ostream& out);
+//   global  OPTION ARGUMENT CHOICES(a|b|c)
+// where a global option is one taken before the command's name.
+void PrintCommandTable(std::span<const TCommand* const> commands, std::span<const TOption> globals, std::ostream& out);
 
 }  // namespace varnel::cli

@@ -42,19 +42,28 @@ struct TFact {
     std::string_view Key;
     TAppendFact Append;
 };
+// After "FileName", the file as it was typed.
 constexpr TFact kFacts[] = {
-    {"FileName", TextFact<&TMp3::FileName>},       {"FileSize", NumberFact<&TMp3::FileSize>},
-    {"Duration", NumberFact<&TMp3::Duration>},     {"BitRate", NumberFact<&TMp3::BitRate>},
-    {"SampleRate", NumberFact<&TMp3::SampleRate>}, {"Frames", NumberFact<&TMp3::Frames>},
-    {"MpegVersion", TextFact<&TMp3::MpegVersion>}, {"Layer", TextFact<&TMp3::Layer>},
-    {"ChannelMode", TextFact<&TMp3::ChannelMode>}, {"IsVBR", FlagFact<&TMp3::IsVBR>},
-    {"HasCRC", FlagFact<&TMp3::HasCRC>},           {"IsCopyrighted", FlagFact<&TMp3::IsCopyrighted>},
-    {"IsOriginal", FlagFact<&TMp3::IsOriginal>},   {"Emphasis", TextFact<&TMp3::Emphasis>},
-    {"HasID3v1", FlagFact<&TMp3::HasID3v1>},       {"HasID3v2", FlagFact<&TMp3::HasID3v2>},
+    {"FileSize", NumberFact<&TMp3::FileSize>},
+    {"Duration", NumberFact<&TMp3::Duration>},
+    {"BitRate", NumberFact<&TMp3::BitRate>},
+    {"SampleRate", NumberFact<&TMp3::SampleRate>},
+    {"Frames", NumberFact<&TMp3::Frames>},
+    {"MpegVersion", TextFact<&TMp3::MpegVersion>},
+    {"Layer", TextFact<&TMp3::Layer>},
+    {"ChannelMode", TextFact<&TMp3::ChannelMode>},
+    {"IsVBR", FlagFact<&TMp3::IsVBR>},
+    {"HasCRC", FlagFact<&TMp3::HasCRC>},
+    {"IsCopyrighted", FlagFact<&TMp3::IsCopyrighted>},
+    {"IsOriginal", FlagFact<&TMp3::IsOriginal>},
+    {"Emphasis", TextFact<&TMp3::Emphasis>},
+    {"HasID3v1", FlagFact<&TMp3::HasID3v1>},
+    {"HasID3v2", FlagFact<&TMp3::HasID3v2>},
 };
 
-void AppendInfoLine(std::string& out, const tags::TMp3& mp3) {
+void AppendInfoLine(std::string& out, const std::string& shown, const tags::TMp3& mp3) {
     TJsonLine json(out);
+    json.String("FileName", shown);
     for (const TFact& fact : kFacts) fact.Append(json, fact.Key, mp3);
     for (const TId3v1Field field : {TId3v1Field::Title, TId3v1Field::Artist, TId3v1Field::Album, TId3v1Field::Year,
                                     TId3v1Field::Comment, TId3v1Field::Genre}) {
@@ -75,18 +84,22 @@ void AppendInfoLine(std::string& out, const tags::TMp3& mp3) {
     json.Finish();
 }
 
-void AppendErrorLine(std::string& out, const std::string& fileName, const std::string& reason) {
+// The file's line says why it has no facts; standard error says it too, for
+// the user whose output goes to a file.
+void AppendErrorLine(std::string& out, const std::string& fileName, const std::string& reason, std::ostream& err) {
+    const std::string& why = reason.empty() ? "unknown error" : reason;
     TJsonLine json(out);
     json.String("FileName", fileName);
-    json.String("error", reason.empty() ? "unknown error" : reason);
+    json.String("error", why);
     json.Finish();
+    err << TerminalText(fileName) + ": " + TerminalText(why) + "\n";
 }
 
 // Lines are written in pieces of about this size: one system call for dozens of files.
 constexpr std::size_t kOutputChunk = 64 * 1024;
 
 void DescribeInfo(std::ostream& out) {
-    std::vector<std::string> keys;
+    std::vector<std::string> keys = {"FileName"};
     for (const TFact& fact : kFacts) keys.emplace_back(fact.Key);
     out << "Prints each file's tags and audio facts as one JSON object per line. Keys:\n";
     PrintWrapped(out, keys, ", ", "  ");
@@ -96,10 +109,11 @@ void DescribeInfo(std::ostream& out) {
     PrintWrapped(out, Id3v2MemberNames(AllId3v2Fields()), ", ", "    ");
     out << "  Pictures: a list of {\"type\", \"mime\", \"description\", \"bytes\", \"width\",\n"
            "    \"height\"}, the size from the image's header (0 when it cannot be read).\n";
-    out << "A file that cannot be read gives {\"FileName\": ..., \"error\": ...}.\n";
+    out << "A file that cannot be read gives {\"FileName\": ..., \"error\": ...}, and its reason on\n"
+           "standard error.\n";
 }
 
-int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream&) {
+int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     int status = 0;
     std::string pending;
     pending.reserve(kOutputChunk + 16 * 1024);
@@ -109,31 +123,34 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream&) {
     };
     const TOperandFiles operands = OperandFiles(line, line.Operands);
     for (const core::TReportItem& folder : operands.Folders.Items()) {
-        AppendErrorLine(pending, folder.Path, folder.Reason);
+        AppendErrorLine(pending, operands.Typed.Of(folder.Path), folder.Reason, err);
         status = 1;
     }
     for (const std::string& file : operands.Files) {
+        const std::string shown = operands.Typed.Of(file);
         const std::size_t lineStart = pending.size();
         try {
             if (file.empty()) throw tags::EMp3Error(file, "empty file name");
-            AppendInfoLine(pending, tags::TMp3(file));
+            AppendInfoLine(pending, shown, tags::TMp3(file));
         } catch (const tags::EMp3Error& e) {
             pending.resize(lineStart);
-            AppendErrorLine(pending, file, e.Reason());
+            AppendErrorLine(pending, shown, e.Reason(), err);
             status = 1;
         } catch (const std::exception& e) {
             pending.resize(lineStart);
-            AppendErrorLine(pending, file, e.what());
+            AppendErrorLine(pending, shown, e.what(), err);
             status = 1;
         }
         if (pending.size() >= kOutputChunk) writePending();
+        // No one reads the lines any more (main says why).
+        if (!out) return 1;
     }
     writePending();
     out.flush();
     return status;
 }
 
-constexpr TOption kInfoOptions[] = {kRecursiveOption};
+constexpr TOption kInfoOptions[] = {kRecursiveOption, kNulListOption};
 constexpr TForm kInfoForms[] = {{.Mode = {}, .Options = kInfoOptions, .Operands = "FILE...", .Needs = "no file named"}};
 
 }  // namespace

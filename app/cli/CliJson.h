@@ -1,18 +1,18 @@
 #pragma once
 
 // The JSON lines that varnel-cli prints (info, and the dry runs of rename,
-// tag-from-name and the commands that change fields).
+// tag-from-name and the commands that change fields). Their strings are
+// util::AppendJsonString's: a file name's bytes that are not UTF-8 come out
+// as \udcXX escapes.
 
 #include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace varnel::cli {
+#include "util/JsonText.h"
 
-// `text` as a JSON string, appended to `out`; control characters escaped and
-// bytes that are not UTF-8 replaced.
-void AppendJsonString(std::string& out, std::string_view text);
+namespace varnel::cli {
 
 // Writes one JSON object into a buffer that many lines share, so that a run
 // over thousands of files allocates no string per line.
@@ -28,7 +28,7 @@ public:
     }
     void String(std::string_view name, std::string_view value) {
         Key(name);
-        AppendJsonString(Out_, value);
+        util::AppendJsonString(Out_, value);
     }
     void Number(std::string_view name, std::int64_t value) {
         Key(name);

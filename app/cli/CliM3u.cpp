@@ -21,9 +21,9 @@ void DescribeM3u(std::ostream& out) {
            "not starting with \"#\", relative ones taken from the playlist's folder.\n";
 }
 
-int PrintFailures(const core::TReport& report, std::ostream& err) {
+int PrintFailures(const core::TReport& report, std::ostream& err, const TTypedPaths& typed) {
     for (const core::TReportItem& item : report.Items()) {
-        err << "varnel-cli m3u: " << (item.Path.empty() ? "" : TerminalText(item.Path) + ": ")
+        err << "varnel-cli m3u: " << (item.Path.empty() ? "" : TerminalText(typed.Of(item.Path)) + ": ")
             << TerminalText(item.Reason) << "\n";
     }
     return report.Empty() ? 0 : 1;
@@ -32,6 +32,7 @@ int PrintFailures(const core::TReport& report, std::ostream& err) {
 int RunM3u(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     core::TApplication app;
     core::TReport report;
+    TOperandFiles operands;
     if (line.Form->Mode == "export") {
         const std::string& outPath = line.Operands.front();
         // A song named first by mistake must not become a playlist.
@@ -40,7 +41,7 @@ int RunM3u(const TCommandLine& line, std::ostream& out, std::ostream& err) {
                 << ": exists and is not a playlist (.m3u or .m3u8 text); --force replaces it\n";
             return 2;
         }
-        const TOperandFiles operands = OperandFiles(line, Args(line.Operands).subspan(1));
+        operands = OperandFiles(line, Args(line.Operands).subspan(1));
         report.Append(operands.Folders);
         report.Append(app.AddPaths(operands.Files));
         report.Append(app.ExportList(outPath));
@@ -48,10 +49,10 @@ int RunM3u(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         for (const std::string& playlist : line.Operands) report.Append(app.ImportList(playlist));
         for (std::size_t row = 0; row < app.List().RowCount(); ++row) out << TerminalText(app.List().Path(row)) << "\n";
     }
-    return PrintFailures(report, err);
+    return PrintFailures(report, err, operands.Typed);
 }
 
-constexpr TOption kExportOptions[] = {{.Name = "--force", .Argument = {}}, kRecursiveOption};
+constexpr TOption kExportOptions[] = {{.Name = "--force", .Argument = {}}, kRecursiveOption, kNulListOption};
 constexpr TForm kM3uForms[] = {
     {.Mode = "export", .Options = kExportOptions, .Operands = "OUT FILE...", .Needs = "export needs OUT"},
     {.Mode = "import", .Options = {}, .Operands = "LIST...", .Needs = "import needs a LIST"},

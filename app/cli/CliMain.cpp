@@ -2,6 +2,7 @@
 // their command lines and the help written from the table.
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -13,6 +14,9 @@
 #include "Version.h"
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliCommandTable.h"
+#include "app/cli/CliOperands.h"
+#include "app/cli/CliOutput.h"
+#include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/LegacyText.h"
 
@@ -25,6 +29,11 @@ constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCo
                                          // Field changes by a rule.
                                          &kFixTextCommand, &kConvertChineseCommand};
 constexpr std::size_t kHelpWidth = 79;
+constexpr std::string_view kQuietOptions[] = {"-q", "--quiet"};
+
+bool IsQuietOption(std::string_view arg) {
+    return std::find(std::begin(kQuietOptions), std::end(kQuietOptions), arg) != std::end(kQuietOptions);
+}
 
 std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator) {
     std::string text;
@@ -83,9 +92,19 @@ void PrintSynopsis(const TCommand& command, std::ostream& out) {
     }
 }
 
+bool ReadsPathList(const TCommand& command) {
+    return std::any_of(command.Forms.begin(), command.Forms.end(), [](const TForm& form) {
+        return std::any_of(form.Options.begin(), form.Options.end(),
+                           [](const TOption& option) { return option.Name == kNulListOption.Name; });
+    });
+}
+
 void PrintCommandUsage(const TCommand& command, std::ostream& out) {
     PrintSynopsis(command, out);
     command.Describe(out);
+    if (ReadsPathList(command))
+        out << "A lone FILE '-' reads the files' paths from standard input: one per line, or\n"
+               "NUL-separated with -0.\n";
     out << "Examples:\n";
     for (const std::string_view example : command.Examples) out << "  varnel-cli " << example << "\n";
 }
@@ -98,11 +117,21 @@ void PrintUsage(std::ostream& out) {
         << Join(names, ", ", ", ")
         << "; 'varnel-cli COMMAND --help' shows one.\n"
            "Options: --help shows this text, --version the version.\n"
-           "Exit status: 0 when every file was done, 1 when a file failed, 2 for a wrong command line,\n"
-           "130 when Ctrl+C stopped set, remove, rename or cover after the file in hand (the files\n"
-           "not reached are listed as not handled and left as they were).\n"
+           "Output: data (JSON lines, plans, paths) and a line for each file done (FILE:\n"
+           "ok, or OLD -> NEW) go to standard output; errors and warnings, each naming its\n"
+           "FILE, go to standard error. -q or --quiet, before or after COMMAND, drops the\n"
+           "lines of the files done. JSON strings are UTF-8: a byte of a file name that is\n"
+           "not UTF-8 is written as \\udcXX (XX the byte), as Python's \"surrogateescape\"\n"
+           "reads it, so that os.fsencode(name) gives the name's bytes back.\n"
+           "Exit status: 0 when every file was done, 1 when a file failed or standard\n"
+           "output could not be written, 2 for a wrong command line; 130, 143 or 129 when\n"
+           "Ctrl+C (SIGINT), SIGTERM or SIGHUP stopped set, remove, rename, cover or number\n"
+           "after the file in hand (the files not reached are listed as not handled and\n"
+           "left as they were).\n"
            "With --recursive, a command over files takes a FOLDER for the .mp3 files of it\n"
-           "and all its subfolders.\n"
+           "and all its subfolders. A lone FILE '-' reads the files' paths from standard\n"
+           "input, one per line (NUL-separated with -0, as find -print0 writes them); a\n"
+           "file called '-' is ./-. Output names each file as it was given.\n"
            "Before COMMAND: --legacy-encoding NAME (or the variable VARNEL_LEGACY_ENCODING) reads\n"
            "  ID3v1 and Latin-1 frames in that code page and writes ID3v1 in it: gbk (the default),\n"
            "  gb18030, big5, shift_jis, cp949, cp1252, or auto (per field).\n";
@@ -118,13 +147,24 @@ void Wrong(const TCommand& command, std::string_view why, std::ostream& err) {
     PrintCommandUsage(command, err);
 }
 
+// Whether `args` give one of the options the form needs (before "--").
+bool GivesNeeded(const TForm& form, Args args) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::any_of(form.Options.begin(), form.Options.end(),
+                       [&](const TOption& o) { return o.Needed && std::find(args.begin(), end, o.Name) != end; });
+}
+
 const TForm* FormOf(const TCommand& command, Args& args) {
     if (command.Forms.size() == 1 && command.Forms[0].Mode.empty()) return &command.Forms[0];
+    // Forms of one mode word are told apart by their needed options; the first is taken without them.
+    const TForm* moded = nullptr;
     for (const TForm& form : command.Forms) {
-        if (!form.Mode.empty() && !args.empty() && args[0] == form.Mode) {
-            args = args.subspan(1);
-            return &form;
-        }
+        if (!form.Mode.empty() && !args.empty() && args[0] == form.Mode && (!moded || GivesNeeded(form, args)))
+            moded = &form;
+    }
+    if (moded) {
+        args = args.subspan(1);
+        return moded;
     }
     // A form without a mode word takes what no mode word names.
     for (const TForm& form : command.Forms)
@@ -137,6 +177,8 @@ const TForm* FormOf(const TCommand& command, Args& args) {
 // on err and gives nullopt.
 std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostream& err) {
     TCommandLine line;
+    // "cover -q set": the mode word may follow -q.
+    for (; !args.empty() && IsQuietOption(args.front()); args = args.subspan(1)) line.Quiet = true;
     line.Form = FormOf(command, args);
     if (line.Form == nullptr) {
         std::string why = "use ";
@@ -158,6 +200,10 @@ std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostre
         }
         if (arg == "--") {
             optionsEnded = true;
+            continue;
+        }
+        if (IsQuietOption(arg)) {
+            line.Quiet = true;
             continue;
         }
         const auto option =
@@ -194,20 +240,72 @@ int RunCommand(const TCommand& command, Args args, std::ostream& out, std::ostre
         return 0;
     }
     const std::optional<TCommandLine> line = Parse(command, args, err);
-    return line ? command.Run(*line, out, err) : 2;
+    if (!line) return 2;
+    if (line->Quiet) SetQuiet(true);
+    return command.Run(*line, out, err);
+}
+
+// The options taken before the command's name, for the completion.
+std::span<const TOption> GlobalOptions() {
+    static const std::vector<std::string_view> encodings = [] {
+        std::vector<std::string_view> names;
+        for (const core::TLegacyEncodingChoice& choice : core::LegacyEncodingChoices()) names.push_back(choice.Name);
+        return names;
+    }();
+    static const TOption options[] = {{.Name = "--legacy-encoding", .Argument = "NAME", .Choices = encodings},
+                                      {.Name = kQuietOptions[0], .Argument = {}},
+                                      {.Name = kQuietOptions[1], .Argument = {}}};
+    return options;
+}
+
+int RunProgram(std::vector<std::string> args) {
+    if (!TakeGlobalOptions(args, std::cerr)) return 2;
+    if (args.empty()) {
+        PrintUsage(std::cerr);
+        return 2;
+    }
+    const std::string& name = args.front();
+    try {
+        if (name == "--help" || name == "-h") {
+            PrintUsage(std::cout);
+            return 0;
+        }
+        if (name == "--version") {
+            std::cout << "varnel-cli " << varnel::kVersion << "\n";
+            return 0;
+        }
+        if (name == kCommandTableOption) {
+            PrintCommandTable(kCommands, GlobalOptions(), std::cout);
+            return 0;
+        }
+        for (const TCommand* command : kCommands) {
+            if (command->Name == name) return RunCommand(*command, Args(args).subspan(1), std::cout, std::cerr);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "varnel-cli: " << TerminalText(e.what()) << "\n";
+        return 1;
+    }
+    std::cerr << "varnel-cli: unknown command '" << TerminalText(name) << "'\n";
+    PrintUsage(std::cerr);
+    return 2;
 }
 
 }  // namespace
 
-bool TakeLegacyEncoding(std::vector<std::string>& args, std::ostream& err) {
+bool TakeGlobalOptions(std::vector<std::string>& args, std::ostream& err) {
     std::optional<std::string> name;
     std::string_view from = "VARNEL_LEGACY_ENCODING";
     if (const char* variable = std::getenv("VARNEL_LEGACY_ENCODING"); variable != nullptr && *variable != '\0')
         name = variable;
     constexpr std::string_view kOption = "--legacy-encoding";
     std::size_t taken = 0;
-    while (taken < args.size() && args[taken].starts_with(kOption)) {
+    while (taken < args.size() && (args[taken].starts_with(kOption) || IsQuietOption(args[taken]))) {
         const std::string& arg = args[taken];
+        if (IsQuietOption(arg)) {
+            SetQuiet(true);
+            ++taken;
+            continue;
+        }
         if (arg.size() > kOption.size() && arg[kOption.size()] == '=') {
             name = arg.substr(kOption.size() + 1);
             ++taken;
@@ -237,34 +335,17 @@ bool TCommandLine::Has(std::string_view option) const {
 
 int main(int argc, char** argv) {
     using namespace varnel::cli;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (!TakeLegacyEncoding(args, std::cerr)) return 2;
-    if (args.empty()) {
-        PrintUsage(std::cerr);
-        return 2;
+    // A reader that went away is told as a failed write (EPIPE), not by a
+    // silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    TStandardOutput output;
+    std::streambuf* const stdio = std::cout.rdbuf(&output);
+    int status = RunProgram(std::vector<std::string>(argv + 1, argv + argc));
+    std::cout.flush();
+    if (const std::string why = output.Finish(); !why.empty()) {
+        std::cerr << "varnel-cli: cannot write to standard output: " << why << "\n";
+        if (status == 0) status = 1;
     }
-    const std::string& name = args.front();
-    try {
-        if (name == "--help" || name == "-h") {
-            PrintUsage(std::cout);
-            return 0;
-        }
-        if (name == "--version") {
-            std::cout << "varnel-cli " << varnel::kVersion << "\n";
-            return 0;
-        }
-        if (name == kCommandTableOption) {
-            PrintCommandTable(kCommands, std::cout);
-            return 0;
-        }
-        for (const TCommand* command : kCommands) {
-            if (command->Name == name) return RunCommand(*command, Args(args).subspan(1), std::cout, std::cerr);
-        }
-    } catch (const std::exception& e) {
-        std::cerr << "varnel-cli: " << TerminalText(e.what()) << "\n";
-        return 1;
-    }
-    std::cerr << "varnel-cli: unknown command '" << TerminalText(name) << "'\n";
-    PrintUsage(std::cerr);
-    return 2;
+    std::cout.rdbuf(stdio);
+    return status;
 }

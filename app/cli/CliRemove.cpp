@@ -24,6 +24,7 @@ constexpr TOption kRemoveOptions[] = {
     {.Name = "--v1", .Argument = {}, .Needed = true},
     {.Name = "--v2", .Argument = {}, .Needed = true},
     kRecursiveOption,
+    kNulListOption,
 };
 constexpr TForm kRemoveForms[] = {{.Mode = {},
                                    .Options = kRemoveOptions,

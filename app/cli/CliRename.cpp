@@ -3,7 +3,6 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "app/cli/CliCommand.h"
@@ -13,8 +12,10 @@
 #include "app/cli/CliStop.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
+#include "core/Messages.h"
 #include "core/NameMask.h"
 #include "core/ShownValue.h"
+#include "util/FileUtils.h"
 
 namespace varnel::cli {
 
@@ -38,13 +39,16 @@ void DescribeRename(std::ostream& out) {
            "FileName, NewName and status (unchanged, rename, numbered or refused, then\n"
            "with its reason). Each run that renames files leaves a journal in\n"
            "$XDG_STATE_HOME/varnel/renames (default ~/.local/state/varnel/renames);\n"
-           "--undo gives the files of JOURNAL (default: the last run not undone yet)\n"
-           "their old names back, never replacing a file.\n";
+           "when the journal cannot be written, nothing is renamed (exit 1) unless\n"
+           "--no-journal is given. --undo gives the files of JOURNAL (default: the\n"
+           "last run with files left to restore) their old names back, never replacing\n"
+           "a file; a file whose old name is taken stays in the journal for a later\n"
+           "--undo. A JOURNAL that is not a rename journal is refused (exit 2).\n";
 }
 
 // The plan as JSON lines, one per file named (a file named twice once).
 int PrintPlan(const std::vector<std::string>& files, const core::TReport& added, const core::TRenamePlan& plan,
-              std::ostream& out) {
+              const TTypedPaths& typed, std::ostream& out) {
     std::unordered_map<std::string, const core::TRenameStep*> steps;
     for (const core::TRenameStep& step : plan.Steps) steps.emplace(step.OldPath, &step);
     const auto reasons = added.ReasonsByPath();
@@ -52,16 +56,16 @@ int PrintPlan(const std::vector<std::string>& files, const core::TReport& added,
     std::string text;
     for (const std::string& file : files) {
         TJsonLine json(text);
-        json.String("FileName", file);
+        json.String("FileName", typed.Of(file));
         const auto step = steps.find(file);
         if (step == steps.end()) {
             const auto reason = reasons.find(file);
-            json.String("NewName", file);
+            json.String("NewName", typed.Of(file));
             json.String("status", core::RenameStatusWord(core::TRenameStatus::Refused));
             json.String("reason", reason != reasons.end() ? reason->second : std::string());
             status = 1;
         } else {
-            json.String("NewName", step->second->NewPath);
+            json.String("NewName", typed.OfRenamed(file, step->second->NewPath));
             json.String("status", core::RenameStatusWord(step->second->Status));
             if (step->second->Status == core::TRenameStatus::Refused) {
                 json.String("reason", step->second->Reason);
@@ -81,13 +85,18 @@ int RunUndo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         err << "varnel-cli rename: --undo takes one JOURNAL\n";
         return 2;
     }
-    if (!line.Operands.empty()) journal = tags::PathOf(line.Operands.front());
+    if (!line.Operands.empty()) journal = tags::PathOf(util::AbsoluteNormalPath(line.Operands.front()));
     const core::TUndoResult result = app.UndoRename(journal);
+    if (result.NotAJournal) {
+        err << "varnel-cli rename: " << TerminalText(line.Operands.front()) << ": "
+            << TerminalText(core::MessageEnglish(core::TMessage::NotAJournal)) << "\n";
+        return 2;
+    }
     if (!result.Report.Info.empty()) out << TerminalText(result.Report.Info) << "\n";
     for (const core::TJournalLine& restored : result.Restored)
-        out << TerminalText(restored.NewPath) << " -> " << TerminalText(restored.OldPath) << "\n";
+        if (!Quiet()) out << TerminalText(restored.NewPath) << " -> " << TerminalText(restored.OldPath) << "\n";
     for (const core::TReportItem& item : result.Report.Items())
-        out << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
+        err << TerminalText(item.Path) << ": " << TerminalText(item.Reason) << "\n";
     return result.Report.Empty() ? 0 : 1;
 }
 
@@ -95,6 +104,7 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.Form->Mode == "--undo") return RunUndo(line, out, err);
     core::TRenameSettings settings;
     bool dryRun = false;
+    bool withJournal = true;
     for (const auto& [option, value] : line.Options) {
         if (option == "--mask") {
             settings.Mask = value;
@@ -102,6 +112,8 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
             settings.Replacement = value;
         } else if (option == "--dry-run") {
             dryRun = true;
+        } else if (option == "--no-journal") {
+            withJournal = false;
         } else {
             settings.TrackWidth = core::TrackWidth(value);
         }
@@ -117,19 +129,21 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     std::vector<std::string> oldPaths;
     for (std::size_t row = 0; row < app.List().RowCount(); ++row) oldPaths.push_back(app.List().Path(row));
     app.CheckAll();
-    // A file named twice was renamed once: it gets one line.
     std::vector<std::string> files;
-    std::unordered_set<std::string> named;
     for (const core::TReportItem& folder : operands.Folders.Items()) files.push_back(folder.Path);
-    for (const std::string& file : operands.Files)
-        if (named.insert(file).second) files.push_back(file);
+    files.insert(files.end(), operands.Files.begin(), operands.Files.end());
     const core::TRenamePlan plan = app.PlanRename([&settings] { return settings; }, nullptr);
-    if (dryRun) return PrintPlan(files, report, plan, out);
-    report.Append(app.RunRenamePlan(plan, nullptr));
+    if (dryRun) return PrintPlan(files, report, plan, operands.Typed, out);
+    try {
+        report.Append(app.RunRenamePlan(plan, nullptr, withJournal));
+    } catch (const core::EJournalUnwritable& refused) {
+        err << "varnel-cli rename: " << TerminalText(refused.what()) << " (--no-journal renames without one)\n";
+        return 1;
+    }
 
     std::unordered_map<std::string, std::string> newPaths;
     for (std::size_t row = 0; row < oldPaths.size(); ++row) newPaths.emplace(oldPaths[row], app.List().Path(row));
-    return PrintFileResults(files, report, out, newPaths);
+    return PrintFileResults(files, report, out, operands.Typed, newPaths);
 }
 
 constexpr TOption kRenameOptions[] = {
@@ -137,7 +151,9 @@ constexpr TOption kRenameOptions[] = {
     {.Name = "--track-format", .Argument = {}, .Choices = core::kTrackFormats},
     {.Name = "--replace", .Argument = "TEXT"},
     kRecursiveOption,
+    kNulListOption,
     {.Name = "--dry-run", .Argument = {}},
+    {.Name = "--no-journal", .Argument = {}},
 };
 constexpr TForm kRenameForms[] = {
     {.Mode = {}, .Options = kRenameOptions, .Operands = "FILE...", .Needs = "needs --mask MASK and at least one FILE"},

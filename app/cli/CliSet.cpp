@@ -105,6 +105,7 @@ constexpr TOption kSetOptions[] = {
     {.Name = "--v1", .Argument = "NAME=VALUE", .Accepts = AcceptsField<false>, .Repeats = true, .Needed = true},
     {.Name = "--v2", .Argument = "NAME=VALUE", .Accepts = AcceptsField<true>, .Repeats = true, .Needed = true},
     kRecursiveOption,
+    kNulListOption,
 };
 constexpr TForm kSetForms[] = {{.Mode = {},
                                 .Options = kSetOptions,

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 CLI = None
 FRAME = b"\xff\xfb\x90\x64" + bytes(417 - 4)
@@ -39,15 +40,21 @@ def utf16(text):
 
 
 def png(width, height):
+    """A whole PNG: its header chunk, a data chunk, its end chunk, each with its CRC."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + struct.pack(">I", len(ihdr)) + b"IHDR" + ihdr + bytes(4) + b"\xff\x00" * 8
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", b"\xff\x00" * 8) + chunk(b"IEND", b"")
 
 
-def jpeg(width, height):
+def jpeg(width, height, data=b"\xff" * 8):
+    """A whole JPEG: APP0, a frame header, one scan of `data` (its FF bytes coded as FF 00), EOI."""
     app0 = b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0"
     sof = b"\x08" + struct.pack(">HH", height, width) + b"\x01\x01\x11\0"
+    sos = b"\x01\x01\0\0\x3f\0"
     return (b"\xff\xd8\xff\xe0" + struct.pack(">H", len(app0) + 2) + app0
-            + b"\xff\xc0" + struct.pack(">H", len(sof) + 2) + sof + b"\xff\x00" * 8 + b"\xff\xd9")
+            + b"\xff\xc0" + struct.pack(">H", len(sof) + 2) + sof
+            + b"\xff\xda" + struct.pack(">H", len(sos) + 2) + sos + data.replace(b"\xff", b"\xff\x00") + b"\xff\xd9")
 
 
 def run(*args, cwd=None):
@@ -132,12 +139,9 @@ class CliTest(unittest.TestCase):
         a, missing, b = self.path("a.mp3"), self.path("missing.mp3"), self.path("b.mp3")
         write_mp3(a, b"Old", b"Singer")
         write_mp3(b, v1=False)
-        code, out, _ = run("set", "--v1", "Title=新歌", "--v2", "Track2=5", a, missing, b)
-        self.assertEqual(code, 1)
-        lines = out.splitlines()
-        self.assertEqual(lines[0], a + ": ok")
-        self.assertTrue(lines[1].startswith(missing + ": ") and lines[1] != missing + ": ok", lines[1])
-        self.assertEqual(lines[2], b + ": ok")
+        code, out, err = run("set", "--v1", "Title=新歌", "--v2", "Track2=5", a, missing, b)
+        self.assertEqual((code, out), (1, f"{a}: ok\n{b}: ok\n"))
+        self.assertTrue(err.startswith(missing + ": ") and err.count("\n") == 1, err)
         data = read(a)
         self.assertEqual(data[-128:-125], b"TAG")
         self.assertEqual(data[-125:-95].rstrip(b"\0"), "新歌".encode("gb2312"))
@@ -145,38 +149,40 @@ class CliTest(unittest.TestCase):
         self.assertEqual(data[:3], b"ID3")
         self.assertEqual(read(b)[-128:-125], b"TAG")
 
-    def interrupted(self, *args, count=1500):
-        """Runs the command over `count` new files and presses Ctrl+C once
-        its handler is in place; returns the files, their bytes before, the
-        exit status and the output lines."""
+    def interrupted(self, *args, count=1500, stop=signal.SIGINT, ignored=()):
+        """Runs the command over `count` new files, started with the signals
+        `ignored` ignored, and sends `stop` (Ctrl+C) once the handlers are in
+        place; returns the files, their bytes before, the exit status and the
+        lines of standard output and error."""
         files = [self.path("f%04d.mp3" % i) for i in range(count)]
         for i, f in enumerate(files):
             write_mp3(f, b"T%d" % i, b"A")
         before = {f: read(f) for f in files}
-        proc = subprocess.Popen([CLI, *args, *files], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        # SIGINT is caught once bit 1 of SigCgt is set.
+        proc = subprocess.Popen([CLI, *args, *files], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                preexec_fn=lambda: [signal.signal(s, signal.SIG_IGN) for s in ignored])
+        # A signal is caught once its bit (signal - 1) of SigCgt is set.
+        bits = (1 << (signal.SIGINT - 1)) | (0 if stop in ignored else 1 << (stop - 1))
         while proc.poll() is None:
             with open("/proc/%d/status" % proc.pid) as status:
                 caught = [line for line in status if line.startswith("SigCgt:")]
-            if caught and int(caught[0].split()[1], 16) & 0x2:
+            if caught and (int(caught[0].split()[1], 16) & bits) == bits:
                 break
-        proc.send_signal(signal.SIGINT)
-        out, _ = proc.communicate()
-        return files, before, proc.returncode, out.decode("utf-8").splitlines()
+        proc.send_signal(stop)
+        out, err = proc.communicate()
+        return files, before, proc.returncode, out.decode("utf-8").splitlines(), err.decode("utf-8").splitlines()
 
     def test_ctrl_c_stops_after_the_file_in_hand(self):
         for command in (["set", "--v1", "Title=Stopped"], ["rename", "--mask", "%2 renamed"]):
             with self.subTest(command[0]):
-                files, before, code, lines = self.interrupted(*command)
-                self.assertEqual(code, 130, lines[-3:])
-                self.assertEqual(len(lines), len(files) + 1)
-                left = [f for f, line in zip(files, lines) if line == f + ": not handled (interrupted)"]
+                files, before, code, lines, errors = self.interrupted(*command)
+                self.assertEqual(code, 130, errors[-3:])
+                # The walk goes in order: the files done come first, on
+                # standard output; those not reached and the count are errors.
+                done = len(lines)
+                left = files[done:]
                 self.assertTrue(left)
-                done = len(files) - len(left)
-                self.assertEqual(lines[-1], "cancelled after %d files, these %d files were not handled"
-                                 % (done, len(left)))
-                # The walk goes in order: the files done come first.
-                self.assertEqual(left, files[done:])
+                self.assertEqual(errors, [f + ": not handled (interrupted)" for f in left]
+                                 + ["cancelled after %d files, these %d files were not handled" % (done, len(left))])
                 for f in left:
                     self.assertEqual(read(f), before[f])
                 for f, line in zip(files[:done], lines):
@@ -227,9 +233,8 @@ class CliTest(unittest.TestCase):
         code, out, _ = run("rename", "--mask", "%1 - %2", "--track-format", "XX", one, two)
         self.assertEqual(code, 0)
         self.assertEqual(out, f"{one} -> {self.path('A - B.mp3')}\n{two} -> {self.path('A - B(1).mp3')}\n")
-        code, out, _ = run("rename", "--mask", "%2", "--replace", "/", three)
-        self.assertEqual(code, 1)
-        self.assertEqual(out, three + ': the new name holds a path separator or a control character, not renamed: "x/y"\n')
+        self.assertEqual(run("rename", "--mask", "%2", "--replace", "/", three),
+                         (1, "", three + ': the new name holds a path separator or a control character, not renamed: "x/y"\n'))
         self.assertTrue(os.path.exists(three))
         code, out, _ = run("rename", "--mask", "%2", three)
         self.assertEqual((code, out), (0, f"{three} -> {self.path('xy.mp3')}\n"))
@@ -267,12 +272,15 @@ class CliTest(unittest.TestCase):
         self.assertEqual(lines[0]["undone"], False)
         self.assertEqual([os.fsencode(line["old"]) for line in lines[1:]], [os.fsencode(a), b])
         write_mp3(a, b"taken")  # the first file's old name is taken since
-        code, out, _ = run_bytes("rename", "--undo")
+        code, out, err = run_bytes("rename", "--undo")
         self.assertEqual(code, 1)
         self.assertIn(b"Two.mp3 -> ", out)
-        self.assertIn(b"One.mp3: the old name is taken by another file, not restored", out)
+        self.assertTrue(err.endswith(b"One.mp3: the old name is taken by another file, not restored\n"), err)
         self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))), [b"One.mp3", b"a.mp3", os.path.basename(b)])
         self.assertEqual(read(a)[-125:-95].rstrip(b"\0"), b"taken")
+        os.remove(a)  # the name freed, the line left open is restored
+        self.assertEqual(run_bytes("rename", "--undo")[0], 0)
+        self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))), [b"a.mp3", os.path.basename(b)])
         self.assertEqual(run("rename", "--undo"), (0, "there is no rename to undo\n", ""))
         self.assertEqual(run("rename", "--undo", journal)[1], "there is no rename to undo\n")
         self.assertEqual(run("rename", "--undo", self.path("none.jsonl"))[0], 1)
@@ -289,8 +297,8 @@ class CliTest(unittest.TestCase):
         self.assertEqual([json.loads(line) for line in out.splitlines()],
                          [{"FileName": good, "match": True, "Artist": "王菲", "Title": "春天海洋", "Album": "唱游",
                            "Track": "002"}, {"FileName": odd, "match": False}])
-        code, out, _ = run("tag-from-name", "--mask", "%3/%7 %1 - %2", "--v1", "--v2", good, odd)
-        self.assertEqual((code, out), (1, f"{good}: ok\n{odd}: the file name does not match the mask, tags left alone\n"))
+        self.assertEqual(run("tag-from-name", "--mask", "%3/%7 %1 - %2", "--v1", "--v2", good, odd),
+                         (1, f"{good}: ok\n", f"{odd}: the file name does not match the mask, tags left alone\n"))
         self.assertEqual(read(odd), before)
         info = json.loads(run("info", good)[1])
         self.assertEqual((info["Artist"], info["Artist2"], info["Album2"], info["Track2"]), ("王菲", "王菲", "唱游", "002"))
@@ -373,7 +381,7 @@ class CliTest(unittest.TestCase):
             f.write(b"#EXTM3U\r\n")
         code, out, err = run("m3u", "import", self.path("sub/list.m3u8"), self.path("empty.m3u"))
         self.assertEqual(code, 1)
-        self.assertEqual(out, self.path("sub/../a&gt;.mp3") + "\n" + b + "\n")
+        self.assertEqual(out, self.path("a&gt;.mp3") + "\n" + b + "\n")
         self.assertIn(self.path("sub/missing.mp3") + ": ", err)
         self.assertIn(self.path("empty.m3u") + ": the playlist names no file", err)
 
@@ -383,9 +391,8 @@ class CliTest(unittest.TestCase):
             write_mp3(f, v1=False)
         self.assertEqual(run("set", "--v2", "Artist2=歌手", "--v2", "Title2=Song", v2)[0], 0)
         self.assertEqual(run("set", "--v2", "Title2=Song", "--v2", "Track2=5/12", track)[0], 0)
-        code, out, _ = run("rename", "--mask", "%1 - %2", v2, bare)
-        self.assertEqual(code, 1)
-        self.assertEqual(out, f"{v2} -> {self.path('歌手 - Song.mp3')}\n{bare}: the tags are empty, not renamed\n")
+        self.assertEqual(run("rename", "--mask", "%1 - %2", v2, bare),
+                         (1, f"{v2} -> {self.path('歌手 - Song.mp3')}\n", f"{bare}: the tags are empty, not renamed\n"))
         self.assertTrue(os.path.exists(bare))
         code, out, _ = run("rename", "--mask", "%7 %2", track)
         self.assertEqual((code, out), (0, f"{track} -> {self.path('05 Song.mp3')}\n"))
@@ -471,10 +478,10 @@ class CliTest(unittest.TestCase):
         playlist = self.path("list.m3u")
         self.assertEqual(run("m3u", "export", playlist, name)[0], 0)
         self.assertEqual(run("m3u", "import", playlist)[1], shown + "\n")
-        code, out, _ = run("rename", "--mask", "%2", name)
-        self.assertEqual(code, 1)
-        self.assertTrue(out.startswith(shown + ": "), out)
-        self.assertNotIn("\x1b", out)
+        code, out, err = run("rename", "--mask", "%2", name)
+        self.assertEqual((code, out), (1, ""))
+        self.assertTrue(err.startswith(shown + ": "), err)
+        self.assertNotIn("\x1b", err)
         bad = os.path.join(os.fsencode(self.dir), b"\xff.mp3")
         write_mp3(bad)
         code, out, _ = run_bytes("set", "--v2", "Title2=x", bad)
@@ -504,20 +511,26 @@ class CliTest(unittest.TestCase):
         out = self.path("out.png")
         self.assertEqual(run("cover", "export", a, out), (0, f"{a} -> {out}\n", ""))
         self.assertEqual(read(out), png(640, 480))
-        # An existing image is replaced; a song or another file is not, unless --force.
-        self.assertEqual(run("cover", "export", a, back)[0], 0)
-        self.assertEqual(read(back), png(640, 480))
-        code, _, err = run("cover", "export", a, b)
+        # An existing image is replaced; another file is not, unless --force; a song never is.
+        self.assertEqual(run("cover", "export", a, front)[0], 0)
+        self.assertEqual(read(front), png(640, 480))
+        notes = self.path("notes.png")
+        with open(notes, "wb") as f:
+            f.write(b"notes")
+        code, _, err = run("cover", "export", a, notes)
         self.assertEqual(code, 2)
         self.assertIn("not a JPEG or PNG image; --force", err)
-        self.assertEqual(run("cover", "export", "--force", a, b)[0], 0)
-        self.assertEqual(read(b), png(640, 480))
+        self.assertEqual(run("cover", "export", "--force", a, notes)[0], 0)
+        self.assertEqual(read(notes), png(640, 480))
+        song = read(b)
+        self.assertEqual(run("cover", "export", "--force", a, b)[0], 2)
+        self.assertEqual(read(b), song)
 
         self.assertEqual(run("cover", "remove", "--type", "3", a), (0, f"{a}: ok\n", ""))
         self.assertEqual([p["type"] for p in json.loads(run("info", a)[1])["Pictures"]], [4])
         # Without a front cover the first picture is exported.
-        self.assertEqual(run("cover", "export", a, out)[0], 0)
-        self.assertEqual(read(out), jpeg(300, 200))
+        self.assertEqual(run("cover", "export", a, self.path("out.jpg"))[0], 0)
+        self.assertEqual(read(self.path("out.jpg")), jpeg(300, 200))
         self.assertEqual(run("cover", "remove", a)[0], 0)
         self.assertEqual(json.loads(run("info", a)[1])["Pictures"], [])
         self.assertTrue(read(a).endswith(audio + id3v1(b"Song")))
@@ -585,15 +598,15 @@ class CliTest(unittest.TestCase):
         if os.geteuid() != 0:  # root reads any folder
             os.chmod(self.path("album/cd2"), 0)
             try:
-                code, out, _ = run("remove", "--recursive", "--v1", self.path("album"))
+                code, _, err = run("remove", "--recursive", "--v1", self.path("album"))
             finally:
                 os.chmod(self.path("album/cd2"), 0o755)
             self.assertEqual(code, 1)
-            self.assertTrue(out.startswith(self.path("album/cd2") + ": Permission denied\n"), out)
+            self.assertTrue(err.startswith(self.path("album/cd2") + ": Permission denied\n"), err)
 
     def test_fix_text_dry_run_lists_the_repairs_then_writes_them(self):
         a, right = self.path("a.mp3"), self.path("right.mp3")
-        tag = id3v2([("TIT2", b"\0" + "周杰伦".encode("gbk")), ("TPE1", utf16("å‘¨æ°ä¼¦")),
+        tag = id3v2([("TIT2", b"\0" + "周杰伦".encode("gbk")), ("TPE1", utf16("ä¸ƒé‡Œé¦™")),
                      ("TCOM", b"\0Beyonc\xe9")])
         with open(a, "wb") as f:
             f.write(tag + FRAME * 12 + id3v1("夜曲".encode("big5"), b"\xff\xfe\x81"))
@@ -604,14 +617,15 @@ class CliTest(unittest.TestCase):
         self.assertEqual([json.loads(line) for line in out.splitlines()], [
             {"FileName": a, "field": "Title", "old": "\ufffd]\u03a1", "new": "夜曲", "from": "big5"},
             {"FileName": a, "field": "Title2", "old": "周杰伦", "new": "周杰伦", "from": "gbk"},
-            {"FileName": a, "field": "Artist2", "old": "å‘¨æ°ä¼¦", "new": "周杰伦", "from": "utf-8 read as cp1252"},
+            {"FileName": a, "field": "Artist2", "old": "ä¸ƒé‡Œé¦™", "new": "七里香", "from": "utf-8 read as cp1252"},
+            {"FileName": a, "field": "Composer2", "old": "Beyonc\ufffd", "new": "Beyoncé", "from": "cp1252"},
         ])
         self.assertEqual(read(a), before)
         self.assertEqual(json.loads(run("fix-text", "--dry-run", "--v1", a)[1])["field"], "Title")
         self.assertEqual(run("fix-text", a, right), (0, f"{a}: ok\n{right}: ok\n", ""))
         info = json.loads(run("info", a)[1])
-        self.assertEqual((info["Title"], info["Title2"], info["Artist2"]), ("夜曲", "周杰伦", "周杰伦"))
-        self.assertIn(b"TCOM\0\0\0\x08\0\0\0Beyonc\xe9", read(a))  # Latin-1 that is meant: kept
+        self.assertEqual((info["Title"], info["Title2"], info["Artist2"]), ("夜曲", "周杰伦", "七里香"))
+        self.assertIn(utf16("Beyoncé"), read(a))  # Latin-1 that GBK misreads: its own reading
         self.assertIn(utf16("周杰伦"), read(a))  # Unicode on the disk, not GBK bytes
         self.assertEqual(read(a)[-128:], id3v1("夜曲".encode("gbk"), b"\xff\xfe\x81"))
         self.assertEqual(run("fix-text", "--dry-run", a), (0, "", ""))
@@ -620,9 +634,10 @@ class CliTest(unittest.TestCase):
         a = self.path("a.mp3")
         write_mp3(a, "사랑".encode("cp949"))
         before = read(a)
-        code, out, _ = run("fix-text", "--from", "cp949", a)
-        self.assertEqual((code, out), (1, f"{a}: the ID3v1 tag cannot hold the new text of Title, left as it is\n"))
-        self.assertEqual(read(a), before)
+        self.assertEqual(run("fix-text", "--from", "cp949", a),
+                         (1, "", f"{a}: the ID3v1 tag cannot hold the new text of Title, left as it is\n"))
+        self.assertEqual(read(a)[-128:], before[-128:])  # the ID3v1 bytes are kept,
+        self.assertEqual(json.loads(run("info", a)[1])["Title2"], "사랑")  # the text is saved in ID3v2
         code, _, err = run("fix-text", "--from", "klingon", a)
         self.assertEqual(code, 2)
         self.assertIn("unknown code page 'klingon'", err)
@@ -670,9 +685,8 @@ class CliTest(unittest.TestCase):
         self.assertEqual(data[-65:-35].rstrip(b"\0"), "范特西".encode("big5"))
         self.assertEqual(data[-125:-65], id3v1("七里香".encode("big5"), "周杰倫".encode("big5"))[3:63])
         # A value that does not fit is saved and named, without failing.
-        code, out, _ = run("--legacy-encoding", "big5", "set", "--v1", "Artist=周杰伦", big5)
-        self.assertEqual(code, 0)
-        self.assertEqual(out, big5 + ": ok\n" + big5 + ': ID3v1 value cut or with characters lost ("?")\n')
+        self.assertEqual(run("--legacy-encoding", "big5", "set", "--v1", "Artist=周杰伦", big5),
+                         (0, big5 + ": ok\n", big5 + ': ID3v1 value cut or with characters lost ("?")\n'))
         self.assertEqual(read(big5)[-95:-65].rstrip(b"\0"), "周杰".encode("big5") + b"?")
 
     def test_unknown_legacy_encodings_are_usage_errors(self):

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,44 @@ TEST_F(ListCommandsTest, AddFolderTakesTheMp3FilesOfThatFolderOnly) {
     EXPECT_TRUE(AddFolder(List, Cache, Dir.Path() + "/").Items().size() == 1);  // again: duplicates passed over
     EXPECT_EQ(List.RowCount(), 4u);
     EXPECT_TRUE(AddFolder(List, Cache, Dir / "nonexistent").Empty());
+}
+
+// Runs the test from another folder, as a user runs the program.
+class TWorkingFolder {
+public:
+    explicit TWorkingFolder(const std::filesystem::path& folder) : Old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~TWorkingFolder() { std::filesystem::current_path(Old_); }
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path Old_;
+};
+
+TEST_F(ListCommandsTest, EveryAddNamesARowByItsOneAbsoluteSpelling) {
+    std::filesystem::create_directories(Dir / "A/B");
+    WriteMp3(Dir / "A/B/s.mp3");
+    const TWorkingFolder inA(Dir / "A");
+    const std::vector<std::string> spellings = {"B/s.mp3", "./B//s.mp3", "../A/B/s.mp3", Dir / "A/./B/s.mp3"};
+    struct TAdd {
+        const char* Name;
+        std::function<TReport(TTrackList&, TMp3Cache&)> Run;
+    };
+    const TAdd adds[] = {
+        {"AddPaths", [&](TTrackList& list, TMp3Cache& cache) { return AddPaths(list, cache, spellings); }},
+        {"AddFiles", [&](TTrackList& list, TMp3Cache& cache) { return AddFiles(list, cache, spellings); }},
+        {"AddUnloaded", [&](TTrackList& list, TMp3Cache&) { return AddUnloaded(list, spellings); }},
+        {"AddFolder", [](TTrackList& list, TMp3Cache& cache) { return AddFolder(list, cache, "B/."); }},
+        {"AddTree", [](TTrackList& list, TMp3Cache& cache) { return AddTree(list, cache, "../A"); }},
+    };
+    for (const TAdd& add : adds) {
+        SCOPED_TRACE(add.Name);
+        TTrackList list;
+        EXPECT_TRUE(add.Run(list, Cache).Empty());
+        EXPECT_EQ(Paths(list), (std::vector<std::string>{Dir / "A/B/s.mp3"}));
+    }
 }
 
 TEST_F(ListCommandsTest, AddFilesGoesOnPastAnUnloadableFile) {

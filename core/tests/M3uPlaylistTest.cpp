@@ -121,6 +121,31 @@ TEST_F(M3uFilesTest, ExportThenImportGivesTheSameRows) {
             EXPECT_EQ(imported.CellText(row, column), List.CellText(row, column));
 }
 
+// A name that is not UTF-8 (GBK bytes, as archives from Windows hold) is
+// written as its bytes and found by them again, though its GBK reading names
+// another file; a line is decoded only when its bytes name no file, and each
+// line by itself.
+TEST_F(M3uFilesTest, NamesThatAreNotUtf8AreFoundByTheirBytes) {
+    const std::string gbk = Dir / "\xB8\xE8.mp3";
+    const std::string utf8 = Dir / "歌.mp3";
+    WriteTagged(gbk, "", "");
+    WriteTagged(utf8, "", "");
+    const std::vector<std::string> files = {gbk, utf8};
+    AddPaths(List, Cache, files);
+    for (const char* name : {"out.m3u", "out.m3u8"}) {
+        ASSERT_TRUE(ExportList(List, Cache, Dir / name).Empty());
+        EXPECT_NE(ReadBytes(Dir / name).find("\r\n" + gbk + "\r\n"), std::string::npos);
+        TTrackList imported;
+        EXPECT_TRUE(ImportList(imported, Cache, Dir / name).Empty()) << name;
+        EXPECT_EQ(Paths(imported), files) << name;
+    }
+    testing::WriteMp3(Dir / "c 歌.mp3");
+    WriteBytes(Dir / "mixed.m3u", "\xB8\xE8.mp3\nc \xB8\xE8.mp3\nc 歌.mp3\n");
+    TTrackList imported;
+    EXPECT_TRUE(ImportList(imported, Cache, Dir / "mixed.m3u").Empty());
+    EXPECT_EQ(Paths(imported), (std::vector<std::string>{gbk, Dir / "c 歌.mp3"}));
+}
+
 TEST_F(M3uFilesTest, ExportOfAnEmptyListAndOfAnUnloadableRow) {
     EXPECT_TRUE(ExportList(List, Cache, Dir / "empty.m3u").Empty());
     EXPECT_EQ(ReadBytes(Dir / "empty.m3u"), "#EXTM3U\r\n");
@@ -171,7 +196,7 @@ TEST_F(M3uFilesTest, ImportReadsPlaylistsOfOtherPrograms) {
 
     const std::vector<std::string> chosen = {Dir / "utf8.m3u8", Dir / "sub/legacy.m3u", Dir / "empty.m3u"};
     const TReport report = ImportLists(List, Cache, chosen);
-    EXPECT_EQ(Paths(List), (std::vector<std::string>{files[0], files[1], Dir / "sub/../c.mp3"}));
+    EXPECT_EQ(Paths(List), (std::vector<std::string>{files[0], files[1], files[2]}));
     ASSERT_EQ(report.Items().size(), 2u) << report.Text();
     EXPECT_EQ(report.Items()[0].Path, Dir / "missing.mp3");
     EXPECT_EQ(report.Items()[1], (TReportItem{Dir / "empty.m3u", "the playlist names no file"}));

@@ -10,7 +10,8 @@ reason on its line). The rounds stop early when the time budget is spent, so
 that the sanitizer build stays within its limit.
 
 Then a save in a folder that allows no new file: it succeeds in place and
-says so ("FILE: saved in place (the folder does not allow a new file)").
+says so on standard error ("FILE: saved in place (the folder does not allow a
+new file)").
 
 Usage: check_concurrent.py VARNEL_CLI
 """
@@ -170,8 +171,10 @@ def saved_in_place(cli, folder):
     proc = subprocess.run(prefix + [cli, "set", "--v2", "Title2=" + "t" * 500, path], capture_output=True)
     os.chmod(locked, 0o755)
     out = proc.stdout.decode("utf-8", "replace").splitlines()
+    err = proc.stderr.decode("utf-8", "replace").splitlines()
     failures = []
-    if proc.returncode != 0 or out != [path + ": ok", path + IN_PLACE_NOTICE]:
+    # The file's line is data; the warning goes with the errors.
+    if proc.returncode != 0 or out != [path + ": ok"] or err != [path + IN_PLACE_NOTICE]:
         failures.append("saved in place: exit status %d, output %r, errors %r"
                         % (proc.returncode, out, proc.stderr.decode("utf-8", "replace")))
     with open(path, "rb") as f:

@@ -105,8 +105,9 @@ class Edges:
         other = self.copy("mutagen_v23_utf16_rich.mp3", "other.mp3")
         proc = self.run("set", "--v2", "Title2=新", "missing.mp3", "folder.mp3", "other.mp3")
         self.check("set past failures", "exit status", proc.returncode, 1)
-        out = proc.stdout.decode("utf-8")
-        self.check("set past failures", "one line per file", len(out.splitlines()), 3, source=out)
+        out, err = proc.stdout.decode("utf-8"), proc.stderr.decode("utf-8")
+        self.check("set past failures", "the file done on stdout", out.splitlines(), ["other.mp3: ok"], source=out)
+        self.check("set past failures", "a line per failed file on stderr", len(err.splitlines()), 2, source=err)
         self.check("set past failures", "later file written", oracle.id3v2_values(oracle.load_id3(other))["Title2"], "新")
 
     def read_only(self):

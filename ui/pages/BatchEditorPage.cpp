@@ -56,7 +56,7 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     chkV1Track = Named(new QCheckBox(Q("音轨"), grpBID3v1), "chkV1Track");
     edtBV1Track = Named(new QLineEdit(grpBID3v1), "edtBV1Track");
     edtBV1Track->setValidator(new QIntValidator(1, 255, edtBV1Track));
-    edtBV1Track->setToolTip(Q("ID3v1.1 标签的音轨号（1–255）"));
+    edtBV1Track->setToolTip(Q("ID3v1.1 标签的音轨号（1–255），留空则清除音轨号"));
     edtBV1Track->setMaximumWidth(60);
     {
         // In the grid's stretch row, which moves below it.
@@ -156,9 +156,14 @@ core::TBatchSettings TBatchEditorPage::BatchSettings() const {
     settings.ID3v2 = ActionOf(*chkBID3v2);
     ReadFields(V1_, settings.V1);
     ReadFields(V2_, settings.V2);
-    // With the numbering each file's own number goes there instead.
-    if (chkV1Track->isChecked() && !chkBID3v1->isChecked())
-        settings.Id3v1Track = core::Id3v1TrackByte(S(edtBV1Track->text()));
+    // With the numbering each file's own number goes there instead. Empty
+    // clears the files' track bytes; a text that is no number of 1 to 255
+    // writes none.
+    if (chkV1Track->isChecked() && !chkBID3v1->isChecked()) {
+        const std::string typed = S(edtBV1Track->text());
+        const std::uint8_t track = core::Id3v1TrackByte(typed);
+        if (typed.empty() || track != 0) settings.Id3v1Track = track;
+    }
     settings.Pictures = Cover->PictureEdits();
     settings.FixText = chkBFixText->isChecked();
     if (chkAutoNumber != nullptr && chkAutoNumber->isChecked())

@@ -66,6 +66,12 @@ private slots:
         QCOMPARE(TrackOnDisk(path), 8);
         Child<QPushButton>(form, "btnReset")->click();  // filled again from the record
         QCOMPARE(track->text(), QStringLiteral("8"));
+        // Emptied, the block holds no track any more.
+        track->clear();
+        Child<QPushButton>(form, "btnUpdate")->click();
+        QCOMPARE(TrackOnDisk(path), 0);
+        Child<QPushButton>(form, "btnReset")->click();
+        QCOMPARE(track->text(), QString());
         QVERIFY(boxes.Seen().empty());
     }
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,24 @@ private slots:
         // Only the shown file, ticked by hand, was renamed.
         QVERIFY(QFileInfo::exists(InFolder("ÖÜ½ÜÂ×.mp3")));
         for (const QString& path : Paths_) QVERIFY(QFileInfo::exists(path));
+    }
+
+    // Without a journal nothing is renamed, and the error box says why.
+    void noFileIsRenamedWhenTheJournalCannotBeWritten() {
+        const QString state = QDir(IsolateSettings().path()).filePath(QStringLiteral("state"));
+        QVERIFY(QDir().mkpath(state));
+        QVERIFY(QDir(QDir(state).filePath(QStringLiteral("varnel"))).removeRecursively());
+        QFile blocker(QDir(state).filePath(QStringLiteral("varnel")));  // where the journal's folder goes
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Boxes_->ShootNext(QStringLiteral("rename-without-journal"));
+        ShowPlan(true);
+        QVERIFY(blocker.remove());
+        for (int row = 0; row < 4; ++row) QCOMPARE(Cell(row), Paths_[row]);
+        for (const QString& path : Paths_) QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(Boxes_->Seen().size(), 1u);
+        QVERIFY(Boxes_->Seen()[0].Text.contains(QStringLiteral("无法写入重命名记录，未重命名任何文件")));
+        QCOMPARE(Boxes_->Seen()[0].Icon, QMessageBox::Critical);
     }
 };
 

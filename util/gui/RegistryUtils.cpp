@@ -22,7 +22,7 @@ std::unique_ptr<QSettings> OpenStore() {
 #ifdef Q_OS_WIN
     return std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat);
 #else
-    // One file per user: $XDG_CONFIG_HOME/CorvaneSoft/Varnel.conf (tests move
+    // One file per user: $XDG_CONFIG_HOME/CorvaneSoft/Varnel.ini (tests move
     // it with QSettings::setPath).
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("CorvaneSoft"),
                                        QStringLiteral("Varnel"));

@@ -41,6 +41,38 @@ TEST(FileUtilsPaths, SplitsAtTheLastSeparator) {
     EXPECT_EQ(IncludeTrailingSeparator("/m"), "/m/");
 }
 
+struct TNormalCase {
+    const char* Name;
+    std::string Typed;
+    std::string Normal;  // "@" stands for the working folder
+};
+
+class AbsoluteNormalPathTest : public ::testing::TestWithParam<TNormalCase> {};
+
+TEST_P(AbsoluteNormalPathTest, GivesOneSpellingPerPath) {
+    const std::string here = fs::current_path().string();
+    std::string expected = GetParam().Normal;
+    if (expected.starts_with('@')) expected = here + expected.substr(1);
+    EXPECT_EQ(AbsoluteNormalPath(GetParam().Typed), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AbsoluteNormalPathTest,
+    ::testing::Values(TNormalCase{"Relative", "s.mp3", "@/s.mp3"}, TNormalCase{"Dot", ".", "@"},
+                      TNormalCase{"DotSlash", "./s.mp3", "@/s.mp3"},
+                      TNormalCase{"Absolute", "/m/A/s.mp3", "/m/A/s.mp3"},
+                      TNormalCase{"DotsAndDoubleSlashes", "/m//A/./B/../s.mp3", "/m/A/s.mp3"},
+                      TNormalCase{"TrailingSeparator", "/m/A/", "/m/A"}, TNormalCase{"UpPastTheRoot", "/../../m", "/m"},
+                      TNormalCase{"Root", "//", "/"}, TNormalCase{"DotsInNames", "/m/..a/b../.c", "/m/..a/b../.c"},
+                      TNormalCase{"Empty", "", ""}),
+    [](const ::testing::TestParamInfo<TNormalCase>& param) { return std::string(param.param.Name); });
+
+TEST_F(FileUtilsTest, AbsoluteNormalPathKeepsALinkToAFile) {
+    Touch("real.mp3");
+    fs::create_symlink(At("real.mp3"), At("link.mp3"));
+    EXPECT_EQ(AbsoluteNormalPath(Dir + "/./link.mp3"), Dir + "/link.mp3");
+}
+
 TEST_F(FileUtilsTest, FindFilesByExtKeepsMp3FilesAndLinksSortedIgnoringCase) {
     for (const char* name : {"c.mp3", "a.mp3", "B.MP3", ".hidden.mp3", "d.mp3x", "e.wav", "f.Mp3"}) Touch(name);
     fs::create_directory(At("folder.mp3"));
