@@ -6,7 +6,8 @@
 namespace varnel::core {
 
 bool LooksMisread(std::string_view text) {
-    return text.find("\xEF\xBF\xBD") != std::string_view::npos || tags::DetectMojibake(text).has_value();
+    return text.find("\xEF\xBF\xBD") != std::string_view::npos || tags::DetectMojibake(text).has_value() ||
+           !tags::IsPlausible(text);
 }
 
 std::vector<bool> SuspectNames(const TRenamePlan& plan, const TTrackList& list) {

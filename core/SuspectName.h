@@ -14,7 +14,8 @@
 
 namespace varnel::core {
 
-// Text that holds U+FFFD or is recognised as a wrong conversion.
+// Text that holds U+FFFD, is recognised as a wrong conversion, or reads as
+// no language would write it (tags/TextDetect's plausibility).
 bool LooksMisread(std::string_view text);
 
 // For each step of the plan: it gives a new name that LooksMisread, or that

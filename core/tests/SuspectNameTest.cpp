@@ -20,6 +20,7 @@ TEST_P(LooksMisreadTest, Text) { EXPECT_EQ(LooksMisread(GetParam().Text), GetPar
 INSTANTIATE_TEST_SUITE_P(Names, LooksMisreadTest,
                          ::testing::Values(TMisreadCase{"ReplacementCharacter", "01 綡腞\xEF\xBF\xBDg - る.mp3", true},
                                            TMisreadCase{"GbkReadAsLatin1", "ÖÜ½ÜÂ×", true},
+                                           TMisreadCase{"Japanese", "01 さくら - 森山直太朗.mp3", false},
                                            TMisreadCase{"Chinese", "01 周杰伦 - 晴天.mp3", false},
                                            TMisreadCase{"RealLatin1", "Beyoncé - Halo.mp3", false},
                                            TMisreadCase{"Ascii", "Track 01.mp3", false}),
