@@ -142,35 +142,18 @@ UChar32 FirstCodePoint(const char* text) {
 // The readings of the Han characters met so far.
 class TReadings {
 public:
-    // The readings besides Of(c) (none for most characters).
-    const std::vector<std::string>* OthersOf(UChar32 c) {
-        const std::string& first = Of(c);
-        const std::lock_guard<std::mutex> lock(Mutex_);
+    // The readings besides Of(c) (none for most characters). Made once, at
+    // the start, so that no caller's list changes under another thread.
+    const std::vector<std::string>* OthersOf(UChar32 c) const {
         const auto found = Others_.find(c);
-        if (found == Others_.end()) return nullptr;
-        std::erase(found->second, first);
-        return found->second.empty() ? nullptr : &found->second;
+        return found == Others_.end() ? nullptr : &found->second;
     }
 
     const std::string& Of(UChar32 c) {
         const std::lock_guard<std::mutex> lock(Mutex_);
         const auto found = Readings_.find(c);
         if (found != Readings_.end()) return found->second;
-        std::string reading;
-        if (Latin_) {
-            icu::UnicodeString text(c);
-            Latin_->transliterate(text);
-            std::string latin;
-            text.toUTF8String(latin);
-            for (const char ch : latin) {
-                if (ch >= 'A' && ch <= 'Z') {
-                    reading += static_cast<char>(ch - 'A' + 'a');
-                } else if (ch >= 'a' && ch <= 'z') {
-                    reading += ch;
-                }
-            }
-        }
-        return Readings_.emplace(c, std::move(reading)).first->second;
+        return Readings_.emplace(c, Transliterated(c)).first->second;
     }
 
     static TReadings& Instance() {
@@ -185,15 +168,37 @@ private:
         // Without ICU's data the filter still matches the texts themselves.
         if (U_FAILURE(status)) Latin_.reset();
         for (const TOtherReadings& row : kOtherReadings) {
-            std::vector<std::string>& readings = Others_[FirstCodePoint(row.Character)];
-            for (const char* reading : row.Readings) readings.emplace_back(reading);
+            const UChar32 c = FirstCodePoint(row.Character);
+            const std::string& first = Readings_.emplace(c, Transliterated(c)).first->second;
+            std::vector<std::string> others;
+            for (const char* reading : row.Readings)
+                if (reading != first) others.emplace_back(reading);
+            if (!others.empty()) Others_.emplace(c, std::move(others));
         }
     }
 
+    // ICU's reading in lowercase ASCII letters ("" without one).
+    std::string Transliterated(UChar32 c) const {
+        std::string reading;
+        if (!Latin_) return reading;
+        icu::UnicodeString text(c);
+        Latin_->transliterate(text);
+        std::string latin;
+        text.toUTF8String(latin);
+        for (const char ch : latin) {
+            if (ch >= 'A' && ch <= 'Z') {
+                reading += static_cast<char>(ch - 'A' + 'a');
+            } else if (ch >= 'a' && ch <= 'z') {
+                reading += ch;
+            }
+        }
+        return reading;
+    }
+
     std::mutex Mutex_;
-    std::unordered_map<UChar32, std::vector<std::string>> Others_;
     std::unique_ptr<icu::Transliterator> Latin_;
     std::unordered_map<UChar32, std::string> Readings_;
+    std::unordered_map<UChar32, std::vector<std::string>> Others_;
 };
 
 // Walks the code points of UTF-8 text; a malformed byte counts as U+FFFD.
