@@ -5,6 +5,7 @@
 
 #include "core/CoverCommands.h"
 #include "core/ListCommands.h"
+#include "tags/Mp3Writer.h"
 
 namespace varnel::core {
 
@@ -70,21 +71,25 @@ void CopyToID3v1(TTagEditorState& state) {
     for (const auto& [v1, v2] : kSharedFields) state.Text(v1) = state.Text(v2);
 }
 
+void SaveTags(TMp3& record, tags::TTagActions actions, tags::TCommitQueue* commits) {
+    if (commits)
+        tags::TMp3Writer(record, *commits).Save(actions);
+    else
+        record.Save(actions);
+}
+
 void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved) {
-    if (state.ID3v1) {
+    using tags::TTagAction;
+    if (state.ID3v1)
         for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
             record.SetText(static_cast<TId3v1Field>(i), state.V1[i]);
-        record.SaveID3v1();
-        if (afterID3v1Saved) afterID3v1Saved();
-    } else {
-        record.RemoveID3v1();
-    }
-    if (state.ID3v2) {
+    if (state.ID3v2)
         for (std::size_t i = 0; i < kEditorId3v2Count; ++i) record.SetText(kEditorId3v2Fields[i], state.V2[i]);
-        SaveWithPictureEdits(record, state.PictureEdits, [&] { record.SaveID3v2(); });
-    } else {
-        record.RemoveID3v2();
-    }
+    const tags::TTagActions actions{state.ID3v1 ? TTagAction::Save : TTagAction::Remove,
+                                    state.ID3v2 ? TTagAction::Save : TTagAction::Remove};
+    SaveWithPictureEdits(record, state.ID3v2 ? state.PictureEdits : std::vector<tags::TPictureEdit>{},
+                         [&] { SaveTags(record, actions); });
+    if (state.ID3v1 && afterID3v1Saved) afterID3v1Saved();
 }
 
 TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache) {

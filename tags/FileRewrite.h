@@ -6,8 +6,8 @@
 //
 // How the change reaches the disk:
 //   - when every range stays where it is (a tag of the same length replaced,
-//     an ID3v1 tag appended or cut off), only the new bytes are written, or
-//     the file is cut, in place;
+//     an ID3v1 tag appended or cut off) and the change is one write or one
+//     cut, only the new bytes are written, or the file is cut, in place;
 //   - otherwise the new content goes to a new file in the same folder
 //     (unnamed while it is written, where the file system allows), which is
 //     given the original's extended attributes, owner and permissions,
@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -112,7 +113,13 @@ public:
 private:
     void CheckPlan(const TRewritePlan& plan) const;
     bool RangesStayInPlace(const TRewritePlan& plan) const;
-    void WriteInPlace(const TRewritePlan& plan);
+    struct TInPlaceChange {
+        std::int64_t Position;
+        std::string_view New;  // in the plan's bytes
+        std::string Old;
+    };
+    std::vector<TInPlaceChange> InPlaceChanges(const TRewritePlan& plan);
+    void WriteInPlace(const TRewritePlan& plan, const std::vector<TInPlaceChange>& changes);
     // Commits what needs no new file; otherwise returns nothing.
     std::optional<TRewriteMethod> Start(const TRewritePlan& plan);
     // The new file written, flushed and renamed over the original; false

@@ -149,6 +149,14 @@ struct TFileStamp {
     bool operator==(const TFileStamp&) const = default;
 };
 
+// What one save does with each tag of the file.
+enum class TTagAction : std::uint8_t { Keep, Save, Remove };
+struct TTagActions {
+    TTagAction ID3v1 = TTagAction::Keep;
+    TTagAction ID3v2 = TTagAction::Keep;
+    bool operator==(const TTagActions&) const = default;
+};
+
 enum class TVbrHeader : std::uint8_t { None, Xing, Info, Vbri };
 
 // How much of a file a load reads. Whole: both tags, the pictures' facts and
@@ -313,6 +321,11 @@ public:
     // alone as long as this record has not written the tag since the load;
     // SaveID3v1 when the block would be the file's own or the file has none
     // and the block would hold nothing).
+    // Save does what `actions` say with both tags in one write: one lock, one
+    // new file (or one change in place), so that a kill leaves both tags old
+    // or both new. A tag whose action would change nothing is left as the
+    // file holds it; the four others are Save with one tag's action.
+    void Save(TTagActions actions);
     void SaveID3v1();
     void RemoveID3v1();
     void SaveID3v2();

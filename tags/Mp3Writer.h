@@ -1,8 +1,8 @@
 #pragma once
 
-// The four write operations of TMp3, on a chosen file-system interface so
+// The write operations of TMp3, on a chosen file-system interface so
 // that tests can make the file system fail at any step. TMp3's own
-// SaveID3v1 ... RemoveID3v2 run them on the real file system.
+// Save, SaveID3v1 ... RemoveID3v2 run them on the real file system.
 
 #include <cstddef>
 #include <memory>
@@ -31,6 +31,9 @@ public:
     // undone by it.
     TMp3Writer(TMp3& mp3, TCommitQueue& commits);
 
+    // Both tags in one write (see TMp3::Save); the four below are Save with
+    // one tag's action.
+    void Save(TTagActions actions);
     void SaveID3v1();
     void RemoveID3v1();
     void SaveID3v2();
