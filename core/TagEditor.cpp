@@ -78,6 +78,10 @@ void SaveTags(TMp3& record, tags::TTagActions actions, tags::TCommitQueue* commi
         record.Save(actions);
 }
 
+void SetKeepFileTime(bool keep) { tags::SetKeepModifiedTime(keep); }
+
+bool KeepFileTime() { return tags::KeepModifiedTime(); }
+
 void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved) {
     using tags::TTagAction;
     if (state.ID3v1)

@@ -86,6 +86,11 @@ void CopyToID3v1(TTagEditorState& state);
 // tags::TMp3Writer). Throws at a failure; the file is then as it was.
 void SaveTags(tags::TMp3& record, tags::TTagActions actions, tags::TCommitQueue* commits = nullptr);
 
+// Whether every save puts the file's modification time back as it was (off
+// until set; the window's 保存时保留文件修改时间, varnel-cli --keep-time).
+void SetKeepFileTime(bool keep);
+bool KeepFileTime();
+
 // Writes the state into the record and the file in one save: with the ID3v1
 // box, the six setters and the tag saved, else removed; with the ID3v2 box,
 // the 22 setters, the picture edits and the tag saved, else removed.

@@ -207,13 +207,21 @@ TRewriteMethod TFileRewrite::FinishReplacement() {
 TRewriteMethod TFileRewrite::ReplaceOrRewriteInPlace(const TRewritePlan& plan) {
     if (Replace(plan)) return TRewriteMethod::Replaced;
     RewriteInPlace(plan);
+    if (KeepTime_) {
+        try {
+            Io_.SetModifiedTime(Fd_, Status_.st_mtim);
+        } catch (const std::system_error&) {
+            // The content is written; a file the process does not own keeps
+            // the time of the write.
+        }
+    }
     NewStatus_ = StatusAfterWrite(Fd_);
     return TRewriteMethod::RewrittenInPlace;
 }
 
 std::optional<TRewriteMethod> TFileRewrite::Start(const TRewritePlan& plan) {
     CheckPlan(plan);
-    if (!RangesStayInPlace(plan)) return std::nullopt;
+    if (KeepTime_ || !RangesStayInPlace(plan)) return std::nullopt;
     const std::vector<TInPlaceChange> changes = InPlaceChanges(plan);
     // Two writes in place (both tags, or a tag and the cut of another) could
     // be parted by a kill, leaving one new and the other old: such a change
@@ -331,6 +339,7 @@ void TFileRewrite::WriteTemporary(const TRewritePlan& plan) {
                 Io_.WriteAt(tempFd, p.Bytes.data(), p.Bytes.size(), position);
             position += p.Length;
         }
+        if (KeepTime_) Io_.SetModifiedTime(tempFd, Status_.st_mtim);
         // The disk may start on the data now, while the rest is prepared.
         Io_.StartWriteBack(tempFd);
         Io_.CopyExtendedAttributes(Fd_, tempFd);

@@ -104,6 +104,12 @@ public:
     // outcome holds no lock another process may be waiting for.
     TRewriteMethod FinishReplacement();
 
+    // Gives the changed file the original's modification time, for players
+    // and backups that sort by it. The change then always goes through a new
+    // file (unless the folder refuses one), so that the file's inode tells it
+    // from the old one: its size and time may both be the old ones.
+    void KeepModifiedTime() { KeepTime_ = true; }
+
     // The file's status after Commit (its new length and modification time).
     const struct stat& NewStatus() const { return NewStatus_; }
 
@@ -149,6 +155,7 @@ private:
     std::unique_ptr<TTemporaryFile> Temp_;  // the new file, until it replaces the original
     TRewritePlan Plan_;                     // a begun commit's plan
     bool ReplacementDue_ = false;           // BeginCommit left the replacement to do
+    bool KeepTime_ = false;
 };
 
 // Makes the file hold exactly `bytes`, replaced as a whole

@@ -141,11 +141,16 @@ struct TTagValue {
     bool Changed() const { return WriteAnew || Text != ReadText; }
 };
 
-// Size and modification time of the file, as loaded or as last written by
-// this record, so that callers can tell when another program changed it.
+// Size, modification time and inode of the file, as loaded or as last
+// written by this record, so that callers can tell when another program
+// changed it. The inode tells a file put in the path's place apart even when
+// its size and time are the old ones (a save that kept the time makes a new
+// file).
 struct TFileStamp {
     std::int64_t Size = -1;
     std::filesystem::file_time_type ModifiedTime{};
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
     bool operator==(const TFileStamp&) const = default;
 };
 

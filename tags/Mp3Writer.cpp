@@ -1,6 +1,7 @@
 #include "tags/Mp3Writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "tags/FileReader.h"
@@ -13,6 +14,8 @@
 namespace varnel::tags {
 
 namespace {
+
+std::atomic<bool> gKeepModifiedTime{false};
 
 void RequireFile(const TMp3& mp3) {
     if (mp3.FileName().empty()) throw EMp3Error("", ReasonText(TReason::NoFile));
@@ -30,6 +33,10 @@ bool HoldsPicture(std::string_view tag) {
 }
 
 }  // namespace
+
+void SetKeepModifiedTime(bool keep) { gKeepModifiedTime.store(keep, std::memory_order_relaxed); }
+
+bool KeepModifiedTime() { return gKeepModifiedTime.load(std::memory_order_relaxed); }
 
 // Where the tags stand in the file now, read from the file itself: another
 // program may have changed it since the record was loaded.
@@ -59,6 +66,7 @@ std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
     if (Mp3_.LoadMode_ != TLoadMode::Whole)
         throw std::logic_error("a record loaded for its tags alone cannot be written");
     auto file = std::make_unique<TFileRewrite>(Mp3_.FileName(), Io_, ChunkSize_);
+    if (KeepModifiedTime()) file->KeepModifiedTime();
     // Checked under the lock, after the file's own earlier writes (which set
     // the stamp): what differs now is another program's change, which a save
     // from this record would overwrite. A record never loaded has nothing to

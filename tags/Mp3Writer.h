@@ -17,6 +17,12 @@ namespace varnel::tags {
 
 class TFileReader;
 
+// Whether saves put each file's modification time back as it was (off until
+// set), for players and backups that sort by it. The record's stamp is then
+// the file's after the save: the old time, the new inode.
+void SetKeepModifiedTime(bool keep);
+bool KeepModifiedTime();
+
 class TMp3Writer {
 public:
     TMp3Writer(TMp3& mp3, TRewriteIo& io, std::size_t chunkSize = TFileRewrite::kDefaultChunkSize);

@@ -581,6 +581,57 @@ INSTANTIATE_TEST_SUITE_P(
         TBothTagsCase{"NothingToRemove", "", {TTagAction::Remove, TTagAction::Keep}, std::nullopt}),
     [](const auto& param) { return std::string(param.param.Name); });
 
+// With the time kept, every save gives the file its modification time back,
+// and goes through a new file: a record loaded before the save, whose size
+// and time may be the file's again, is still refused by the new inode.
+struct TKeepTimeCase {
+    const char* Name;
+    TTagActions Actions;
+    bool FolderRefusesNewFiles;
+    TRewriteMethod Method;
+};
+void PrintTo(const TKeepTimeCase& c, std::ostream* os) { *os << c.Name; }
+
+class Mp3WriteKeepingTheTime : public Mp3Write, public ::testing::WithParamInterface<TKeepTimeCase> {
+protected:
+    void SetUp() override { SetKeepModifiedTime(true); }
+    void TearDown() override { SetKeepModifiedTime(false); }
+};
+
+TEST_P(Mp3WriteKeepingTheTime, PutsTheTimeBackAndStillCatchesAnOlderRecord) {
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)), V1Block("Old"));
+    const struct timespec old[2] = {{0, UTIME_OMIT}, {1'000'000'000, 123}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), old, 0), 0);
+    TMp3 mp3(Path);
+    TMp3 earlier(Path);
+    mp3.SetTitle("New");
+    mp3.SetTitle2("New");
+    TFaultyIo io;
+    if (GetParam().FolderRefusesNewFiles) io.Fail(TStep::CreateTemporary, EACCES);
+    TMp3Writer writer(mp3, io);
+    writer.Save(GetParam().Actions);
+    EXPECT_EQ(writer.LastMethod(), GetParam().Method);
+    struct stat after {};
+    ::stat(Path.c_str(), &after);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1'000'000'000);
+    EXPECT_EQ(after.st_mtim.tv_nsec, 123);
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_TRUE(BookkeepingMatches(mp3));
+    if (!GetParam().FolderRefusesNewFiles) {
+        earlier.SetTitle2("Other");
+        EXPECT_THROW(TMp3Writer(earlier, io).SaveID3v2(), EMp3Error);
+        EXPECT_EQ(TMp3(Path).Title2(), GetParam().Actions.ID3v2 == TTagAction::Save ? "New" : "Old");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mp3WriteKeepingTheTime,
+    ::testing::Values(TKeepTimeCase{"SameLengthTag", kId3v2Only, false, TRewriteMethod::Replaced},
+                      TKeepTimeCase{"Id3v1Block", kId3v1Only, false, TRewriteMethod::Replaced},
+                      TKeepTimeCase{"BothTags", kBothTags, false, TRewriteMethod::Replaced},
+                      TKeepTimeCase{"FolderRefusesNewFiles", kBothTags, true, TRewriteMethod::RewrittenInPlace}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
 // The written file's status cannot be read back: the write is done and the
 // record's stamp still has the length it wrote (only its time is unknown).
 struct TStatusUnreadableCase {
