@@ -334,7 +334,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         LegacyEncodingMenu->actions().at(chosen)->setChecked(true);
     }
     {
-        // Off unless chosen, so that saves keep today's times.
+        // Off unless chosen: a save then gives the file the time of the save.
         QAction* keepTime = Named(
             findChild<QMenu*>(QStringLiteral("EditMenu"))->addAction(QStringLiteral("保存时保留文件修改时间(&K)")),
             "KeepFileTimeAction");
