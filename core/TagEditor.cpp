@@ -8,6 +8,7 @@
 #include "core/ListCommands.h"
 #include "core/ShownValue.h"
 #include "core/TrackNumbering.h"
+#include "tags/Mp3Writer.h"
 
 namespace varnel::core {
 
@@ -90,7 +91,19 @@ std::optional<std::uint8_t> Id3v1TrackToWrite(const TMp3& record, const std::str
 
 }  // namespace
 
+void SaveTags(TMp3& record, tags::TTagActions actions, tags::TCommitQueue* commits) {
+    if (commits)
+        tags::TMp3Writer(record, *commits).Save(actions);
+    else
+        record.Save(actions);
+}
+
+void SetKeepFileTime(bool keep) { tags::SetKeepModifiedTime(keep); }
+
+bool KeepFileTime() { return tags::KeepModifiedTime(); }
+
 void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved) {
+    using tags::TTagAction;
     if (state.ID3v1) {
         // The record takes what the block will hold, so that what is shown
         // afterwards is what the file holds.
@@ -99,17 +112,14 @@ void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::functio
             record.SetText(field, Id3v1StoredText(record, field, state.V1[i]));
         }
         record.SetID3v1Track(Id3v1TrackToWrite(record, state.V1Track));
-        record.SaveID3v1();
-        if (afterID3v1Saved) afterID3v1Saved();
-    } else {
-        record.RemoveID3v1();
     }
-    if (state.ID3v2) {
+    if (state.ID3v2)
         for (std::size_t i = 0; i < kEditorId3v2Count; ++i) record.SetText(kEditorId3v2Fields[i], state.V2[i]);
-        SaveWithPictureEdits(record, state.PictureEdits, [&] { record.SaveID3v2(); });
-    } else {
-        record.RemoveID3v2();
-    }
+    const tags::TTagActions actions{state.ID3v1 ? TTagAction::Save : TTagAction::Remove,
+                                    state.ID3v2 ? TTagAction::Save : TTagAction::Remove};
+    SaveWithPictureEdits(record, state.ID3v2 ? state.PictureEdits : std::vector<tags::TPictureEdit>{},
+                         [&] { SaveTags(record, actions); });
+    if (state.ID3v1 && afterID3v1Saved) afterID3v1Saved();
 }
 
 TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache) {

@@ -15,6 +15,7 @@
 #include "core/Mp3Cache.h"
 #include "core/Report.h"
 #include "core/TrackList.h"
+#include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
 
 namespace varnel::core {
@@ -84,11 +85,22 @@ TTagEditorState FillTagEditors(const tags::TMp3& record);
 void CopyFromID3v1(TTagEditorState& state);
 void CopyToID3v1(TTagEditorState& state);
 
-// Writes the state into the record and the file: with the ID3v1 box, the six
-// setters and SaveID3v1, else RemoveID3v1; then with the ID3v2 box, the 22
-// setters, the picture edits and SaveID3v2, else RemoveID3v2. `afterID3v1Saved` runs right after
-// a successful SaveID3v1 (the row's cells then follow the record). Throws at
-// the first failure; what ran before it stays done.
+// The one save of a record's tags that every command makes: both tags in one
+// write (tags::TMp3::Save), left to `commits` when given (see
+// tags::TMp3Writer). Throws at a failure; the file is then as it was.
+void SaveTags(tags::TMp3& record, tags::TTagActions actions, tags::TCommitQueue* commits = nullptr);
+
+// Whether every save puts the file's modification time back as it was (off
+// until set; the window's 保存时保留文件修改时间, varnel-cli --keep-time).
+void SetKeepFileTime(bool keep);
+bool KeepFileTime();
+
+// Writes the state into the record and the file in one save: with the ID3v1
+// box, the six setters and the tag saved, else removed; with the ID3v2 box,
+// the 22 setters, the picture edits and the tag saved, else removed.
+// `afterID3v1Saved` runs right after a successful save that wrote the ID3v1
+// tag (the row's cells then follow the record). Throws at a failure; the
+// values set stay in the record, and the file is as it was.
 void UpdateRecord(tags::TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved = {});
 
 // What the page shows after the focused row changed, after Reset and at the

@@ -99,6 +99,7 @@ const QSize kWaitingPanelSize(316, 150);
 
 const char* const kLayoutName = "Mp3List";
 const char* const kLegacyEncodingSetting = "LegacyEncoding";
+const char* const kKeepFileTimeSetting = "KeepFileTime";
 const char* const kMp3Filter = "MP3 文件 (*.mp3)";
 const char* const kM3uFilter = "MP3 列表文件 (*.m3u *.m3u8)";
 // The export's two kinds, each giving its suffix to a name typed without one.
@@ -344,6 +345,19 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         const int chosen = ConfigManager_->LoadChoice(Q(kLegacyEncodingSetting), static_cast<int>(choices.size()));
         App_.SetLegacyEncoding(choices[static_cast<std::size_t>(chosen)].Name);
         LegacyEncodingMenu->actions().at(chosen)->setChecked(true);
+    }
+    {
+        // Off unless chosen: a save then gives the file the time of the save.
+        QAction* keepTime = Named(
+            findChild<QMenu*>(QStringLiteral("EditMenu"))->addAction(QStringLiteral("保存时保留文件修改时间(&K)")),
+            "KeepFileTimeAction");
+        keepTime->setCheckable(true);
+        keepTime->setChecked(ConfigManager_->LoadChoice(Q(kKeepFileTimeSetting), 2) == 1);
+        core::SetKeepFileTime(keepTime->isChecked());
+        connect(keepTime, &QAction::toggled, this, [this](bool on) {
+            core::SetKeepFileTime(on);
+            if (ConfigManager_) ConfigManager_->SaveChoice(Q(kKeepFileTimeSetting), on ? 1 : 0);
+        });
     }
     SetRenamerDefaults();
 
