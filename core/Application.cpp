@@ -57,10 +57,17 @@ TReport TApplication::ExportList(const std::string& outPath) { return core::Expo
 void TApplication::Sort(const TListSort& sort) { EditorPage_.RowsMoved(List_.Sort(sort)); }
 
 void TApplication::KeepSorted() {
-    if (List_.SortState().Order != TSortOrder::Added && !List_.Busy()) Sort(List_.SortState());
+    if (!List_.InOrder() && !List_.Busy()) Sort(List_.SortState());
 }
 
 TReport TApplication::KeepSorted(TReport report) {
+    // Rows inserted in place pushed the rows after them down.
+    if (const std::optional<std::size_t> row = EditorPage_.ShownRow()) {
+        std::vector<std::size_t> newRowOfOld(*row + 1);
+        for (std::size_t old = 0; old <= *row; ++old) newRowOfOld[old] = List_.RowAfterInsertions(old);
+        EditorPage_.RowsMoved(newRowOfOld);
+    }
+    List_.ForgetInsertions();
     KeepSorted();
     return report;
 }
