@@ -89,8 +89,13 @@ void TTrackList::SetCellText(std::size_t row, int column, std::string text) {
     TRow& target = *Rows_.at(row);
     if (column <= colSelected || column >= kColumnCount) throw std::out_of_range("not a text column");
     std::string& cell = target.Cell(column);
-    if (column == colPath) IndexMove(cell, text);
-    cell = std::move(text);
+    if (column == colPath && cell != text) {
+        IndexRemove(&target);
+        cell = std::move(text);
+        Index_.insert(&target);
+    } else {
+        cell = std::move(text);
+    }
     target.FromID3v2 &= static_cast<std::uint16_t>(~Bit(column));
     CellsEdited(target, column, column);
     if (Listener_) Listener_->CellsChanged(row, row, column, column);
@@ -151,13 +156,13 @@ bool TTrackList::AddMp3(const TMp3& record) {
     row->Cell(colTime) = FormatDuration(record.Duration());
     row->Cell(colPath) = record.FileName();
     row->Added = NextAdded_++;
-    IndexAdd(record.FileName());
+    Index_.insert(row.get());
     Pending_.push_back(std::move(row));
     if (AppendDepth_ == 0) FlushPending();
     return true;
 }
 
-bool TTrackList::Contains(const std::string& path) const { return Index_.contains(path); }
+bool TTrackList::Contains(const std::string& path) const { return Index_.find(std::string_view(path)) != Index_.end(); }
 
 void TTrackList::Reserve(std::size_t count) {
     TRows& rows = AppendDepth_ > 0 ? Pending_ : Rows_;
@@ -174,7 +179,7 @@ void TTrackList::RemoveFocused() {
     if (!Focused_) return;
     const std::size_t row = *Focused_;
     if (Listener_) Listener_->RowsAboutToBeRemoved(row, row);
-    IndexRemove(Rows_[row]->Cell(colPath));
+    IndexRemove(Rows_[row].get());
     CheckedCount_ -= Rows_[row]->Check;
     if (Filtered()) {
         const auto at = std::lower_bound(Shown_.begin(), Shown_.end(), row);
@@ -271,25 +276,20 @@ void TTrackList::RequireIdle() const {
     if (Busy()) throw EBusy();
 }
 
-void TTrackList::IndexAdd(const std::string& path) { ++Index_[path]; }
-
-void TTrackList::IndexRemove(const std::string& path) {
-    const auto it = Index_.find(path);
-    if (it != Index_.end() && --it->second == 0) Index_.erase(it);
+std::size_t TTrackList::TPathHash::operator()(std::string_view path) const {
+    return std::hash<std::string_view>{}(path);
 }
 
-void TTrackList::IndexMove(const std::string& from, const std::string& to) {
-    if (from == to) return;
-    const auto it = Index_.find(from);
-    if (it != Index_.end() && it->second == 1 && !Index_.contains(to)) {
-        // The one row bearing the path: its entry is given the new key.
-        auto entry = Index_.extract(it);
-        entry.key() = to;
-        Index_.insert(std::move(entry));
-        return;
+std::size_t TTrackList::TPathHash::operator()(const TRow* row) const { return (*this)(row->Cell(colPath)); }
+
+void TTrackList::IndexRemove(const TRow* row) {
+    auto [at, end] = Index_.equal_range(row);
+    for (; at != end; ++at) {
+        if (*at == row) {
+            Index_.erase(at);
+            return;
+        }
     }
-    IndexRemove(from);
-    IndexAdd(to);
 }
 
 void TTrackList::FlushPending() {

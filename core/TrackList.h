@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -219,9 +219,23 @@ private:
     void Refilter(bool narrower);
     static void ShowRecordValues(TRow& row, const tags::TMp3& record);
     void RequireIdle() const;
-    void IndexAdd(const std::string& path);
-    void IndexRemove(const std::string& path);
-    void IndexMove(const std::string& from, const std::string& to);
+    // The rows by their path cell, which the index reads in place: a row's
+    // entry is taken out while that cell changes.
+    struct TPathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const;
+        std::size_t operator()(const TRow* row) const;
+    };
+    struct TPathEqual {
+        using is_transparent = void;
+        static std::string_view PathOf(std::string_view path) { return path; }
+        static std::string_view PathOf(const TRow* row) { return row->Cell(colPath); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return PathOf(a) == PathOf(b);
+        }
+    };
+    void IndexRemove(const TRow* row);
     void FlushPending();
     void Append(TRows rows);
     void InsertInOrder(TRows rows);
@@ -231,8 +245,8 @@ private:
     void ChangeAllChecks(F&& change);
 
     TRows Rows_;
-    TRows Pending_;                               // appended inside a TAppendScope, not yet visible
-    std::unordered_map<std::string, int> Index_;  // path -> rows bearing it
+    TRows Pending_;  // appended inside a TAppendScope, not yet visible
+    std::unordered_multiset<const TRow*, TPathHash, TPathEqual> Index_;
     std::optional<std::size_t> Focused_;
     int CheckedCount_ = 0;
     int ShownChecked_ = 0;            // checked among Shown_, while filtered
