@@ -21,87 +21,13 @@
 #include "core/Messages.h"
 #include "tags/Mp3Classes.h"
 #include "tags/PosixRewriteIo.h"
+#include "tags/TextCodec.h"
 #include "util/FileUtils.h"
+#include "util/JsonText.h"
 
 namespace varnel::core {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at text[pos] (shortest form, no
-// surrogate, at most U+10FFFF), or 0.
-std::size_t ValidUtf8Length(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(pos);
-    std::size_t length = 0;
-    unsigned code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(pos + i) & 0x3F);
-    }
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-void AppendEscaped(std::string& out, std::string_view text) {
-    out += '"';
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char escaped[8];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-            ++i;
-        } else if (c < 0x20 || c == 0x7F) {
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-            ++i;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-        } else if (const std::size_t length = ValidUtf8Length(text, i); length > 0) {
-            out.append(text, i, length);
-            i += length;
-        } else {
-            std::snprintf(escaped, sizeof escaped, "\\udc%02x", c);
-            out += escaped;
-            ++i;
-        }
-    }
-    out += '"';
-}
-
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // Reads the journal's own JSON: one flat object of strings and true/false.
 class TLineReader {
@@ -192,11 +118,11 @@ private:
                         if (!Line_.substr(Pos_).starts_with("\\u")) return false;
                         Pos_ += 2;
                         if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-                        AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+                        tags::AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
                     } else if (code >= 0xDC00 && code <= 0xDFFF) {
                         return false;
                     } else {
-                        AppendUtf8(out, code);
+                        tags::AppendUtf8(out, code);
                     }
                     break;
                 }
@@ -221,18 +147,18 @@ constexpr std::string_view kUndoneMember = ", \"undone\": true";
 
 std::string HeadLine(std::string_view time, bool undone) {
     std::string head = "{\"journal\": ";
-    AppendEscaped(head, kJournalMark);
+    util::AppendJsonString(head, kJournalMark);
     head += ", \"time\": ";
-    AppendEscaped(head, time);
+    util::AppendJsonString(head, time);
     head += undone ? ", \"undone\": true}\n" : ", \"undone\": false}\n";
     return head;
 }
 
 std::string LineText(std::string_view oldPath, std::string_view newPath, bool undone) {
     std::string line = "{\"old\": ";
-    AppendEscaped(line, oldPath);
+    util::AppendJsonString(line, oldPath);
     line += ", \"new\": ";
-    AppendEscaped(line, newPath);
+    util::AppendJsonString(line, newPath);
     if (undone) line += kUndoneMember;
     line += "}\n";
     return line;
