@@ -62,11 +62,8 @@ void TApplication::KeepSorted() {
 
 TReport TApplication::KeepSorted(TReport report) {
     // Rows inserted in place pushed the rows after them down.
-    if (const std::optional<std::size_t> row = EditorPage_.ShownRow()) {
-        std::vector<std::size_t> newRowOfOld(*row + 1);
-        for (std::size_t old = 0; old <= *row; ++old) newRowOfOld[old] = List_.RowAfterInsertions(old);
-        EditorPage_.RowsMoved(newRowOfOld);
-    }
+    if (const std::optional<std::size_t> row = EditorPage_.ShownRow())
+        EditorPage_.RowsMoved(List_.RowsAfterInsertions(*row + 1));
     List_.ForgetInsertions();
     KeepSorted();
     return report;

@@ -376,10 +376,15 @@ void TTrackList::InsertRun(std::size_t place, TRows::iterator first, TRows::iter
     if (Listener_) Listener_->RowsInserted(place, place + count - 1);
 }
 
-std::size_t TTrackList::RowAfterInsertions(std::size_t old) const {
-    for (const auto& [first, count] : Insertions_)
-        if (old >= first) old += count;
-    return old;
+std::vector<std::size_t> TTrackList::RowsAfterInsertions(std::size_t count) const {
+    std::vector<std::size_t> newRowOfOld(count);
+    std::iota(newRowOfOld.begin(), newRowOfOld.end(), std::size_t{0});
+    // The rows stay in order: each insertion moves a tail of them.
+    for (const auto& [first, inserted] : Insertions_) {
+        for (auto at = std::lower_bound(newRowOfOld.begin(), newRowOfOld.end(), first); at != newRowOfOld.end(); ++at)
+            *at += inserted;
+    }
+    return newRowOfOld;
 }
 
 void TTrackList::CellsEdited(TRow& row, int firstColumn, int lastColumn) {

@@ -177,9 +177,10 @@ public:
     // were appended to a sorted list (TPlace::End) or a cell of its column
     // changed, until the next Sort.
     bool InOrder() const { return InOrder_; }
-    // Where a row that stood at `old` before the rows inserted since the last
-    // ForgetInsertions stands now (inserted rows push the rows after them down).
-    std::size_t RowAfterInsertions(std::size_t old) const;
+    // Where each of the first `count` rows that stood before the rows
+    // inserted since the last ForgetInsertions stands now (newRowOfOld, as
+    // Sort gives it): inserted rows push the rows after them down.
+    std::vector<std::size_t> RowsAfterInsertions(std::size_t count) const;
     void ForgetInsertions() { Insertions_.clear(); }
 
     // --- filter --------------------------------------------------------------

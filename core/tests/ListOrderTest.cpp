@@ -223,10 +223,10 @@ TEST(ListInsert, CarriesFocusChecksFilterAndTheEditorsRowAlong) {
     ASSERT_EQ(list.ShownCount(), 2u);
     EXPECT_EQ(list.ShownRow(0), 4u);
     EXPECT_EQ(list.ShownRow(1), 5u);
-    // Row by row, where the rows listed before stand now.
-    std::vector<std::size_t> rows;
-    for (std::size_t old = 0; old < 4; ++old) rows.push_back(list.RowAfterInsertions(old));
-    EXPECT_EQ(rows, (std::vector<std::size_t>{1, 2, 4, 7}));
+    // Where the rows listed before stand now.
+    EXPECT_EQ(list.RowsAfterInsertions(4), (std::vector<std::size_t>{1, 2, 4, 7}));
+    list.ForgetInsertions();
+    EXPECT_EQ(list.RowsAfterInsertions(2), (std::vector<std::size_t>{0, 1}));
 }
 
 TEST(ListInsert, AListOutOfOrderTakesNewRowsAtTheEnd) {
