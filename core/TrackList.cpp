@@ -388,12 +388,16 @@ std::vector<std::size_t> TTrackList::RowsAfterInsertions(std::size_t count) cons
 }
 
 void TTrackList::CellsEdited(TRow& row, int firstColumn, int lastColumn) {
+    const bool sortedBy = Sort_.Order != TSortOrder::Added && Sort_.Column >= firstColumn && Sort_.Column <= lastColumn;
     if (row.KeyColumn >= firstColumn && row.KeyColumn <= lastColumn) {
-        row.KeyColumn = -1;
-        row.Key.clear();
+        // A row whose key changed may stand out of its place; one written
+        // with the same values stays where it is.
+        std::string key = SortKeyOf(row.KeyColumn, row.Cell(row.KeyColumn));
+        if (sortedBy && key != row.Key) InOrder_ = false;
+        row.Key = std::move(key);
+    } else if (sortedBy) {
+        InOrder_ = false;
     }
-    // The row may now stand out of its place.
-    if (Sort_.Column >= firstColumn && Sort_.Column <= lastColumn && Sort_.Order != TSortOrder::Added) InOrder_ = false;
     for (const int column : {colTitle, colArtist, colAlbum, colPath})
         if (column >= firstColumn && column <= lastColumn) row.HaystackStale = EditedSinceFilter_ = true;
 }

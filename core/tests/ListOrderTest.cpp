@@ -242,7 +242,9 @@ TEST(ListInsert, AListOutOfOrderTakesNewRowsAtTheEnd) {
     EXPECT_EQ(Column(list, colTitle), (std::vector<std::string>{"b", "d", "a"}));
     list.Sort(list.SortState());
     EXPECT_TRUE(list.InOrder());
-    list.SetCellText(1, colArtist, "any");  // another column leaves the order as it is
+    // Another column, or the same title written again, leaves the order as it is.
+    list.SetCellText(1, colArtist, "any");
+    list.SetCellText(0, colTitle, "a");
     EXPECT_TRUE(list.InOrder());
     // A changed title may stand out of its place: the next row goes to the end.
     list.SetCellText(0, colTitle, "z");

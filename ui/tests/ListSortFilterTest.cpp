@@ -145,6 +145,20 @@ private slots:
         QCOMPARE(list->model()->index(4, 1).data().toString(), QStringLiteral("吻别（新）"));
         QCOMPARE(QFileInfo(list->model()->index(4, 4).data().toString()).fileName(), QStringLiteral("s1.mp3"));
         QCOMPARE(ColumnTexts(*list, 1).count(QStringLiteral("吻别（新）")), 1);
+
+        // With a filter on, the rows it shows come in at their places too.
+        Child<QLineEdit>(form, "edtFilter")->setText(QStringLiteral("新"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"白光", "陈奕迅", "张学友", "Zard"}));
+        QStringList filtered;
+        for (const auto& [song, artist] : {std::pair{"新歌", "Yes"}, {"旧歌", "艾敬"}, {"新歌", "安琪"}}) {
+            filtered << WriteMp3(folder, QStringLiteral("filtered%1.mp3").arg(filtered.size()), 20,
+                                 TV1{song, artist, "", "", "", 0});
+        }
+        form.AddFiles(filtered);
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"安琪", "白光", "陈奕迅", "张学友", "Yes", "Zard"}));
+        Child<QLineEdit>(form, "edtFilter")->clear();
+        QCOMPARE(list->model()->rowCount(), 11);
+        QCOMPARE(list->model()->index(list->currentIndex().row(), 2).data().toString(), QStringLiteral("张学友"));
         ClickHeader(*list, 2);
         ClickHeader(*list, 2);  // the order of adding, for the next window
     }
