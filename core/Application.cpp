@@ -57,10 +57,14 @@ TReport TApplication::ExportList(const std::string& outPath) { return core::Expo
 void TApplication::Sort(const TListSort& sort) { EditorPage_.RowsMoved(List_.Sort(sort)); }
 
 void TApplication::KeepSorted() {
-    if (List_.SortState().Order != TSortOrder::Added && !List_.Busy()) Sort(List_.SortState());
+    if (!List_.InOrder() && !List_.Busy()) Sort(List_.SortState());
 }
 
 TReport TApplication::KeepSorted(TReport report) {
+    // Rows inserted in place pushed the rows after them down.
+    if (const std::optional<std::size_t> row = EditorPage_.ShownRow())
+        EditorPage_.RowsMoved(List_.RowsAfterInsertions(*row + 1));
+    List_.ForgetInsertions();
     KeepSorted();
     return report;
 }

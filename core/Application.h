@@ -61,9 +61,10 @@ public:
     // The ".mp3" files of a folder and all its subfolders (core/FolderWalk.h).
     TReport AddTree(std::string_view root);
     // Records loaded ahead on another thread (ListCommands' TLoadedFile),
-    // added in the order given; KeepSorted puts them in place at the end.
+    // appended in the order given; KeepSorted puts them in place at the end.
     TReport AddLoaded(std::span<TLoadedFile> files);
-    // A sorted list sorted again, after rows were added unsorted.
+    // A sorted list sorted again, after rows were appended unsorted or cells
+    // of its column changed (the other adds insert their rows in place).
     void KeepSorted();
     // The entries of one playlist, whatever its extension.
     TReport ImportList(const std::string& playlistPath);
@@ -150,7 +151,8 @@ public:
 
 private:
     TStopRequest Stop_;
-    // After an add: the new rows go to their place in a sorted list.
+    // After an add: the single-file page follows its row, and a list out of
+    // order is sorted again.
     TReport KeepSorted(TReport report);
 
     TTrackList List_;

@@ -140,9 +140,13 @@ void TMp3ListModel::RowsAboutToBeInserted(std::size_t first, std::size_t last) {
     }
 }
 
-void TMp3ListModel::RowsInserted(std::size_t, std::size_t) {
+void TMp3ListModel::RowsInserted(std::size_t first, std::size_t last) {
+    // Rows inserted in a sorted list push the rows after them down.
+    const std::size_t count = last - first + 1;
+    const auto newRowOf = [first, count](std::size_t row) { return row < first ? row : row + count; };
+    if (EditedRow_) EditedRow_ = newRowOf(*EditedRow_);
     if (Relayout_) {
-        EndRelayout([](std::size_t row) { return row; });
+        EndRelayout(newRowOf);
     } else {
         endInsertRows();
     }

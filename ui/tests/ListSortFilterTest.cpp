@@ -8,6 +8,7 @@
 #include "ui/MainFrm.h"
 #include "ui/MainStatusBar.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -112,6 +113,56 @@ private slots:
         QCOMPARE(ColumnTexts(*list, 2), added);
         QCOMPARE(list->header()->sortIndicatorSection(), -1);
         QCOMPARE(list->currentIndex().row(), 3);
+    }
+
+    // Files added to a sorted list go to their places; the focused row and
+    // the single-file page stay with their file, so that Update writes it.
+    void filesAddedToASortedListGoToTheirPlaces() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ClickHeader(*list, 2);
+        list->setCurrentIndex(list->model()->index(2, 1));  // 张学友
+        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "Mp3TagEditorPage"));
+        QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("张学友"));
+
+        const QDir folder(Folder_.path());
+        QStringList more;
+        for (const char* const artist : {"Zard", "陈奕迅", "白光"}) {
+            more << WriteMp3(folder, QStringLiteral("more%1.mp3").arg(more.size()), 20,
+                             TV1{"新歌", artist, "", "", "", 0});
+        }
+        form.AddFiles(more);
+        QCOMPARE(ColumnTexts(*list, 2),
+                 QStringList({"阿杜", "白光", "蔡依林", "陈奕迅", "张学友", "周杰伦", "Beyond", "Zard"}));
+        QCOMPARE(list->currentIndex().row(), 4);
+        QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("张学友"));
+        auto* title = Child<QLineEdit>(form, "edtTitle");
+        title->setText(QStringLiteral("吻别（新）"));
+        title->setModified(true);
+        Child<QPushButton>(form, "btnUpdate")->click();
+        QCOMPARE(list->model()->index(4, 1).data().toString(), QStringLiteral("吻别（新）"));
+        QCOMPARE(QFileInfo(list->model()->index(4, 4).data().toString()).fileName(), QStringLiteral("s1.mp3"));
+        QCOMPARE(ColumnTexts(*list, 1).count(QStringLiteral("吻别（新）")), 1);
+
+        // With a filter on, the rows it shows come in at their places too.
+        Child<QLineEdit>(form, "edtFilter")->setText(QStringLiteral("新"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"白光", "陈奕迅", "张学友", "Zard"}));
+        QStringList filtered;
+        for (const auto& [song, artist] : {std::pair{"新歌", "Yes"}, {"旧歌", "艾敬"}, {"新歌", "安琪"}}) {
+            filtered << WriteMp3(folder, QStringLiteral("filtered%1.mp3").arg(filtered.size()), 20,
+                                 TV1{song, artist, "", "", "", 0});
+        }
+        form.AddFiles(filtered);
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"安琪", "白光", "陈奕迅", "张学友", "Yes", "Zard"}));
+        Child<QLineEdit>(form, "edtFilter")->clear();
+        QCOMPARE(list->model()->rowCount(), 11);
+        QCOMPARE(list->model()->index(list->currentIndex().row(), 2).data().toString(), QStringLiteral("张学友"));
+        ClickHeader(*list, 2);
+        ClickHeader(*list, 2);  // the order of adding, for the next window
     }
 
     void theFilterFieldHidesRowsAndChecksActOnTheShownOnes() {
