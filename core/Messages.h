@@ -40,6 +40,20 @@ enum class TMessage : std::uint8_t {
     RestoreNameTaken,
     RestoreFileGone,
     NameDoesNotMatch,
+    // Of the history of commands.
+    HistoryUnwritable,
+    NoHome,
+    NotAHistoryEntry,
+    HistoryLineDamaged,  // %1 the line's number
+    HistoryEntryCut,
+    HistoryValueMissing,
+    HistoryInUse,
+    HistoryRunning,
+    ChangedSinceCommand,
+    ChangeNotRecorded,
+    NoSuchHistoryEntry,
+    NothingToUndoInHistory,
+    NothingToRedo,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -115,6 +129,28 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::RestoreFileGone: return {"the file is gone, not restored", "文件已不存在，未恢复"};
         case TMessage::NameDoesNotMatch:
             return {"the file name does not match the mask, tags left alone", "文件名与格式不符，标签未改动"};
+        case TMessage::HistoryUnwritable: return {"cannot write the history", "无法写入历史记录"};
+        case TMessage::NoHome: return {"the user has no home folder", "找不到用户的主文件夹"};
+        case TMessage::NotAHistoryEntry:
+            return {"not an entry of the history, left alone", "不是历史记录的条目，未改动"};
+        case TMessage::HistoryLineDamaged:
+            return {"line %1 of the history entry is damaged, skipped", "历史记录第 %1 行已损坏，已跳过"};
+        case TMessage::HistoryEntryCut:
+            return {"the history entry was cut short, what it holds can still be undone",
+                    "历史记录条目不完整，其中已有的内容仍可撤销"};
+        case TMessage::HistoryValueMissing:
+            return {"a value kept in the history is missing or damaged", "历史记录中保存的内容已丢失或损坏"};
+        case TMessage::HistoryInUse:
+            return {"another command is using the history, try again later", "另一个命令正在使用历史记录，请稍候再试"};
+        case TMessage::HistoryRunning: return {"the command is still running", "该命令仍在运行"};
+        case TMessage::ChangedSinceCommand:
+            return {"the file changed after the command, left as it is", "文件在该命令之后已被改动，未改动"};
+        case TMessage::ChangeNotRecorded:
+            return {"the command was cut short before its change of the file was kept, left as it is",
+                    "该命令在记下此文件的改动前中断，未改动"};
+        case TMessage::NoSuchHistoryEntry: return {"no such command in the history", "历史记录中没有这个命令"};
+        case TMessage::NothingToUndoInHistory: return {"there is nothing to undo", "没有可以撤销的操作"};
+        case TMessage::NothingToRedo: return {"there is nothing to redo", "没有可以重做的操作"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
