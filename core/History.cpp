@@ -203,9 +203,8 @@ std::string HeadLine(const std::string& time, const THistoryCommand& command) {
            Member("text", command.Text) + Member("text_zh", command.TextChinese) + "}\n";
 }
 
-std::string StampMembers(const tags::TFileStamp& stamp) {
-    return Member("size", std::to_string(stamp.Size)) +
-           Member("mtime", std::to_string(stamp.ModifiedTime.time_since_epoch().count()));
+std::string StampMembers(const THistoryStamp& stamp) {
+    return Member("size", std::to_string(stamp.Size)) + Member("mtime", std::to_string(stamp.ModifiedNs));
 }
 
 std::optional<std::uint64_t> Number(const std::string& text) {
@@ -320,6 +319,11 @@ std::optional<std::string> FromBase64(std::string_view text) {
         if (padding < 1) out += static_cast<char>(group & 0xFF);
     }
     return out;
+}
+
+THistoryStamp StampOfStatus(const struct stat& st) {
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 std::filesystem::path HistoryFolder() {
@@ -464,8 +468,7 @@ std::optional<THistoryEntry> ReadHistoryEntry(const std::filesystem::path& file)
         target->New2 = *new2;
         target->New1 = *new1;
         target->Stamp.Size = *sizeValue;
-        target->Stamp.ModifiedTime =
-            std::filesystem::file_time_type(std::filesystem::file_time_type::duration(*mtimeValue));
+        target->Stamp.ModifiedNs = *mtimeValue;
         target->Recorded = true;
         if (const std::string* undone = Get(*members, "undone")) target->Undone = *undone == "true";
     }
@@ -836,7 +839,7 @@ void THistoryRecorder::After(std::size_t number) {
         Append("{" + n + ", \"unchanged\": true}\n");
         return;
     }
-    Append("{" + n + Member("new2", stored.Id3v2) + Member("new1", stored.Id3v1) + StampMembers(tags::StampOf(st)) +
+    Append("{" + n + Member("new2", stored.Id3v2) + Member("new1", stored.Id3v1) + StampMembers(StampOfStatus(st)) +
            "}\n");
     ++Changed_;
 }

@@ -16,7 +16,8 @@
 //                                                           after it changed
 //   {"n": "1", "unchanged": true}                           the save left it alone
 //   {"end": TIME}
-// A BLOCK is pieces separated by spaces ("" for no tag): "b:BASE64" bytes,
+// "size" and "mtime" (nanoseconds since 1970) are the file's stamp after the
+// write. A BLOCK is pieces separated by spaces ("" for no tag): "b:BASE64" bytes,
 // "z:COUNT" zero bytes, "h:HASH" an object. An entry is created whole (new
 // file, flushed, renamed into place) before the first file changes, holds its
 // lock while its command runs, and is never edited in place once that ends:
@@ -31,6 +32,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "core/Report.h"
 #include "tags/Mp3Classes.h"
@@ -72,13 +75,22 @@ struct THistoryCommand {
     std::string TextChinese;
 };
 
+// A file's size and modification time (nanoseconds since 1970), as the
+// history compares them to tell a file another program changed.
+struct THistoryStamp {
+    std::int64_t Size = -1;
+    std::int64_t ModifiedNs = 0;
+    bool operator==(const THistoryStamp&) const = default;
+};
+THistoryStamp StampOfStatus(const struct stat& st);
+
 struct THistoryFile {
     std::size_t Number = 0;  // 1-based, in the order the command wrote
     std::string Path;
     std::string Old2, Old1, New2, New1;  // blocks as stored
     bool Recorded = false;               // its state after the write is known
     bool Unchanged = false;              // the save left it as it was
-    tags::TFileStamp Stamp;              // after the last write this history knows of
+    THistoryStamp Stamp;                 // after the last write this history knows of
     bool Undone = false;
 };
 

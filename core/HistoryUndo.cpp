@@ -4,7 +4,6 @@
 
 #include "core/Messages.h"
 #include "tags/FileLock.h"
-#include "tags/FileReader.h"
 #include "tags/FileRewrite.h"
 #include "tags/PosixRewriteIo.h"
 
@@ -40,7 +39,7 @@ private:
 // The stamp of each file after the last write of the history's commands,
 // undos and redos: an undo of a later command puts back the bytes an earlier
 // one left, under a stamp of its own.
-using TLastStamps = std::unordered_map<std::string, tags::TFileStamp>;
+using TLastStamps = std::unordered_map<std::string, THistoryStamp>;
 
 TLastStamps LastStamps(const std::vector<THistoryEntry>& entries) {
     TLastStamps last;
@@ -48,26 +47,26 @@ TLastStamps LastStamps(const std::vector<THistoryEntry>& entries) {
         for (const THistoryFile& file : entry.Files) {
             if (!file.Recorded || file.Unchanged) continue;
             auto [found, added] = last.emplace(file.Path, file.Stamp);
-            if (!added && found->second.ModifiedTime < file.Stamp.ModifiedTime) found->second = file.Stamp;
+            if (!added && found->second.ModifiedNs < file.Stamp.ModifiedNs) found->second = file.Stamp;
         }
     return last;
 }
 
 // Puts `file` from the bytes `from` to `to`; false when it was left alone
 // (reported). Marks it and takes its new stamp.
-bool PutBack(THistoryFile& file, bool undo, const tags::TFileStamp& expected, TBlockLoader& loader,
-             tags::TRewriteIo& io, TReport& report) {
+bool PutBack(THistoryFile& file, bool undo, const THistoryStamp& expected, TBlockLoader& loader, tags::TRewriteIo& io,
+             TReport& report) {
     tags::TFileRewrite rewrite(file.Path, io);
     const TTagBlocks current = ReadTagBlocks(file.Path, rewrite.Descriptor(), rewrite.Length());
     const TTagBlocks to = undo ? loader.Load(file.Old2, file.Old1) : loader.Load(file.New2, file.New1);
     if (current == to) {
         // Already so: a run cut short before it could mark the file.
         file.Undone = undo;
-        file.Stamp = tags::StampOf(rewrite.Status());
+        file.Stamp = StampOfStatus(rewrite.Status());
         return true;
     }
     const TTagBlocks from = undo ? loader.Load(file.New2, file.New1) : loader.Load(file.Old2, file.Old1);
-    const tags::TFileStamp now = tags::StampOf(rewrite.Status());
+    const THistoryStamp now = StampOfStatus(rewrite.Status());
     if (!(now == file.Stamp || now == expected) || current != from) {
         report.Add(file.Path, std::string(MessageEnglish(TMessage::ChangedSinceCommand)));
         return false;
@@ -86,7 +85,7 @@ bool PutBack(THistoryFile& file, bool undo, const tags::TFileStamp& expected, TB
     else
         rewrite.Commit(plan);
     file.Undone = undo;
-    file.Stamp = tags::StampOf(rewrite.NewStatus());
+    file.Stamp = StampOfStatus(rewrite.NewStatus());
     file.Stamp.Size = plan.NewLength();
     return true;
 }

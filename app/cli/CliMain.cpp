@@ -27,7 +27,9 @@ namespace {
 constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCommand, &kRenameCommand, &kM3uCommand,
                                          &kCoverCommand, &kTagFromNameCommand, &kNumberCommand,
                                          // Field changes by a rule.
-                                         &kFixTextCommand, &kConvertChineseCommand};
+                                         &kFixTextCommand, &kConvertChineseCommand,
+                                         // The history of what the others wrote.
+                                         &kHistoryCommand, &kUndoCommand, &kRedoCommand};
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::string_view kQuietOptions[] = {"-q", "--quiet"};
 
