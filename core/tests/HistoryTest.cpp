@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "core/History.h"
+#include "core/HistoryRecording.h"
 #include "core/HistoryUndo.h"
 #include "core/Messages.h"
 #include "tags/Mp3Classes.h"
@@ -434,6 +435,51 @@ TEST_F(HistoryTest, AFolderThatCannotBeWrittenRefusesTheCommandBeforeAnyChange) 
     EXPECT_THROW(THistoryRecorder(blocked, {"set", "", ""}), EHistoryUnwritable);
     THistoryStore homeless{std::filesystem::path()};
     EXPECT_THROW(THistoryRecorder(homeless, {"set", "", ""}), EHistoryUnwritable);
+}
+
+TEST_F(HistoryTest, AFileTheHistoryCannotTakeIsNotSaved) {
+    const std::string path = Song("a.mp3");
+    const Bytes before = testing::ReadBytes(path);
+    testing::WriteBytes(State / "file", "a file, not a folder");
+    THistoryStore blocked(std::filesystem::path(State / "file") / "history");
+    const auto save = [&] {
+        const THistoryFileScope recorded(path);
+        tags::TMp3 record(path);
+        record.SetTitle2("New");
+        record.SaveID3v2();
+    };
+    {
+        const THistoryCommandScope command(&blocked, {"set", "", ""});
+        EXPECT_THROW(save(), EHistoryUnwritable);
+        EXPECT_TRUE(testing::ReadBytes(path) == before);
+    }
+    {
+        // Without a store (the command line's --no-history) the save goes on.
+        const THistoryCommandScope command(nullptr, {"set", "", ""});
+        save();
+    }
+    EXPECT_FALSE(testing::ReadBytes(path) == before);
+    TReport problems;
+    EXPECT_TRUE(Store.Entries(problems).empty());
+}
+
+TEST_F(HistoryTest, ASaveCompletedLaterIsRecordedThen) {
+    const std::string path = Song("a.mp3");
+    const Bytes before = testing::ReadBytes(path);
+    THistoryCommandScope command(&Store, {"batch", "batch", "批处理"});
+    std::size_t deferred = 0;
+    {
+        THistoryFileScope recorded(path);
+        deferred = recorded.Defer();
+    }
+    tags::TMp3 record(path);
+    record.RemoveID3v1();
+    RecordAfterSave(deferred);
+    TReport problems;
+    EXPECT_FALSE(command.Finish(problems).empty());
+    EXPECT_TRUE(problems.Empty()) << problems.Text();
+    EXPECT_TRUE(Run(THistoryDirection::Undo).Report.Empty());
+    EXPECT_TRUE(testing::ReadBytes(path) == before);
 }
 
 struct TFolderCase {

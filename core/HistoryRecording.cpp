@@ -1,0 +1,70 @@
+#include "core/HistoryRecording.h"
+
+#include <utility>
+
+namespace varnel::core {
+
+namespace {
+
+// The command the thread records now; the walks and saves run on the thread
+// of their command.
+thread_local THistoryCommandScope* tActive = nullptr;
+
+}  // namespace
+
+THistoryCommandScope::THistoryCommandScope(THistoryStore* store, THistoryCommand command)
+    : Store_(store), Command_(std::move(command)), Outer_(tActive) {
+    tActive = this;
+}
+
+THistoryCommandScope::~THistoryCommandScope() {
+    TReport ignored;
+    Finish(ignored);
+    tActive = Outer_;
+}
+
+std::string THistoryCommandScope::Finish(TReport& problems) {
+    std::string id;
+    if (!Finished_ && Recorder_) {
+        try {
+            id = Recorder_->Finish();
+        } catch (const std::exception& failure) {
+            Problems_.Add(Store_->Folder().string(), failure);
+        }
+    }
+    Finished_ = true;
+    problems.Append(Problems_);
+    Problems_ = {};
+    return id;
+}
+
+std::size_t THistoryCommandScope::Before(const std::string& path) {
+    if (Store_ == nullptr || Finished_) return 0;
+    // Made at the first file, and tried again at the next while it cannot
+    // be: each file is refused until the history takes it.
+    if (!Recorder_) Recorder_ = std::make_unique<THistoryRecorder>(*Store_, Command_);
+    return Recorder_->Before(path);
+}
+
+void THistoryCommandScope::After(std::size_t number) noexcept {
+    if (number == 0 || !Recorder_) return;
+    try {
+        Recorder_->After(number);
+    } catch (const std::exception& failure) {
+        Problems_.Add(Store_->Folder().string(), failure);
+    }
+}
+
+THistoryFileScope::THistoryFileScope(const std::string& path) {
+    if (tActive != nullptr) Number_ = tActive->Before(path);
+}
+
+THistoryFileScope::~THistoryFileScope() { RecordAfterSave(Number_); }
+
+std::size_t THistoryFileScope::Defer() { return std::exchange(Number_, 0); }
+
+void RecordAfterSave(std::size_t number) noexcept {
+    if (tActive != nullptr) tActive->After(number);
+}
+
+}  // namespace varnel::core
