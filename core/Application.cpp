@@ -93,14 +93,14 @@ TRenamePlan TApplication::PlanRename(const TRenameSettingsFn& settings, const TP
     return core::PlanRename(List_, Cache_, settings, progress, &Stop_);
 }
 
-TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress) {
+TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress, bool withJournal) {
     const TStopScope scope(Stop_, !Busy());
     TRenameJournal journal;
-    TReport report = core::RunRenamePlan(List_, Cache_, plan, progress, &journal, &Stop_);
+    TReport report = core::RunRenamePlan(List_, Cache_, plan, progress, withJournal ? &journal : nullptr, &Stop_);
     try {
         journal.Save();
-    } catch (const std::exception& failure) {
-        report.Add(RenameJournalFolder().string(), failure);
+    } catch (const EJournalUnwritable& failure) {
+        report.Add(failure.FileName(), failure.Reason());
     }
     return report;
 }

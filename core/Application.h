@@ -131,9 +131,11 @@ public:
 
     // --- the rename in two halves, and its undo (RenamePlan, RenameJournal) ---
     TRenamePlan PlanRename(const TRenameSettingsFn& settings, const TProgressFn& progress);
-    // Runs the plan and writes its journal (RenameJournalFolder); a journal
-    // that cannot be written is reported under its path.
-    TReport RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress);
+    // Runs the plan and writes its journal (RenameJournalFolder) unless
+    // `withJournal` is false. A journal that cannot be written refuses the
+    // run before any file moves (EJournalUnwritable, core/RenameJournal.h);
+    // one that fails later is reported (core::RunRenamePlan).
+    TReport RunRenamePlan(const TRenamePlan& plan, const TProgressFn& progress, bool withJournal = true);
     // The journal given, or the last run not undone yet.
     TUndoResult UndoRename(const std::optional<std::filesystem::path>& journal = std::nullopt);
     // Tags read from the checked files' names, saved as the batch saves.

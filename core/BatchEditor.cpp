@@ -9,6 +9,7 @@
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/TextRepair.h"
+#include "tags/Id3v1Writer.h"
 #include "tags/Mp3Writer.h"
 
 namespace varnel::core {
@@ -24,26 +25,45 @@ TBatchField& TBatchSettings::Field(tags::TId3v2Field field) {
     return V2[*index];
 }
 
-void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved,
+namespace {
+
+// Whether the next SaveID3v1 of `record` cuts a value it writes anew or
+// loses a character of it, measured as the single-file page measures it.
+bool Id3v1SaveMarked(const TMp3& record) {
+    const TId3v1Shape shape = Id3v1ShapeOf(record);
+    for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
+        const auto field = static_cast<TId3v1Field>(i);
+        const tags::TTagValue& value = record.Value(field);
+        if (value.Changed() && Id3v1RoomOf(shape, field, value.Text).Marked()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved,
                 tags::TCommitQueue* commits) {
     if (settings.FixText)
         RepairRecord(record, settings.ID3v1 == TBatchTagAction::Save, settings.ID3v2 == TBatchTagAction::Save);
-    const bool numberInId3v1 = settings.Id3v1Track != 0 && record.HasID3v1();
+    const bool numberInId3v1 = settings.Id3v1Track && record.HasID3v1() &&
+                               (*settings.Id3v1Track != 0 || tags::HasId3v1Track(record.ID3v1Data()));
     if (numberInId3v1) record.SetID3v1Track(settings.Id3v1Track);
+    bool marked = false;
+    const auto saveID3v1 = [&] {
+        marked = Id3v1SaveMarked(record);
+        record.SaveID3v1();
+        if (afterID3v1Saved) afterID3v1Saved();
+    };
     switch (settings.ID3v1) {
         case TBatchTagAction::Save:
             for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
                 if (settings.V1[i].Ticked) record.SetText(static_cast<TId3v1Field>(i), settings.V1[i].Text);
-            record.SaveID3v1();
-            if (afterID3v1Saved) afterID3v1Saved();
+            saveID3v1();
             break;
         case TBatchTagAction::Remove: record.RemoveID3v1(); break;
         case TBatchTagAction::Keep:
             // Only the track byte changes: every other byte of the block is kept.
-            if (numberInId3v1) {
-                record.SaveID3v1();
-                if (afterID3v1Saved) afterID3v1Saved();
-            }
+            if (numberInId3v1) saveID3v1();
             break;
     }
     switch (settings.ID3v2) {
@@ -65,6 +85,24 @@ void ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
             break;
         case TBatchTagAction::Keep: break;
     }
+    return marked;
+}
+
+TReport BatchCheckedRows(TTrackList& list, TMp3Cache& cache, const TRowBatchFn& settingsOf, const TProgressFn& progress,
+                         tags::TCommitQueue* commits, const TStopRequest* stop) {
+    std::vector<std::string> cut;  // files saved with an ID3v1 value that did not fit
+    TReport report = ForEachCheckedRow(
+        list, cache, kNothingToEditText, progress,
+        [&](std::size_t row, TMp3& record) {
+            const TBatchSettings settings = settingsOf(row);
+            if (ApplyBatch(
+                    record, settings, [&] { list.SetID3v1Cells(row, record); }, commits))
+                cut.push_back(record.FileName());
+            list.SetID3v2Cells(row, record, settings.ID3v2 == TBatchTagAction::Remove);
+        },
+        commits, true, stop);
+    for (const std::string& path : cut) report.AddId3v1Cut(path);
+    return report;
 }
 
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
@@ -85,10 +123,9 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
         const std::vector<std::string> tracks = TrackNumbers(paths, numbering);
         for (std::size_t i = 0; i < rows.size(); ++i) numbers.emplace(rows[i], tracks[i]);
     };
-    std::vector<std::string> cut;  // files saved with an ID3v1 value that did not fit
-    TReport report = ForEachCheckedRow(
-        list, cache, kNothingToEditText, progress,
-        [&](std::size_t row, TMp3& record) {
+    return BatchCheckedRows(
+        list, cache,
+        [&](std::size_t row) {
             TBatchSettings current = settings ? settings() : TBatchSettings{};
             if (!numbered) {
                 numbered = true;
@@ -98,22 +135,9 @@ TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn&
                 current.Field(tags::TId3v2Field::Track2) = {true, number->second};
                 current.Id3v1Track = Id3v1TrackByte(number->second);
             }
-            const TId3v1Shape shape = Id3v1ShapeOf(record);
-            ApplyBatch(
-                record, current, [&] { list.SetID3v1Cells(row, record); }, commits);
-            list.SetID3v2Cells(row, record, current.ID3v2 == TBatchTagAction::Remove);
-            if (current.ID3v1 != TBatchTagAction::Save) return;
-            for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
-                if (current.V1[i].Ticked &&
-                    Id3v1RoomOf(shape, static_cast<TId3v1Field>(i), current.V1[i].Text).Marked()) {
-                    cut.push_back(record.FileName());
-                    break;
-                }
-            }
+            return current;
         },
-        commits, true, stop);
-    for (const std::string& path : cut) report.AddId3v1Cut(path);
-    return report;
+        progress, commits, stop);
 }
 
 }  // namespace varnel::core

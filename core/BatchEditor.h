@@ -51,10 +51,11 @@ struct TBatchSettings {
     // track row's own value is not used); read from the settings at the start.
     std::optional<TTrackNumbering> Numbering;
     // The ID3v1.1 track byte (Id3v1TrackByte) of the row's automatic number,
-    // set per row by BatchChecked; 0 for none. A file with an ID3v1 tag gets
-    // it with the tag's save, or in a save of its own when the tag is kept;
-    // a file without one gets none.
-    std::uint8_t Id3v1Track = 0;
+    // set per row by BatchChecked; 0 when the number has no byte (above
+    // 255), which clears the byte a block holds, so that it never keeps an
+    // older number. A file with an ID3v1 tag gets it with the tag's save, or
+    // in a save of its own when the tag is kept; a file without one gets none.
+    std::optional<std::uint8_t> Id3v1Track;
 
     TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
     // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
@@ -72,7 +73,11 @@ extern const std::string_view kNothingToEditText;
 // it stay in the record, and what was written stays written. With `commits`
 // the ID3v2 step, the last write, may be left pending in that queue (see
 // tags::TMp3Writer); the ID3v1 step never is, as its cells follow it here.
-void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved = {},
+// Returns whether the ID3v1 save cut a value it wrote anew or lost a
+// character of it (written "?"): the rule by which every command built on the
+// batch lists a file in the report's Id3v1Cut, as the single-file page marks
+// such a value (Id3v1RoomOf).
+bool ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::function<void()>& afterID3v1Saved = {},
                 tags::TCommitQueue* commits = nullptr);
 
 // The batch command: for each checked row in list order, fetch its record,
@@ -89,7 +94,16 @@ void ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::f
 // (ForEachCheckedRow says how the records wait for it); the files, records,
 // rows, report and progress texts are those of the run without.
 // With `stop` the run ends early when it is requested (ForEachCheckedRow).
+// A file whose ID3v1 save cut a value or lost a character of it (ApplyBatch)
+// is listed in the report's Id3v1Cut.
 TReport BatchChecked(TTrackList& list, TMp3Cache& cache, const TBatchSettingsFn& settings, const TProgressFn& progress,
                      tags::TCommitQueue* commits = nullptr, const TStopRequest* stop = nullptr);
+
+// The walk of BatchChecked with settings of each row's own: `settingsOf`
+// gives them when the row's record is in hand; a throw refuses the row (its
+// reason reported, its file not touched).
+using TRowBatchFn = std::function<TBatchSettings(std::size_t row)>;
+TReport BatchCheckedRows(TTrackList& list, TMp3Cache& cache, const TRowBatchFn& settingsOf, const TProgressFn& progress,
+                         tags::TCommitQueue* commits = nullptr, const TStopRequest* stop = nullptr);
 
 }  // namespace varnel::core

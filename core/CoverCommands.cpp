@@ -1,12 +1,16 @@
 #include "core/CoverCommands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <memory>
+#include <unordered_set>
 
 #include "core/Messages.h"
 #include "tags/FileRewrite.h"
 #include "tags/Mp3Classes.h"
+#include "util/FileUtils.h"
+#include "util/TextUtils.h"
 
 namespace varnel::core {
 
@@ -46,18 +50,104 @@ TReport WritePicture(const tags::TPicture& picture, const std::string& out) {
     return report;
 }
 
-TReport ExportCover(const std::string& file, const std::string& out) {
+std::optional<tags::TPicture> ReadCover(const std::string& file) {
+    std::vector<tags::TPicture> pictures = tags::ReadPictures(file);
+    const tags::TPicture* cover = CoverOf(pictures);
+    if (!cover) return std::nullopt;
+    return std::move(pictures[static_cast<std::size_t>(cover - pictures.data())]);
+}
+
+std::optional<TPictureKind> PictureKindOf(const tags::TPicture& picture) {
+    std::string mime = tags::ImageMime(picture.Data);
+    if (mime.empty())
+        for (const char c : picture.Mime) mime += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (mime == "image/jpeg" || mime == "image/jpg") return TPictureKind{"JPEG", {".jpg", ".jpeg", ".jpe", ".jfif"}};
+    const std::string_view kImage = "image/";
+    if (!mime.starts_with(kImage) || mime.size() == kImage.size()) return std::nullopt;
+    const std::string subtype = mime.substr(kImage.size());
+    // A subtype that is no plain word ("svg+xml", a damaged field) names no extension.
+    if (!std::all_of(subtype.begin(), subtype.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return std::nullopt;
+    return TPictureKind{util::UpperAscii(subtype), {"." + subtype}};
+}
+
+namespace {
+
+// The extension of a file name; none for a name that starts with its only
+// dot (".cover").
+std::string ExtensionOf(const std::string& name) {
+    std::string extension = util::ExtractFileExt(name);
+    return extension.size() < name.size() ? extension : std::string();
+}
+
+}  // namespace
+
+TExportPath ExportPathFor(const tags::TPicture& picture, const std::string& out) {
+    const std::optional<TPictureKind> kind = PictureKindOf(picture);
+    const std::string extension = ExtensionOf(util::ExtractFileName(out));
+    if (!kind ||
+        (!extension.empty() && std::any_of(kind->Extensions.begin(), kind->Extensions.end(), [&](const std::string& e) {
+            return util::SameTextIgnoreAsciiCase(e, extension);
+        })))
+        return {out, {}};
+    if (extension.empty()) return {out + kind->Extensions.front(), {}};
+    return {out, Filled(MessageEnglish(TMessage::ExtensionNotOfPicture), {kind->Name})};
+}
+
+namespace {
+
+bool HoldsExactly(const std::string& path, const std::string& bytes) {
+    std::ifstream in(tags::PathOf(path), std::ios::binary);
+    if (!in) return false;
+    std::string held(bytes.size() + 1, '\0');
+    in.read(held.data(), static_cast<std::streamsize>(held.size()));
+    return static_cast<std::size_t>(in.gcount()) == bytes.size() && held.compare(0, bytes.size(), bytes) == 0;
+}
+
+}  // namespace
+
+TReport ExportCovers(std::span<const std::string> songs, const std::string& folder,
+                     std::unordered_map<std::string, std::string>& written, const TStopRequest* stop) {
     TReport report;
-    try {
-        const std::vector<tags::TPicture> pictures = tags::ReadPictures(file);
-        const tags::TPicture* cover = CoverOf(pictures);
-        if (!cover) {
-            report.Add(file, std::string(MessageEnglish(TMessage::NoPicture)));
-            return report;
+    const std::string prefix = util::IncludeTrailingSeparator(folder);
+    // Spelled in other letter cases too: a file system that ignores them would take them for one.
+    std::unordered_set<std::string, util::TAsciiCaseHash, util::TAsciiCaseEqual> given;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        if (stop && stop->Requested()) {
+            report.Cancelled =
+                TReport::TCancelled{static_cast<int>(i), {songs.begin() + static_cast<std::ptrdiff_t>(i), songs.end()}};
+            break;
         }
-        return WritePicture(*cover, out);
-    } catch (const tags::EMp3Error& e) {
-        report.Add(e.FileName(), e.Reason());
+        const std::string& song = songs[i];
+        try {
+            const std::optional<tags::TPicture> cover = ReadCover(song);
+            if (!cover) {
+                report.Add(song, std::string(MessageEnglish(TMessage::NoPicture)));
+                continue;
+            }
+            const std::string name = util::ExtractFileName(song);
+            const std::string stem = name.substr(0, name.size() - ExtensionOf(name).size());
+            const std::optional<TPictureKind> kind = PictureKindOf(*cover);
+            const std::string coverExtension = kind ? kind->Extensions.front() : std::string();
+            std::string out;
+            bool same = false;
+            for (int n = 0;; ++n) {
+                out = prefix + stem + (n == 0 ? std::string() : "(" + std::to_string(n) + ")") + coverExtension;
+                if (given.contains(out)) continue;
+                if (!util::FileExists(out)) break;
+                if ((same = HoldsExactly(out, cover->Data))) break;
+            }
+            given.insert(out);
+            if (!same) {
+                const TReport write = WritePicture(*cover, out);
+                report.Append(write);
+                if (!write.Empty()) continue;
+            }
+            written[song] = out;
+        } catch (const tags::EMp3Error& e) {
+            report.Add(e.FileName(), e.Reason());
+        }
     }
     return report;
 }

@@ -14,12 +14,12 @@
 #include <unordered_map>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/Messages.h"
+#include "core/RenameJournal.h"
 #include "tags/FileReader.h"
 #include "tags/FileRewrite.h"
 #include "tags/Id3v2Frame.h"
@@ -123,18 +123,6 @@ std::vector<std::size_t> Cuts(std::string_view block) {
         cuts.push_back(pos);
     }
     return cuts;
-}
-
-std::filesystem::path HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-    // Never the current folder: without HOME, the home the system knows.
-    std::vector<char> buffer(16384);
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && found->pw_dir[0] == '/')
-        return found->pw_dir;
-    return {};
 }
 
 std::string SystemReason(int code) { return std::system_category().message(code); }
@@ -327,16 +315,9 @@ THistoryStamp StampOfStatus(const struct stat& st) {
 }
 
 std::filesystem::path HistoryFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::filesystem::path base;
-    if (state != nullptr && state[0] == '/') {
-        base = state;
-    } else {
-        const std::filesystem::path home = HomeFolder();
-        if (home.empty()) return {};
-        base = home / ".local" / "state";
-    }
-    return base / "varnel" / "history";
+    // Beside the rename journals, by the same rule for the state folder.
+    const std::filesystem::path journals = RenameJournalFolder();
+    return journals.empty() ? journals : journals.parent_path() / "history";
 }
 
 TTagBlocks ReadTagBlocks(const std::string& path, int fd, std::int64_t length) {
@@ -755,7 +736,7 @@ THistoryUseScope::~THistoryUseScope() {
 
 THistoryRecorder::THistoryRecorder(THistoryStore& store, THistoryCommand command) : Store_(store) {
     const std::filesystem::path& folder = store.Folder();
-    if (folder.empty()) Unwritable(folder, std::string(MessageEnglish(TMessage::NoHome)));
+    if (folder.empty()) Unwritable(folder, std::string(MessageEnglish(TMessage::NoHomeFolder)));
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) Unwritable(folder, error.message());

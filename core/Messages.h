@@ -27,6 +27,7 @@ enum class TMessage : std::uint8_t {
     UnsafeName,
     UnknownError,
     NoPicture,
+    ExtensionNotOfPicture,  // %1 the picture's kind ("JPEG")
     UnknownLegacyEncoding,
     // Of the field change commands (repair, Chinese conversion).
     Id3v1CannotHold,
@@ -39,10 +40,17 @@ enum class TMessage : std::uint8_t {
     JournalLineDamaged,  // %1 the line's number
     RestoreNameTaken,
     RestoreFileGone,
+    JournalLineRelative,  // %1 the line's number
+    NotAJournal,
+    JournalUnwritable,      // the run refused before any file moved
+    JournalCutShort,        // the run stopped at a file whose line could not be written
+    RenamedWithoutJournal,  // %1 the new path
+    JournalNotRewritten,    // the undo refused before any file moved
+    NoHomeFolder,
     NameDoesNotMatch,
+    MaskTooCostly,
     // Of the history of commands.
     HistoryUnwritable,
-    NoHome,
     NotAHistoryEntry,
     HistoryLineDamaged,  // %1 the line's number
     HistoryEntryCut,
@@ -107,6 +115,8 @@ constexpr TMessageText MessageText(TMessage message) {
                     "新文件名含有路径分隔符或控制字符, 未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
+        case TMessage::ExtensionNotOfPicture:
+            return {"the extension does not fit the picture, a %1 image", "文件扩展名与图片不符, 该图片是 %1 格式"};
         case TMessage::Id3v1CannotHold:
             return {"the ID3v1 tag cannot hold the new text of %1, left as it is",
                     "ID3v1标签容纳不下 %1 的新文字, 未修改"};
@@ -127,10 +137,28 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::RestoreNameTaken:
             return {"the old name is taken by another file, not restored", "原文件名已被其他文件占用，未恢复"};
         case TMessage::RestoreFileGone: return {"the file is gone, not restored", "文件已不存在，未恢复"};
+        case TMessage::JournalLineRelative:
+            return {"line %1 of the rename journal names a relative path, skipped",
+                    "重命名记录第 %1 行的路径不是绝对路径，已跳过"};
+        case TMessage::NotAJournal: return {"not a rename journal, left as it is", "不是重命名记录，未改动"};
+        case TMessage::JournalUnwritable:
+            return {"cannot write the rename journal, nothing was renamed", "无法写入重命名记录，未重命名任何文件"};
+        case TMessage::JournalCutShort:
+            return {"cannot write the rename journal, not renamed", "无法写入重命名记录，未重命名"};
+        case TMessage::RenamedWithoutJournal:
+            return {"renamed to %1, which the rename journal does not name", "已重命名为 %1，但重命名记录中没有记下"};
+        case TMessage::JournalNotRewritten:
+            return {"cannot write the rename journal anew, nothing was restored",
+                    "无法重新写入重命名记录，未恢复任何文件"};
+        case TMessage::NoHomeFolder:
+            return {"no home folder (HOME and XDG_STATE_HOME are not set, the user has none)",
+                    "找不到用户主目录（HOME 与 XDG_STATE_HOME 均未设置，用户也没有主目录）"};
         case TMessage::NameDoesNotMatch:
             return {"the file name does not match the mask, tags left alone", "文件名与格式不符，标签未改动"};
+        case TMessage::MaskTooCostly:
+            return {"the mask repeats placeholders in a way too costly to read in this name, tags left alone",
+                    "格式中重复的占位符使这个文件名读不出来，标签未改动"};
         case TMessage::HistoryUnwritable: return {"cannot write the history", "无法写入历史记录"};
-        case TMessage::NoHome: return {"the user has no home folder", "找不到用户的主文件夹"};
         case TMessage::NotAHistoryEntry:
             return {"not an entry of the history, left alone", "不是历史记录的条目，未改动"};
         case TMessage::HistoryLineDamaged:

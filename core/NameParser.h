@@ -38,7 +38,10 @@ std::optional<char> UnreadablePlaceholder(std::string_view mask);
 // value that is not blank (blanks around a value are dropped), a placeholder
 // that occurs twice the same value both times, and enough folders above the
 // file. When more than one split fits, each placeholder takes the shortest
-// text that lets the rest match.
+// text that lets the rest match. The time grows with the name's length times
+// the number of placeholders; a mask that repeats a placeholder within one
+// part can take more, and throws std::runtime_error (TMessage::MaskTooCostly)
+// rather than take long.
 std::optional<TNameValues> ParseName(std::string_view mask, std::string_view path);
 
 }  // namespace varnel::core

@@ -10,96 +10,24 @@
 #include <iterator>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/ListCommands.h"
 #include "core/Messages.h"
-#include "tags/FileRewrite.h"
 #include "tags/Mp3Classes.h"
+#include "tags/PosixRewriteIo.h"
+#include "tags/TextCodec.h"
 #include "util/FileUtils.h"
+#include "util/JsonText.h"
 
 namespace varnel::core {
 
 namespace {
-
-// The journal is written again after so many further lines, so that a run
-// cut short loses at most these.
-constexpr std::size_t kSaveEvery = 4096;
-
-// The length of the valid UTF-8 sequence at text[pos] (shortest form, no
-// surrogate, at most U+10FFFF), or 0.
-std::size_t ValidUtf8Length(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(pos);
-    std::size_t length = 0;
-    unsigned code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(pos + i) & 0x3F);
-    }
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-void AppendEscaped(std::string& out, std::string_view text) {
-    out += '"';
-    for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char escaped[8];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-            ++i;
-        } else if (c < 0x20 || c == 0x7F) {
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-            ++i;
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-        } else if (const std::size_t length = ValidUtf8Length(text, i); length > 0) {
-            out.append(text, i, length);
-            i += length;
-        } else {
-            std::snprintf(escaped, sizeof escaped, "\\udc%02x", c);
-            out += escaped;
-            ++i;
-        }
-    }
-    out += '"';
-}
-
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // Reads the journal's own JSON: one flat object of strings and true/false.
 class TLineReader {
@@ -190,11 +118,11 @@ private:
                         if (!Line_.substr(Pos_).starts_with("\\u")) return false;
                         Pos_ += 2;
                         if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-                        AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+                        tags::AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
                     } else if (code >= 0xDC00 && code <= 0xDFFF) {
                         return false;
                     } else {
-                        AppendUtf8(out, code);
+                        tags::AppendUtf8(out, code);
                     }
                     break;
                 }
@@ -208,19 +136,172 @@ private:
     std::size_t Pos_ = 0;
 };
 
+// The head's mark of the journals of this version.
+constexpr std::string_view kJournalMark = "varnel renames";
+// A longer first line is no head.
+constexpr std::size_t kMaxHeadBytes = 4096;
+// A run's lines are flushed to disk after so many more, so that a crash
+// loses at most these.
+constexpr std::size_t kSyncEvery = 4096;
+constexpr std::string_view kUndoneMember = ", \"undone\": true";
+
 std::string HeadLine(std::string_view time, bool undone) {
-    std::string head = "{\"time\": ";
-    AppendEscaped(head, time);
+    std::string head = "{\"journal\": ";
+    util::AppendJsonString(head, kJournalMark);
+    head += ", \"time\": ";
+    util::AppendJsonString(head, time);
     head += undone ? ", \"undone\": true}\n" : ", \"undone\": false}\n";
     return head;
 }
 
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+std::string LineText(std::string_view oldPath, std::string_view newPath, bool undone) {
+    std::string line = "{\"old\": ";
+    util::AppendJsonString(line, oldPath);
+    line += ", \"new\": ";
+    util::AppendJsonString(line, newPath);
+    if (undone) line += kUndoneMember;
+    line += "}\n";
+    return line;
+}
+
+// "2027-01-02T03:04:05Z", as Open writes it.
+bool IsJournalTime(std::string_view time) {
+    constexpr std::string_view shape = "dddd-dd-ddTdd:dd:ddZ";
+    if (time.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        if (shape[i] == 'd' ? time[i] < '0' || time[i] > '9' : time[i] != shape[i]) return false;
+    return true;
+}
+
+struct THead {
+    std::string Time;
+    bool Undone = false;
+};
+
+// A journal's head holds its time and whether it was undone, and in this
+// version the mark, and nothing else.
+std::optional<THead> ReadHead(std::string_view line) {
+    const auto members = TLineReader(line).Object();
+    if (!members) return std::nullopt;
+    for (const auto& member : *members)
+        if (member.first != "journal" && member.first != "time" && member.first != "undone") return std::nullopt;
+    const auto time = members->find("time");
+    const auto undone = members->find("undone");
+    const auto mark = members->find("journal");
+    if (time == members->end() || !IsJournalTime(time->second) || undone == members->end() ||
+        (undone->second != "true" && undone->second != "false") ||
+        (mark != members->end() && mark->second != kJournalMark))
+        return std::nullopt;
+    return THead{time->second, undone->second == "true"};
+}
+
+std::vector<std::string_view> SplitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Blank, or the room a run cut short left unwritten.
+bool IsEmptyLine(std::string_view line) { return line.find_first_not_of(std::string_view(" \t\r\0", 4)) == line.npos; }
+
+// The file's bytes when its first line is a journal's head; of another file
+// no more than that line is read.
+std::optional<std::string> ReadJournalBytes(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
+    struct TCloser {
+        int Fd;
+        ~TCloser() { ::close(Fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category(), file.string());
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
     std::string bytes;
-    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) throw std::system_error(errno ? errno : EIO, std::generic_category(), file.string());
+    const auto readMore = [&](std::size_t most) {
+        const std::size_t before = bytes.size();
+        bytes.resize(before + most);
+        ssize_t n;
+        do {
+            n = ::read(fd, bytes.data() + before, most);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) throw std::system_error(errno, std::generic_category(), file.string());
+        bytes.resize(before + static_cast<std::size_t>(n));
+        return n > 0;
+    };
+    while (bytes.find('\n') == std::string::npos && bytes.size() < kMaxHeadBytes &&
+           readMore(kMaxHeadBytes - bytes.size())) {
+    }
+    if (!ReadHead(std::string_view(bytes).substr(0, bytes.find('\n')))) return std::nullopt;
+    while (readMore(1 << 16)) {
+    }
     return bytes;
+}
+
+TJournal ParseJournal(std::string_view bytes) {
+    const std::vector<std::string_view> lines = SplitLines(bytes);
+    const THead head = *ReadHead(lines.front());
+    TJournal contents;
+    contents.Time = head.Time;
+    bool open = false;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (IsEmptyLine(lines[i])) continue;
+        const auto members = TLineReader(lines[i]).Object();
+        const auto member = [&](const char* key) {
+            const auto found = members->find(key);
+            return found == members->end() ? std::string() : found->second;
+        };
+        if (!members || member("old").empty() || member("new").empty()) {
+            contents.DamagedLines.push_back(i + 1);
+            continue;
+        }
+        // An earlier version marks the head alone.
+        const bool undone = head.Undone || member("undone") == "true";
+        open = open || !undone;
+        contents.Lines.push_back({member("old"), member("new"), undone, i + 1});
+    }
+    contents.Undone = !open;
+    return contents;
+}
+
+// The path the run renamed, whichever folder an undo runs in; as it is when
+// the current folder is gone (an undo then refuses a relative one).
+std::string AbsolutePath(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.native();
+}
+
+std::string CauseOf(const std::exception& failure) {
+    if (const auto* fileSystem = dynamic_cast<const std::filesystem::filesystem_error*>(&failure))
+        return fileSystem->code().message();
+    if (const auto* tagError = dynamic_cast<const tags::EMp3Error*>(&failure)) return tagError->Reason();
+    return failure.what();
+}
+
+// Makes a new entry of the folder last through a crash, where the file
+// system can; a folder that cannot be flushed so is no reason to fail.
+void SyncFolder(const std::filesystem::path& folder) noexcept {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+std::filesystem::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+    // Never the current folder: without HOME, the home the system knows.
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
 }
 
 }  // namespace
@@ -231,97 +312,146 @@ std::filesystem::path RenameJournalFolder() {
     if (state != nullptr && state[0] == '/') {
         base = state;
     } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home != nullptr ? home : "") / ".local" / "state";
+        const std::filesystem::path home = HomeFolder();
+        if (home.empty()) return {};
+        base = home / ".local" / "state";
     }
     return base / "varnel" / "renames";
 }
 
-TRenameJournal::TRenameJournal(std::filesystem::path folder) : Folder_(std::move(folder)) {}
+TRenameJournal::TRenameJournal(std::filesystem::path folder, tags::TRewriteIo* io)
+    : Folder_(std::move(folder)),
+      OwnIo_(io != nullptr ? nullptr : std::make_unique<tags::TPosixRewriteIo>()),
+      Io_(io != nullptr ? io : OwnIo_.get()) {}
+
+TRenameJournal::~TRenameJournal() {
+    if (Fd_ < 0) return;
+    try {
+        Save();
+    } catch (const std::exception&) {
+        // Save closed it; what it could not flush, the run has reported.
+    }
+}
+
+void TRenameJournal::Close() noexcept {
+    if (Fd_ >= 0) Io_->Close(Fd_);
+    Fd_ = -1;
+    Lock_.Release();
+}
+
+void TRenameJournal::Open(std::size_t room) {
+    if (Fd_ >= 0) return;
+    const std::string refused(MessageEnglish(TMessage::JournalUnwritable));
+    if (Folder_.empty())
+        throw EJournalUnwritable("", refused + ": " + std::string(MessageEnglish(TMessage::NoHomeFolder)));
+    try {
+        std::filesystem::create_directories(Folder_);
+    } catch (const std::exception& failure) {
+        throw EJournalUnwritable(Folder_.string(), refused + ": " + CauseOf(failure));
+    }
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto nanos =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() % 1000000000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+    char time[32];
+    std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    char fraction[16];
+    std::snprintf(fraction, sizeof fraction, ".%09lld", static_cast<long long>(nanos));
+    const std::string name = std::string(stamp) + fraction + "Z";
+    std::string path;
+    try {
+        for (int n = 0;; ++n) {
+            path = (Folder_ / (name + (n == 0 ? "" : "-" + std::to_string(n)) + ".jsonl")).string();
+            try {
+                Io_->CreateEmpty(path);
+                break;
+            } catch (const std::system_error& failure) {
+                if (failure.code() != std::errc::file_exists || n == 99) throw;
+            }
+        }
+    } catch (const std::exception& failure) {
+        throw EJournalUnwritable(Folder_.string(), refused + ": " + CauseOf(failure));
+    }
+    try {
+        Path_ = path;
+        Fd_ = Io_->OpenForUpdate(Path_);
+        Lock_ = tags::TFileLock(Path_);
+        const std::string head = HeadLine(time, false);
+        Reserved_ = static_cast<std::int64_t>(head.size() + room);
+        Io_->Reserve(Fd_, Reserved_);
+        Io_->WriteAt(Fd_, head.data(), head.size(), 0);
+        Io_->Sync(Fd_);
+        SyncFolder(Folder_);
+        Length_ = static_cast<std::int64_t>(head.size());
+    } catch (const std::exception& failure) {
+        Close();
+        Io_->Remove(Path_);
+        Path_.clear();
+        throw EJournalUnwritable(path, refused + ": " + CauseOf(failure));
+    }
+}
+
+std::size_t TRenameJournal::LineSize(const std::string& oldPath, const std::string& newPath) {
+    return LineText(AbsolutePath(oldPath), AbsolutePath(newPath), false).size();
+}
 
 void TRenameJournal::Add(const std::string& oldPath, const std::string& newPath) {
-    Lines_ += "{\"old\": ";
-    AppendEscaped(Lines_, oldPath);
-    Lines_ += ", \"new\": ";
-    AppendEscaped(Lines_, newPath);
-    Lines_ += "}\n";
-    ++Count_;
-    // Best effort while the run goes on; Save reports a failure at the end.
-    if (Count_ == 1 || Count_ - Saved_ >= kSaveEvery) {
-        try {
-            Save();
-        } catch (const std::exception&) {
+    Open();
+    try {
+        const std::string line = LineText(AbsolutePath(oldPath), AbsolutePath(newPath), false);
+        const auto end = Length_ + static_cast<std::int64_t>(line.size());
+        if (end > Reserved_) {
+            Io_->Reserve(Fd_, end);
+            Reserved_ = end;
         }
+        // A line written in part lies past Length_, which Save cuts off.
+        Io_->WriteAt(Fd_, line.data(), line.size(), Length_);
+        Length_ = end;
+        if (++Count_ % kSyncEvery == 0) Io_->Sync(Fd_);
+    } catch (const std::exception& failure) {
+        throw EJournalUnwritable(Path_, CauseOf(failure));
     }
 }
 
 std::string TRenameJournal::Save() {
-    if (Count_ == 0) return {};
-    if (Path_.empty()) {
-        const auto now = std::chrono::system_clock::now();
-        const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-        const auto nanos =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() % 1000000000;
-        std::tm utc{};
-        gmtime_r(&seconds, &utc);
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
-        char time[32];
-        std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        char fraction[16];
-        std::snprintf(fraction, sizeof fraction, ".%09lld", static_cast<long long>(nanos));
-        std::error_code error;
-        std::filesystem::create_directories(Folder_, error);
-        std::string candidate = (Folder_ / (std::string(stamp) + fraction + "Z.jsonl")).string();
-        for (int n = 1; util::FileExists(candidate); ++n)
-            candidate = (Folder_ / (std::string(stamp) + fraction + "Z-" + std::to_string(n) + ".jsonl")).string();
-        Path_ = candidate;
-        Head_ = HeadLine(time, false);
+    if (Fd_ < 0) return Count_ > 0 ? Path_ : std::string();
+    if (Count_ == 0) {
+        Close();
+        Io_->Remove(Path_);
+        return {};
     }
-    tags::ReplaceFileContent(Path_, Head_ + Lines_);
-    Saved_ = Count_;
+    try {
+        Io_->Truncate(Fd_, Length_);
+        Io_->Sync(Fd_);
+    } catch (const std::exception& failure) {
+        Close();
+        throw EJournalUnwritable(Path_, CauseOf(failure));
+    }
+    Close();
     return Path_;
 }
 
-TJournal ReadRenameJournal(const std::filesystem::path& journal) {
-    const std::string bytes = ReadWhole(journal);
-    TJournal contents;
-    std::size_t number = 0;
-    for (std::size_t start = 0; start < bytes.size();) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        const std::string_view line(bytes.data() + start, end - start);
-        start = end + 1;
-        ++number;
-        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-        const auto members = TLineReader(line).Object();
-        if (number == 1 && members && members->contains("time")) {
-            contents.Time = members->at("time");
-            contents.Undone = members->contains("undone") && members->at("undone") == "true";
-            continue;
-        }
-        // A relative path would be taken from whatever folder the undo runs in.
-        if (!members || !members->contains("old") || !members->contains("new") ||
-            !members->at("old").starts_with(util::kPathSeparator) ||
-            !members->at("new").starts_with(util::kPathSeparator)) {
-            contents.DamagedLines.push_back(number);
-            continue;
-        }
-        contents.Lines.push_back({members->at("old"), members->at("new")});
-    }
-    return contents;
+std::optional<TJournal> ReadRenameJournal(const std::filesystem::path& journal) {
+    const std::optional<std::string> bytes = ReadJournalBytes(journal);
+    if (!bytes) return std::nullopt;
+    return ParseJournal(*bytes);
 }
 
 std::optional<std::filesystem::path> LastUndoableJournal(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> journals;
     std::error_code error;
+    if (folder.empty()) return std::nullopt;
     for (std::filesystem::directory_iterator entry(folder, error);
          !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
         if (entry->path().extension() == ".jsonl") journals.push_back(entry->path());
     std::sort(journals.begin(), journals.end());
     for (auto journal = journals.rbegin(); journal != journals.rend(); ++journal) {
         try {
-            if (!ReadRenameJournal(*journal).Undone) return *journal;
+            if (const auto contents = ReadRenameJournal(*journal); contents && !contents->Undone) return *journal;
         } catch (const std::exception&) {
             // An unreadable journal is no candidate; an older one may be.
         }
@@ -329,7 +459,56 @@ std::optional<std::filesystem::path> LastUndoableJournal(const std::filesystem::
     return std::nullopt;
 }
 
-TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal) {
+namespace {
+
+// The journal's next version, begun before any file moves, so that a folder
+// that takes no new file or a full disk refuses the undo instead of leaving
+// restored names unmarked. Put in the journal's place by Commit; dropped
+// otherwise.
+class TNewJournal {
+public:
+    TNewJournal(tags::TRewriteIo& io, const std::filesystem::path& journal, std::size_t room)
+        : Io_(io), Journal_(journal) {
+        Fd_ = Io_.CreateTemporary(journal.parent_path(), journal.filename().native(), Created_);
+        try {
+            Io_.Reserve(Fd_, static_cast<std::int64_t>(room));
+        } catch (...) {
+            Drop();
+            throw;
+        }
+    }
+    ~TNewJournal() { Drop(); }
+    TNewJournal(const TNewJournal&) = delete;
+    TNewJournal& operator=(const TNewJournal&) = delete;
+
+    void Commit(const std::string& bytes) {
+        Io_.WriteAt(Fd_, bytes.data(), bytes.size(), 0);
+        Io_.Truncate(Fd_, static_cast<std::int64_t>(bytes.size()));
+        Io_.Sync(Fd_);
+        Io_.ReplaceWith(Fd_, Created_, Journal_);
+        Created_.clear();
+        SyncFolder(Journal_.parent_path());
+        Drop();
+    }
+
+private:
+    void Drop() noexcept {
+        if (Fd_ < 0) return;
+        Io_.Close(Fd_);
+        Fd_ = -1;
+        if (!Created_.empty()) Io_.Remove(Created_);
+    }
+
+    tags::TRewriteIo& Io_;
+    std::filesystem::path Journal_;
+    std::filesystem::path Created_;
+    int Fd_ = -1;
+};
+
+}  // namespace
+
+TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal,
+                        tags::TRewriteIo* io) {
     TUndoResult result;
     TReport& report = result.Report;
     if (list.Busy()) {
@@ -343,15 +522,21 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
     }
     const std::string journalPath = file->string();
     result.Journal = journalPath;
-    TJournal contents;
-    std::string bytes;
+    // A run still writing the journal, or another undo of it, ends first.
+    const tags::TFileLock lock(*file);
+    std::optional<std::string> bytes;
     try {
-        bytes = ReadWhole(*file);
-        contents = ReadRenameJournal(*file);
+        bytes = ReadJournalBytes(*file);
     } catch (const std::exception& failure) {
         report.Add(journalPath, failure);
         return result;
     }
+    if (!bytes) {
+        result.NotAJournal = true;
+        report.Add(journalPath, std::string(MessageEnglish(TMessage::NotAJournal)));
+        return result;
+    }
+    const TJournal contents = ParseJournal(*bytes);
     if (contents.Undone) {
         report.Info = std::string(MessageEnglish(TMessage::NothingToUndo));
         return result;
@@ -359,13 +544,35 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
     const TTrackList::TBusyScope busy(list);
     for (const std::size_t number : contents.DamagedLines)
         report.Add(journalPath, Filled(MessageEnglish(TMessage::JournalLineDamaged), {std::to_string(number)}));
+    tags::TPosixRewriteIo posixIo;
+    std::optional<TNewJournal> next;
+    try {
+        next.emplace(io != nullptr ? *io : posixIo, *file,
+                     bytes->size() + kJournalMark.size() + kUndoneMember.size() * contents.Lines.size() + 64);
+    } catch (const std::exception& failure) {
+        report.Add(journalPath, std::string(MessageEnglish(TMessage::JournalNotRewritten)) + ": " + CauseOf(failure));
+        return result;
+    }
     std::unordered_map<std::string, std::string> restored;  // new path -> old path
+    std::unordered_set<std::size_t> restoredLines;          // their numbers
+    bool open = false;
     for (auto line = contents.Lines.rbegin(); line != contents.Lines.rend(); ++line) {
+        if (line->Undone) continue;
+        if (!std::filesystem::path(line->OldPath).is_absolute() ||
+            !std::filesystem::path(line->NewPath).is_absolute()) {
+            // Which folder it meant is not known: guessing could move another file.
+            report.Add(journalPath,
+                       Filled(MessageEnglish(TMessage::JournalLineRelative), {std::to_string(line->Number)}));
+            open = true;
+            continue;
+        }
         try {
             util::RenameNoReplace(line->NewPath, line->OldPath);
             restored[line->NewPath] = line->OldPath;
+            restoredLines.insert(line->Number);
             result.Restored.push_back(*line);
             cache.FileRenamed(line->NewPath, line->OldPath);
+            continue;
         } catch (const std::system_error& failure) {
             if (failure.code() == std::errc::file_exists)
                 report.Add(line->NewPath, std::string(MessageEnglish(TMessage::RestoreNameTaken)));
@@ -374,17 +581,28 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
             else
                 report.Add(line->NewPath, failure);
         }
+        open = true;
     }
+    if (result.Restored.empty()) return result;
     for (std::size_t row = 0; row < list.RowCount(); ++row)
         if (const auto found = restored.find(list.Path(row)); found != restored.end())
             list.SetCellText(row, colPath, found->second);
-    // Marked undone with the rest of its bytes as they were, damaged lines too.
-    const std::size_t headEnd = bytes.find('\n');
-    const std::string rest = contents.Time.empty()          ? bytes
-                             : headEnd == std::string::npos ? std::string()
-                                                            : bytes.substr(headEnd + 1);
+    // The lines as they were, damaged ones too, those restored now marked.
+    const std::vector<std::string_view> lines = SplitLines(*bytes);
+    std::string text = HeadLine(contents.Time, !open);
+    std::size_t read = 0;  // the first of contents.Lines not before line i
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (IsEmptyLine(lines[i])) continue;
+        while (read < contents.Lines.size() && contents.Lines[read].Number < i + 1) ++read;
+        if (restoredLines.contains(i + 1)) {
+            text += LineText(contents.Lines[read].OldPath, contents.Lines[read].NewPath, true);
+        } else {
+            text += lines[i];
+            text += '\n';
+        }
+    }
     try {
-        tags::ReplaceFileContent(journalPath, HeadLine(contents.Time, true) + rest);
+        next->Commit(text);
     } catch (const std::exception& failure) {
         report.Add(journalPath, failure);
     }

@@ -1,16 +1,21 @@
 #pragma once
 
-// The journal of rename runs, so that the last one can be undone. Each run
-// that renames a file leaves one file in the journal folder
-// ($XDG_STATE_HOME/varnel/renames, else ~/.local/state/varnel/renames), named
-// by the time of the run so that the names sort as the runs came. It is JSON
-// lines: a head {"time": ..., "undone": false}, then {"old": ..., "new": ...}
-// per renamed file in the order of the run. A path may hold any bytes: a
-// byte that is not part of valid UTF-8 is written as \udcXX (XX the byte),
+// The journal of rename runs, so that they can be undone. Each run that
+// renames a file leaves one file in the journal folder
+// ($XDG_STATE_HOME/varnel/renames, else ~/.local/state/varnel/renames of the
+// user's home), named by the time of the run so that the names sort as the
+// runs came. It is JSON lines: a head {"journal": "varnel renames", "time":
+// ..., "undone": false}, then {"old": ..., "new": ...} per renamed file in the
+// order of the run; an undo adds "undone": true to the lines it restored, and
+// the head says "undone": true once no line is left to restore. Journals of
+// earlier versions have no "journal" member and mark only the head, which
+// then stands for every line. Paths are absolute. A path may hold any bytes:
+// a byte that is not part of valid UTF-8 is written as \udcXX (XX the byte),
 // as Python's "surrogateescape" reads it; control characters as \u00XX.
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,64 +24,107 @@
 #include "core/Mp3Cache.h"
 #include "core/Report.h"
 #include "core/TrackList.h"
+#include "tags/FileLock.h"
+#include "tags/Mp3Classes.h"
+#include "tags/RewriteIo.h"
 
 namespace varnel::core {
 
-// The folder of the journals (not created here).
+// The folder of the journals (not created here): in the state folder of
+// $XDG_STATE_HOME, else of $HOME, else of the user's home in the password
+// database; a relative value counts as none. Empty when there is no home.
 std::filesystem::path RenameJournalFolder();
 
-// One run's journal, written through the safe file replacement when the run
-// has renamed its first files and then every so often, and at the end
-// (Save), so that a run cut short leaves the names it changed.
+// The journal cannot be written: FileName() names its folder or file,
+// Reason() says why, in English (core/Messages).
+class EJournalUnwritable : public tags::EMp3Error {
+public:
+    using tags::EMp3Error::EMp3Error;
+};
+
+// One run's journal. Open creates it before the run moves a file: the head
+// written, room for the lines reserved and both flushed to disk, so that a
+// full disk or a folder that takes no file refuses the run, not its middle.
+// Each rename then writes its line; Save flushes them and closes the journal.
+// The journal stays locked (tags::TFileLock) while it is open, so that an
+// undo by another process waits for the run to end.
 class TRenameJournal {
 public:
-    explicit TRenameJournal(std::filesystem::path folder = RenameJournalFolder());
+    // `io` the file-system calls (the real ones when null).
+    explicit TRenameJournal(std::filesystem::path folder = RenameJournalFolder(), tags::TRewriteIo* io = nullptr);
+    ~TRenameJournal();
+    TRenameJournal(const TRenameJournal&) = delete;
+    TRenameJournal& operator=(const TRenameJournal&) = delete;
+
+    // Creates the folder and a new journal with room for `room` bytes of
+    // lines (LineSize of each). Throws EJournalUnwritable, leaving no journal.
+    void Open(std::size_t room = 0);
+    // Writes the line of a renamed file, opening the journal first if need
+    // be. Throws EJournalUnwritable; the journal then ends before the line.
     void Add(const std::string& oldPath, const std::string& newPath);
-    // Writes what was added; nothing when no file was renamed. Throws on
-    // failure (tags::EMp3Error naming the journal). Returns the journal's
-    // path, or "" when none was written.
+    // The bytes Add writes for these paths.
+    static std::size_t LineSize(const std::string& oldPath, const std::string& newPath);
+    // Flushes the lines and closes the journal; one without a line is
+    // removed. Returns its path, or "" when none is left. Throws
+    // EJournalUnwritable.
     std::string Save();
 
 private:
+    void Close() noexcept;
+
     std::filesystem::path Folder_;
-    std::string Path_;  // chosen at the first write
-    std::string Head_;
-    std::string Lines_;
-    std::size_t Count_ = 0;
-    std::size_t Saved_ = 0;
+    std::unique_ptr<tags::TRewriteIo> OwnIo_;
+    tags::TRewriteIo* Io_;
+    std::string Path_;  // "" until opened
+    int Fd_ = -1;
+    tags::TFileLock Lock_;
+    std::int64_t Length_ = 0;    // the bytes written
+    std::int64_t Reserved_ = 0;  // the length of the file with its room
+    std::size_t Count_ = 0;      // lines written
 };
 
 struct TJournalLine {
     std::string OldPath;
     std::string NewPath;
+    bool Undone = false;     // restored by an earlier undo
+    std::size_t Number = 0;  // 1-based line number in the journal
 };
 struct TJournal {
     std::string Time;
-    bool Undone = false;
+    bool Undone = false;  // no line is left to restore
     std::vector<TJournalLine> Lines;
     std::vector<std::size_t> DamagedLines;  // 1-based line numbers
 };
 
-// The journal read as far as it goes: a damaged head or line is listed, the
-// rest read on. Throws when the file cannot be read.
-TJournal ReadRenameJournal(const std::filesystem::path& journal);
+// The journal read as far as it goes: a damaged line is listed, the rest
+// read on. Nothing (and no more than its first line read) when the file is
+// not a journal: its first line is not a journal's head. Throws when the
+// file cannot be read.
+std::optional<TJournal> ReadRenameJournal(const std::filesystem::path& journal);
 
-// The newest journal in `folder` whose head does not say it was undone.
+// The newest journal in `folder` with a line left to restore.
 std::optional<std::filesystem::path> LastUndoableJournal(const std::filesystem::path& folder = RenameJournalFolder());
 
-// Gives the files of the journal their old names back, the last renamed
-// first, never replacing a file: a line whose file is gone
+// Gives the files of the journal's open lines their old names back, the
+// last renamed first, never replacing a file: a line whose file is gone
 // (TMessage::RestoreFileGone) or whose old name is taken
-// (TMessage::RestoreNameTaken) is reported and skipped, as is a damaged line
-// (TMessage::JournalLineDamaged, under the journal's path); the other lines
-// go on. Then the journal is marked undone. Rows showing a new path show the
-// old one again. With no journal given, the last undoable one; none: Info
-// TMessage::NothingToUndo. Refused (Info kBusyText) while the list is busy.
+// (TMessage::RestoreNameTaken) is reported and stays open for a later undo,
+// as does a damaged line (TMessage::JournalLineDamaged, under the journal's
+// path) or one with a relative path (TMessage::JournalLineRelative); the
+// other lines go on. The lines restored are then marked undone in a new
+// journal put in the old one's place; an undo that restored nothing leaves
+// the journal as it was. Rows showing a new path show the old one again.
+// With no journal given, the last undoable one; none: Info
+// TMessage::NothingToUndo. A file that is not a journal is refused
+// (NotAJournal, TMessage::NotAJournal) and left as it is. Refused (Info
+// kBusyText) while the list is busy.
 struct TUndoResult {
     TReport Report;
     std::string Journal;                 // the journal undone ("" for none)
     std::vector<TJournalLine> Restored;  // in the order they were restored
+    bool NotAJournal = false;
 };
-TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal);
+TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal,
+                        tags::TRewriteIo* io = nullptr);
 
 }  // namespace varnel::core

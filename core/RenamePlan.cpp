@@ -133,6 +133,29 @@ bool RenameStep(const TRenameStep& step) {
     }
 }
 
+// Writes the line of a step just renamed. When the journal cannot take it,
+// `failure` says why the renames left are not made, and the file gets its
+// old name back (false), so that the journal names every file the run
+// renamed; one that cannot be moved back is reported where it is.
+bool Journaled(TRenameJournal* journal, const TRenameStep& step, std::optional<std::string>& failure, TReport& report) {
+    if (journal == nullptr) return true;
+    try {
+        journal->Add(step.OldPath, step.NewPath);
+        return true;
+    } catch (const EJournalUnwritable& unwritable) {
+        failure = std::string(MessageEnglish(TMessage::JournalCutShort)) + ": " + unwritable.Reason();
+    }
+    try {
+        util::RenameNoReplace(step.NewPath, step.OldPath);
+        return false;
+    } catch (const std::system_error& back) {
+        report.Add(step.OldPath, *failure + "; " +
+                                     Filled(MessageEnglish(TMessage::RenamedWithoutJournal), {step.NewPath}) + ": " +
+                                     back.code().message());
+        return true;
+    }
+}
+
 }  // namespace
 
 std::string_view RenameStatusWord(TRenameStatus status) {
@@ -243,7 +266,9 @@ TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettings
     TRenamePlan plan;
     plan.Info = walk.Info;
     if (!plan.Info.empty()) return plan;
-    if (walk.Cancelled) {
+    // A stop that came after the walk's last look still stops the rename:
+    // the run would otherwise go ahead as if none had come.
+    if (walk.Cancelled || (stop != nullptr && stop->Requested())) {
         // Nothing was renamed yet: every checked row is left as it was.
         TReport::TCancelled cancelled;
         for (std::size_t row = 0; row < list.RowCount(); ++row)
@@ -286,6 +311,16 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
     report.Info = plan.Info;
     report.Cancelled = plan.Cancelled;
     if (plan.Steps.empty()) return report;
+    const auto renames = [](const TRenameStep& step) {
+        return step.Status == TRenameStatus::Rename || step.Status == TRenameStatus::Numbered;
+    };
+    if (journal != nullptr) {
+        // No file moves unless the journal has room for every line.
+        std::size_t room = 0;
+        for (const TRenameStep& step : plan.Steps)
+            if (renames(step)) room += TRenameJournal::LineSize(step.OldPath, step.NewPath);
+        if (room > 0) journal->Open(room);
+    }
     const TTrackList::TBusyScope busy(list);
     const int total = static_cast<int>(plan.Steps.size());
     if (progress) progress(MakeProgress(0, total));
@@ -293,9 +328,6 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
     // as the run starts. A step cannot change what a later one finds, except
     // where an old name is also a new name or is named twice: those files
     // are looked at when their step comes.
-    const auto renames = [](const TRenameStep& step) {
-        return step.Status == TRenameStatus::Rename || step.Status == TRenameStatus::Numbered;
-    };
     std::unordered_set<std::string_view> newPaths;
     std::unordered_map<std::string_view, int> oldPaths;
     for (const TRenameStep& step : plan.Steps) {
@@ -310,6 +342,8 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
             stamps[i] = StampOfPath(step.OldPath);
     });
     int done = 0;
+    // Set when the journal could not take a line: the renames left are not made.
+    std::optional<std::string> journalFailure;
     for (std::size_t i = 0; i < plan.Steps.size(); ++i) {
         const TRenameStep& step = plan.Steps[i];
         // A stop comes between two files: the steps not reached are named.
@@ -321,17 +355,21 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
             report.Cancelled = std::move(cancelled);
             break;
         }
+        ++done;
         try {
             if (step.Status == TRenameStatus::Refused) {
                 report.Add(step.OldPath, step.Reason);
+            } else if (journalFailure && renames(step)) {
+                report.Add(step.OldPath, *journalFailure);
             } else if (step.Status != TRenameStatus::Unchanged) {
                 if (step.Row >= list.RowCount() || list.Path(step.Row) != step.OldPath ||
                     (stamps[i] ? *stamps[i] : StampOfPath(step.OldPath)) != step.Stamp) {
                     report.Add(step.OldPath, std::string(MessageEnglish(TMessage::ChangedSincePlan)));
                 } else if (!RenameStep(step)) {
                     report.Add(step.OldPath, std::string(MessageEnglish(TMessage::TakenSincePlan)));
+                } else if (!Journaled(journal, step, journalFailure, report)) {
+                    report.Add(step.OldPath, *journalFailure);
                 } else {
-                    if (journal) journal->Add(step.OldPath, step.NewPath);
                     cache.FileRenamed(step.OldPath, step.NewPath);
                     list.SetCellText(step.Row, colPath, step.NewPath);
                 }
@@ -339,7 +377,7 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
         } catch (const std::exception& failure) {
             report.Add(step.OldPath, failure);
         }
-        if (progress) progress(MakeProgress(++done, total));
+        if (progress) progress(MakeProgress(done, total));
     }
     report.Walked = done;
     return report;

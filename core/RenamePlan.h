@@ -85,8 +85,8 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
 // the settings read for that row. A file that cannot be loaded, whose tags
 // are all empty (kEmptyTagsReason) or whose name would not be a plain file
 // name (kUnsafeNameReason) is refused. Progress 0/N, then after each row. No
-// file is changed. A `stop` requested meanwhile ends it without steps, its
-// Cancelled naming every checked row.
+// file is changed. A `stop` requested meanwhile (or found still requested
+// at its end) ends it without steps, its Cancelled naming every checked row.
 TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
                        const TProgressFn& progress, const TStopRequest* stop = nullptr);
 
@@ -95,10 +95,14 @@ TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettings
 // time (else kChangedSincePlan), never replacing a file (a new name taken
 // since: kTakenSincePlan). Refused steps are reported with their reason; the
 // run goes on after every failure. Each renamed row gets its new path, the
-// cache's record with it, and `journal` (when given) a line. Progress 0/N,
-// then after each step. Refused (Info kBusyText) while the list is busy.
-// A `stop` requested between two steps ends the run there; the report's
-// Cancelled names the steps not reached.
+// cache's record with it, and `journal` (when given) a line. The journal is
+// opened with room for every line before the first file moves: when it
+// cannot be, EJournalUnwritable leaves the run with no file moved. A line it
+// cannot take later stops the renames there (TMessage::JournalCutShort for
+// each file left, the file in hand back at its old name). Progress 0/N, then
+// after each step. Refused (Info kBusyText) while the list is busy. A `stop`
+// requested between two steps ends the run there; the report's Cancelled
+// counts the steps handled and names those not reached.
 TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& plan, const TProgressFn& progress,
                       TRenameJournal* journal = nullptr, const TStopRequest* stop = nullptr);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/ForEachCheckedRow.h"
 #include "core/Messages.h"
 #include "core/ShownValue.h"
 #include "tags/Mp3Classes.h"
@@ -43,24 +42,29 @@ TBatchSettings TagFromNameBatch(const TNameValues& values, bool id3v1, bool id3v
 
 std::vector<TNamePreviewRow> PreviewTagsFromNames(const TTrackList& list, std::string_view mask) {
     std::vector<TNamePreviewRow> rows;
-    for (std::size_t row = 0; row < list.RowCount(); ++row)
-        if (list.IsChecked(row)) rows.push_back({row, list.Path(row), ParseName(mask, list.Path(row))});
+    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+        if (!list.IsChecked(row)) continue;
+        std::optional<TNameValues> values;
+        try {
+            values = ParseName(mask, list.Path(row));
+        } catch (const std::exception&) {
+            // Shown as a name that gives nothing; the command reports why.
+        }
+        rows.push_back({row, list.Path(row), std::move(values)});
+    }
     return rows;
 }
 
 TReport TagsFromNamesChecked(TTrackList& list, TMp3Cache& cache, const TTagFromNameSettings& settings,
                              const TProgressFn& progress, tags::TCommitQueue* commits) {
-    return ForEachCheckedRow(
-        list, cache, kNothingToEditText, progress,
-        [&](std::size_t row, tags::TMp3& record) {
+    return BatchCheckedRows(
+        list, cache,
+        [&](std::size_t row) {
             const std::optional<TNameValues> values = ParseName(settings.Mask, list.Path(row));
             if (!values) throw std::runtime_error(std::string(kNameDoesNotMatchReason));
-            const TBatchSettings batch = TagFromNameBatch(*values, settings.ID3v1, settings.ID3v2);
-            ApplyBatch(
-                record, batch, [&] { list.SetID3v1Cells(row, record); }, commits);
-            if (settings.ID3v2) list.SetID3v2Cells(row, record, false);
+            return TagFromNameBatch(*values, settings.ID3v1, settings.ID3v2);
         },
-        commits, true);
+        progress, commits);
 }
 
 }  // namespace varnel::core

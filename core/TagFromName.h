@@ -38,17 +38,18 @@ TBatchSettings TagFromNameBatch(const TNameValues& values, bool id3v1, bool id3v
 struct TNamePreviewRow {
     std::size_t Row = 0;
     std::string Path;
-    std::optional<TNameValues> Values;  // nullopt: the name does not match
+    std::optional<TNameValues> Values;  // nullopt: the name does not match (or cannot be read)
 };
 // What the checked rows would get, from their paths alone (no file is read).
 std::vector<TNamePreviewRow> PreviewTagsFromNames(const TTrackList& list, std::string_view mask);
 
 // The command: each checked row in list order whose name matches gets its
-// values written (ApplyBatch, the file locked meanwhile) and its cells
+// values written (BatchCheckedRows, the file locked meanwhile) and its cells
 // refreshed; a row whose name does not match is reported
 // (kNameDoesNotMatchReason) and its file not touched. Progress, the busy
-// state, the report and the commit queue as BatchChecked's; with no checked
-// row, Info kNothingToEditText.
+// state, the report (ID3v1 values cut or with characters lost included) and
+// the commit queue as BatchChecked's; with no checked row, Info
+// kNothingToEditText.
 TReport TagsFromNamesChecked(TTrackList& list, TMp3Cache& cache, const TTagFromNameSettings& settings,
                              const TProgressFn& progress, tags::TCommitQueue* commits = nullptr);
 

@@ -42,8 +42,8 @@ modes of a command of several forms|varnel-cli cover |--help export remove set
 modes by prefix|varnel-cli m3u i|import
 options of a mode|varnel-cli cover set --|-- --description --help --quiet --recursive --type
 options of a command of one form|varnel-cli remove -|-- --help --quiet --recursive --v1 --v2 -0
-an option given once is not offered again|varnel-cli rename --mask %1 -q --|-- --dry-run --help --recursive --replace --track-format
-a form without a mode beside one with|varnel-cli rename --|-- --dry-run --help --mask --quiet --recursive --replace --track-format --undo
+an option given once is not offered again|varnel-cli rename --mask %1 -q --|-- --dry-run --help --no-journal --recursive --replace --track-format
+a form without a mode beside one with|varnel-cli rename --|-- --dry-run --help --mask --no-journal --quiet --recursive --replace --track-format --undo
 the mode of that form|varnel-cli rename --undo -|-- --help --quiet
 a repeating option is offered again|varnel-cli set --v1 Title=A --v|--v1 --v2
 an option's choices|varnel-cli rename --track-format |X XX XXX

@@ -65,7 +65,8 @@ _varnel_cli() {
     while IFS=$'\t' read -r kind name mode _; do
         [[ $kind == form && $name == "$command" ]] || continue
         if [[ $mode != - ]]; then
-            modes+=" $mode"
+            # Forms of one mode word (cover export, cover export --to) offer it once.
+            [[ " $modes " == *" $mode "* ]] || modes+=" $mode"
         else
             fallback=1
         fi

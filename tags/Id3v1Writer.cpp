@@ -80,7 +80,7 @@ TCodePage Id3v1WriteCodePage(const TId3v1Block& loadedBlock, TLegacyEncoding set
 }
 
 TId3v1Block BuildId3v1Block(const std::array<TTagValue, kId3v1FieldCount>& values, const TId3v1Block& loadedBlock,
-                            TCodePage codePage, std::uint8_t track) {
+                            TCodePage codePage, std::optional<std::uint8_t> track) {
     TId3v1Block block{};
     Put(block, 0, "TAG");
     const bool loaded = HasMarker(loadedBlock);
@@ -110,7 +110,7 @@ TId3v1Block BuildId3v1Block(const std::array<TTagValue, kId3v1FieldCount>& value
     }
     // The comment's 29th byte is zero when it holds at most 28 bytes (text,
     // kept or new, never holds a zero byte), whether a track follows or not.
-    if (track != 0 && block[kTrackZeroOffset] == 0) block[kTrackOffset] = track;
+    if (track && block[kTrackZeroOffset] == 0) block[kTrackOffset] = *track;
     return block;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,10 @@ using TId3v1Block = std::array<std::uint8_t, 128>;
 // there was none); a changed one is fitted by FitId3v1Text in `codePage`. An
 // unchanged genre keeps its byte; a genre that is not one of GenreNames is 255.
 // The ID3v1.1 track byte of `loadedBlock` survives when the comment to write
-// fits in 28 bytes; so does `track` (1 to 255) in its place, when given.
+// fits in 28 bytes; so does `track` (1 to 255) in its place, when given; a
+// `track` of 0 clears the byte.
 TId3v1Block BuildId3v1Block(const std::array<TTagValue, kId3v1FieldCount>& values, const TId3v1Block& loadedBlock,
-                            TCodePage codePage, std::uint8_t track = 0);
+                            TCodePage codePage, std::optional<std::uint8_t> track = std::nullopt);
 
 // The one encoder of ID3v1 text, for the writer and for the editors' room
 // display: the bytes a field will hold, encoded in `codePage` ("?" standing

@@ -89,6 +89,8 @@ TTextEncoding EncodingOf(char encodingByte) {
     return b <= 3 ? static_cast<TTextEncoding>(b) : TTextEncoding::Latin1;
 }
 
+bool NamesEncoding(char encodingByte) { return static_cast<std::uint8_t>(encodingByte) <= 3; }
+
 bool IsWide(TTextEncoding encoding) { return encoding == TTextEncoding::Utf16 || encoding == TTextEncoding::Utf16Be; }
 
 TTerminated SplitTerminated(std::string_view bytes, TTextEncoding encoding) {

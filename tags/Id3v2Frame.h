@@ -85,9 +85,12 @@ bool IsOpaqueFrame(std::uint8_t version, std::uint16_t flags);
 // --- text -------------------------------------------------------------------------
 
 // The encoding byte at the start of a text. Bytes above 3 name no encoding;
-// they are read as Latin1, which holds the legacy code page (CP936).
+// where such bytes must be walked (a frame converted to 2.3) they are taken
+// as Latin1, which holds the legacy code page (CP936), but a value the record
+// shows from such a frame is empty (NamesEncoding): its bytes could be anything.
 enum class TTextEncoding : std::uint8_t { Latin1 = 0, Utf16 = 1, Utf16Be = 2, Utf8 = 3 };
 TTextEncoding EncodingOf(char encodingByte);
+bool NamesEncoding(char encodingByte);
 bool IsWide(TTextEncoding encoding);  // UTF-16: two-byte terminator
 
 extern const std::string kWideTerminator;  // "\0\0"

@@ -1,5 +1,8 @@
 #include "tags/Id3v2Picture.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -32,41 +35,103 @@ bool IsStartOfFrame(unsigned char marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-// `ranOut` (when given) is set when the bytes ended before the frame header:
-// more of them might hold it.
-TImageSize JpegSize(std::string_view image, bool* ranOut = nullptr) {
+// What a walk over a JPEG's marker segments found.
+struct TJpegWalk {
+    TImageSize Size;  // of the first frame header
+    // The bytes ended before what the walk looked for: more of them might hold it.
+    bool RanOut = false;
+    std::optional<TReason> Fault;
+};
+
+// From after SOI, by the segments' lengths, to the first frame header or,
+// when `whole`, on through the scans to the end marker.
+TJpegWalk WalkJpeg(std::string_view image, bool whole) {
+    TJpegWalk walk;
+    const auto fail = [&](TReason reason) {
+        walk.Fault = reason;
+        return walk;
+    };
+    const auto ranOut = [&] {
+        walk.RanOut = true;
+        return fail(TReason::JpegCutShort);
+    };
+    bool framed = false;
     std::size_t pos = 2;
-    if (ranOut) *ranOut = false;
     while (true) {
-        if (pos + 4 > image.size()) {
-            if (ranOut) *ranOut = true;
-            return {};
-        }
-        if (static_cast<unsigned char>(image[pos]) != 0xFF) return {};
+        if (pos + 2 > image.size()) return ranOut();
+        if (static_cast<unsigned char>(image[pos]) != 0xFF) return fail(TReason::JpegMarkersDamaged);
         const auto marker = static_cast<unsigned char>(image[pos + 1]);
         if (marker == 0xFF) {  // fill byte
             ++pos;
             continue;
         }
+        if (marker == 0xD9) return framed ? walk : fail(TReason::JpegNoFrameSize);
+        if (marker == 0x00 || marker == 0xD8) return fail(TReason::JpegMarkersDamaged);
         // Markers without a length.
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
             pos += 2;
             continue;
         }
-        // The size comes before the scan and the end of the image.
-        if (marker == 0xD9 || marker == 0xDA) return {};
+        // A scan is coded with the frame's sizes: it cannot come first.
+        if (marker == 0xDA && !framed) return fail(TReason::JpegNoFrameSize);
+        if (pos + 4 > image.size()) return ranOut();
         const std::uint32_t length = BigEndian16(image, pos + 2);
-        if (length < 2) return {};
-        if (IsStartOfFrame(marker)) {
+        if (length < 2) return fail(TReason::JpegMarkersDamaged);
+        if (IsStartOfFrame(marker) && !framed) {
             // length, precision, height, width
-            if (length < 7) return {};
-            if (pos + 9 > image.size()) {
-                if (ranOut) *ranOut = true;
-                return {};
-            }
-            return {BigEndian16(image, pos + 7), BigEndian16(image, pos + 5)};
+            if (length < 7) return fail(TReason::JpegNoFrameSize);
+            if (pos + 9 > image.size()) return ranOut();
+            walk.Size = {BigEndian16(image, pos + 7), BigEndian16(image, pos + 5)};
+            if (!whole) return walk;
+            if (walk.Size.Width == 0 || walk.Size.Height == 0) return fail(TReason::JpegNoFrameSize);
+            framed = true;
         }
         pos += 2 + length;
+        if (pos > image.size()) return ranOut();
+        if (marker != 0xDA) continue;
+        // The coded data of the scan: an FF in it is followed by 00 (a coded FF),
+        // a restart marker or more FFs; anything else is the next marker.
+        while (true) {
+            const std::size_t ff = image.find('\xFF', pos);
+            if (ff == std::string_view::npos || ff + 1 >= image.size()) return ranOut();
+            const auto next = static_cast<unsigned char>(image[ff + 1]);
+            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+                pos = ff + 2;
+            } else if (next == 0xFF) {
+                pos = ff + 1;
+            } else {
+                pos = ff;
+                break;
+            }
+        }
+    }
+}
+
+TImageSize JpegSize(std::string_view image) { return WalkJpeg(image, false).Size; }
+
+std::optional<std::string> PngFault(std::string_view image) {
+    std::size_t pos = kPngSignature.size();
+    while (true) {
+        // length, name, data, CRC
+        if (pos + 12 > image.size()) return ReasonText(TReason::PngCutShort);
+        const std::uint32_t length = ReadBigEndian32(image, pos);
+        const std::string_view name = image.substr(pos + 4, 4);
+        const bool header = pos == kPngSignature.size();
+        if (header && (name != "IHDR" || length != 13)) return ReasonText(TReason::PngNoHeader);
+        if (length > 0x7FFFFFFF ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
+            return ReasonText(TReason::PngChunksDamaged);
+        if (image.size() - pos - 12 < length) return ReasonText(TReason::PngCutShort);
+        // width, height
+        if (header && (ReadBigEndian32(image, pos + 8) == 0 || ReadBigEndian32(image, pos + 12) == 0))
+            return ReasonText(TReason::PngNoHeader);
+        const std::string_view checked = image.substr(pos + 4, 4 + length);
+        const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(checked.data()),
+                                static_cast<uInt>(checked.size()));
+        if (crc != ReadBigEndian32(image, pos + 8 + length)) return ReasonWith(TReason::PngChunkChecksum, name);
+        // What follows the end chunk is no part of the image.
+        if (name == "IEND") return std::nullopt;
+        pos += 12 + length;
     }
 }
 
@@ -146,9 +211,9 @@ std::optional<TPictureFacts> PictureFactsOf(std::uint8_t version, const TId3v2Fr
     const std::uint64_t unread = part ? frame.PartOf - frame.Content.size() : 0;
     TImageSize size;
     if (ImageMime(picture->Data) == "image/jpeg") {
-        bool ranOut = false;
-        size = JpegSize(picture->Data, &ranOut);
-        if (part && ranOut) complete = false;
+        const TJpegWalk walk = WalkJpeg(picture->Data, false);
+        size = walk.Size;
+        if (part && walk.RanOut) complete = false;
     } else {
         size = ImageSizeOf(picture->Data);
         // A PNG's size follows its signature; of other images only the type is told.
@@ -203,6 +268,14 @@ TImageSize ImageSizeOf(std::string_view image) {
     return {};
 }
 
+std::optional<std::string> ImageFault(std::string_view image) {
+    const std::string mime = ImageMime(image);
+    if (mime == "image/png") return PngFault(image);
+    if (mime != "image/jpeg") return ReasonText(TReason::NotJpegOrPng);
+    if (const std::optional<TReason> fault = WalkJpeg(image, true).Fault) return ReasonText(*fault);
+    return std::nullopt;
+}
+
 std::optional<TId3v2Frame> MakePictureFrame(std::uint8_t type, std::string_view description, std::string_view image) {
     const std::string mime = ImageMime(image);
     if (mime.empty()) return std::nullopt;
@@ -224,7 +297,7 @@ std::string ReadImageFile(const std::string& fileName) {
     TFileReader file(fileName);
     if (file.Size() > kMaxImageFileSize) throw EMp3Error(fileName, ReasonText(TReason::ImageTooLarge));
     std::string image = file.Read(0, static_cast<std::size_t>(file.Size()));
-    if (ImageMime(image).empty()) throw EMp3Error(fileName, ReasonText(TReason::NotJpegOrPng));
+    if (const std::optional<std::string> fault = ImageFault(image)) throw EMp3Error(fileName, *fault);
     return image;
 }
 

@@ -76,6 +76,15 @@ struct TImageSize {
 };
 TImageSize ImageSizeOf(std::string_view image);
 
+// Why `image` is not a whole JPEG or PNG, as a reason (tags/Reasons); nothing
+// when it is one. A JPEG runs from its start marker by its segments' lengths
+// (and through the coded data of its scans) to its end marker, with a frame
+// header of non-zero width and height before the first scan; a PNG holds a
+// header chunk first, with non-zero width and height, chunks whose CRCs
+// check, and its end chunk. Bytes after the end marker or end chunk are no
+// part of the image and are let be: many programs leave some.
+std::optional<std::string> ImageFault(std::string_view image);
+
 // The 2.3 APIC frame of a new picture: its MIME type from the image bytes,
 // the description as a new value is written (encoding 0 when ASCII, else
 // UTF-16 with a byte-order mark). Nothing when the image is neither JPEG nor
@@ -83,7 +92,8 @@ TImageSize ImageSizeOf(std::string_view image);
 std::optional<TId3v2Frame> MakePictureFrame(std::uint8_t type, std::string_view description, std::string_view image);
 
 // An image file's bytes; throws EMp3Error naming the file when it cannot be
-// read, is larger than kMaxImageFileSize, or is neither JPEG nor PNG.
+// read, is larger than kMaxImageFileSize, or is not a whole JPEG or PNG
+// (ImageFault).
 std::string ReadImageFile(const std::string& fileName);
 
 // The picture type of a 2.3 APIC frame's content; nothing when it cannot be

@@ -305,6 +305,22 @@ std::vector<TId3v2Frame> TId3v2Reader::ReadAllFrames() {
     return ReadFrames([](std::string_view) { return true; });
 }
 
+std::uint64_t AppendedTagStart(TFileReader& file, std::uint64_t end, std::uint64_t notBefore) {
+    if (end < notBefore + 2 * kHeaderSize || end > file.Size()) return end;
+    const std::string footer(file.View(end - kHeaderSize, kHeaderSize));
+    if (footer.size() < kHeaderSize || footer.substr(0, 3) != "3DI" || At(footer, 3) != 4 ||
+        (At(footer, 5) & 0x10) == 0)
+        return end;
+    const std::uint64_t length = 2 * kHeaderSize + std::uint64_t{ReadSynchsafe32(footer, 6)};
+    if (length > end - notBefore) return end;
+    const std::uint64_t start = end - length;
+    const std::string_view header = file.View(start, kHeaderSize);
+    if (header.size() < kHeaderSize || header.substr(0, 3) != "ID3" ||
+        header.substr(3) != std::string_view(footer).substr(3))
+        return end;
+    return start;
+}
+
 TId3v2TagInfo FindId3v2Tag(const std::string& fileName) {
     TFileReader file(fileName);
     return TId3v2Reader(file).Info();

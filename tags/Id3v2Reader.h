@@ -112,6 +112,13 @@ private:
 TId3v2TagInfo FindId3v2Tag(const std::string& fileName);
 TId3v2Tag ReadId3v2Tag(const std::string& fileName);
 
+// Where a 2.4 tag with a footer ("3DI") that ends at `end` begins: a tag
+// appended behind the audio (before the ID3v1 block, or at the very end of
+// the file), which the audio ends before. `end` when there is none, and when
+// its start would lie before `notBefore` (the end of the tag at the front):
+// a footer counts only when the header it repeats stands where it says.
+std::uint64_t AppendedTagStart(TFileReader& file, std::uint64_t end, std::uint64_t notBefore);
+
 // Undoes ID3v2 unsynchronisation: every FF 00 becomes FF.
 std::string Resynchronise(std::string_view bytes);
 

@@ -348,6 +348,24 @@ std::string LanguageOf(const TId3v2Frame* frame) {
 
 }  // namespace
 
+bool PictureEditsChangeNothing(std::uint8_t oldVersion, const std::vector<TId3v2Frame>& oldFrames,
+                               const std::vector<TPictureEdit>& pictureEdits) {
+    std::vector<std::optional<std::uint8_t>> types;  // of the old pictures
+    for (const TId3v2Frame& f : oldFrames) {
+        if (f.Id != "APIC" && f.Id != "PIC") continue;
+        if (const auto converted = ConvertFrameTo23(oldVersion, f); converted && converted->Id == "APIC")
+            types.push_back(PictureTypeOf23(*converted));
+    }
+    return std::all_of(pictureEdits.begin(), pictureEdits.end(), [&](const TPictureEdit& edit) {
+        switch (edit.Kind) {
+            case TPictureEdit::TKind::Set: return false;
+            case TPictureEdit::TKind::RemoveAll: return types.empty();
+            case TPictureEdit::TKind::Remove: return std::find(types.begin(), types.end(), edit.Type) == types.end();
+        }
+        return false;
+    });
+}
+
 std::optional<TId3v2Frame> ConvertFrameTo23(std::uint8_t version, const TId3v2Frame& frame) {
     if (version == 2) return FrameFrom22(frame);
     if (version == 4) return FrameFrom24(frame);
@@ -423,9 +441,19 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
 
         // The old frame this value replaces.
         const TId3v2Frame* source = nullptr;
+        // A text the user left alone keeps every frame of its ID, in their
+        // order right after the one it was read from; a changed one replaces
+        // them all with one.
+        const bool unchanged = !value.Changed() && value.Read.Present;
+        std::vector<const TId3v2Frame*> duplicates;
         if (info.Kind == TFrameKind::Text) {
-            for (std::size_t k = 0; k < old.size(); ++k)
-                if (old[k].Id == id && !opaque) carry[k] = false;
+            bool first = true;
+            for (std::size_t k = 0; k < old.size(); ++k) {
+                if (old[k].Id != id || opaque) continue;
+                if (unchanged && !first) duplicates.push_back(&old[k]);
+                carry[k] = false;
+                first = false;
+            }
         } else {
             const std::optional<std::size_t> k =
                 info.Kind == TFrameKind::CommentOrLyric
@@ -443,7 +471,7 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
 
         std::optional<TId3v2Frame> frame;
         const bool yearFrom24 = info.Field == TId3v2Field::Year2 && value.Read.Version == 4;
-        if (!value.Changed() && value.Read.Present && !yearFrom24 && !opaque) {
+        if (unchanged && !yearFrom24 && !opaque) {
             TId3v2Frame read = MakeFrame(info.Id, value.Read.Version == 2 ? 0 : value.Read.Flags, value.Read.Content);
             frame = value.Read.Version == 4 ? ConvertFrameTo23(4, read) : std::optional<TId3v2Frame>(read);
         }
@@ -453,6 +481,7 @@ std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values,
                               NewFrameContent(info.Kind, value.Text, language));
         }
         if (frame) AppendFrame23(frames, *frame);
+        for (const TId3v2Frame* duplicate : duplicates) AppendFrame23(frames, *duplicate);
     }
 
     const TPicturePlan pictures = PlanPictures(old, carry, pictureEdits);

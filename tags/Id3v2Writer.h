@@ -15,15 +15,21 @@
 
 namespace varnel::tags {
 
-// The new tag: header, then the frames of the 25 values in their order, then
-// the frames of the old tag (`oldVersion`, `oldFrames`) that the program
-// does not edit, in their old order; no padding. The picture edits (see
+// The new tag: header, then the frames of the 25 values in their order (a
+// text value the user left alone brings every frame of its ID along, one
+// that changed is one frame), then the frames of the old tag (`oldVersion`,
+// `oldFrames`) that the program does not edit, in their old order; no padding. The picture edits (see
 // TMp3::SetPicture) replace or take out old APIC frames; a new picture of a
 // type the old tag did not hold follows the 25. May be longer than
 // kMaxId3v2TagSize; the caller refuses such a tag.
 std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values, std::uint8_t oldVersion,
                           const std::vector<TId3v2Frame>& oldFrames,
                           const std::vector<TPictureEdit>& pictureEdits = {});
+
+// Whether the picture edits would leave the old frames as they are: each
+// takes out pictures, and none of the frames is a picture it takes out.
+bool PictureEditsChangeNothing(std::uint8_t oldVersion, const std::vector<TId3v2Frame>& oldFrames,
+                               const std::vector<TPictureEdit>& pictureEdits);
 
 // A frame of a version 2.2 or 2.4 tag in the 2.3 layout (2.3 frames come back
 // unchanged); nothing when 2.3 has no place for it. A 2.4 frame's content is

@@ -208,9 +208,9 @@ public:
     void SetGenre(std::string v) { SetText(TId3v1Field::Genre, std::move(v)); }
 
     // The ID3v1.1 track number (1 to 255) that the next SaveID3v1 writes
-    // when the comment it writes leaves room for it (at most 28 bytes); 0,
-    // the start value, keeps the block's own track byte, if any.
-    void SetID3v1Track(std::uint8_t track) { ID3v1Track_ = track; }
+    // when the comment it writes leaves room for it (at most 28 bytes); 0
+    // clears the block's track byte; nullopt, the start value, keeps it.
+    void SetID3v1Track(std::optional<std::uint8_t> track) { ID3v1Track_ = track; }
 
     // The 128-byte block as read at load (all zero when the file had none).
     const std::array<std::uint8_t, 128>& ID3v1Data() const { return ID3v1Data_; }
@@ -277,6 +277,8 @@ public:
     void ClearPictureEdits() { PictureEdits_.clear(); }
 
     // --- audio facts ----------------------------------------------------------
+    // The audio ends before the ID3v1 block and before a 2.4 tag appended
+    // behind it (with its footer): neither counts in the frames or the length.
     std::int32_t Duration() const { return Duration_; }
     std::int32_t BitRate() const { return BitRate_; }
     std::int32_t SampleRate() const { return SampleRate_; }
@@ -305,6 +307,12 @@ public:
     // on failure, leaving the file and the record's bookkeeping as they were;
     // also when the file's size or modification time is no longer the
     // record's FileStamp (another program changed it since it was loaded).
+    // A write that would leave every value, picture and frame as the file
+    // holds it writes nothing: the file keeps its bytes and its modification
+    // time, and no new file is made (SaveID3v2 knows that from the values
+    // alone as long as this record has not written the tag since the load;
+    // SaveID3v1 when the block would be the file's own or the file has none
+    // and the block would hold nothing).
     void SaveID3v1();
     void RemoveID3v1();
     void SaveID3v2();
@@ -331,9 +339,12 @@ private:
     std::optional<std::vector<TPictureFacts>> LoadedPictureFacts_;
     std::array<TTagValue, kId3v1FieldCount> V1_{};
     std::array<std::uint8_t, 128> ID3v1Data_{};
-    std::uint8_t ID3v1Track_ = 0;
+    std::optional<std::uint8_t> ID3v1Track_;
     std::uint8_t ID3v2Version_ = 0;
     std::uint64_t ID3v2End_ = 0;
+    // No save or removal of this record has written the ID3v2 tag since the
+    // load: the values' read frames are what the file holds.
+    bool ID3v2AsLoaded_ = true;
 
     bool IsVBR_ = false;
     TVbrHeader VbrHeader_ = TVbrHeader::None;

@@ -69,8 +69,9 @@ void TMp3Loader::Load(TMp3& mp3, TLoadMode mode) {
     mp3.FileSize_ = static_cast<std::int64_t>(file.Size());
     mp3.FileStamp_ = file.Stamp();
     ReadId3v1(mp3, file);
-    const std::uint64_t audioEnd = file.Size() - (mp3.HasID3v1_ ? kId3v1Size : 0);
+    std::uint64_t audioEnd = file.Size() - (mp3.HasID3v1_ ? kId3v1Size : 0);
     ReadId3v2(mp3, file, audioEnd, mode);
+    audioEnd = AppendedTagStart(file, audioEnd, mp3.HasID3v2_ ? mp3.ID3v2End_ : 0);
     // A load of the tags alone refuses what a whole load refuses: the scan
     // for the first frame runs (for most files in the bytes read already),
     // the VBR header and the frame walk do not.
@@ -184,7 +185,10 @@ void TMp3Loader::TakeFrame(TMp3& mp3, std::uint8_t version, TId3v2Field field, T
         inflated = Inflate(data, frame.DataLength.value_or(kMaxId3v2TagSize));
         if (inflated) data = *inflated;
     }
-    if (!frame.Encrypted && (!frame.Compressed || inflated)) {
+    // A text whose encoding byte names no encoding shows as empty; the frame
+    // goes back as it was unless the user gives the value anew.
+    const bool readable = FrameInfo(field).Kind == TFrameKind::Url || data.empty() || NamesEncoding(data[0]);
+    if (!frame.Encrypted && (!frame.Compressed || inflated) && readable) {
         switch (FrameInfo(field).Kind) {
             case TFrameKind::Url: text = DecodeFirstValue(TTextEncoding::Latin1, data); break;
             case TFrameKind::CommentOrLyric:

@@ -107,22 +107,61 @@ void TMp3Writer::Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, b
     Commits_->Defer(std::move(file), written);
 }
 
+std::unique_ptr<TFileReader> TMp3Writer::AsRecorded() const {
+    if (Mp3_.LoadMode_ != TLoadMode::Whole || Mp3_.FileStamp_.Size < 0) return nullptr;
+    try {
+        auto file = std::make_unique<TFileReader>(Mp3_.FileName());
+        if (file->Stamp() == Mp3_.FileStamp_) return file;
+    } catch (const EMp3Error&) {
+    }
+    return nullptr;
+}
+
+bool TMp3Writer::Id3v1SaveChangesNothing(const std::string& block) const {
+    const std::unique_ptr<TFileReader> file = AsRecorded();
+    if (!file) return false;
+    const std::uint64_t size = file->Size();
+    if (Mp3_.HasID3v1_) return size >= kId3v1Size && file->View(size - kId3v1Size, kId3v1Size) == block;
+    // No block yet, and the one it would get holds nothing: no text and no
+    // track byte (an unset or cleared one).
+    return Mp3_.ID3v1Track_.value_or(0) == 0 &&
+           std::all_of(Mp3_.V1_.begin(), Mp3_.V1_.end(), [](const TTagValue& v) { return v.Text.empty(); });
+}
+
+bool TMp3Writer::Id3v2SaveChangesNothing() const {
+    if (!Mp3_.ID3v2AsLoaded_ ||
+        std::any_of(Mp3_.V2_.begin(), Mp3_.V2_.end(), [](const TTagValue& v) { return v.Changed(); }))
+        return false;
+    const std::unique_ptr<TFileReader> file = AsRecorded();
+    if (!file) return false;
+    if (Mp3_.PictureEdits_.empty()) return true;
+    TId3v2Reader reader(*file);
+    // The picture's type follows its MIME type, which is short.
+    constexpr std::size_t kPictureStart = 256;
+    const std::vector<TId3v2Frame> pictures =
+        reader.ReadFramesStart([](std::string_view id) { return id == "APIC" || id == "PIC"; }, kPictureStart);
+    return PictureEditsChangeNothing(reader.Version(), pictures, Mp3_.PictureEdits_);
+}
+
 void TMp3Writer::SaveID3v1() {
     RequireFile(Mp3_);
     LastMethod_.reset();
-    std::unique_ptr<TFileRewrite> file = Open();
-    const TLayout layout = ReadLayout(*file, false);
     const TId3v1Block block = BuildId3v1Block(
         Mp3_.V1_, Mp3_.ID3v1Data_, Id3v1WriteCodePage(Mp3_.ID3v1Data_, CurrentLegacyEncoding()), Mp3_.ID3v1Track_);
+    std::string bytes(block.begin(), block.end());
+    if (Id3v1SaveChangesNothing(bytes)) return;
+    std::unique_ptr<TFileRewrite> file = Open();
+    const TLayout layout = ReadLayout(*file, false);
     TRewritePlan plan;
     plan.AddRange(0, layout.AudioEnd());
-    plan.AddBytes(std::string(block.begin(), block.end()));
+    plan.AddBytes(std::move(bytes));
     Commit(std::move(file), std::move(plan), true, layout.Id3v2.Info.Present);
 }
 
 void TMp3Writer::RemoveID3v1() {
     RequireFile(Mp3_);
     LastMethod_.reset();
+    if (!Mp3_.HasID3v1_ && AsRecorded()) return;
     std::unique_ptr<TFileRewrite> file = Open();
     const TLayout layout = ReadLayout(*file, false);
     TRewritePlan plan;
@@ -133,6 +172,7 @@ void TMp3Writer::RemoveID3v1() {
 void TMp3Writer::SaveID3v2() {
     RequireFile(Mp3_);
     LastMethod_.reset();
+    if (Id3v2SaveChangesNothing()) return;
     std::unique_ptr<TFileRewrite> file = Open();
     const TLayout layout = ReadLayout(*file, true);
     std::string tag = BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0,
@@ -144,6 +184,7 @@ void TMp3Writer::SaveID3v2() {
     TRewritePlan plan;
     plan.AddBytes(std::move(tag));
     plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
+    Mp3_.ID3v2AsLoaded_ = false;
     Commit(std::move(file), std::move(plan), layout.HasId3v1, true);
     if (pictures) PicturesChanged(picturesLeft);
 }
@@ -157,8 +198,10 @@ void TMp3Writer::PicturesChanged(bool left) {
 void TMp3Writer::RemoveID3v2() {
     RequireFile(Mp3_);
     LastMethod_.reset();
+    if (!Mp3_.HasID3v2_ && AsRecorded()) return;
     std::unique_ptr<TFileRewrite> file = Open();
     const TLayout layout = ReadLayout(*file, false);
+    if (layout.Id3v2.Info.Present) Mp3_.ID3v2AsLoaded_ = false;
     TRewritePlan plan;
     plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
     Commit(std::move(file), std::move(plan), layout.HasId3v1, false);

@@ -15,6 +15,8 @@
 
 namespace varnel::tags {
 
+class TFileReader;
+
 class TMp3Writer {
 public:
     TMp3Writer(TMp3& mp3, TRewriteIo& io, std::size_t chunkSize = TFileRewrite::kDefaultChunkSize);
@@ -40,6 +42,11 @@ public:
 
 private:
     struct TLayout;
+    // The file read-only, when it is still the one the record last loaded or
+    // wrote (else the write's own check refuses it, with its own words).
+    std::unique_ptr<TFileReader> AsRecorded() const;
+    bool Id3v1SaveChangesNothing(const std::string& block) const;
+    bool Id3v2SaveChangesNothing() const;
     TLayout ReadLayout(TFileRewrite& file, bool withFrames) const;
     void Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2);
     // After a save that changed the pictures or removed the tag: whether

@@ -42,8 +42,15 @@ enum class TReason : std::uint8_t {
     RewrittenInPlace,  // %1: the reason the rewrite in place failed
     NotJpegOrPng,
     ImageTooLarge,
+    JpegCutShort,
+    JpegMarkersDamaged,
+    JpegNoFrameSize,
+    PngCutShort,
+    PngNoHeader,
+    PngChunkChecksum,  // %1: the chunk's name
+    PngChunksDamaged,
 };
-inline constexpr std::size_t kReasonCount = static_cast<std::size_t>(TReason::ImageTooLarge) + 1;
+inline constexpr std::size_t kReasonCount = static_cast<std::size_t>(TReason::PngChunksDamaged) + 1;
 
 // A phrase holds "%1" where the thrower puts a figure or a further reason.
 constexpr std::string_view ReasonPhrase(TReason reason) {
@@ -79,6 +86,13 @@ constexpr std::string_view ReasonPhrase(TReason reason) {
                    "damaged)";
         case TReason::NotJpegOrPng: return "the image is neither JPEG nor PNG";
         case TReason::ImageTooLarge: return "the image is larger than 16 MB";
+        case TReason::JpegCutShort: return "the JPEG image is cut short (it ends before its end marker)";
+        case TReason::JpegMarkersDamaged: return "the JPEG image is damaged (its marker segments do not follow on)";
+        case TReason::JpegNoFrameSize: return "the JPEG image has no frame header with a width and height";
+        case TReason::PngCutShort: return "the PNG image is cut short (it ends before its end chunk)";
+        case TReason::PngNoHeader: return "the PNG image does not start with a header chunk giving a width and height";
+        case TReason::PngChunkChecksum: return "the PNG image is damaged (the CRC of its %1 chunk does not check)";
+        case TReason::PngChunksDamaged: return "the PNG image is damaged (a chunk's length or name is not valid)";
     }
     return {};
 }

@@ -1150,8 +1150,18 @@ void TMainForm::btnRenameClick() {
     TRenamePlanDialog dialog(plan, this);
     if (dialog.exec() != QDialog::Accepted) return;
     // Through the panel, so that a long run can be stopped too.
-    RunLong([this, &plan](const core::TProgressFn& progress) { return App_.RunRenamePlan(plan, progress); }, nullptr,
-            core::TMessage::OutcomeRenamed);
+    RunLong(
+        [this, &plan](const core::TProgressFn& progress) {
+            try {
+                return App_.RunRenamePlan(plan, progress);
+            } catch (const core::EJournalUnwritable& refused) {
+                // Nothing was renamed: the error box says why.
+                core::TReport report;
+                report.Add(refused.FileName(), refused.Reason());
+                return report;
+            }
+        },
+        nullptr, core::TMessage::OutcomeRenamed);
 }
 
 void TMainForm::UndoRenameActionExecute() {

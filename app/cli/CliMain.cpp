@@ -149,13 +149,24 @@ void Wrong(const TCommand& command, std::string_view why, std::ostream& err) {
     PrintCommandUsage(command, err);
 }
 
+// Whether `args` give one of the options the form needs (before "--").
+bool GivesNeeded(const TForm& form, Args args) {
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::any_of(form.Options.begin(), form.Options.end(),
+                       [&](const TOption& o) { return o.Needed && std::find(args.begin(), end, o.Name) != end; });
+}
+
 const TForm* FormOf(const TCommand& command, Args& args) {
     if (command.Forms.size() == 1 && command.Forms[0].Mode.empty()) return &command.Forms[0];
+    // Forms of one mode word are told apart by their needed options; the first is taken without them.
+    const TForm* moded = nullptr;
     for (const TForm& form : command.Forms) {
-        if (!form.Mode.empty() && !args.empty() && args[0] == form.Mode) {
-            args = args.subspan(1);
-            return &form;
-        }
+        if (!form.Mode.empty() && !args.empty() && args[0] == form.Mode && (!moded || GivesNeeded(form, args)))
+            moded = &form;
+    }
+    if (moded) {
+        args = args.subspan(1);
+        return moded;
     }
     // A form without a mode word takes what no mode word names.
     for (const TForm& form : command.Forms)
@@ -168,6 +179,8 @@ const TForm* FormOf(const TCommand& command, Args& args) {
 // on err and gives nullopt.
 std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostream& err) {
     TCommandLine line;
+    // "cover -q set": the mode word may follow -q.
+    for (; !args.empty() && IsQuietOption(args.front()); args = args.subspan(1)) line.Quiet = true;
     line.Form = FormOf(command, args);
     if (line.Form == nullptr) {
         std::string why = "use ";

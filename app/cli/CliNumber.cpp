@@ -19,14 +19,14 @@ constexpr int kMaxStart = 9999;
 std::optional<int> StartOf(const std::string& argument) {
     int start = 0;
     const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), start);
-    if (error != std::errc() || end != argument.data() + argument.size() || start < 0 || start > kMaxStart)
+    if (error != std::errc() || end != argument.data() + argument.size() || start < 1 || start > kMaxStart)
         return std::nullopt;
     return start;
 }
 
 bool AcceptsStart(const std::string& argument, std::ostream& err) {
     if (StartOf(argument)) return true;
-    err << "varnel-cli number: --start takes a whole number from 0 to " << kMaxStart << ", not '"
+    err << "varnel-cli number: --start takes a whole number from 1 to " << kMaxStart << ", not '"
         << TerminalText(argument) << "'\n";
     return false;
 }
@@ -35,9 +35,9 @@ void DescribeNumber(std::ostream& out) {
     out << "Numbers the files 1, 2, 3 ... (from --start N) in the order given and writes\n"
            "the number as the ID3v2 track (Track2). A file with an ID3v1 tag whose comment\n"
            "leaves room (28 bytes at most) also gets a number from 1 to 255 as its ID3v1.1\n"
-           "track; nothing else of that tag changes, and no ID3v1 tag is added. --total\n"
-           "adds the last number of the count (3/12); --per-folder counts each folder's\n"
-           "files from the start again.\n";
+           "track (a number above 255 clears that track); nothing else of that tag\n"
+           "changes, and no ID3v1 tag is added. --total adds the last number of the\n"
+           "count (3/12); --per-folder counts each folder's files from the start again.\n";
 }
 
 int RunNumber(const TCommandLine& line, std::ostream& out, std::ostream&) {

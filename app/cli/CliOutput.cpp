@@ -29,7 +29,7 @@ bool TStandardOutput::Write(const char* data, std::size_t size) {
     while (size > 0 && Error_ == 0) {
         const ssize_t written = ::write(STDOUT_FILENO, data, size);
         if (written < 0) {
-            // A stop signal may land in a write to a slow reader.
+            // A signal without SA_RESTART may cut a write to a slow reader short.
             if (errno != EINTR) Error_ = errno;
             continue;
         }

@@ -12,6 +12,7 @@
 #include "app/cli/CliStop.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
+#include "core/Messages.h"
 #include "core/NameMask.h"
 #include "core/ShownValue.h"
 #include "util/FileUtils.h"
@@ -38,8 +39,11 @@ void DescribeRename(std::ostream& out) {
            "FileName, NewName and status (unchanged, rename, numbered or refused, then\n"
            "with its reason). Each run that renames files leaves a journal in\n"
            "$XDG_STATE_HOME/varnel/renames (default ~/.local/state/varnel/renames);\n"
-           "--undo gives the files of JOURNAL (default: the last run not undone yet)\n"
-           "their old names back, never replacing a file.\n";
+           "when the journal cannot be written, nothing is renamed (exit 1) unless\n"
+           "--no-journal is given. --undo gives the files of JOURNAL (default: the\n"
+           "last run with files left to restore) their old names back, never replacing\n"
+           "a file; a file whose old name is taken stays in the journal for a later\n"
+           "--undo. A JOURNAL that is not a rename journal is refused (exit 2).\n";
 }
 
 // The plan as JSON lines, one per file named (a file named twice once).
@@ -83,6 +87,11 @@ int RunUndo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     }
     if (!line.Operands.empty()) journal = tags::PathOf(util::AbsoluteNormalPath(line.Operands.front()));
     const core::TUndoResult result = app.UndoRename(journal);
+    if (result.NotAJournal) {
+        err << "varnel-cli rename: " << TerminalText(line.Operands.front()) << ": "
+            << TerminalText(core::MessageEnglish(core::TMessage::NotAJournal)) << "\n";
+        return 2;
+    }
     if (!result.Report.Info.empty()) out << TerminalText(result.Report.Info) << "\n";
     for (const core::TJournalLine& restored : result.Restored)
         if (!Quiet()) out << TerminalText(restored.NewPath) << " -> " << TerminalText(restored.OldPath) << "\n";
@@ -95,6 +104,7 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.Form->Mode == "--undo") return RunUndo(line, out, err);
     core::TRenameSettings settings;
     bool dryRun = false;
+    bool withJournal = true;
     for (const auto& [option, value] : line.Options) {
         if (option == "--mask") {
             settings.Mask = value;
@@ -102,6 +112,8 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
             settings.Replacement = value;
         } else if (option == "--dry-run") {
             dryRun = true;
+        } else if (option == "--no-journal") {
+            withJournal = false;
         } else {
             settings.TrackWidth = core::TrackWidth(value);
         }
@@ -122,7 +134,12 @@ int RunRename(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     files.insert(files.end(), operands.Files.begin(), operands.Files.end());
     const core::TRenamePlan plan = app.PlanRename([&settings] { return settings; }, nullptr);
     if (dryRun) return PrintPlan(files, report, plan, operands.Typed, out);
-    report.Append(app.RunRenamePlan(plan, nullptr));
+    try {
+        report.Append(app.RunRenamePlan(plan, nullptr, withJournal));
+    } catch (const core::EJournalUnwritable& refused) {
+        err << "varnel-cli rename: " << TerminalText(refused.what()) << " (--no-journal renames without one)\n";
+        return 1;
+    }
 
     std::unordered_map<std::string, std::string> newPaths;
     for (std::size_t row = 0; row < oldPaths.size(); ++row) newPaths.emplace(oldPaths[row], app.List().Path(row));
@@ -136,6 +153,7 @@ constexpr TOption kRenameOptions[] = {
     kRecursiveOption,
     kNulListOption,
     {.Name = "--dry-run", .Argument = {}},
+    {.Name = "--no-journal", .Argument = {}},
 };
 constexpr TForm kRenameForms[] = {
     {.Mode = {}, .Options = kRenameOptions, .Operands = "FILE...", .Needs = "needs --mask MASK and at least one FILE"},

@@ -35,7 +35,10 @@ TStopOnInterrupt::TStopOnInterrupt(core::TStopRequest& stop) {
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     // Once caught, the next signal of that kind has its default effect again.
-    action.sa_flags = SA_RESETHAND;
+    // The file in hand is finished, so no system call of it may fail with
+    // EINTR: a write of the report to a slow reader of standard error would
+    // be lost.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
         sigaction(kStopSignals[i], nullptr, &Previous[i]);
         // A signal ignored by whoever started the tool (nohup) stays ignored.

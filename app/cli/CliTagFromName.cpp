@@ -28,7 +28,7 @@ void DescribeTagFromName(std::ostream& out) {
            "them must be in the name as it is; each \"/\" takes one folder above the file.\n"
            "A name that does not match the whole mask leaves the file alone. --dry-run\n"
            "writes nothing: it prints one JSON line per file with the values read, or\n"
-           "\"match\": false.\n";
+           "\"match\": false (with \"error\" when the name could not be read).\n";
 }
 
 int RunTagFromName(const TCommandLine& line, std::ostream& out, std::ostream& err) {
@@ -45,19 +45,26 @@ int RunTagFromName(const TCommandLine& line, std::ostream& out, std::ostream& er
     const int folderStatus = PrintFolderFailures(operands, out);
     if (line.Has("--dry-run")) {
         std::string text;
+        int status = folderStatus;
         for (const std::string& file : operands.Files) {
             TJsonLine json(text);
             json.String("FileName", operands.Typed.Of(file));
-            const std::optional<core::TNameValues> values = core::ParseName(settings.Mask, file);
-            json.Flag("match", values.has_value());
-            if (values) {
-                for (std::size_t i = 0; i < core::kNameCodes.size(); ++i)
-                    if (values->Values[i]) json.String(kValueKeys[i], *values->Values[i]);
+            try {
+                const std::optional<core::TNameValues> values = core::ParseName(settings.Mask, file);
+                json.Flag("match", values.has_value());
+                if (values) {
+                    for (std::size_t i = 0; i < core::kNameCodes.size(); ++i)
+                        if (values->Values[i]) json.String(kValueKeys[i], *values->Values[i]);
+                }
+            } catch (const std::exception& failure) {
+                json.Flag("match", false);
+                json.String("error", failure.what());
+                status = 1;
             }
             json.Finish();
         }
         out << text;
-        return folderStatus;
+        return status;
     }
     core::TApplication app;
     core::TReport report = app.AddPaths(operands.Files);

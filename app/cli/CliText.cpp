@@ -1,8 +1,8 @@
 #include "app/cli/CliText.h"
 
+#include <algorithm>
 #include <cstdio>
 
-#include "tags/TextCodec.h"
 #include "util/TextUtils.h"
 
 namespace varnel::cli {
@@ -32,13 +32,13 @@ std::string TerminalText(std::string_view text) {
             out += text[pos++];
             continue;
         }
-        const std::string_view character = text.substr(pos, util::Utf8CharLength(text, pos));
-        if (character.size() > 1 && tags::IsValidUtf8(character)) {
-            out += character;
+        const std::size_t length = util::ValidUtf8Length(text, pos);
+        if (length > 0) {
+            out.append(text, pos, length);
         } else {
-            AppendEscaped(out, character);
+            AppendEscaped(out, text.substr(pos, 1));
         }
-        pos += character.size();
+        pos += std::max<std::size_t>(length, 1);
     }
     return out;
 }

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 CLI = None
 FRAME = b"\xff\xfb\x90\x64" + bytes(417 - 4)
@@ -39,15 +40,21 @@ def utf16(text):
 
 
 def png(width, height):
+    """A whole PNG: its header chunk, a data chunk, its end chunk, each with its CRC."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + struct.pack(">I", len(ihdr)) + b"IHDR" + ihdr + bytes(4) + b"\xff\x00" * 8
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", b"\xff\x00" * 8) + chunk(b"IEND", b"")
 
 
-def jpeg(width, height):
+def jpeg(width, height, data=b"\xff" * 8):
+    """A whole JPEG: APP0, a frame header, one scan of `data` (its FF bytes coded as FF 00), EOI."""
     app0 = b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0"
     sof = b"\x08" + struct.pack(">HH", height, width) + b"\x01\x01\x11\0"
+    sos = b"\x01\x01\0\0\x3f\0"
     return (b"\xff\xd8\xff\xe0" + struct.pack(">H", len(app0) + 2) + app0
-            + b"\xff\xc0" + struct.pack(">H", len(sof) + 2) + sof + b"\xff\x00" * 8 + b"\xff\xd9")
+            + b"\xff\xc0" + struct.pack(">H", len(sof) + 2) + sof
+            + b"\xff\xda" + struct.pack(">H", len(sos) + 2) + sos + data.replace(b"\xff", b"\xff\x00") + b"\xff\xd9")
 
 
 def run(*args, cwd=None):
@@ -271,6 +278,9 @@ class CliTest(unittest.TestCase):
         self.assertTrue(err.endswith(b"One.mp3: the old name is taken by another file, not restored\n"), err)
         self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))), [b"One.mp3", b"a.mp3", os.path.basename(b)])
         self.assertEqual(read(a)[-125:-95].rstrip(b"\0"), b"taken")
+        os.remove(a)  # the name freed, the line left open is restored
+        self.assertEqual(run_bytes("rename", "--undo")[0], 0)
+        self.assertEqual(sorted(os.listdir(os.fsencode(self.dir))), [b"a.mp3", os.path.basename(b)])
         self.assertEqual(run("rename", "--undo"), (0, "there is no rename to undo\n", ""))
         self.assertEqual(run("rename", "--undo", journal)[1], "there is no rename to undo\n")
         self.assertEqual(run("rename", "--undo", self.path("none.jsonl"))[0], 1)
@@ -501,20 +511,26 @@ class CliTest(unittest.TestCase):
         out = self.path("out.png")
         self.assertEqual(run("cover", "export", a, out), (0, f"{a} -> {out}\n", ""))
         self.assertEqual(read(out), png(640, 480))
-        # An existing image is replaced; a song or another file is not, unless --force.
-        self.assertEqual(run("cover", "export", a, back)[0], 0)
-        self.assertEqual(read(back), png(640, 480))
-        code, _, err = run("cover", "export", a, b)
+        # An existing image is replaced; another file is not, unless --force; a song never is.
+        self.assertEqual(run("cover", "export", a, front)[0], 0)
+        self.assertEqual(read(front), png(640, 480))
+        notes = self.path("notes.png")
+        with open(notes, "wb") as f:
+            f.write(b"notes")
+        code, _, err = run("cover", "export", a, notes)
         self.assertEqual(code, 2)
         self.assertIn("not a JPEG or PNG image; --force", err)
-        self.assertEqual(run("cover", "export", "--force", a, b)[0], 0)
-        self.assertEqual(read(b), png(640, 480))
+        self.assertEqual(run("cover", "export", "--force", a, notes)[0], 0)
+        self.assertEqual(read(notes), png(640, 480))
+        song = read(b)
+        self.assertEqual(run("cover", "export", "--force", a, b)[0], 2)
+        self.assertEqual(read(b), song)
 
         self.assertEqual(run("cover", "remove", "--type", "3", a), (0, f"{a}: ok\n", ""))
         self.assertEqual([p["type"] for p in json.loads(run("info", a)[1])["Pictures"]], [4])
         # Without a front cover the first picture is exported.
-        self.assertEqual(run("cover", "export", a, out)[0], 0)
-        self.assertEqual(read(out), jpeg(300, 200))
+        self.assertEqual(run("cover", "export", a, self.path("out.jpg"))[0], 0)
+        self.assertEqual(read(self.path("out.jpg")), jpeg(300, 200))
         self.assertEqual(run("cover", "remove", a)[0], 0)
         self.assertEqual(json.loads(run("info", a)[1])["Pictures"], [])
         self.assertTrue(read(a).endswith(audio + id3v1(b"Song")))

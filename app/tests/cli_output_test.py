@@ -51,6 +51,8 @@ class OutputTest(unittest.TestCase):
         self.assertEqual(err, failed)
         code, out, err = cli.run("rename", "--dry-run", "--quiet", "--mask", "%2", good)
         self.assertEqual((code, json.loads(out)["NewName"], err), (0, self.path("ab.mp3"), ""))
+        # The mode word of a command of several forms may follow -q.
+        self.assertEqual(cli.run("cover", "-q", "remove", good), (0, "", ""))
         # -q as an option's argument is that argument.
         self.assertEqual(cli.run("rename", "--mask", "%2", "--replace", "-q", good),
                          (0, f"{good} -> {self.path('a-qb.mp3')}\n", ""))
@@ -60,17 +62,16 @@ class OutputTest(unittest.TestCase):
         cli.write_mp3(a, b"Old")
         reader, writer = os.pipe()
         os.close(reader)  # a pipe whose reader has gone
-        outputs = {"full disk": ("/dev/full", "No space left on device"), "closed pipe": (writer, "Broken pipe")}
+        full = os.open("/dev/full", os.O_WRONLY)
+        outputs = {"full disk": (full, "No space left on device"), "closed pipe": (writer, "Broken pipe")}
         for name, (target, reason) in outputs.items():
             for args in (["info", a], ["set", "--v1", "Title=New", a], ["--help"]):
                 with self.subTest(name, command=args[0]):
-                    out = open(target, "wb") if isinstance(target, str) else target
-                    proc = subprocess.run([cli.CLI, *args], stdout=out, stderr=subprocess.PIPE)
-                    if out is not target:
-                        out.close()
+                    proc = subprocess.run([cli.CLI, *args], stdout=target, stderr=subprocess.PIPE)
                     self.assertEqual((proc.returncode, proc.stderr.decode()),
                                      (1, "varnel-cli: cannot write to standard output: " + reason + "\n"))
         os.close(writer)
+        os.close(full)
         # The file was done though its line was lost.
         self.assertEqual(cli.read(a)[-125:-95].rstrip(b"\0"), b"New")
 

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BatchRemovalTest,
                                            TRemovalCase{"KeepV1", TBatchTagAction::Keep, TBatchTagAction::Save}),
                          [](const auto& p) { return std::string(p.param.Name); });
 
-TEST_F(BatchEditorTest, TrackGoesToEveryFileAndNothingTickedAddsTags) {
+TEST_F(BatchEditorTest, TrackGoesToEveryFileAndNothingTickedLeavesABareFileAlone) {
     MakeFiles(2, false);
     List.CheckAll();
     TBatchSettings settings;
@@ -177,15 +177,14 @@ TEST_F(BatchEditorTest, TrackGoesToEveryFileAndNothingTickedAddsTags) {
     ASSERT_TRUE(Run(settings).Empty());
     EXPECT_EQ(tags::TMp3(Paths[0]).Track2(), "");
 
-    // A file without any tag gains both from its record.
+    // A file without any tag gains no empty ones: no value would change.
     const std::string bare = Dir / "bare.mp3";
     testing::WriteMp3(bare);
     AddPaths(List, Cache, {&bare, 1});
     List.CheckCancel();
     List.SetCheckValue(2, 1);
     ASSERT_TRUE(Run(TBatchSettings{}).Empty());
-    const tags::TMp3 reread(bare);
-    EXPECT_TRUE(reread.HasID3v1());
+    EXPECT_EQ(testing::ReadBytes(bare), testing::Mp3Bytes({}));
 }
 
 TEST_F(BatchEditorTest, CoverGoesToCheckedRowsOnlyAndIsExportedFromThem) {
@@ -207,13 +206,10 @@ TEST_F(BatchEditorTest, CoverGoesToCheckedRowsOnlyAndIsExportedFromThem) {
     const std::string after = testing::ReadBytes(Paths[0]);
     EXPECT_EQ(after.substr(after.size() - 128), v1Before);  // the ID3v1 tag is left alone
 
-    const std::string out = Dir / "out.png";
-    EXPECT_TRUE(ExportCover(Paths[0], out).Empty());
-    EXPECT_EQ(testing::ReadBytes(out), testing::PngImage(32, 24));
-    const TReport none = ExportCover(Paths[1], Dir / "none.png");
-    ASSERT_EQ(none.Items().size(), 1u);
-    EXPECT_EQ(none.Items()[0].Path, Paths[1]);
-    EXPECT_FALSE(std::filesystem::exists(Dir / "none.png"));
+    const std::optional<tags::TPicture> cover = ReadCover(Paths[0]);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->Data, testing::PngImage(32, 24));
+    EXPECT_FALSE(ReadCover(Paths[1]));
 
     // Removed, and not brought back by the records' next save.
     ASSERT_TRUE(Run(CoverRemoveSettings(std::nullopt)).Empty());

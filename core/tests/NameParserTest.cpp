@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "core/ListCommands.h"
@@ -65,8 +68,62 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"EmptyValue", "%1 - %2", "/m/ - Song.mp3", {}},
         TParseCase{"SamePlaceholderTwiceDiffering", "%1 - %1", "/m/A - B.mp3", {}},
         TParseCase{"TooFewFolders", "%1/%3/%2", "m/x.mp3", {}},
-        TParseCase{"UnreadablePlaceholder", "%1 - %8", "/m/A - 128.mp3", {}}),
+        TParseCase{"UnreadablePlaceholder", "%1 - %8", "/m/A - 128.mp3", {}},
+        TParseCase{
+            "FolderValueReadAgainInTheName", "%1/%1 - %2", "/m/王菲/王菲 - 春天.mp3", {{'1', "王菲"}, {'2', "春天"}}},
+        TParseCase{"FolderValueDiffersFromTheName", "%1/%1 - %2", "/m/王菲/那英 - 春天.mp3", {}},
+        TParseCase{"RepeatedValueWithBlanksAround", "%1-%2-%1", "/m/A B - x - A B .mp3", {{'1', "A B"}, {'2', "x"}}},
+        TParseCase{
+            "BytesThatAreNotUtf8", "%1 - %2", "/m/\xC4\xE3 - \xBA\xC3.mp3", {{'1', "\xC4\xE3"}, {'2', "\xBA\xC3"}}}),
     [](const auto& p) { return std::string(p.param.Name); });
+
+// A long name is read in a time that grows with its length times the
+// placeholders, whether it matches or not: a split found by trying every
+// text for every placeholder takes minutes here.
+TEST(NameParser, ReadsALongNameInBoundedTime) {
+    std::string words;
+    while (words.size() < 251) words += "ab ";
+    // With ".mp3", the longest name a file system takes.
+    const std::string path = "/m/" + words.substr(0, 251) + ".mp3";
+    struct TTimedCase {
+        const char* Mask;
+        bool Matches;
+    };
+    const TTimedCase cases[] = {{"%1 %2 %3 %4 %5 %6 -", false},
+                                {"%1 %2 %3 %4 %5 %6 %7 %X %X %X -", false},
+                                {"%1 %2 %3 %4 %5 %6 %X %X %X %X", true},
+                                {"%1 %2 %1 %3 %4 %5 %6 %X %X %X -", false}};
+#if defined(__SANITIZE_ADDRESS__)
+    const auto bound = std::chrono::milliseconds(50);
+#else
+    const auto bound = std::chrono::milliseconds(10);
+#endif
+    for (const TTimedCase& c : cases) {
+        SCOPED_TRACE(c.Mask);
+        // The best of a few runs, so that a busy machine does not count.
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(ParseName(c.Mask, path).has_value(), c.Matches);
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        EXPECT_LT(best, bound);
+    }
+}
+
+// A mask that repeats placeholders within one part can be made costly by a
+// name that nearly fits it; it is given up with a clear reason, soon.
+TEST(NameParser, GivesUpACostlyRepeatedMaskWithAReason) {
+    std::string name;
+    while (name.size() < 248) name += "a b ";
+    const std::string path = "/m/" + name + "c.mp3";
+    try {
+        (void)ParseName("%1 %1 %2 %2 %3 %3 %4 %4 %5 %5", path);
+        FAIL() << "no reason given";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_EQ(failure.what(), MessageEnglish(TMessage::MaskTooCostly));
+    }
+}
 
 TEST(NameParser, NamesThePlaceholdersAFileNameCannotGive) {
     EXPECT_EQ(UnreadablePlaceholder("%1 %F"), 'F');
@@ -101,6 +158,24 @@ TEST(TagsFromNames, WriteMatchingFilesAndLeaveTheOthersAlone) {
     const std::string before = testing::ReadBytes(paths[2]);
     ASSERT_TRUE(TagsFromNamesChecked(list, cache, {"%7 %1 - %2", false, true}, nullptr).Items().size() == 1u);
     EXPECT_EQ(testing::ReadBytes(paths[2]).substr(before.size() - 128), before.substr(before.size() - 128));
+}
+
+// A value the ID3v1 tag cannot hold whole (too long, or a character its
+// code page lacks) is listed as the batch lists it, not passed as written.
+TEST(TagsFromNames, ListTheFilesWhoseId3v1ValuesWereCutOrLost) {
+    testing::TTempDir dir;
+    const std::vector<std::string> paths = {dir / "A - 这首歌的名字太长了放不进旧式标签的三十个字节.mp3",
+                                            dir / "A - 笑😀.mp3", dir / "A - 春天.mp3"};
+    for (const std::string& path : paths) testing::WriteMp3(path, {12, true, {}, {}});
+    TTrackList list;
+    TMp3Cache cache;
+    AddPaths(list, cache, paths);
+    list.CheckAll();
+    const TReport report = TagsFromNamesChecked(list, cache, {"%1 - %2", true, false}, nullptr);
+    EXPECT_TRUE(report.Items().empty());
+    EXPECT_EQ(report.Id3v1Cut(), (std::vector<std::string>{paths[0], paths[1]}));
+    EXPECT_EQ(tags::TMp3(paths[1]).Title(), "笑?");
+    EXPECT_EQ(tags::TMp3(paths[2]).Title(), "春天");
 }
 
 TEST(TagsFromNames, TheBatchTicksTheValuesReadOnly) {

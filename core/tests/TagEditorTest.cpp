@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,22 @@ INSTANTIATE_TEST_SUITE_P(Boxes, TagEditorUpdateTest,
                          ::testing::Values(TBoxCase{"Both", true, true}, TBoxCase{"OnlyV1", true, false},
                                            TBoxCase{"OnlyV2", false, true}, TBoxCase{"Neither", false, false}),
                          [](const auto& p) { return std::string(p.param.Name); });
+
+// Update with the editors as they were filled changes no value: the file
+// keeps its bytes and its modification time.
+TEST_F(TagEditorTest, UpdateWithNothingChangedLeavesTheFileAsItWas) {
+    // A 2.4 tag with padding, which any save would write anew as 2.3.
+    testing::WriteBytes(Path, testing::Id3v2(4, testing::Frame24("TIT2", testing::Text(3, "歌")), 64) +
+                                  testing::Frames(testing::kPlainFrame, 20) + testing::Id3v1("Title"));
+    const std::string before = testing::ReadBytes(Path);
+    const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(Path, time);
+    const TTagEditorState state = FillTagEditors(Cache.GetMp3(Path));
+    EXPECT_TRUE(UpdateFocused(List, Cache, state).Empty());
+    EXPECT_TRUE(testing::ReadBytes(Path) == before);
+    EXPECT_EQ(std::filesystem::last_write_time(Path), time);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
+}
 
 TEST_F(TagEditorTest, FailuresAreReportedNotDropped) {
     List.SetFocusedRow(std::nullopt);
@@ -282,12 +300,12 @@ TEST_F(TagEditorTest, BatchRefreshesTheID3v2Cells) {
     testing::WriteMp3(v2Only, recipe);
     AddPaths(List, Cache, {&v2Only, 1});
     List.CheckAll();
-    TBatchSettings batch;  // an empty ID3v1 tag for the file without one
+    TBatchSettings batch;  // ID3v1 saved too, which adds no empty block to the file without one
     batch.Field(TId3v2Field::Title2) = {true, "From the batch"};
     EXPECT_TRUE(BatchChecked(
                     List, Cache, [&] { return batch; }, nullptr)
                     .Empty());
-    EXPECT_TRUE(tags::TMp3(v2Only).HasID3v1());
+    EXPECT_FALSE(tags::TMp3(v2Only).HasID3v1());
     EXPECT_EQ(List.CellText(1, colTitle), "From the batch");
     EXPECT_TRUE(List.FromID3v2(1, colTitle));
     EXPECT_EQ(List.CellText(1, colAlbum), "Old album");

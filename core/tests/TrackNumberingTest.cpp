@@ -67,6 +67,7 @@ struct TId3v1TrackCase {
     TTrackNumbering Numbering;
     TBatchTagAction Id3v1;
     int ExpectedTrack;  // -1: the block as it was (or none, without an ID3v1 tag)
+    int OldTrack = -1;  // the block's track byte before, -1 for none
 };
 
 class Id3v1TrackByNumber : public ::testing::TestWithParam<TId3v1TrackCase> {};
@@ -75,7 +76,7 @@ TEST_P(Id3v1TrackByNumber, IsWrittenWhereTheCommentLeavesRoom) {
     const TId3v1TrackCase& c = GetParam();
     testing::TTempDir dir;
     const std::string path = dir / "a.mp3";
-    testing::TMp3Recipe recipe{12, c.HasV1, {.Title = "T", .Comment = c.Comment}, {}};
+    testing::TMp3Recipe recipe{12, c.HasV1, {.Title = "T", .Comment = c.Comment, .Track = c.OldTrack}, {}};
     testing::WriteMp3(path, recipe);
     const testing::Bytes before = testing::ReadBytes(path);
     TTrackList list;
@@ -112,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         TId3v1TrackCase{"TotalGivesTheNumber", true, "", {3, true, false}, TBatchTagAction::Keep, 3},
         TId3v1TrackCase{"SavedTagGetsItToo", true, "short", {5}, TBatchTagAction::Save, 5},
         TId3v1TrackCase{"AboveTheByteNone", true, "short", {256}, TBatchTagAction::Keep, -1},
-        TId3v1TrackCase{"ZeroNone", true, "short", {0}, TBatchTagAction::Keep, -1}),
+        TId3v1TrackCase{"ZeroNone", true, "short", {0}, TBatchTagAction::Keep, -1},
+        TId3v1TrackCase{"NewNumberReplacesTheOld", true, "short", {9}, TBatchTagAction::Keep, 9, 7},
+        TId3v1TrackCase{"AboveTheByteClearsTheOld", true, "short", {256}, TBatchTagAction::Keep, 0, 7},
+        TId3v1TrackCase{"AboveTheByteClearsTheOldInASavedTag", true, "short", {300}, TBatchTagAction::Save, 0, 7}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(Id3v1TrackByte, IsTheNumberFrom1To255) {

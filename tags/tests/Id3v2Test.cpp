@@ -144,6 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          Frame23("COMM", Comm(0, "other", "later")));
                  },
                  {{F::Comment2, "mine"}}},
+        // An encoding byte above 3 names no encoding: whatever the bytes are, they show as nothing.
+        TTagCase{"UnknownEncodingShowsNothing",
+                 [] {
+                     return Id3v2(3, Frame23("TYER", Text(5, "1999")) + Frame23("TIT2", Text(0xFF, "\xFF\xFEt"s)) +
+                                         Frame23("COMM", Comm(4, "", "c")) + Frame23("TALB", Text(0, "kept")));
+                 },
+                 {{F::Album2, "kept"}}},
         TTagCase{"DuplicatesFirstWins",
                  [] { return Id3v2(3, Frame23("TALB", Text(0, "one")) + Frame23("TALB", Text(0, "two"))); },
                  {{F::Album2, "one"}}},

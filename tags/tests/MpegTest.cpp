@@ -417,5 +417,31 @@ TEST(TagsAroundAudio, AreNotCountedAsAudio) {
     EXPECT_EQ(mp3.Title2(), "t");
 }
 
+// A 2.4 tag appended behind the audio, found by its footer, ends the audio
+// as an ID3v1 block does; a "3DI" that repeats no header is audio like any
+// other bytes.
+TEST(TagsAroundAudio, AnAppendedTagEndsTheAudio) {
+    const Bytes appended = Id3v2(4, Frame24("TIT2", Text(0, Bytes(3000, 'x'))), TTagLayout{.Footer = true});
+    Bytes noHeader = appended;
+    noHeader[0] = 'X';
+    struct TCase {
+        const char* Name;
+        Bytes Tail;
+        int Frames;
+    };
+    for (const TCase& c :
+         {TCase{"BeforeId3v1", appended + Id3v1("t"), 383}, TCase{"AtTheEnd", appended, 383},
+          TCase{"BehindATagInFront", appended, 383}, TCase{"FooterWithoutItsHeader", noHeader + Id3v1("t"), 390}}) {
+        SCOPED_TRACE(c.Name);
+        TTempDir dir;
+        const Bytes front = std::string(c.Name) == "BehindATagInFront"
+                                ? Id3v2(4, Frame24("TALB", Text(0, "a")), TTagLayout{.Footer = true})
+                                : "";
+        const TMp3 mp3(dir.Write("a.mp3", front + Audio(kStereo, 160000) + c.Tail));
+        EXPECT_EQ(mp3.Frames(), c.Frames);
+        EXPECT_EQ(mp3.Duration(), 10);
+    }
+}
+
 }  // namespace
 }  // namespace varnel::tags

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,71 @@ TEST_P(ImageHeader, GivesTypeAndSizeWithoutDecoding) {
 INSTANTIATE_TEST_SUITE_P(Cases, ImageHeader, ::testing::ValuesIn(SizeCases()),
                          [](const auto& param) { return std::string(param.param.Name); });
 
+// --- whole images --------------------------------------------------------------------
+
+struct TWholeCase {
+    const char* Name;
+    Bytes Image;
+    std::optional<std::string> Fault;
+};
+
+Bytes Flipped(Bytes b, std::size_t at) {
+    b[at] = static_cast<char>(b[at] ^ 0x01);
+    return b;
+}
+
+std::vector<TWholeCase> WholeCases() {
+    const Bytes jpeg = JpegImage(300, 200);
+    const std::size_t eoi = jpeg.size() - 2;
+    // A scan's coded data with a coded FF, a restart marker and fill bytes,
+    // then a Huffman table and a second scan as a progressive JPEG has.
+    const Bytes sos = jpeg.substr(jpeg.find("\xFF\xDA"), 10);
+    const Bytes progressive = jpeg.substr(0, eoi) + "\x12\xFF\x00\x34\xFF\xD0\x56\xFF\xFF\xFF\xC4\x00\x03\x10"s + sos +
+                              "\x78\xFF\xD1\x9A" + "\xFF\xD9";
+    Bytes garbage = jpeg;
+    garbage.insert(20, "xx");  // between APP0 and SOF0
+    Bytes zeroLength = jpeg;
+    zeroLength[4] = zeroLength[5] = '\0';  // APP0's length
+    const Bytes png = PngImage(640, 480, 64);
+    const std::size_t idat = png.find("IDAT");
+    const std::size_t iend = png.size() - 12;
+    const Bytes signature = png.substr(0, 8);
+    const auto reason = [](TReason r) { return ReasonText(r); };
+    return {
+        {"JpegWhole", jpeg, std::nullopt},
+        {"JpegWithBytesAfterItsEnd", jpeg + Bytes(100, '\0'), std::nullopt},
+        {"JpegProgressiveWithRestartsAndFill", progressive, std::nullopt},
+        {"JpegCutInHalf", jpeg.substr(0, jpeg.size() / 2), reason(TReason::JpegCutShort)},
+        {"JpegWithoutItsEnd", jpeg.substr(0, eoi), reason(TReason::JpegCutShort)},
+        {"JpegCutInASegment", jpeg.substr(0, 12), reason(TReason::JpegCutShort)},
+        {"JpegZeroWidth", JpegImage(0, 200), reason(TReason::JpegNoFrameSize)},
+        {"JpegScanWithoutFrame", JpegImage(5, 5, 16, 0xC4), reason(TReason::JpegNoFrameSize)},
+        {"JpegStartAndEndOnly", "\xFF\xD8\xFF\xD9", reason(TReason::JpegNoFrameSize)},
+        {"JpegBytesBetweenSegments", garbage, reason(TReason::JpegMarkersDamaged)},
+        {"JpegSegmentLengthZero", zeroLength, reason(TReason::JpegMarkersDamaged)},
+        {"PngWhole", png, std::nullopt},
+        {"PngWithBytesAfterItsEnd", png + "trailer", std::nullopt},
+        {"PngCutInHalf", png.substr(0, png.size() / 2), reason(TReason::PngCutShort)},
+        {"PngCutInItsHeader", png.substr(0, 22), reason(TReason::PngCutShort)},
+        {"PngWithoutItsEnd", png.substr(0, iend), reason(TReason::PngCutShort)},
+        {"PngDataChanged", Flipped(png, idat + 10), ReasonWith(TReason::PngChunkChecksum, "IDAT")},
+        {"PngHeaderCrcChanged", Flipped(png, 8 + 8 + 13), ReasonWith(TReason::PngChunkChecksum, "IHDR")},
+        {"PngZeroHeight", PngImage(5, 0), reason(TReason::PngNoHeader)},
+        {"PngChunkBeforeHeader", signature + PngChunk("tEXt", "a\0b"s) + png.substr(8), reason(TReason::PngNoHeader)},
+        {"PngChunkNameNotLetters", png.substr(0, idat) + "ID1T" + png.substr(idat + 4),
+         reason(TReason::PngChunksDamaged)},
+        {"PngSignatureOnly", signature, reason(TReason::PngCutShort)},
+        {"Gif", "GIF89a\x10\0\x10\0"s, reason(TReason::NotJpegOrPng)},
+    };
+}
+
+class WholeImage : public ::testing::TestWithParam<TWholeCase> {};
+
+TEST_P(WholeImage, IsTold) { EXPECT_EQ(ImageFault(GetParam().Image), GetParam().Fault); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeImage, ::testing::ValuesIn(WholeCases()),
+                         [](const auto& param) { return std::string(param.param.Name); });
+
 TEST(NewPicture, IsAnApicFrameWithTheImagesMimeType) {
     const auto ascii = MakePictureFrame(3, "Front", kJpeg);
     ASSERT_TRUE(ascii);
@@ -285,7 +351,7 @@ TEST(NewPicture, IsAnApicFrameWithTheImagesMimeType) {
     EXPECT_FALSE(MakePictureFrame(3, "", "GIF89a\x10\0\x10\0"s));
 }
 
-TEST(NewPicture, ImageFilesThatAreNotJpegOrPngOrTooLargeAreRefusedByName) {
+TEST(NewPicture, ImageFilesThatAreNotWholeJpegOrPngOrTooLargeAreRefusedByName) {
     TTempDir dir;
     EXPECT_TRUE(ReadImageFile(dir.Write("a.png", kPng)) == kPng);
 
@@ -299,6 +365,7 @@ TEST(NewPicture, ImageFilesThatAreNotJpegOrPngOrTooLargeAreRefusedByName) {
         return "no error"s;
     };
     EXPECT_EQ(reasonFor(dir.Write("a.gif", "GIF89a\x10\0\x10\0"s)), ReasonText(TReason::NotJpegOrPng));
+    EXPECT_EQ(reasonFor(dir.Write("cut.jpg", kJpeg.substr(0, kJpeg.size() / 2))), ReasonText(TReason::JpegCutShort));
     const std::string large = dir.Write("large.jpg", kJpeg);
     std::filesystem::resize_file(large, kMaxImageFileSize + 1);
     EXPECT_EQ(reasonFor(large), ReasonText(TReason::ImageTooLarge));
@@ -324,6 +391,7 @@ struct TEditCase {
     const char* Name;
     std::function<void(TMp3&)> Edit;
     std::vector<std::string> Frames;  // of the saved tag, in order
+    bool Writes = true;               // false: the edits change nothing, so the file stays as it was
 };
 
 // The old tag: a title, a front cover "a", a comment, a back cover "b",
@@ -341,7 +409,11 @@ Bytes OldTag(int version) {
 
 std::vector<TEditCase> EditCases() {
     return {
-        {"NoEdit", [](TMp3&) {}, {"TIT2", "APIC:3:a", "TXXX", "APIC:4:b", "APIC:3:a2", "PRIV"}},
+        {"NoEdit", [](TMp3&) {}, {"TIT2", "APIC:3:a", "TXXX", "APIC:4:b", "APIC:3:a2", "PRIV"}, false},
+        {"RemoveATypeNotThere",
+         [](TMp3& m) { m.RemovePictures(8); },
+         {"TIT2", "APIC:3:a", "TXXX", "APIC:4:b", "APIC:3:a2", "PRIV"},
+         false},
         {"SetFrontReplacesInPlace",
          [](TMp3& m) { m.SetPicture(NewApic(3, "new")); },
          {"TIT2", "APIC:3:new", "TXXX", "APIC:4:b", "PRIV"}},
@@ -388,7 +460,10 @@ TEST_P(PictureSave, ChangesOnlyThePicturesItNames) {
 
     const Bytes bytes = ReadBytes(path);
     const TId3v2Tag after = ReadId3v2Tag(path);
-    EXPECT_EQ(after.Info.Version, 3);
+    if (!c.Writes) {
+        EXPECT_TRUE(bytes == OldTag(version) + kAudio);
+    }
+    EXPECT_EQ(after.Info.Version, c.Writes ? 3 : version);
     std::vector<std::string> shortFrames;
     for (const TId3v2Frame& f : after.Frames) shortFrames.push_back(Short(f));
     EXPECT_EQ(shortFrames, c.Frames);

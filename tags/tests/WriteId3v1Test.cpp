@@ -59,7 +59,7 @@ struct TBlockCase {
     TValues Values;
     TId3v1Block Loaded;
     TId3v1Block Expected;
-    std::uint8_t Track = 0;  // BuildId3v1Block's new track byte
+    std::optional<std::uint8_t> Track{};  // BuildId3v1Block's new track byte
 };
 
 class Id3v1Block : public ::testing::TestWithParam<TBlockCase> {};
@@ -121,6 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Block("  Spaced  ", "A", "", "", "", 17, 3), 3},
         TBlockCase{"NewTrackReplacesTheOldOne", LoadedThenSet(kLoadedTrack7), kLoadedTrack7,
                    Block("Old", "Band", "Disc", "1999", "short", 200, 9), 9},
+        TBlockCase{"TrackZeroClearsTheOldOne", LoadedThenSet(kLoadedTrack7), kLoadedTrack7,
+                   Block("Old", "Band", "Disc", "1999", "short", 200), 0},
         TBlockCase{"NewTrackBesideAChangedCommentOf28",
                    LoadedThenSet(kPadded, std::pair{F::Comment, std::string(28, 'c')}), kPadded,
                    Block("  Spaced  ", "A", "", "", std::string(28, 'c'), 17, 4), 4},

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -210,13 +211,14 @@ TEST_F(Mp3Write, Version24TagIsWrittenAs23) {
              200));
     TMp3 mp3(Path);
     ASSERT_EQ(mp3.Year2(), "2019");
+    mp3.SetAlbum2("new");  // a save that changes nothing would write nothing
     mp3.SaveID3v2();
     EXPECT_TRUE(AudioIntact());
     const TId3v2Tag tag = ReadId3v2Tag(Path);
     EXPECT_EQ(tag.Info.Version, 3);
     std::vector<std::string> ids;
     for (const auto& f : tag.Frames) ids.push_back(f.Id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "TPE1", "TYER", "TDAT", "TIME", "APIC", "TXXX"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "TPE1", "TALB", "TYER", "TDAT", "TIME", "APIC", "TXXX"}));
     EXPECT_EQ(FrameNow(tag.Frames, "TIT2")->Content, "\x01\xFF\xFE\x07\x68\x98\x98"s);
     EXPECT_EQ(FrameNow(tag.Frames, "TDAT")->Content, "\x00" "0407"s);
     EXPECT_EQ(FrameNow(tag.Frames, "TIME")->Content, "\x00" "2105"s);
@@ -233,12 +235,13 @@ TEST_F(Mp3Write, Version22TagIsWrittenAs23) {
                     Frame22("TXX", "\x00k\x00v"s) + Frame22("XYZ", "junk") + Frame22("COM", "\x00" "eng\x00" "c"s)));
     TMp3 mp3(Path);
     ASSERT_EQ(mp3.Title2(), "Title");
+    mp3.SetAlbum2("new");
     mp3.SaveID3v2();
     const TId3v2Tag tag = ReadId3v2Tag(Path);
     EXPECT_EQ(tag.Info.Version, 3);
     std::vector<std::string> ids;
     for (const auto& f : tag.Frames) ids.push_back(f.Id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "COMM", "APIC", "TXXX"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"TIT2", "TALB", "COMM", "APIC", "TXXX"}));
     EXPECT_EQ(FrameNow(tag.Frames, "APIC")->Content, "\x00image/jpeg\x00\x03\x00\xFF\xD8\xFF"s);
     EXPECT_EQ(TMp3(Path).Comment2(), "c");
 }
@@ -585,10 +588,11 @@ TEST_F(Mp3Write, ARealReadOnlyFolderFallsBackToRewritingInPlace) {
 }
 
 TEST_F(Mp3Write, AReadOnlyFileIsRefusedAndLeftAlone) {
-    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)));
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)), V1Block("v1"));
     const std::string before = ReadBytes(Path);
     TMp3 mp3(Path);
     mp3.SetTitle2("x");
+    mp3.SetTitle("x");
     TFaultyIo io;
     if (::geteuid() == 0)
         io.Fail(TStep::Open, EACCES);
@@ -605,6 +609,138 @@ TEST_F(Mp3Write, AReadOnlyFileIsRefusedAndLeftAlone) {
         }
     }
     EXPECT_TRUE(SameBytes(ReadBytes(Path), before));
+}
+
+// Two frames of one text ID (as some taggers write a list in 2.3): a save
+// that leaves the value alone keeps both, one that changes it writes one.
+struct TDuplicateCase {
+    const char* Name;
+    std::function<void(TMp3&)> Edit;
+    std::vector<std::string> Artists;  // the TPE1 contents afterwards
+};
+void PrintTo(const TDuplicateCase& c, std::ostream* os) { *os << c.Name; }
+
+class Mp3WriteDuplicates : public Mp3Write, public ::testing::WithParamInterface<TDuplicateCase> {};
+
+TEST_P(Mp3WriteDuplicates, StayUnlessTheirValueChanges) {
+    Make(Id3v2(3, Frame23("TPE1", "\x00piman"s) + Frame23("TIT2", "\x00t"s) + Frame23("TPE1", "\x00jzig"s), 64));
+    TMp3 mp3(Path);
+    ASSERT_EQ(mp3.Artist2(), "piman");
+    GetParam().Edit(mp3);
+    mp3.SaveID3v2();
+    std::vector<std::string> artists;
+    for (const TId3v2Frame& f : FramesNow())
+        if (f.Id == "TPE1") artists.push_back(f.Content);
+    EXPECT_EQ(artists, GetParam().Artists);
+    EXPECT_TRUE(AudioIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mp3WriteDuplicates,
+    ::testing::Values(TDuplicateCase{"UnrelatedSave", [](TMp3& m) { m.SetTitle2("new"); },
+                                     {"\x00piman"s, "\x00jzig"s}},
+                      TDuplicateCase{"ValueChanged", [](TMp3& m) { m.SetArtist2("one"); }, {"\x00one"s}},
+                      TDuplicateCase{"ValueCleared", [](TMp3& m) { m.SetArtist2(""); }, {}}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// A frame whose encoding byte names no encoding, and a 2.4 tag appended
+// behind the audio, go back as they were in a save of other values.
+TEST_F(Mp3Write, UnreadableFramesAndAnAppendedTagAreKept) {
+    const std::string year = "\x05" "1999"s;
+    const std::string appended = Id3v2(4, Frame24("TIT2", "\x00" "behind"s), testing::TTagLayout{.Footer = true});
+    WriteBytes(Path, Id3v2(3, Frame23("TYER", year)) + Audio + appended + V1Block("v1"));
+    TMp3 mp3(Path);
+    EXPECT_EQ(mp3.Year2(), "");
+    EXPECT_EQ(mp3.Frames(), 60);
+    mp3.SetTitle2("new");
+    mp3.SetTitle("new");
+    mp3.SaveID3v2();
+    mp3.SaveID3v1();
+    EXPECT_EQ(FrameNow(FramesNow(), "TYER")->Content, year);
+    const std::string bytes = ReadBytes(Path);
+    EXPECT_TRUE(SameBytes(bytes.substr(FindId3v2Tag(Path).End), Audio + appended + V1Block("new")));
+}
+
+// A write that would leave every value as the file holds it writes nothing:
+// not even opening the file for writing (the seam refuses that here), so a
+// read-only file is no failure, the modification time stays, and no new
+// file is made.
+struct TNoChangeCase {
+    const char* Name;
+    std::string File;
+    std::function<void(TMp3&, TMp3Writer&)> Write;
+};
+void PrintTo(const TNoChangeCase& c, std::ostream* os) { *os << c.Name; }
+
+class Mp3WriteNothing : public Mp3Write, public ::testing::WithParamInterface<TNoChangeCase> {};
+
+TEST_P(Mp3WriteNothing, LeavesTheFileAsItWas) {
+    WriteBytes(Path, GetParam().File);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), times, 0), 0);
+    struct stat before {};
+    ::stat(Path.c_str(), &before);
+    TMp3 mp3(Path);
+    const TFileStamp stamp = mp3.FileStamp();
+    TFaultyIo io;
+    io.Fail(TStep::Open, EACCES);
+    TMp3Writer writer(mp3, io);
+    EXPECT_NO_THROW(GetParam().Write(mp3, writer));
+    EXPECT_FALSE(writer.LastMethod().has_value());
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), GetParam().File));
+    struct stat after {};
+    ::stat(Path.c_str(), &after);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(mp3.FileStamp(), stamp);
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"歌曲.mp3"});
+}
+
+const std::string kAudio60 = testing::NoisyFrames(60);
+const std::string kTag23 = Id3v2(3, Frame23("TIT2", "\x00Song"s) + Frame23("TYER", "\x05?"s), 300);
+const std::string kTag24 = Id3v2(4, Frame24("TIT2", "\x03" "歌"s) + Frame24("TDRC", "\x00" "2001-02-03"s), 50);
+const std::string kWithPictures =
+    Id3v2(3, Frame23("APIC", testing::ApicContent(0, "image/png", 3, "", testing::PngImage(1, 1))));
+const std::string kV1 = testing::Id3v1({.Title = "Song", .Comment = "c", .Track = 3});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mp3WriteNothing,
+    ::testing::Values(
+        TNoChangeCase{"SameTitleIn23TagWithPadding", kTag23 + kAudio60,
+                      [](TMp3& m, TMp3Writer& w) { m.SetTitle2("Song"); w.SaveID3v2(); }},
+        TNoChangeCase{"SameValuesIn24Tag", kTag24 + kAudio60,
+                      [](TMp3& m, TMp3Writer& w) { m.SetTitle2("歌"); m.SetYear2("2001"); w.SaveID3v2(); }},
+        TNoChangeCase{"EmptyValuesWithoutId3v2", kAudio60 + kV1,
+                      [](TMp3& m, TMp3Writer& w) { m.SetComment2(""); w.SaveID3v2(); }},
+        TNoChangeCase{"RemovePicturesWithoutAny", kTag24 + kAudio60,
+                      [](TMp3& m, TMp3Writer& w) { m.RemoveAllPictures(); w.SaveID3v2(); }},
+        TNoChangeCase{"RemovePicturesWithoutId3v2", kAudio60 + kV1,
+                      [](TMp3& m, TMp3Writer& w) { m.RemoveAllPictures(); w.SaveID3v2(); }},
+        TNoChangeCase{"RemoveAPictureTypeNotThere", kWithPictures + kAudio60,
+                      [](TMp3& m, TMp3Writer& w) { m.RemovePictures(4); w.SaveID3v2(); }},
+        TNoChangeCase{"SameId3v1ValuesAndTrack", kTag23 + kAudio60 + kV1,
+                      [](TMp3& m, TMp3Writer& w) { m.SetTitle("Song"); m.SetID3v1Track(3); w.SaveID3v1(); }},
+        TNoChangeCase{"EmptyId3v1WithoutOne", kTag23 + kAudio60,
+                      [](TMp3& m, TMp3Writer& w) { m.SetTitle(""); w.SaveID3v1(); }},
+        TNoChangeCase{"RemoveAbsentTags", kAudio60,
+                      [](TMp3&, TMp3Writer& w) { w.RemoveID3v1(); w.RemoveID3v2(); }}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// What the record wrote itself is compared byte for byte: writing the same
+// again changes no byte and keeps the time.
+TEST_F(Mp3Write, SavingTheSameAgainChangesNoByte) {
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s), 300), V1Block("v1"));
+    TMp3 mp3(Path);
+    mp3.SetTitle2("New");
+    mp3.SetTitle("New");
+    mp3.SaveID3v2();
+    mp3.SaveID3v1();
+    const std::string written = ReadBytes(Path);
+    const TFileStamp stamp = mp3.FileStamp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    mp3.SaveID3v2();
+    mp3.SaveID3v1();
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), written));
+    EXPECT_EQ(TMp3(Path).FileStamp(), stamp);
 }
 
 TEST_F(Mp3Write, ARecordWithoutAFileCannotBeWritten) {

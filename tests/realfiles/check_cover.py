@@ -31,11 +31,14 @@ def png(width, height):
 
 
 def jpeg(width, height, size):
-    """A JPEG header (APP0, SOF0) and `size` bytes of picture-like data."""
+    """A whole JPEG: APP0, SOF0, one scan of `size` bytes of picture-like data
+    (an FF in it coded as FF 00, as an encoder writes it) and EOI."""
     app0 = b"JFIF\0\x01\x01\0\0\x01\0\x01\0\0"
     sof = b"\x08" + struct.pack(">HH", height, width) + b"\x01\x01\x11\0"
+    sos = b"\x01\x01\0\0\x3f\0"
     return (b"\xff\xd8\xff\xe0" + struct.pack(">H", len(app0) + 2) + app0 + b"\xff\xc0"
-            + struct.pack(">H", len(sof) + 2) + sof + cover_bytes(size) + b"\xff\xd9")
+            + struct.pack(">H", len(sof) + 2) + sof + b"\xff\xda" + struct.pack(">H", len(sos) + 2) + sos
+            + cover_bytes(size).replace(b"\xff", b"\xff\x00") + b"\xff\xd9")
 
 
 def audio_after_tag(path):
@@ -137,6 +140,29 @@ def main():
             rep.check(name, "kid3-cli after remove", kid3_pictures(path), [])
             rep.check(name, "title after remove", str(id3.ID3(path)["TIT2"]), str(before["TIT2"]))
             rep.check(name, "decoded audio after remove", decoded_md5(path), decoded)
+
+        # Images a real encoder wrote are whole; cut short, they are refused and the song is left as it was.
+        song = os.path.join(work, "song.mp3")
+        shutil.copyfile(plain, song)
+        for image, options in (("real.jpg", []), ("gray.jpg", ["-pix_fmt", "gray"]), ("real.png", []),
+                               ("alpha.png", ["-pix_fmt", "rgba"])):
+            path = os.path.join(work, image)
+            subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=s=96x64:d=1", "-frames:v",
+                            "1", *options, path], check=True)
+            with open(path, "rb") as f:
+                whole = f.read()
+            code = subprocess.run([cli, "cover", "set", path, song], capture_output=True).returncode
+            rep.check(image, "whole image set", code, 0)
+            with open(song, "rb") as f:
+                before = f.read()
+            for cut in (len(whole) // 2, len(whole) - 1):
+                with open(path, "wb") as f:
+                    f.write(whole[:cut])
+                proc = subprocess.run([cli, "cover", "set", path, song], capture_output=True)
+                with open(song, "rb") as f:
+                    untouched = f.read() == before
+                rep.check(image, f"cut to {cut} bytes", (proc.returncode, untouched, b"cut short" in proc.stderr),
+                          (1, True, True))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return rep.finish()

@@ -13,6 +13,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixtures  # noqa: E402
@@ -117,6 +118,31 @@ def check_file(rep, entry, path, ours, probed, mode):
                   ok=isinstance(bitrate, int) and abs(bitrate - want) <= 1)
 
 
+def appended_tag(rep, cli, matrix):
+    """A 2.4 tag appended behind the audio (found by its footer "3DI"), before
+    an ID3v1 block or at the very end, is no audio: the frames stop before it,
+    as ffprobe counts those of the audio alone."""
+    with open(os.path.join(matrix, "plain_cbr128_plain.mp3"), "rb") as f:
+        audio = f.read()
+    frames = fixtures.frame24(b"TIT2", fixtures.text_payload(0, "appended " * 400))
+    size = fixtures.synchsafe(len(frames))
+    appended = fixtures.tag_header(4, 0x10, size) + frames + b"3DI\x04\x00\x10" + size
+    with tempfile.TemporaryDirectory() as work:
+        alone = os.path.join(work, "alone.mp3")
+        with open(alone, "wb") as f:
+            f.write(audio)
+        want, _ = oracle.ffprobe_audio(alone)
+        for name, tail in (("hand_appended_v24_before_v1", appended + fixtures.id3v1_block(b"v1", genre=12)),
+                           ("hand_appended_v24_at_end", appended)):
+            path = os.path.join(work, name + ".mp3")
+            with open(path, "wb") as f:
+                f.write(audio + tail)
+            _, records = run_info(cli, [path])
+            frames_read = records.get(path, {}).get("Frames")
+            rep.check(name, "Frames", frames_read, want, "ffprobe of the audio alone, within 2",
+                      ok=isinstance(frames_read, int) and abs(frames_read - want) <= 2)
+
+
 def main():
     cli, matrix = sys.argv[1], sys.argv[2]
     with open(os.path.join(matrix, "manifest.json"), encoding="utf-8") as f:
@@ -137,6 +163,7 @@ def main():
         modes = list(pool.map(oracle.mpg123_mode, paths, starts))
     for entry, path, counts, mode in zip(entries, paths, probed, modes):
         check_file(rep, entry, path, records.get(path), counts, mode)
+    appended_tag(rep, cli, matrix)
     sys.exit(rep.finish())
 
 

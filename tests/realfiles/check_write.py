@@ -3,7 +3,9 @@ nothing: the decoded audio is the same before and after, every byte outside
 the tags is where it was, frames the command did not edit are byte-identical
 (2.3 sources) or read the same by mutagen (2.2 and 2.4 sources, which become
 2.3), mutagen reads our new values, mpg123 still plays the file, and an ID3v1
-block is exactly the file's last 128 bytes.
+block is exactly the file's last 128 bytes. A `set` of the values a file
+already has leaves it byte for byte, and an unrelated save keeps every frame
+of a text ID that a tag holds twice, as mutagen reads them.
 
     check_write.py VARNEL_CLI MATRIX_DIR
 """
@@ -20,7 +22,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import oracle  # noqa: E402
-from fixtures import NON_CP936  # noqa: E402
+from fixtures import NON_CP936, frame23, synchsafe, tag_header, text_payload  # noqa: E402
 from report import Report  # noqa: E402
 
 # (file, "operation: check") glob patterns -> why; engine bugs reported to
@@ -35,6 +37,11 @@ class Op:
     def __init__(self, name, v1=None, v2=None, remove=None, long_files=False):
         self.name, self.v1, self.v2, self.remove = name, v1 or {}, v2 or {}, remove or []
         self.long_files = long_files  # also run on the files of over 30 minutes
+
+    def changes_nothing(self, before):
+        """Every value set is the file's own already: the file must stay as it was."""
+        return not self.v1 and not self.remove and all(
+            v is CURRENT or before.get(k) == v for k, v in self.v2.items())
 
     def args(self, before):
         if self.remove:
@@ -232,12 +239,15 @@ def verify(cli, case, original_md5, path, old, before, proc, names):
     middle = old[old_v2end:len(old) - old_v1]
     keeps_v1 = bool(old_v1) and "--v1" not in op.remove or bool(op.v1)
     new_v1 = 128 if keeps_v1 else 0
-    touches_v2 = bool(op.v2) or "--v2" in op.remove
+    unchanged = op.changes_nothing(before)
+    touches_v2 = (bool(op.v2) and not unchanged) or "--v2" in op.remove
     # A tag the command left alone keeps its own layout (a legacy size field).
     new_v2end = oracle.tag_end({}, new) if touches_v2 else old_v2end
     has_v2 = new[:3] == b"ID3"
-    check("ID3v2 present", has_v2, (old[:3] == b"ID3" or bool(op.v2)) and "--v2" not in op.remove)
-    if has_v2 and (op.v2 or old[:3] == b"ID3" and old[3] == 3):
+    if unchanged:
+        check("file byte for byte as it was", new == old, True, "no value changed")
+    check("ID3v2 present", has_v2, (old[:3] == b"ID3" or touches_v2) and "--v2" not in op.remove)
+    if has_v2 and (touches_v2 or old[:3] == b"ID3" and old[3] == 3):
         check("written tag version", new[3], 3)
     same = new[new_v2end:len(new) - new_v1] == middle
     check("audio and other bytes between the tags unchanged",
@@ -300,16 +310,21 @@ def verify(cli, case, original_md5, path, old, before, proc, names):
 
     # ID3v2 values, as mutagen and we read them back.
     tags = None
+    mutagen_read = True
     if has_v2 and op.v2:
         try:
             tags = oracle.load_id3(path)
         except Exception as e:  # noqa: BLE001 - mutagen refusing our tag is the finding
-            check("mutagen reads the new tag", repr(e), "", ok=False)
-            return rep
+            # A damaged tag left as it was (its bytes checked above) is not ours.
+            if touches_v2:
+                check("mutagen reads the new tag", repr(e), "", ok=False)
+                return rep
+            mutagen_read = False
     theirs = oracle.id3v2_values(tags)
     for key, value in op.v2.items():
         value = before[key] if value is CURRENT else value
-        check(f"mutagen reads {key}", theirs[key], value)
+        if mutagen_read:
+            check(f"mutagen reads {key}", theirs[key], value)
         check(f"info after: {key}", after.get(key), value)
     if not op.remove or "--v2" not in op.remove:
         for key in oracle.V2_KEYS:
@@ -392,8 +407,9 @@ def run_batch(cli, entries, matrix, md5s, tmproot, pool):
     paths = [p for p, _, _ in prepared]
     proc = subprocess.run([cli, *BATCH.args({}), *paths], capture_output=True)
     names = {c[1] for c in cases}
-    # Lines of one file's result; the exit status belongs to the whole run.
-    lines = {line.split(": ")[0]: line for line in proc.stdout.decode("utf-8", "replace").splitlines()}
+    # Lines of one file's result (a file done on stdout, a failure on stderr);
+    # the exit status belongs to the whole run.
+    lines = {line.split(": ")[0]: line for line in (proc.stdout + proc.stderr).decode("utf-8", "replace").splitlines()}
     known = subprocess.CompletedProcess(proc.args, 0, b"", b"")
 
     def one(i):
@@ -405,6 +421,33 @@ def run_batch(cli, entries, matrix, md5s, tmproot, pool):
     results.append([("(batch)", "exit status of the batch", proc.returncode,
                      1 if any(not line.endswith(": ok") for line in lines.values()) else 0, "", None)])
     return results
+
+
+def duplicate_text_frames(cli, matrix, tmproot):
+    """A 2.3 tag holding TPE1 twice (mutagen reads both values): a save of
+    another value keeps both frames, one of the artist writes one."""
+    rep = []
+    name = "hand_v23_two_tpe1.mp3"
+    with open(os.path.join(matrix, "plain_cbr128_info.mp3"), "rb") as f:
+        audio = f.read()
+    body = (frame23(b"TPE1", text_payload(0, "piman")) + frame23(b"TIT2", text_payload(0, "title"))
+            + frame23(b"TPE1", text_payload(0, "jzig")))
+    path = os.path.join(tempfile.mkdtemp(dir=tmproot), name)
+    with open(path, "wb") as f:
+        f.write(tag_header(3, 0, synchsafe(len(body) + 100)) + body + bytes(100) + audio)
+
+    def check(key, ours, theirs, source="mutagen"):
+        rep.append((name, key, ours, theirs, source, None))
+
+    check("mutagen reads both before", oracle.load_id3(path)["TPE1"].text, ["piman", "jzig"])
+    check("Artist2 shows the first", varnel_info(cli, path).get("Artist2"), "piman", "varnel-cli info")
+    for key, value, artists in (("Title2", "new", ["piman", "jzig"]), ("Artist2", "one", ["one"])):
+        proc = subprocess.run([cli, "set", "--v2", f"{key}={value}", path], capture_output=True)
+        check(f"set {key}: exit status", proc.returncode, 0, proc.stderr.decode("utf-8", "replace"))
+        tags = oracle.load_id3(path)
+        check(f"set {key}: mutagen reads TPE1", tags["TPE1"].text, artists)
+        check(f"set {key}: mutagen reads {key}", str(tags[oracle.V2_FRAME_OF[key]]), value)
+    return rep
 
 
 def load_translated_bytes(tag):
@@ -443,6 +486,8 @@ def main():
             for result in run_batch(cli, entries, matrix, md5s, tmproot, pool):
                 for file, key, ours, theirs, source, ok in result:
                     rep.check(file, key, ours, theirs, source, ok)
+            for file, key, ours, theirs, source, ok in duplicate_text_frames(cli, matrix, tmproot):
+                rep.check(file, key, ours, theirs, source, ok)
     finally:
         shutil.rmtree(tmproot, ignore_errors=True)
     sys.exit(rep.finish())

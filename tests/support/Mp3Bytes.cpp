@@ -1,5 +1,7 @@
 #include "tests/support/Mp3Bytes.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <random>
 
@@ -213,17 +215,27 @@ Bytes Terminated(std::uint8_t encoding, const Bytes& text) {
 
 }  // namespace
 
+Bytes PngChunk(const Bytes& name, const Bytes& data) {
+    const Bytes checked = name + data;
+    const uLong crc =
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(checked.data()), static_cast<uInt>(checked.size()));
+    return BigEndian(data.size(), 4) + checked + BigEndian(crc, 4);
+}
+
 Bytes PngImage(std::uint32_t width, std::uint32_t height, std::size_t payload) {
     const Bytes ihdr = BigEndian(width, 4) + BigEndian(height, 4) + Bytes("\x08\x06\0\0\0", 5);
-    return Bytes("\x89PNG\r\n\x1A\n", 8) + BigEndian(ihdr.size(), 4) + "IHDR" + ihdr + BigEndian(0, 4) +
-           Payload(payload);
+    return Bytes("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", Payload(payload)) +
+           PngChunk("IEND", "");
 }
 
 Bytes JpegImage(std::uint32_t width, std::uint32_t height, std::size_t payload, std::uint8_t sofMarker) {
     const Bytes app0 = Bytes("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
     const Bytes sof = Bytes(1, '\x08') + BigEndian(height, 2) + BigEndian(width, 2) + Bytes("\x01\x01\x11\0", 4);
+    // One component, its tables 0, the whole spectrum.
+    const Bytes sos = Bytes("\x01\x01\0\0\x3F\0", 6);
     return Bytes("\xFF\xD8\xFF\xE0", 4) + BigEndian(app0.size() + 2, 2) + app0 + "\xFF" + static_cast<char>(sofMarker) +
-           BigEndian(sof.size() + 2, 2) + sof + Payload(payload) + "\xFF\xD9";
+           BigEndian(sof.size() + 2, 2) + sof + "\xFF\xDA" + BigEndian(sos.size() + 2, 2) + sos + Payload(payload) +
+           "\xFF\xD9";
 }
 
 Bytes ApicContent(std::uint8_t encoding, const Bytes& mime, std::uint8_t type, const Bytes& description,

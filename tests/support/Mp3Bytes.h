@@ -112,10 +112,14 @@ Bytes TextTag23(const TTextFrames& frames);
 
 // --- pictures -----------------------------------------------------------------------
 
-// The shortest images whose headers give a size: a PNG of its signature and
-// IHDR, a JPEG of SOI, an APP0 segment and a SOF0 (or `sofMarker`) segment;
-// `payload` bytes of FF 00 pairs follow (they need unsynchronisation).
+// The shortest whole images whose headers give a size, with `payload` bytes
+// of FF 00 pairs as their image data (they need unsynchronisation): a PNG of
+// its signature, IHDR, an IDAT chunk of the payload and IEND; a JPEG of SOI,
+// an APP0 segment, a SOF0 (or `sofMarker`) segment, a scan of the payload and
+// EOI.
 Bytes PngImage(std::uint32_t width, std::uint32_t height, std::size_t payload = 16);
+// A PNG chunk: length, name, data and their CRC.
+Bytes PngChunk(const Bytes& name, const Bytes& data);
 Bytes JpegImage(std::uint32_t width, std::uint32_t height, std::size_t payload = 16, std::uint8_t sofMarker = 0xC0);
 // APIC and PIC contents; the description is given in the frame's encoding,
 // without its terminator.

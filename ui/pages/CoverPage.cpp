@@ -172,7 +172,15 @@ void TCoverPage::ReplaceFromFile(const QString& path, std::optional<std::uint8_t
 
 void TCoverPage::ExportTo(const QString& path) {
     if (Shown_ < 0) return;
-    ShowReport(core::WritePicture(Pictures_[static_cast<std::size_t>(Shown_)], S(path)));
+    const tags::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
+    const core::TExportPath target = core::ExportPathFor(picture, S(path));
+    if (target.Refusal.empty()) {
+        ShowReport(core::WritePicture(picture, target.Path));
+        return;
+    }
+    core::TReport refused;
+    refused.Add(S(path), target.Refusal);
+    ShowReport(refused);
 }
 
 void TCoverPage::RemoveShown() {
@@ -187,9 +195,16 @@ void TCoverPage::ChooseImage() {
 
 void TCoverPage::ChooseExport() {
     if (Shown_ < 0) return;
-    const bool png = Pictures_[static_cast<std::size_t>(Shown_)].Mime == "image/png";
-    const QString path = QFileDialog::getSaveFileName(this, Q("导出图片"), png ? Q("cover.png") : Q("cover.jpg"),
-                                                      png ? Q("PNG图片 (*.png)") : Q("JPEG图片 (*.jpg *.jpeg)"));
+    const std::optional<core::TPictureKind> kind = core::PictureKindOf(Pictures_[static_cast<std::size_t>(Shown_)]);
+    QString name = Q("cover");
+    QString filter;
+    if (kind) {
+        name += Q(kind->Extensions.front());
+        QStringList patterns;
+        for (const std::string& extension : kind->Extensions) patterns << Q("*" + extension);
+        filter = Q(kind->Name) + Q("图片 (") + patterns.join(QLatin1Char(' ')) + Q(")");
+    }
+    const QString path = QFileDialog::getSaveFileName(this, Q("导出图片"), name, filter);
     if (!path.isEmpty()) ExportTo(path);
 }
 

@@ -148,10 +148,19 @@ private slots:
         QVERIFY(Cover()->btnCoverExport->isEnabled());
         varnel::ui::test::SaveShot(*Child<QWidget>("Mp3TagEditorPage"), QStringLiteral("cover-tab"));
 
-        // Export writes the picture's bytes.
-        const QString out = QDir(Folder_.path()).filePath(QStringLiteral("out.jpg"));
-        Cover()->ExportTo(out);
-        QCOMPARE(varnel::ui::test::ReadBytes(out), Jpeg_);
+        // Export writes the picture's bytes; a name without an extension gets
+        // the picture's, one of another kind of image is refused.
+        const QDir folder(Folder_.path());
+        Cover()->ExportTo(folder.filePath(QStringLiteral("out")));
+        QCOMPARE(varnel::ui::test::ReadBytes(folder.filePath(QStringLiteral("out.jpg"))), Jpeg_);
+        {
+            TBoxAnswerer answerer;
+            Cover()->ExportTo(folder.filePath(QStringLiteral("out.png")));
+            QTRY_COMPARE(answerer.Seen().size(), std::size_t{1});
+            QVERIFY2(answerer.Seen().front().Text.contains(QStringLiteral("JPEG 格式")),
+                     qPrintable(answerer.Seen().front().Text));
+            QVERIFY(!folder.exists(QStringLiteral("out.png")));
+        }
 
         Focus(1);
         QVERIFY(Cover()->lblCoverFacts->text().contains(QStringLiteral("没有图片")));
@@ -246,8 +255,10 @@ private slots:
         const QDir folder(Folder_.path());
         const QString gif = WriteFile(folder, QStringLiteral("a.gif"), "GIF89a\x10\0\x10\0");
         const QString large = WriteFile(folder, QStringLiteral("large.jpg"), Jpeg_ + std::string(17 << 20, '\0'));
+        const QString cut = WriteFile(folder, QStringLiteral("cut.jpg"), Jpeg_.substr(0, Jpeg_.size() / 2));
+        const QString cutReason = QStringLiteral("JPEG图片不完整");
         Focus(0);
-        for (const QString& image : {gif, large}) {
+        for (const QString& image : {gif, large, cut}) {
             TBoxAnswerer answerer;
             Cover()->ReplaceFromFile(image);
             QTRY_COMPARE(answerer.Seen().size(), std::size_t{1});
@@ -255,11 +266,14 @@ private slots:
             QVERIFY(Cover()->Edits().empty());
             answerer.Seen();
         }
-        TBoxAnswerer answerer;
-        Child<TCoverBatchPage>("BCoverPage")->ChooseImage(gif);
-        QTRY_COMPARE(answerer.Seen().size(), std::size_t{1});
-        QVERIFY(answerer.Seen().front().Text.contains(gif));
-        QVERIFY(Child<TCoverBatchPage>("BCoverPage")->PictureEdits().empty());
+        for (const QString& image : {gif, cut}) {
+            TBoxAnswerer answerer;
+            Child<TCoverBatchPage>("BCoverPage")->ChooseImage(image);
+            QTRY_COMPARE(answerer.Seen().size(), std::size_t{1});
+            QVERIFY(answerer.Seen().front().Text.contains(image));
+            QCOMPARE(answerer.Seen().front().Text.contains(cutReason), image == cut);
+            QVERIFY(Child<TCoverBatchPage>("BCoverPage")->PictureEdits().empty());
+        }
     }
 
     void theBatchSetsTheCoverOfTheCheckedRowsAndRemovesPictures() {

@@ -242,7 +242,7 @@ private slots:
         Child<QPushButton>("btnBatch")->click();
         const TMp3 written(Paths_[3].toStdString());
         QVERIFY(!written.HasID3v1());
-        QVERIFY(written.HasID3v2());
+        QVERIFY(!written.HasID3v2());  // no value of it changes: no empty tag is added
         QCOMPARE(Cell(3, 1), QStringLiteral("Title 3"));
         Child<QCheckBox>("chkBID3v1")->setChecked(false);
         QVERIFY(Child<QWidget>("edtBTitle")->isEnabled());
@@ -323,6 +323,9 @@ private slots:
 
     void closingDuringARunWaitsForItsEnd() {
         Child<QAction>("CheckAllAction")->trigger();
+        Child<QTabWidget>("MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>("chkTitle2")->setChecked(true);
+        Child<QLineEdit>("edtBTitle2")->setText(QStringLiteral("batch"));
         TBoxAnswerer answerer(QMessageBox::Yes);
         bool asked = false;
         bool stillOpen = false;
@@ -342,7 +345,7 @@ private slots:
         QCOMPARE(answerer.Seen().size(), 1u);
         QVERIFY(!Form_->isVisible());
         // Every checked file was still written.
-        for (const QString& path : Paths_) QVERIFY(TMp3(path.toStdString()).HasID3v2());
+        for (const QString& path : Paths_) QCOMPARE(TMp3(path.toStdString()).Title2(), std::string("batch"));
     }
 
     void aFileGoneFromDiskIsReportedWhenFocused() {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -120,6 +121,24 @@ private slots:
         QCOMPARE(Cell(0), Paths_[0]);
         QCOMPARE(Cell(1), InFolder("春天海洋(1).mp3"));
         QVERIFY(Boxes_->Seen().back().Text.contains(QStringLiteral("文件在列出计划后已改变，未重命名")));
+    }
+
+    // Without a journal nothing is renamed, and the error box says why.
+    void noFileIsRenamedWhenTheJournalCannotBeWritten() {
+        const QString state = QDir(IsolateSettings().path()).filePath(QStringLiteral("state"));
+        QVERIFY(QDir().mkpath(state));
+        QVERIFY(QDir(QDir(state).filePath(QStringLiteral("varnel"))).removeRecursively());
+        QFile blocker(QDir(state).filePath(QStringLiteral("varnel")));  // where the journal's folder goes
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Boxes_->ShootNext(QStringLiteral("rename-without-journal"));
+        ShowPlan(true);
+        QVERIFY(blocker.remove());
+        for (int row = 0; row < 4; ++row) QCOMPARE(Cell(row), Paths_[row]);
+        for (const QString& path : Paths_) QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(Boxes_->Seen().size(), 1u);
+        QVERIFY(Boxes_->Seen()[0].Text.contains(QStringLiteral("无法写入重命名记录，未重命名任何文件")));
+        QCOMPARE(Boxes_->Seen()[0].Icon, QMessageBox::Critical);
     }
 };
 
