@@ -20,6 +20,8 @@
 
 #include "core/BatchEditor.h"
 #include "core/FieldChange.h"
+#include "core/History.h"
+#include "core/HistoryUndo.h"
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
@@ -141,7 +143,27 @@ public:
     // Tags read from the checked files' names, saved as the batch saves.
     TReport TagsFromNames(const TTagFromNameSettings& settings, const TProgressFn& progress);
 
+    // --- the history of what the commands write (History, HistoryUndo) --------
+    // Every command above that writes tags is one entry of the history; off
+    // (the command line's --no-history), none writes to it.
+    void SetHistoryEnabled(bool enabled) { HistoryEnabled_ = enabled; }
+    THistoryStore& History() { return History_; }
+    // The words of the next command that writes tags, in place of those its
+    // settings give (core/HistoryWords.h); empty members keep theirs.
+    void NameNextCommand(THistoryCommand words) { NextWords_ = std::move(words); }
+    // Undoes or redoes the command `id` of the history, or the last one; the
+    // rows of the files put back show their tags again. Refused (Info
+    // kBusyText) while the list is busy.
+    THistoryRunResult RunHistory(THistoryDirection direction, const std::optional<std::string>& id = std::nullopt);
+
 private:
+    // The words of a command about to run: `words`, or what NameNextCommand gave.
+    THistoryCommand WordsOf(THistoryCommand words);
+    THistoryStore* HistoryIfEnabled() { return HistoryEnabled_ ? &History_ : nullptr; }
+    THistoryStore History_;
+    bool HistoryEnabled_ = true;
+    std::optional<THistoryCommand> NextWords_;
+
     TStopRequest Stop_;
     // After an add: the new rows go to their place in a sorted list.
     TReport KeepSorted(TReport report);

@@ -12,10 +12,13 @@ thread_local THistoryCommandScope* tActive = nullptr;
 
 }  // namespace
 
-THistoryCommandScope::THistoryCommandScope(THistoryStore* store, THistoryCommand command)
-    : Store_(store), Command_(std::move(command)), Outer_(tActive) {
+THistoryCommandScope::THistoryCommandScope(THistoryStore* store, std::function<THistoryCommand()> words)
+    : Store_(store), Words_(std::move(words)), Outer_(tActive) {
     tActive = this;
 }
+
+THistoryCommandScope::THistoryCommandScope(THistoryStore* store, THistoryCommand command)
+    : THistoryCommandScope(store, [command] { return command; }) {}
 
 THistoryCommandScope::~THistoryCommandScope() {
     TReport ignored;
@@ -42,7 +45,7 @@ std::size_t THistoryCommandScope::Before(const std::string& path) {
     if (Store_ == nullptr || Finished_) return 0;
     // Made at the first file, and tried again at the next while it cannot
     // be: each file is refused until the history takes it.
-    if (!Recorder_) Recorder_ = std::make_unique<THistoryRecorder>(*Store_, Command_);
+    if (!Recorder_) Recorder_ = std::make_unique<THistoryRecorder>(*Store_, Words_());
     return Recorder_->Before(path);
 }
 

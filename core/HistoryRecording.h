@@ -8,6 +8,7 @@
 // on the thread it does nothing.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +21,9 @@ namespace varnel::core {
 class THistoryCommandScope {
 public:
     // Records the files written on this thread meanwhile as one command of
-    // `store`, its entry made at the first file; with no store, nothing.
+    // `store`, its entry made at the first file with the words `words` gives
+    // then; with no store, nothing.
+    THistoryCommandScope(THistoryStore* store, std::function<THistoryCommand()> words);
     THistoryCommandScope(THistoryStore* store, THistoryCommand command);
     ~THistoryCommandScope();
     THistoryCommandScope(const THistoryCommandScope&) = delete;
@@ -37,7 +40,7 @@ private:
     void After(std::size_t number) noexcept;
 
     THistoryStore* Store_;
-    THistoryCommand Command_;
+    std::function<THistoryCommand()> Words_;
     std::unique_ptr<THistoryRecorder> Recorder_;
     THistoryCommandScope* Outer_;
     TReport Problems_;

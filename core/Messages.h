@@ -62,6 +62,17 @@ enum class TMessage : std::uint8_t {
     NoSuchHistoryEntry,
     NothingToUndoInHistory,
     NothingToRedo,
+    // The words of the commands in the history.
+    HistoryUpdate,  // %1 the file's name
+    HistoryBatch,   // %1 what it did
+    HistoryBatchPlain,
+    HistoryRemoveId3v1,
+    HistoryRemoveId3v2,
+    HistoryCover,
+    HistoryNumbers,
+    HistoryFixText,
+    HistoryTagsFromNames,  // %1 the mask
+    HistoryChanges,        // %1 how many values
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -179,6 +190,16 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::NoSuchHistoryEntry: return {"no such command in the history", "历史记录中没有这个命令"};
         case TMessage::NothingToUndoInHistory: return {"there is nothing to undo", "没有可以撤销的操作"};
         case TMessage::NothingToRedo: return {"there is nothing to redo", "没有可以重做的操作"};
+        case TMessage::HistoryUpdate: return {"update of %1", "更新：%1"};
+        case TMessage::HistoryBatch: return {"batch (%1)", "批处理：%1"};
+        case TMessage::HistoryBatchPlain: return {"batch", "批处理"};
+        case TMessage::HistoryRemoveId3v1: return {"remove ID3v1", "删除ID3v1"};
+        case TMessage::HistoryRemoveId3v2: return {"remove ID3v2", "删除ID3v2"};
+        case TMessage::HistoryCover: return {"cover", "封面"};
+        case TMessage::HistoryNumbers: return {"track numbers", "自动编号"};
+        case TMessage::HistoryFixText: return {"text repair", "修复乱码"};
+        case TMessage::HistoryTagsFromNames: return {"tags from file names by %1", "从文件名读取标签：%1"};
+        case TMessage::HistoryChanges: return {"%1 field changes", "修改 %1 处字段"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/CoverCommands.h"
+#include "core/HistoryRecording.h"
 #include "core/ListCommands.h"
 
 namespace varnel::core {
@@ -118,6 +119,7 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
     try {
         TMp3& record = cache.GetMp3(path);
         const std::uint32_t inPlaceBefore = record.InPlaceRewrites();
+        const THistoryFileScope recorded(path);
         UpdateRecord(record, state, [&] { list.SetID3v1Cells(*row, record); });
         if (record.InPlaceRewrites() > inPlaceBefore) report.AddSavedInPlace(path);
     } catch (const std::exception& failure) {
