@@ -1,5 +1,6 @@
 #include "core/HistoryRecording.h"
 
+#include <atomic>
 #include <utility>
 
 namespace varnel::core {
@@ -9,6 +10,7 @@ namespace {
 // The command the thread records now; the walks and saves run on the thread
 // of their command.
 thread_local THistoryCommandScope* tActive = nullptr;
+std::atomic<bool> gDisabled{false};
 
 }  // namespace
 
@@ -42,7 +44,7 @@ std::string THistoryCommandScope::Finish(TReport& problems) {
 }
 
 std::size_t THistoryCommandScope::Before(const std::string& path) {
-    if (Store_ == nullptr || Finished_) return 0;
+    if (Store_ == nullptr || Finished_ || gDisabled.load(std::memory_order_relaxed)) return 0;
     // Made at the first file, and tried again at the next while it cannot
     // be: each file is refused until the history takes it.
     if (!Recorder_) Recorder_ = std::make_unique<THistoryRecorder>(*Store_, Words_());
@@ -65,6 +67,8 @@ THistoryFileScope::THistoryFileScope(const std::string& path) {
 THistoryFileScope::~THistoryFileScope() { RecordAfterSave(Number_); }
 
 std::size_t THistoryFileScope::Defer() { return std::exchange(Number_, 0); }
+
+void DisableHistory() noexcept { gDisabled.store(true, std::memory_order_relaxed); }
 
 void RecordAfterSave(std::size_t number) noexcept {
     if (tActive != nullptr) tActive->After(number);

@@ -65,6 +65,11 @@ private:
     std::size_t Number_ = 0;
 };
 
+// From here on no command of the process writes to the history (the
+// command line's --no-history): a history that cannot be written refuses
+// nothing then.
+void DisableHistory() noexcept;
+
 // The file `number` (THistoryFileScope::Defer) is saved: its tags go to the
 // history of the command in progress.
 void RecordAfterSave(std::size_t number) noexcept;
