@@ -92,7 +92,7 @@ TReport TApplication::Batch(const TBatchSettingsFn& settings, const TProgressFn&
     std::optional<TBatchSettings> peeked;
     THistoryCommandScope history(HistoryIfEnabled(), [&] {
         peeked = settings();
-        return WordsOf(BatchWords(*peeked));
+        return WordsOf(BatchWords(*peeked, FieldNames_ ? &*FieldNames_ : nullptr));
     });
     const TBatchSettingsFn read = [&] {
         if (!peeked) return settings();

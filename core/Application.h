@@ -22,6 +22,7 @@
 #include "core/FieldChange.h"
 #include "core/History.h"
 #include "core/HistoryUndo.h"
+#include "core/HistoryWords.h"
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
@@ -151,6 +152,8 @@ public:
     // The words of the next command that writes tags, in place of those its
     // settings give (core/HistoryWords.h); empty members keep theirs.
     void NameNextCommand(THistoryCommand words) { NextWords_ = std::move(words); }
+    // The window's names of the fields, for the Chinese words of a batch.
+    void SetHistoryFieldNames(THistoryFieldNames names) { FieldNames_ = std::move(names); }
     // Undoes or redoes the command `id` of the history, or the last one; the
     // rows of the files put back show their tags again. Refused (Info
     // kBusyText) while the list is busy.
@@ -163,6 +166,7 @@ private:
     THistoryStore History_;
     bool HistoryEnabled_ = true;
     std::optional<THistoryCommand> NextWords_;
+    std::optional<THistoryFieldNames> FieldNames_;
 
     TStopRequest Stop_;
     // After an add: the new rows go to their place in a sorted list.

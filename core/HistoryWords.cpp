@@ -1,5 +1,6 @@
 #include "core/HistoryWords.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/Messages.h"
@@ -30,22 +31,31 @@ THistoryCommand UpdateWords(const std::string& path) {
     return Words("update", TMessage::HistoryUpdate, name, name);
 }
 
-THistoryCommand BatchWords(const TBatchSettings& settings) {
-    std::vector<std::string> english, chinese;
-    const auto add = [&](TMessage message) {
-        english.emplace_back(MessageEnglish(message));
-        chinese.emplace_back(MessageChinese(message));
+THistoryCommand BatchWords(const TBatchSettings& settings, const THistoryFieldNames* chinese) {
+    std::vector<std::string> fields, fieldsChinese;
+    const auto field = [&](const std::string& name, const std::string* named) {
+        fields.push_back(name);
+        // One name for a field of both tags.
+        const std::string& shown = named != nullptr && !named->empty() ? *named : name;
+        if (std::find(fieldsChinese.begin(), fieldsChinese.end(), shown) == fieldsChinese.end())
+            fieldsChinese.push_back(shown);
     };
-    std::vector<std::string> fields;
     if (settings.ID3v1 == TBatchTagAction::Save)
         for (std::size_t i = 0; i < settings.V1.size(); ++i)
-            if (settings.V1[i].Ticked) fields.emplace_back(tags::FieldName(static_cast<tags::TId3v1Field>(i)));
+            if (settings.V1[i].Ticked)
+                field(tags::FieldName(static_cast<tags::TId3v1Field>(i)), chinese ? &chinese->V1[i] : nullptr);
     if (settings.ID3v2 == TBatchTagAction::Save)
         for (std::size_t i = 0; i < settings.V2.size(); ++i)
-            if (settings.V2[i].Ticked) fields.emplace_back(tags::FrameInfo(kEditorId3v2Fields[i]).Name);
+            if (settings.V2[i].Ticked)
+                field(tags::FrameInfo(kEditorId3v2Fields[i]).Name, chinese ? &chinese->V2[i] : nullptr);
+    std::vector<std::string> english, chineseWords;
+    const auto add = [&](TMessage message) {
+        english.emplace_back(MessageEnglish(message));
+        chineseWords.emplace_back(MessageChinese(message));
+    };
     if (!fields.empty()) {
         english.push_back(Joined(fields, ", "));
-        chinese.push_back(Joined(fields, "、"));
+        chineseWords.push_back(Joined(fieldsChinese, "、"));
     }
     if (settings.ID3v1 == TBatchTagAction::Remove) add(TMessage::HistoryRemoveId3v1);
     if (settings.ID3v2 == TBatchTagAction::Remove) add(TMessage::HistoryRemoveId3v2);
@@ -62,7 +72,7 @@ THistoryCommand BatchWords(const TBatchSettings& settings) {
     if (english.empty())
         return {std::move(kind), std::string(MessageEnglish(TMessage::HistoryBatchPlain)),
                 std::string(MessageChinese(TMessage::HistoryBatchPlain))};
-    return Words(std::move(kind), TMessage::HistoryBatch, Joined(english, ", "), Joined(chinese, "、"));
+    return Words(std::move(kind), TMessage::HistoryBatch, Joined(english, ", "), Joined(chineseWords, "、"));
 }
 
 THistoryCommand TagsFromNamesWords(const TTagFromNameSettings& settings) {

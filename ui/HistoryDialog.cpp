@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -14,6 +15,7 @@
 
 #include "core/Messages.h"
 #include "ui/pages/PageParts.h"
+#include "ui/pages/TagFields.h"
 
 namespace varnel::ui {
 namespace {
@@ -42,6 +44,16 @@ QString LocalTime(const std::string& utc) {
 }
 
 }  // namespace
+
+core::THistoryFieldNames HistoryFieldNames() {
+    const auto plain = [](const char* caption) {
+        return S(Q(caption).remove(QRegularExpression(QStringLiteral("\\(&.\\)|&"))));
+    };
+    core::THistoryFieldNames names;
+    for (std::size_t i = 0; i < names.V1.size(); ++i) names.V1[i] = plain(rows::kV1Fields[i].Caption);
+    for (std::size_t i = 0; i < names.V2.size(); ++i) names.V2[i] = plain(rows::kV2Fields[i].Caption);
+    return names;
+}
 
 QString HistoryDescription(const core::THistoryEntry& entry) {
     return Q(entry.Command.TextChinese.empty() ? entry.Command.Text : entry.Command.TextChinese);

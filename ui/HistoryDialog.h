@@ -14,6 +14,7 @@
 
 #include "core/History.h"
 #include "core/HistoryUndo.h"
+#include "core/HistoryWords.h"
 
 class QLabel;
 class QPushButton;
@@ -43,6 +44,9 @@ private:
     TRun Run_;
     std::vector<core::THistoryEntry> Entries_;  // newest first, as the rows show them
 };
+
+// The fields by the names the editor pages give them.
+core::THistoryFieldNames HistoryFieldNames();
 
 // The entry's words in the window: its Chinese text, else its English one.
 QString HistoryDescription(const core::THistoryEntry& entry);
