@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <unordered_map>
 
@@ -138,14 +136,6 @@ void SyncFolder(const std::filesystem::path& folder) noexcept {
     ::close(fd);
 }
 
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw tags::EMp3Error(file.string(), SystemReason(errno ? errno : EIO));
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw tags::EMp3Error(file.string(), SystemReason(EIO));
-    return bytes;
-}
-
 void ReadExactly(const std::string& path, int fd, std::string& out, std::int64_t offset, std::size_t size) {
     out.resize(size);
     std::size_t done = 0;
@@ -157,6 +147,20 @@ void ReadExactly(const std::string& path, int fd, std::string& out, std::int64_t
         done += static_cast<std::size_t>(got);
     }
     out.resize(done);
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw tags::EMp3Error(file.string(), SystemReason(errno));
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw tags::EMp3Error(file.string(), SystemReason(errno));
+    std::string bytes;
+    ReadExactly(file.string(), fd, bytes, 0, static_cast<std::size_t>(st.st_size));
+    return bytes;
 }
 
 // Whether another open file description holds the file's lock: its command
@@ -320,12 +324,31 @@ std::filesystem::path HistoryFolder() {
     return journals.empty() ? journals : journals.parent_path() / "history";
 }
 
-TTagBlocks ReadTagBlocks(const std::string& path, int fd, std::int64_t length) {
-    TTagBlocks blocks;
-    std::string marker;
+namespace {
+
+struct TBlockViews {
+    std::string_view Id3v2;
+    std::string_view Id3v1;
+};
+
+// The tag blocks of the file open on `fd`, read into `buffer` (kept from call
+// to call, so that a large tag costs no fresh memory each time).
+TBlockViews ReadBlocksInto(const std::string& path, int fd, std::int64_t length, std::vector<char>& buffer) {
     const auto v1Size = static_cast<std::int64_t>(tags::kId3v1Size);
-    if (length >= v1Size) ReadExactly(path, fd, marker, length - v1Size, 3);
-    bool hasId3v1 = marker == "TAG";
+    const auto read = [&](std::size_t at, std::int64_t offset, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got =
+                ::pread(fd, buffer.data() + at + done, size - done, offset + static_cast<std::int64_t>(done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw tags::EMp3Error(path, SystemReason(errno));
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        return done;
+    };
+    if (buffer.size() < tags::kId3v1Size) buffer.resize(tags::kId3v1Size);
+    bool hasId3v1 = length >= v1Size && read(0, length - v1Size, 3) == 3 && std::memcmp(buffer.data(), "TAG", 3) == 0;
     const std::int64_t audioEnd = hasId3v1 ? length - v1Size : length;
     tags::TFileReader reader(path, fd);
     tags::TId3v2Reader id3v2(reader, static_cast<std::uint64_t>(audioEnd));
@@ -335,9 +358,26 @@ TTagBlocks ReadTagBlocks(const std::string& path, int fd, std::int64_t length) {
     std::uint64_t start = info.End > static_cast<std::uint64_t>(length) ? tags::kId3v2HeaderSize : info.End;
     start = std::min(start, static_cast<std::uint64_t>(length));
     if (hasId3v1 && static_cast<std::uint64_t>(audioEnd) < start) hasId3v1 = false;
-    ReadExactly(path, fd, blocks.Id3v2, 0, static_cast<std::size_t>(start));
-    if (hasId3v1) ReadExactly(path, fd, blocks.Id3v1, length - v1Size, tags::kId3v1Size);
-    return blocks;
+    const auto v2Length = static_cast<std::size_t>(start);
+    if (buffer.size() < v2Length + tags::kId3v1Size) buffer.resize(v2Length + tags::kId3v1Size);
+    // A tag the reader's walk brought in whole needs no read of its own.
+    const std::string_view buffered = reader.Buffered(0, v2Length);
+    std::size_t got = buffered.size();
+    if (got == v2Length)
+        std::memcpy(buffer.data(), buffered.data(), got);
+    else
+        got = read(0, 0, v2Length);
+    TBlockViews views{{buffer.data(), got}, {}};
+    if (hasId3v1) views.Id3v1 = {buffer.data() + got, read(got, length - v1Size, tags::kId3v1Size)};
+    return views;
+}
+
+}  // namespace
+
+TTagBlocks ReadTagBlocks(const std::string& path, int fd, std::int64_t length) {
+    std::vector<char> buffer;
+    const TBlockViews views = ReadBlocksInto(path, fd, length, buffer);
+    return {std::string(views.Id3v2), std::string(views.Id3v1)};
 }
 
 TTagBlocks ReadTagBlocks(const std::string& path) {
@@ -604,6 +644,10 @@ std::string THistoryStore::LoadBlock(std::string_view stored) const {
             if (!count || *count > tags::kMaxId3v2TagSize) throw damaged();
             bytes.append(static_cast<std::size_t>(*count), '\0');
         } else if (piece.starts_with("h:")) {
+            if (const auto loaded = Loaded_.find(value); loaded != Loaded_.end()) {
+                bytes += loaded->second;
+                continue;
+            }
             std::string object;
             try {
                 object = ReadWhole(ObjectPath(value));
@@ -613,6 +657,10 @@ std::string THistoryStore::LoadBlock(std::string_view stored) const {
             // An object edited or cut since is never written into a file.
             if (Sha256Hex(object) != value) throw damaged();
             bytes += object;
+            if (LoadedBytes_ + object.size() <= kKnownBytesLimit) {
+                LoadedBytes_ += object.size();
+                Loaded_.emplace(std::string(value), std::move(object));
+            }
         } else {
             throw damaged();
         }
@@ -791,20 +839,7 @@ void THistoryRecorder::Append(const std::string& line) {
     }
 }
 
-std::size_t THistoryRecorder::Before(const std::string& path) {
-    if (Fd_ < 0) Unwritable(Path_, SystemReason(EBADF));
-    const TTagBlocks blocks = ReadTagBlocks(path);
-    TTagBlocks stored{Store_.StoreBlock(blocks.Id3v2), Store_.StoreBlock(blocks.Id3v1)};
-    const std::size_t number = Files_.size() + 1;
-    Append("{" + Member("n", std::to_string(number), true) + Member("path", path) + Member("old2", stored.Id3v2) +
-           Member("old1", stored.Id3v1) + "}\n");
-    Files_.emplace_back(path, std::move(stored));
-    return number;
-}
-
-void THistoryRecorder::After(std::size_t number) {
-    if (Fd_ < 0 || number == 0 || number > Files_.size()) return;
-    const auto& [path, before] = Files_[number - 1];
+std::pair<std::string, std::string> THistoryRecorder::StoredBlocks(const std::string& path, struct stat* status) {
     const int fd = ::open(tags::PathOf(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw tags::EMp3Error(path, SystemReason(errno));
     struct TClose {
@@ -813,15 +848,32 @@ void THistoryRecorder::After(std::size_t number) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) throw tags::EMp3Error(path, SystemReason(errno));
-    const TTagBlocks blocks = ReadTagBlocks(path, fd, static_cast<std::int64_t>(st.st_size));
-    const TTagBlocks stored{Store_.StoreBlock(blocks.Id3v2), Store_.StoreBlock(blocks.Id3v1)};
+    if (status != nullptr) *status = st;
+    const TBlockViews views = ReadBlocksInto(path, fd, static_cast<std::int64_t>(st.st_size), Buffer_);
+    return {Store_.StoreBlock(views.Id3v2), Store_.StoreBlock(views.Id3v1)};
+}
+
+std::size_t THistoryRecorder::Before(const std::string& path) {
+    if (Fd_ < 0) Unwritable(Path_, SystemReason(EBADF));
+    auto [id3v2, id3v1] = StoredBlocks(path, nullptr);
+    const std::size_t number = Files_.size() + 1;
+    Append("{" + Member("n", std::to_string(number), true) + Member("path", path) + Member("old2", id3v2) +
+           Member("old1", id3v1) + "}\n");
+    Files_.push_back({path, {std::move(id3v2), std::move(id3v1)}});
+    return number;
+}
+
+void THistoryRecorder::After(std::size_t number) {
+    if (Fd_ < 0 || number == 0 || number > Files_.size()) return;
+    const auto& [path, before] = Files_[number - 1];
+    struct stat st {};
+    const auto [id3v2, id3v1] = StoredBlocks(path, &st);
     const std::string n = Member("n", std::to_string(number), true);
-    if (stored == before) {
+    if (id3v2 == before.Id3v2 && id3v1 == before.Id3v1) {
         Append("{" + n + ", \"unchanged\": true}\n");
         return;
     }
-    Append("{" + n + Member("new2", stored.Id3v2) + Member("new1", stored.Id3v1) + StampMembers(StampOfStatus(st)) +
-           "}\n");
+    Append("{" + n + Member("new2", id3v2) + Member("new1", id3v1) + StampMembers(StampOfStatus(st)) + "}\n");
     ++Changed_;
 }
 

@@ -163,6 +163,9 @@ private:
     // before hashing, so that a cover on every file of a command is hashed once.
     std::map<std::size_t, std::vector<std::pair<std::string, std::string>>> Known_;
     std::size_t KnownBytes_ = 0;
+    // Objects read and checked, by hash: an album's cover is read once per run.
+    mutable std::map<std::string, std::string, std::less<>> Loaded_;
+    mutable std::size_t LoadedBytes_ = 0;
 };
 
 // Holds the store's shared lock, so that a prune or a clear by another
@@ -203,6 +206,8 @@ public:
 private:
     void Append(const std::string& line);
     void Close() noexcept;
+    // The file's tag blocks as stored, and its status when asked for.
+    std::pair<std::string, std::string> StoredBlocks(const std::string& path, struct stat* status);
 
     THistoryStore& Store_;
     std::optional<THistoryUseScope> Use_;
@@ -211,6 +216,7 @@ private:
     int Fd_ = -1;
     std::vector<std::pair<std::string, TTagBlocks>> Files_;  // path and blocks before
     std::size_t Changed_ = 0;
+    std::vector<char> Buffer_;  // the tags of the file in hand
 };
 
 // Helpers of the format, for the undo and the tests.
