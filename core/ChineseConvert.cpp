@@ -2,11 +2,13 @@
 
 #include <opencc.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <stdexcept>
 
 #include "core/Messages.h"
+#include "core/TextRepair.h"
 #include "tags/TextCodec.h"
 
 namespace varnel::core {
@@ -28,6 +30,17 @@ constexpr std::array<TTargetRow, 4> kTargets = {{
 const TTargetRow& RowOf(TChineseTarget target) { return kTargets[static_cast<std::size_t>(target)]; }
 
 const auto kFailed = reinterpret_cast<opencc_t>(-1);
+
+// Japanese and Korean text: its Han characters are not Chinese ones to convert.
+bool HoldsKanaOrHangul(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t cp = tags::NextUtf8(text, pos);
+        if ((cp >= 0x3041 && cp <= 0x30FF) || (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x1100 && cp <= 0x11FF))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -75,10 +88,21 @@ TChangeRule ChineseConversionRule(TChineseTarget target) {
     const TChineseConverter& converter = ChineseConverter(target);
     const std::string from(ChineseConfigName(target));
     return [&converter, from](const tags::TMp3& record, const TFieldSelection& fields, TChangeProposal& proposal) {
+        // Text read wrong is not Chinese yet: converting it would turn one
+        // garbage into another and make the repair impossible.
+        TChangeProposal repairs;
+        TextRepairRule({})(record, fields, repairs);
         for (const TFieldRef& field : ChangeableFields()) {
             if (!fields.Has(field)) continue;
             const std::string& text = field.TextOf(record);
-            if (text.empty() || tags::IsAscii(text)) continue;
+            if (text.empty() || tags::IsAscii(text) || HoldsKanaOrHangul(text)) continue;
+            const bool misread = std::any_of(repairs.Changes.begin(), repairs.Changes.end(),
+                                             [&](const TFieldChange& c) { return c.Field == field && c.New != c.Old; });
+            if (misread) {
+                proposal.Report.Add(record.FileName(),
+                                    Filled(MessageEnglish(TMessage::MisreadRepairFirst), {field.Name()}));
+                continue;
+            }
             Propose(proposal, record, field, converter.Convert(text), from);
         }
     };

@@ -44,7 +44,9 @@ private:
 const TChineseConverter& ChineseConverter(TChineseTarget target);
 
 // The rule that proposes each selected field's converted text; From is the
-// configuration's name.
+// configuration's name. Fields holding kana or Hangul (Japanese, Korean) are
+// passed over; a field that the text repair would change (read wrong) is
+// reported (TMessage::MisreadRepairFirst) and left as it is.
 TChangeRule ChineseConversionRule(TChineseTarget target);
 
 }  // namespace varnel::core

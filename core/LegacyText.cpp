@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tags/Id3v1Writer.h"
+#include "tags/TextDetect.h"
 
 namespace varnel::core {
 
@@ -58,7 +59,12 @@ TId3v1Room Id3v1RoomOf(const TId3v1Shape& shape, tags::TId3v1Field field, std::s
     room.Used = fit.Needed;
     room.Cut = fit.Needed > room.Room;
     room.Lossy = fit.Lossy;
-    room.Kept = tags::Decode(shape.CodePage, fit.Bytes);
+    // What a later load shows of the bytes, which the setting may read as
+    // another code page (GBK bytes of "Tiësto" are valid UTF-8).
+    tags::TLegacyEncoding setting = tags::CurrentLegacyEncoding();
+    setting.CodePage = shape.CodePage;
+    room.Kept = tags::DetectLegacy(fit.Bytes, setting).Text;
+    room.Misread = room.Kept != tags::Decode(shape.CodePage, fit.Bytes);
     return room;
 }
 

@@ -47,8 +47,9 @@ struct TId3v1Room {
     std::size_t Room = 0;  // bytes the field has (0 for the genre, which is a byte)
     bool Cut = false;      // Used > Room: the end is left out (for the comment: or the track number is lost)
     bool Lossy = false;    // a character the code page lacks becomes "?"
-    std::string Kept;      // the text the file will hold (UTF-8)
-    bool Marked() const { return Cut || Lossy; }
+    bool Misread = false;  // the bytes would read back as other text under the setting
+    std::string Kept;      // the text a later load shows (UTF-8)
+    bool Marked() const { return Cut || Lossy || Misread; }
 };
 TId3v1Room Id3v1RoomOf(const TId3v1Shape& shape, tags::TId3v1Field field, std::string_view text);
 

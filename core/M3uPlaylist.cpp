@@ -14,6 +14,7 @@
 #include "core/ShownValue.h"
 #include "tags/FileRewrite.h"
 #include "tags/TextCodec.h"
+#include "tags/TextDetect.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -66,7 +67,7 @@ std::string InFolder(std::string_view line, std::string_view folder) {
 std::string PlaylistText(std::string_view bytes, bool utf8Only) {
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     if (utf8Only || tags::IsValidUtf8(bytes)) return std::string(bytes);
-    return tags::DecodeCp936(bytes);
+    return tags::DetectLegacy(bytes, tags::CurrentLegacyEncoding()).Text;
 }
 
 std::vector<std::string> ParsePlaylist(std::string_view text, std::string_view folder) {

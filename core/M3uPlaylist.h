@@ -19,8 +19,8 @@ namespace varnel::core {
 
 // The text of a playlist file's bytes, as UTF-8: a leading byte-order mark
 // dropped; the bytes of an ".m3u8" file (`utf8Only`) taken as UTF-8; those of
-// any other taken as UTF-8 when they are valid UTF-8, else decoded from the
-// legacy code page (CP936).
+// any other taken as UTF-8 when they are valid UTF-8, else decoded as the
+// legacy encoding in use reads them (tags/TextDetect.h).
 std::string PlaylistText(std::string_view bytes, bool utf8Only);
 
 // The paths a playlist text names, in order: every line that is not blank

@@ -31,6 +31,8 @@ enum class TMessage : std::uint8_t {
     UnknownLegacyEncoding,
     // Of the field change commands (repair, Chinese conversion).
     Id3v1CannotHold,
+    MisreadRepairFirst,  // %1 the field
+    NameNotRepaired,
     ChangedSincePreview,
     NoChange,
     CannotLoadChineseTables,
@@ -131,6 +133,12 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::Id3v1CannotHold:
             return {"the ID3v1 tag cannot hold the new text of %1, left as it is",
                     "ID3v1标签容纳不下 %1 的新文字, 未修改"};
+        case TMessage::MisreadRepairFirst:
+            return {"the text of %1 is read wrong, repair it first (fix-text), not converted",
+                    "%1 的文字是乱码, 请先修复乱码, 未转换"};
+        case TMessage::NameNotRepaired:
+            return {"the file name is not UTF-8 and no code page reads it right, not renamed",
+                    "文件名不是 UTF-8, 也没有能正确读出它的编码, 未重命名"};
         case TMessage::ChangedSincePreview:
             return {"the tags changed after the preview, not written", "预览之后标签已有变化, 未写入"};
         case TMessage::NoChange: return {"nothing to change in the files", "所选文件中没有需要修改的字段"};

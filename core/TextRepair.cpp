@@ -1,11 +1,21 @@
 #include "core/TextRepair.h"
 
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include <sys/stat.h>
+
+#include "core/Messages.h"
+#include "core/ShownValue.h"
+#include "tags/FileReader.h"
 #include "tags/Id3v1Writer.h"
 #include "tags/Id3v2Frame.h"
 #include "tags/TextCodec.h"
 #include "tags/TextDetect.h"
+#include "util/FileUtils.h"
 
 namespace varnel::core {
 
@@ -20,7 +30,10 @@ namespace {
 std::optional<std::string_view> LegacyFrameBytes(const tags::TTagValue& value, tags::TFrameKind kind) {
     const tags::TReadFrame& read = value.Read;
     if (!read.Present || read.Content.empty() || tags::IsOpaqueFrame(read.Version, read.Flags)) return std::nullopt;
-    if (tags::EncodingOf(read.Content[0]) != tags::TTextEncoding::Latin1) return std::nullopt;
+    // A byte no version names is no Latin-1: the frame shows nothing and is
+    // carried over as it is.
+    if (!tags::NamesEncoding(read.Content[0]) || tags::EncodingOf(read.Content[0]) != tags::TTextEncoding::Latin1)
+        return std::nullopt;
     std::string_view data(read.Content);
     if (kind == tags::TFrameKind::CommentOrLyric) {
         if (data.size() < 4) return std::nullopt;
@@ -40,23 +53,64 @@ struct TRepair {
 
 // The repair of one field: its legacy bytes decoded (when it has any), then
 // mojibake in that text undone. nullopt when the field is right as it is
-// stored, or when no source decodes it whole.
+// stored, when no source decodes it whole, or when its text reads right and
+// no reading is clearly more plausible (a right field is never made wrong,
+// and wrong text is never saved as Unicode, which would lose its bytes).
 std::optional<TRepair> RepairOf(std::string_view current, std::optional<std::string_view> legacyBytes,
                                 tags::TLegacyEncoding setting, bool frame) {
     TRepair repair{std::string(current), {}, false};
     if (legacyBytes && !tags::IsAscii(*legacyBytes)) {
         const tags::TDetectedText detected = tags::DetectLegacy(*legacyBytes, setting);
-        if (!detected.Complete) return std::nullopt;
-        repair.Text = detected.Text;
-        repair.From = std::string(tags::CodePageName(detected.Source));
-        repair.WriteAnew = frame;
+        // The reading shown now, by its bytes' evidence when it is still theirs.
+        const tags::TDetectedText shown = tags::DetectLegacy(*legacyBytes, tags::CurrentLegacyEncoding());
+        const int now = shown.Text == current ? tags::ReadingScore(current, shown.Source) : tags::Plausibility(current);
+        const int then = tags::ReadingScore(detected.Text, detected.Source);
+        // Text that reads wrong takes any better reading; text that reads
+        // right only one clearly better (the more so between two CJK
+        // readings), or better at all in a code page the user names.
+        const auto cjk = [](tags::TScript script) {
+            return script == tags::TScript::Han || script == tags::TScript::Kana || script == tags::TScript::Hangul;
+        };
+        const tags::TScript to = tags::MainScript(detected.Text);
+        const bool amongCjk = cjk(tags::MainScript(current)) && cjk(to);
+        const int margin = !tags::IsPlausible(current) || !setting.Automatic ? 1
+                           : !amongCjk                                       ? tags::kClearMargin
+                           : to == tags::TScript::Hangul                     ? tags::kClearMarginToHangul
+                                                                             : tags::kClearMarginAmongCjk;
+        const bool better = detected.Complete && detected.Text != current && then >= now + margin;
+        if (better) {
+            repair.Text = detected.Text;
+            repair.From = std::string(tags::CodePageName(detected.Source));
+        } else if (tags::IsPlausible(current) && shown.Text == current) {
+            repair.From = std::string(tags::CodePageName(shown.Source));
+        }
+        if (repair.From.empty()) return std::nullopt;
+        // Other programs read such a frame as Latin-1: bytes of another code
+        // page are written anew as Unicode, Western text that Latin-1 holds is not.
+        const bool latin1 = repair.From == tags::CodePageName(tags::TCodePage::Cp1252) &&
+                            std::none_of(legacyBytes->begin(), legacyBytes->end(), [](char c) {
+                                return static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) <= 0x9F;
+                            });
+        repair.WriteAnew = frame && !latin1;
     }
-    if (const std::optional<tags::TMojibake> mojibake = tags::DetectMojibake(repair.Text)) {
-        if (!mojibake->Repaired.Complete) return std::nullopt;
+    // A value that went through the wrong conversion more than once comes
+    // back whole in one run: each layer is undone until the text is stable.
+    constexpr int kMostLayers = 4;
+    int layers = 0;
+    while (layers < kMostLayers) {
+        const std::optional<tags::TMojibake> mojibake = tags::DetectMojibake(repair.Text);
+        if (!mojibake || mojibake->Repaired.Text == repair.Text) break;
+        if (!mojibake->Repaired.Complete) {
+            if (layers == 0 && repair.From.empty()) return std::nullopt;
+            break;
+        }
+        const std::string from = std::string(tags::CodePageName(mojibake->Repaired.Source)) + " read as " +
+                                 std::string(tags::CodePageName(mojibake->MisreadAs));
         repair.Text = mojibake->Repaired.Text;
-        repair.From = std::string(tags::CodePageName(mojibake->Repaired.Source)) + " read as " +
-                      std::string(tags::CodePageName(mojibake->MisreadAs));
+        if (layers == 0) repair.From = repair.From.empty() ? from : repair.From + ", then " + from;
+        ++layers;
     }
+    if (layers > 1) repair.From += " (" + std::to_string(layers) + " times)";
     if (repair.From.empty() || (repair.Text == current && !repair.WriteAnew)) return std::nullopt;
     return repair;
 }
@@ -71,6 +125,9 @@ tags::TLegacyEncoding SettingOf(const TRepairSettings& settings) {
 TChangeRule TextRepairRule(const TRepairSettings& settings) {
     const tags::TLegacyEncoding setting = SettingOf(settings);
     return [setting](const TMp3& record, const TFieldSelection& fields, TChangeProposal& proposal) {
+        // ID3v1 repairs that the tag's code page cannot hold, for the empty
+        // ID3v2 field of the same value (ChangeableFields has ID3v1's first).
+        std::vector<std::pair<tags::TId3v2Field, TRepair>> unheld;
         for (const TFieldRef& field : ChangeableFields()) {
             if (!fields.Has(field)) continue;
             const std::string& current = field.TextOf(record);
@@ -78,6 +135,12 @@ TChangeRule TextRepairRule(const TRepairSettings& settings) {
             if (field.Tag == TChangeTag::ID3v1) {
                 if (!record.HasID3v1()) continue;
                 repair = RepairOf(current, tags::Id3v1FieldBytes(record.ID3v1Data(), field.V1), setting, false);
+                if (repair && !Id3v1Holds(record, field.V1, repair->Text))
+                    unheld.emplace_back(Id3v2FieldOf(field.V1), *repair);
+            } else if (const auto it = std::find_if(unheld.begin(), unheld.end(),
+                                                    [&](const auto& u) { return u.first == field.V2; });
+                       it != unheld.end() && current.empty()) {
+                repair = it->second;
             } else {
                 const tags::TTagValue& value = record.Value(field.V2);
                 // A value edited since the load has no bytes of its own yet.
@@ -100,6 +163,37 @@ void RepairRecord(TMp3& record, bool id3v1, bool id3v2) {
     TChangeProposal proposal;
     TextRepairRule({})(record, fields, proposal);
     for (const TFieldChange& change : proposal.Changes) SetChange(record, change);
+}
+
+std::optional<std::string> RepairedFileName(std::string_view name) {
+    if (tags::IsValidUtf8(name)) return std::nullopt;
+    const tags::TDetectedText detected = tags::DetectLegacy(name, {tags::CurrentLegacyEncoding().CodePage, true});
+    if (!detected.Complete || !tags::IsPlausible(detected.Text) || detected.Text.find('/') != std::string::npos)
+        return std::nullopt;
+    return detected.Text;
+}
+
+TRenamePlan PlanNameRepair(const TTrackList& list) {
+    TRenamePlan plan;
+    std::vector<TRenameInput> inputs;
+    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+        if (!list.IsChecked(row)) continue;
+        const std::string& path = list.Path(row);
+        TRenameInput input{row, path, {}, {}, {}};
+        if (struct stat st{}; ::stat(path.c_str(), &st) == 0) input.Stamp = tags::StampOf(st);
+        std::string name = util::ExtractFileName(path);
+        const std::string extension = util::ExtractFileExt(name);
+        name.resize(name.size() - extension.size());
+        if (tags::IsValidUtf8(name)) continue;  // right already
+        if (const std::optional<std::string> repaired = RepairedFileName(name))
+            input.Name = *repaired;
+        else
+            input.Refusal = std::string(MessageEnglish(TMessage::NameNotRepaired));
+        inputs.push_back(std::move(input));
+    }
+    if (inputs.empty() && list.RowCount() > 0) plan.Info = std::string(MessageEnglish(TMessage::NoChange));
+    plan.Steps = PlanSteps(inputs, FileSystemNames());
+    return plan;
 }
 
 }  // namespace varnel::core

@@ -7,11 +7,17 @@
 // where the detected source decodes every one of its bytes; bytes that no
 // candidate reads whole stay as they are. A field that reads right and is
 // stored as Unicode (or ASCII) is not touched; an encoding-0 frame that reads
-// right is written anew as Unicode, so that every program reads it right.
+// right is written anew as Unicode, so that every program reads it right. An
+// ID3v1 repair that the tag's code page cannot hold is reported and its bytes
+// are kept; the repaired text goes to the ID3v2 field of the same value when
+// that is empty.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/FieldChange.h"
+#include "core/RenamePlan.h"
 #include "tags/CodePage.h"
 
 namespace varnel::core {
@@ -28,5 +34,18 @@ TChangeRule TextRepairRule(const TRepairSettings& settings);
 // detected, set in the record (SetChange) for the fields of the tags named;
 // the caller saves. An ID3v1 value the tag cannot hold stays as it is.
 void RepairRecord(tags::TMp3& record, bool id3v1, bool id3v2);
+
+// A file name (without its folder) whose bytes are not UTF-8, GBK names from
+// Windows archives for one, as UTF-8: the detection's reading under the
+// automatic setting, when it decodes every byte into plausible text. nullopt
+// for a name that is UTF-8 already, and for one no reading makes sense of.
+std::optional<std::string> RepairedFileName(std::string_view name);
+
+// The rename plan that gives each checked row's file whose name is not UTF-8
+// its repaired name, by the rename's own rule (PlanSteps: a taken name is
+// numbered); a name that is UTF-8 already has no step, one that cannot be
+// repaired is refused. Run it with TApplication::RunRenamePlan, which leaves
+// the journal that undoes it.
+TRenamePlan PlanNameRepair(const TTrackList& list);
 
 }  // namespace varnel::core

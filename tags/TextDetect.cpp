@@ -10,21 +10,44 @@ namespace varnel::tags {
 
 namespace {
 
-#include "tags/FrequentHan.inc"
+#include "tags/TextScoreTables.inc"
+
+// A table of the wrong length or with a grade beyond the scores would read
+// past its end: it fails the build.
+constexpr bool DigitsUpTo(std::string_view table, char last) {
+    for (const char c : table)
+        if (c < '0' || c > last) return false;
+    return true;
+}
+static_assert(kHanGrades.size() == 0x9FFF - 0x4E00 + 1 && DigitsUpTo(kHanGrades, '4'));
+static_assert(kHanForms.size() == kHanGrades.size() && DigitsUpTo(kHanForms, '3'));
+static_assert(kHangulGrades.size() == 0xD7A3 - 0xAC00 + 1 && DigitsUpTo(kHangulGrades, '4'));
+static_assert(kKanaGrades.size() == 0x30FC - 0x3041 + 1 && DigitsUpTo(kKanaGrades, '3'));
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsFrequentHan(char32_t cp) {
-    return cp <= 0xFFFF && std::binary_search(kFrequentHan.begin(), kFrequentHan.end(), static_cast<std::uint16_t>(cp));
-}
 bool IsHan(char32_t cp) { return cp >= 0x4E00 && cp <= 0x9FFF; }
+bool IsRareHan(char32_t cp) {
+    return (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0xF900 && cp <= 0xFAFF) || cp >= 0x20000;
+}
 bool IsKana(char32_t cp) { return cp >= 0x3041 && cp <= 0x30FF; }
 bool IsHangul(char32_t cp) { return cp >= 0xAC00 && cp <= 0xD7A3; }
-bool IsLatinLetter(char32_t cp) { return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7; }
+bool IsAsciiLetter(char32_t cp) { return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'); }
+bool IsLatinLetter(char32_t cp) {
+    return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7 && cp != 0x192;  // x, ÷ and ƒ are signs
+}
+bool IsCjk(char32_t cp) { return IsHan(cp) || IsKana(cp) || IsHangul(cp) || IsRareHan(cp); }
+bool IsAsciiOrEnd(char32_t cp) { return cp < 0x80; }
 
-// How common a Hanzi is by where its code page puts it: GB2312's first level
-// (the 3,755 commonest characters), Big5's common characters and JIS's first
-// level gain; GBK's extension (rare and traditional characters, whose trail
+int HanGrade(char32_t cp) { return kHanGrades[cp - 0x4E00] - '0'; }
+int HangulGrade(char32_t cp) { return kHangulGrades[cp - 0xAC00] - '0'; }
+
+bool IsFrequentHan(char32_t cp) { return IsHan(cp) && HanGrade(cp) >= 3; }
+
+// How common a Hanzi is by where its code page puts it: JIS's first level
+// gains, and so do Big5's common characters with a trail byte below 0xA1
+// (which GBK's own characters never have, so that GBK bytes read as Big5 do
+// not gain); GBK's extension (rare and traditional characters, whose trail
 // bytes are the ones Big5 text is full of) loses.
 int TierBonus(TCodePage source, std::string_view character) {
     const std::string bytes = Encode(source, character);
@@ -34,51 +57,99 @@ int TierBonus(TCodePage source, std::string_view character) {
     const unsigned lead = code >> 8;
     const unsigned trail = code & 0xFF;
     switch (source) {
-        case TCodePage::Cp936:
-            if (lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1) return 1;
-            return lead >= 0xD8 && lead <= 0xF7 && trail >= 0xA1 ? 0 : -2;
-        case TCodePage::Cp950: return code >= 0xA440 && code <= 0xC67E ? 1 : 0;
+        case TCodePage::Cp936: return lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 ? 0 : -2;
+        case TCodePage::Cp950: return code >= 0xA440 && code <= 0xC67E && trail < 0xA1 ? 2 : 0;
         case TCodePage::Cp932: return code >= 0x889F && code <= 0x9872 ? 1 : 0;
         default: return 0;
     }
 }
 
-// How likely `text`, decoded as `source`, is real text. Each character adds
-// evidence: frequent Hanzi and kanji much, other Hanzi a little, kana only for
-// Shift-JIS and Hangul only for CP949 (in other code pages they are what
-// misread bytes of another script look like), UTF-8's multi-byte sequences
-// much (legacy bytes rarely form them); TierBonus adds how common the code
-// page deems a Hanzi. Symbols, half-width katakana and rare ideographs count
-// against.
+// GB2312's first level: the 3,755 commonest Hanzi of Simplified Chinese.
+bool IsGb2312FirstLevel(std::string_view character) {
+    const std::string bytes = Encode(TCodePage::Cp936, character);
+    return bytes.size() == 2 && static_cast<std::uint8_t>(bytes[0]) >= 0xB0 &&
+           static_cast<std::uint8_t>(bytes[0]) <= 0xD7 && static_cast<std::uint8_t>(bytes[1]) >= 0xA1;
+}
+
+// The evidence one character gives, by its neighbours (0 at either end).
+int CharacterScore(char32_t prev, char32_t cp, char32_t next) {
+    if (IsHan(cp)) {
+        static constexpr std::array<int, 5> kByGrade = {-6, -3, 1, 4, 6};
+        int score = kByGrade[static_cast<std::size_t>(HanGrade(cp))];
+        // Korean text holds no Hanja among its syllables, and no script sits
+        // inside a Latin word: both are what misread bytes look like.
+        if (IsHangul(prev) || IsHangul(next)) score -= 4;
+        score -= 4 * ((IsAsciiLetter(prev) ? 1 : 0) + (IsAsciiLetter(next) ? 1 : 0));
+        return score;
+    }
+    if (IsHangul(cp)) {
+        // Korean text is made of a few hundred syllables; the other
+        // syllables of KS X 1001 are what misread Chinese bytes look like.
+        static constexpr std::array<int, 5> kByGrade = {-4, -1, 3, 7, 9};
+        const int grade = HangulGrade(cp);
+        int score = kByGrade[static_cast<std::size_t>(grade)];
+        if (IsAsciiLetter(prev) && IsAsciiLetter(next)) score -= 4;
+        return score;
+    }
+    if (cp >= 0x3041 && cp <= 0x30FC) {
+        if (IsAsciiLetter(prev) && IsAsciiLetter(next)) return -2;
+        // A run of common kana is Japanese; rare kana are what Big5's commonest
+        // characters look like read as GBK.
+        static constexpr std::array<int, 4> kByGrade = {-2, 2, 5, 7};
+        const int score = kByGrade[static_cast<std::size_t>(kKanaGrades[cp - 0x3041] - '0')];
+        return IsKana(prev) || IsKana(next) || score < 0 ? score : score - 2;
+    }
+    if (IsRareHan(cp)) return -5;
+    if (IsLatinLetter(cp)) {
+        // An accented letter lives inside a word: beside a plain letter, and
+        // beside no sign of the upper half (mojibake is letters and signs mixed).
+        const auto sign = [](char32_t c) { return c >= 0x80 && !IsLatinLetter(c); };
+        if ((IsAsciiLetter(prev) || IsAsciiLetter(next)) && !sign(prev) && !sign(next)) return 4;
+        if (prev == ' ' && (next == ' ' || next == 0) && cp >= 0xE0 && cp <= 0xFF) return 2;  // à la, y á
+        return -3;
+    }
+    if (cp == 0x2019 && IsAsciiLetter(prev) && IsAsciiLetter(next)) return 6;  // Don’t
+    if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF01 && cp <= 0xFF5E)) return 0;
+    if (cp >= 0x80 && cp <= 0x9F) return -6;  // C1 controls
+    if (cp == kReplacement) return -10;
+    if ((cp >= 0xA0 && cp <= 0xBF) || cp == 0xD7 || cp == 0xF7 || (cp >= 0x2010 && cp <= 0x2122) || cp == 0x192 ||
+        cp == 0x2C6 || cp == 0x2DC)
+        // Signs and punctuation of Latin-1 and Windows-1252: fine between
+        // plain text (“Hi”, 50°, ¿Qué?), else the debris of a misreading.
+        return IsAsciiOrEnd(prev) && (IsAsciiOrEnd(next) || IsLatinLetter(next)) ? 1 : -3;
+    if (IsCjk(prev) || IsCjk(next)) return -2;
+    return -4;
+}
+
+// What the setting's own code page and UTF-8 gain over the other readings
+// (the user's choice decides between readings about as plausible; UTF-8
+// sequences seldom form by chance).
+constexpr int kPreferredBonus = 2;
+constexpr int kUtf8SequenceBonus = 4;
+
 int Score(std::string_view text, TCodePage source) {
-    int score = 0;
+    int score = Plausibility(text);
+    if (source == TCodePage::Utf8) {
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            const std::size_t start = pos;
+            NextUtf8(text, pos);
+            if (pos - start >= 2) score += kUtf8SequenceBonus;
+        }
+        return score;
+    }
+    if (source != TCodePage::Cp936 && source != TCodePage::Cp950 && source != TCodePage::Cp932 &&
+        source != TCodePage::Cp949)
+        return score;
+    // Kana of Big5 and CP949 lie in rows that their own text seldom uses, and
+    // Korean titles are written in Hangul, seldom in Hanja.
+    const bool kanaAside = source == TCodePage::Cp950 || source == TCodePage::Cp949;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
         const char32_t cp = NextUtf8(text, pos);
-        const std::size_t length = pos - start;
-        if (cp < 0x80) continue;
-        if (source == TCodePage::Utf8) {
-            if (length >= 3) {
-                score += 6;
-            } else {
-                score += IsLatinLetter(cp) ? 2 : 1;
-            }
-            continue;
-        }
-        if (IsHan(cp)) {
-            score += (IsFrequentHan(cp) ? 3 : 1) + TierBonus(source, text.substr(start, length));
-        } else if (IsKana(cp)) {
-            score += source == TCodePage::Cp932 ? 3 : -1;
-        } else if (IsHangul(cp)) {
-            score += source == TCodePage::Cp949 ? 3 : -1;
-        } else if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF01 && cp <= 0xFF5E)) {
-            // CJK punctuation and full-width forms: neutral
-        } else if (IsLatinLetter(cp) && (source == TCodePage::Cp1252 || source == TCodePage::Latin1)) {
-            // accented letters of a Latin code page: neutral
-        } else {
-            score -= 2;
-        }
+        if (IsHan(cp)) score += source == TCodePage::Cp949 ? -4 : TierBonus(source, text.substr(start, pos - start));
+        if (kanaAside && IsKana(cp)) score -= 6;
     }
     return score;
 }
@@ -137,8 +208,9 @@ bool IsContinuation(std::uint8_t b) { return b >= 0x80 && b <= 0xBF; }
 
 // UTF-8 bytes that went through Windows-1252 lose the five bytes it lacks
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D). Puts one back into each three-byte sequence
-// that is one byte short, when that makes a valid character; a frequent
-// Hanzi is preferred, else the choice is a guess (`guessed`). nullopt when
+// that is one byte short, when that makes a valid character; the likeliest
+// character is chosen, and the choice is a guess (`guessed`) unless it is the
+// one frequent Hanzi among the choices. nullopt when
 // some sequence cannot be mended, or when mended ones outnumber whole ones.
 std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) {
     static constexpr std::array<char, 5> kLost = {'\x81', '\x8D', '\x8F', '\x90', '\x9D'};
@@ -174,8 +246,8 @@ std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) 
                 const char32_t mendedCp = NextUtf8(candidate, p);
                 if (mendedCp == kReplacement || p != 3) continue;
                 if (IsFrequentHan(mendedCp)) ++frequent;
-                const int score =
-                    IsHan(mendedCp) ? (IsFrequentHan(mendedCp) ? 3 : 1) + TierBonus(TCodePage::Cp936, candidate) : 0;
+                const int score = CharacterScore(0, mendedCp, 0) + TierBonus(TCodePage::Cp936, candidate) +
+                                  (IsGb2312FirstLevel(candidate) ? 1 : 0);
                 if (!chosen || score > best) {
                     chosen = candidate;
                     best = score;
@@ -197,85 +269,145 @@ std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) 
     return out;
 }
 
-// The non-ASCII characters of `text` (decoded as `source`) are Hanzi, kana
-// or CJK punctuation, at least half of the Hanzi frequent (or, for GBK, whose
-// kana rows take two high bytes, kana alone); for Big5, which
-// misread GBK also decodes, every Hanzi is one of its common characters.
-bool LooksLikeHanzi(std::string_view text, TCodePage source) {
-    std::size_t han = 0;
-    std::size_t frequent = 0;
-    std::size_t kana = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t start = pos;
-        const char32_t cp = NextUtf8(text, pos);
-        if (IsKana(cp)) ++kana;
-        if (cp < 0x80 || IsKana(cp) || (cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF01 && cp <= 0xFF5E)) continue;
-        if (!IsHan(cp)) return false;
-        ++han;
-        if (IsFrequentHan(cp)) ++frequent;
-        if (source == TCodePage::Cp950 && TierBonus(source, text.substr(start, pos - start)) < 1) return false;
-    }
-    if (han == 0) return source == TCodePage::Cp936 && kana > 0;
-    return frequent > 0 && 2 * frequent >= han;
+// The code pages a field's bytes may be in, beside UTF-8.
+constexpr std::array<TCodePage, 5> kCandidates = {TCodePage::Cp936, TCodePage::Cp950, TCodePage::Cp932,
+                                                  TCodePage::Cp949, TCodePage::Cp1252};
+
+// The best reading of non-ASCII `bytes` among UTF-8 and kCandidates, the
+// `preferred` code page ahead on a near tie; nullopt when none reads them whole.
+std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferred) {
+    std::optional<TCandidate> best;
+    const auto consider = [&](TCandidate c) {
+        if (!c.Detected.Complete) return;
+        if (c.Detected.Source == preferred) c.Score += kPreferredBonus;
+        if (!best || c.Score > best->Score) best = std::move(c);
+    };
+    if (IsUtf8NotAscii(bytes)) consider(Try(TCodePage::Utf8, bytes));
+    consider(Try(preferred, bytes));
+    for (const TCodePage candidate : kCandidates)
+        if (candidate != preferred) consider(Try(candidate, bytes));
+    return best;
 }
 
 }  // namespace
 
-TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
-    const TCodePage fallback = setting.Automatic ? TCodePage::Cp936 : setting.CodePage;
-    if (IsAscii(bytes)) return {std::string(bytes), fallback, true};
-
-    std::optional<TCandidate> best;
-    if (IsUtf8NotAscii(bytes)) best = Try(TCodePage::Utf8, bytes);
-
-    if (!setting.Automatic) {
-        // The common case, GBK bytes that are not UTF-8, decodes once, unscored.
-        TCandidate own = Try(setting.CodePage, bytes, best.has_value());
-        if (best && (!own.Detected.Complete || own.Score <= best->Score)) return std::move(best->Detected);
-        return std::move(own.Detected);
+int Plausibility(std::string_view text) {
+    int score = 0;
+    // Characters that one writing alone uses (Simplified, Traditional,
+    // Japanese): a field holds one writing, misread bytes mix them.
+    std::array<int, 4> forms{};
+    char32_t prev = 0;
+    std::size_t pos = 0;
+    while (pos < text.size() && static_cast<std::uint8_t>(text[pos]) < 0x80) prev = static_cast<char32_t>(text[pos++]);
+    if (pos == text.size()) return 0;
+    char32_t cp = NextUtf8(text, pos);
+    while (true) {
+        const char32_t next = pos < text.size() ? NextUtf8(text, pos) : 0;
+        if (cp >= 0x80) score += CharacterScore(prev, cp, next);
+        if (IsHan(cp)) ++forms[static_cast<std::size_t>(kHanForms[cp - 0x4E00] - '0')];
+        if (next == 0) break;
+        prev = cp;
+        cp = next;
     }
-
-    std::optional<TCandidate> fallbackText;
-    for (const TCodePage candidate : {TCodePage::Cp936, TCodePage::Cp950, TCodePage::Cp932}) {
-        TCandidate c = Try(candidate, bytes);
-        if (!c.Detected.Complete) {
-            if (candidate == fallback) fallbackText = std::move(c);
-            continue;
-        }
-        if (!best || c.Score > best->Score) best = std::move(c);
-    }
-    if (best) return std::move(best->Detected);
-    return std::move(fallbackText->Detected);
+    // Japanese shares many forms with Simplified Chinese, neither with Traditional.
+    constexpr int kMixedForm = 5;
+    return score - kMixedForm * (std::min(forms[1], forms[2]) + std::min(forms[3], forms[2]));
 }
 
+TScript MainScript(std::string_view text) {
+    std::array<std::size_t, 5> counts{};
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const char32_t cp = NextUtf8(text, pos);
+        if (cp < 0x80) continue;
+        const TScript script = IsHan(cp)           ? TScript::Han
+                               : IsKana(cp)        ? TScript::Kana
+                               : IsHangul(cp)      ? TScript::Hangul
+                               : IsLatinLetter(cp) ? TScript::Latin
+                                                   : TScript::Other;
+        ++counts[static_cast<std::size_t>(script)];
+    }
+    if (std::all_of(counts.begin(), counts.end(), [](std::size_t n) { return n == 0; })) return TScript::Latin;
+    return static_cast<TScript>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+bool IsPlausible(std::string_view text) { return IsAscii(text) || Plausibility(text) > 0; }
+
+bool ClearlyMorePlausible(std::string_view candidate, std::string_view current) {
+    return Plausibility(candidate) >= Plausibility(current) + kClearMargin;
+}
+
+int ReadingScore(std::string_view text, TCodePage source) { return Score(text, source); }
+
+TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
+    if (IsAscii(bytes)) return {std::string(bytes), setting.CodePage, true};
+
+    if (!setting.Automatic) {
+        std::optional<TCandidate> utf8;
+        if (IsUtf8NotAscii(bytes)) utf8 = Try(TCodePage::Utf8, bytes);
+        // The common case, GBK bytes that are not UTF-8, decodes once, unscored.
+        TCandidate own = Try(setting.CodePage, bytes, utf8.has_value());
+        if (utf8 && (!own.Detected.Complete || own.Score + kPreferredBonus <= utf8->Score))
+            return std::move(utf8->Detected);
+        return std::move(own.Detected);
+    }
+    std::optional<TCandidate> best = BestReading(bytes, setting.CodePage);
+    // Nothing plausible: the bytes are shown as the setting reads them.
+    if (!best || (best->Detected.Source != setting.CodePage && !IsPlausible(best->Detected.Text)))
+        return std::move(Try(setting.CodePage, bytes, false).Detected);
+    return std::move(best->Detected);
+}
+
+namespace {
+
+// The most layers of wrong conversion that one value is searched for.
+constexpr int kMostLayers = 4;
+
+std::optional<TMojibake> DetectMojibakeLayer(std::string_view unicodeText, int layer, int* finalScore);
+
+}  // namespace
+
 std::optional<TMojibake> DetectMojibake(std::string_view unicodeText) {
+    return DetectMojibakeLayer(unicodeText, 1, nullptr);
+}
+
+namespace {
+
+// One layer of DetectMojibake; `finalScore`, when given, gets the score of the
+// reading with every further layer undone too (a UTF-8 reading that is itself
+// mojibake is judged by what it finally reads).
+std::optional<TMojibake> DetectMojibakeLayer(std::string_view unicodeText, int layer, int* finalScore) {
     if (IsAscii(unicodeText) || !IsValidUtf8(unicodeText)) return std::nullopt;
     bool usedCp1252 = false;
     const std::optional<std::string> bytes = MisreadBytes(unicodeText, usedCp1252);
     if (!bytes || IsAscii(*bytes)) return std::nullopt;
     const TCodePage misreadAs = usedCp1252 ? TCodePage::Cp1252 : TCodePage::Latin1;
 
-    // GBK or, failing that, Big5 read one byte at a time.
-    std::optional<TCandidate> best;
-    for (const TCodePage candidate : {TCodePage::Cp936, TCodePage::Cp950}) {
-        TCandidate c = Try(candidate, *bytes);
-        if (!c.Detected.Complete || !LooksLikeHanzi(c.Detected.Text, candidate)) continue;
-        best = std::move(c);
-        break;
+    // Each reading is scored as the detection scores legacy bytes, a UTF-8
+    // reading that is itself mojibake by what it finally reads.
+    std::optional<TCandidate> best = BestReading(*bytes, TCodePage::Cp936);
+    if (best && best->Detected.Source == TCodePage::Cp1252) best.reset();  // the value itself
+    TCodePage bestMisread = misreadAs;
+    if (layer < kMostLayers && IsUtf8NotAscii(*bytes)) {
+        int deeper = 0;
+        if (DetectMojibakeLayer(*bytes, layer + 1, &deeper)) {
+            const int score = deeper + Score(*bytes, TCodePage::Utf8) - Plausibility(*bytes);
+            if (!best || score > best->Score) best = TCandidate{{*bytes, TCodePage::Utf8, true}, score};
+        }
     }
-    // UTF-8 read one byte at a time. Short GBK can be valid UTF-8 too: the
-    // likelier text wins, UTF-8 on a tie.
-    if (IsValidUtf8(*bytes)) {
-        if (best && best->Score > Score(*bytes, TCodePage::Utf8))
-            return TMojibake{std::move(best->Detected), misreadAs};
-        return TMojibake{{*bytes, TCodePage::Utf8, true}, misreadAs};
-    }
-    if (best) return TMojibake{std::move(best->Detected), misreadAs};
     bool guessed = false;
-    if (const std::optional<std::string> mended = MendLostBytes(*bytes, guessed))
-        return TMojibake{{*mended, TCodePage::Utf8, !guessed}, TCodePage::Cp1252};
-    return std::nullopt;
+    if (std::optional<std::string> mended = MendLostBytes(*bytes, guessed)) {
+        const int score = Score(*mended, TCodePage::Utf8);
+        if (!best || score > best->Score) {
+            best = TCandidate{{std::move(*mended), TCodePage::Utf8, !guessed}, score};
+            bestMisread = TCodePage::Cp1252;
+        }
+    }
+    if (!best || best->Score < Plausibility(unicodeText) + kClearMargin) return std::nullopt;
+    if (finalScore) *finalScore = best->Score;
+    return TMojibake{std::move(best->Detected), bestMisread};
 }
+
+}  // namespace
 
 }  // namespace varnel::tags

@@ -12,17 +12,20 @@ int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, con
     const std::vector<std::string>& files = operands.Files;
     const TTypedPaths& typed = operands.Typed;
     if (!dryRun) {
+        const int folderStatus = PrintFolderFailures(operands, out);
         core::TApplication app;
         core::TReport report = app.AddPaths(files);
         app.CheckAll();
         const core::TChangeProposal proposal = app.ProposeChanges(rule, fields, core::TChangeScope::Checked);
         report.Append(proposal.Report);
         report.Append(app.ApplyChanges(proposal.Changes, core::TChangeScope::Checked, nullptr));
-        return PrintFileResults(files, report, out, typed);
+        const int fileStatus = PrintFileResults(files, report, out, typed);
+        return folderStatus != 0 ? folderStatus : fileStatus;
     }
     // Nothing is written: each file is read once, with no list to keep.
     const core::TChangeProposal proposal = core::ProposeFiles(files, fields, rule);
-    const core::TReport& report = proposal.Report;
+    core::TReport report = operands.Folders;
+    report.Append(proposal.Report);
     std::string lines;
     for (const core::TFieldChange& change : proposal.Changes) {
         TJsonLine json(lines);

@@ -16,7 +16,9 @@ namespace varnel::cli {
 // "old", "new", "from"}) on out, and a file that cannot be read or a value
 // left alone on err as "FILE: REASON". Otherwise the changes are written and
 // each file's result line printed (PrintFileResults), a value left alone
-// being that file's reason. Returns 1 when anything was reported, else 0.
+// being that file's reason. A folder of --recursive that could not be
+// listed is reported as a file that cannot be read. Returns 1 when anything
+// was reported, else 0.
 int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, const core::TFieldSelection& fields,
                bool dryRun, std::ostream& out, std::ostream& err);
 

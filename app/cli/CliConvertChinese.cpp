@@ -36,7 +36,8 @@ void DescribeConvertChinese(std::ostream& out) {
            "  simplified (t2s), traditional (s2t), taiwan (s2twp, with Taiwan's words)\n"
            "  or hongkong (s2hk). ID3v2 values are written as Unicode; an ID3v1 value\n"
            "  is changed only where the tag's code page holds the new text (else it is\n"
-           "  left as it is and reported).\n"
+           "  left as it is and reported). Japanese and Korean text (with kana or Hangul)\n"
+           "  is left as it is; text read wrong is reported: repair it first (fix-text).\n"
            "--fields takes names separated by commas, letter case ignored: a member's\n"
            "  name (Title, Title2) for that field, or one without the ID3v2 mark (title,\n"
            "  comment) for the field of both tags. Without it every field below.\n"
@@ -64,6 +65,7 @@ constexpr TOption kConvertOptions[] = {
     {.Name = "--fields", .Argument = "NAME,...", .Accepts = AcceptsFields},
     kNulListOption,
     {.Name = "--dry-run", .Argument = {}},
+    kRecursiveOption,
 };
 constexpr TForm kConvertForms[] = {
     {.Mode = {}, .Options = kConvertOptions, .Operands = "FILE...", .Needs = "needs --to and at least one FILE"}};

@@ -606,7 +606,7 @@ class CliTest(unittest.TestCase):
 
     def test_fix_text_dry_run_lists_the_repairs_then_writes_them(self):
         a, right = self.path("a.mp3"), self.path("right.mp3")
-        tag = id3v2([("TIT2", b"\0" + "周杰伦".encode("gbk")), ("TPE1", utf16("å‘¨æ°ä¼¦")),
+        tag = id3v2([("TIT2", b"\0" + "周杰伦".encode("gbk")), ("TPE1", utf16("ä¸ƒé‡Œé¦™")),
                      ("TCOM", b"\0Beyonc\xe9")])
         with open(a, "wb") as f:
             f.write(tag + FRAME * 12 + id3v1("夜曲".encode("big5"), b"\xff\xfe\x81"))
@@ -617,14 +617,15 @@ class CliTest(unittest.TestCase):
         self.assertEqual([json.loads(line) for line in out.splitlines()], [
             {"FileName": a, "field": "Title", "old": "\ufffd]\u03a1", "new": "夜曲", "from": "big5"},
             {"FileName": a, "field": "Title2", "old": "周杰伦", "new": "周杰伦", "from": "gbk"},
-            {"FileName": a, "field": "Artist2", "old": "å‘¨æ°ä¼¦", "new": "周杰伦", "from": "utf-8 read as cp1252"},
+            {"FileName": a, "field": "Artist2", "old": "ä¸ƒé‡Œé¦™", "new": "七里香", "from": "utf-8 read as cp1252"},
+            {"FileName": a, "field": "Composer2", "old": "Beyonc\ufffd", "new": "Beyoncé", "from": "cp1252"},
         ])
         self.assertEqual(read(a), before)
         self.assertEqual(json.loads(run("fix-text", "--dry-run", "--v1", a)[1])["field"], "Title")
         self.assertEqual(run("fix-text", a, right), (0, f"{a}: ok\n{right}: ok\n", ""))
         info = json.loads(run("info", a)[1])
-        self.assertEqual((info["Title"], info["Title2"], info["Artist2"]), ("夜曲", "周杰伦", "周杰伦"))
-        self.assertIn(b"TCOM\0\0\0\x08\0\0\0Beyonc\xe9", read(a))  # Latin-1 that is meant: kept
+        self.assertEqual((info["Title"], info["Title2"], info["Artist2"]), ("夜曲", "周杰伦", "七里香"))
+        self.assertIn(utf16("Beyoncé"), read(a))  # Latin-1 that GBK misreads: its own reading
         self.assertIn(utf16("周杰伦"), read(a))  # Unicode on the disk, not GBK bytes
         self.assertEqual(read(a)[-128:], id3v1("夜曲".encode("gbk"), b"\xff\xfe\x81"))
         self.assertEqual(run("fix-text", "--dry-run", a), (0, "", ""))
@@ -635,7 +636,8 @@ class CliTest(unittest.TestCase):
         before = read(a)
         self.assertEqual(run("fix-text", "--from", "cp949", a),
                          (1, "", f"{a}: the ID3v1 tag cannot hold the new text of Title, left as it is\n"))
-        self.assertEqual(read(a), before)
+        self.assertEqual(read(a)[-128:], before[-128:])  # the ID3v1 bytes are kept,
+        self.assertEqual(json.loads(run("info", a)[1])["Title2"], "사랑")  # the text is saved in ID3v2
         code, _, err = run("fix-text", "--from", "klingon", a)
         self.assertEqual(code, 2)
         self.assertIn("unknown code page 'klingon'", err)

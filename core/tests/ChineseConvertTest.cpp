@@ -39,20 +39,25 @@ INSTANTIATE_TEST_SUITE_P(
         TConvertCase{"LatinUntouched", TChineseTarget::Simplified, "Beyoncé & Jay-Z", "Beyoncé & Jay-Z"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
-TEST(ChineseConvertTest, ProposesTheChosenFieldsThatChange) {
+// The rule's proposal for one file made by `recipe`, in a list of its own.
+TChangeProposal ProposalFor(const testing::TMp3Recipe& recipe, const TFieldSelection& fields, TChineseTarget target) {
     testing::TTempDir dir;
-    testing::TMp3Recipe recipe;
-    recipe.HasV1 = true;
-    recipe.V1 = {"头发", "歌手", "专辑", "", "", 255, -1};
-    recipe.V2 = {{"TIT2", "头发"}, {"TPE1", "鼠标"}, {"TALB", "发展"}, {"TCOM", "Composer"}};
     const std::string path = dir / "a.mp3";
     testing::WriteMp3(path, recipe);
     TTrackList list;
     TMp3Cache cache;
-    ASSERT_TRUE(AddPaths(list, cache, std::vector<std::string>{path}).Empty());
+    EXPECT_TRUE(AddPaths(list, cache, std::vector<std::string>{path}).Empty());
     list.SetFocusedRow(0);
-    const TChangeProposal proposal = ProposeFocused(list, cache, *TFieldSelection::Parse("title,Artist2,ALBUM"),
-                                                    ChineseConversionRule(TChineseTarget::Taiwan));
+    return ProposeFocused(list, cache, fields, ChineseConversionRule(target));
+}
+
+TEST(ChineseConvertTest, ProposesTheChosenFieldsThatChange) {
+    testing::TMp3Recipe recipe;
+    recipe.HasV1 = true;
+    recipe.V1 = {"头发", "歌手", "专辑", "", "", 255, -1};
+    recipe.V2 = {{"TIT2", "头发"}, {"TPE1", "鼠标"}, {"TALB", "发展"}, {"TCOM", "Composer"}};
+    const TChangeProposal proposal =
+        ProposalFor(recipe, *TFieldSelection::Parse("title,Artist2,ALBUM"), TChineseTarget::Taiwan);
     std::vector<std::string> got;
     for (const TFieldChange& change : proposal.Changes)
         got.push_back(std::string(change.Field.Name()) + ":" + change.Old + ">" + change.New + ":" + change.From);
@@ -60,6 +65,18 @@ TEST(ChineseConvertTest, ProposesTheChosenFieldsThatChange) {
     EXPECT_TRUE(proposal.Report.Empty());
     EXPECT_EQ(got, (std::vector<std::string>{"Title:头发>頭髮:s2twp", "Album:专辑>專輯:s2twp", "Title2:头发>頭髮:s2twp",
                                              "Artist2:鼠标>滑鼠:s2twp", "Album2:发展>發展:s2twp"}));
+}
+
+TEST(ChineseConvertTest, JapaneseKoreanAndTextReadWrongAreNotConverted) {
+    testing::TMp3Recipe recipe;
+    recipe.V2 = {{"TIT2", "中島みゆき"}, {"TPE1", "ÖÜ½ÜÂ×"}, {"TALB", "頭髮"}, {"TCOM", "소녀시대 少女時代"}};
+    const TChangeProposal proposal = ProposalFor(recipe, TFieldSelection::All(), TChineseTarget::Simplified);
+    ASSERT_EQ(proposal.Changes.size(), 1u);
+    EXPECT_EQ(proposal.Changes[0].New, "头发");
+    // 周杰伦 of GBK read as Latin-1 would become other garbage: the repair comes first.
+    ASSERT_EQ(proposal.Report.Items().size(), 1u);
+    EXPECT_EQ(proposal.Report.Items()[0].Reason,
+              "the text of Artist2 is read wrong, repair it first (fix-text), not converted");
 }
 
 TEST(ChineseConvertTest, FieldNames) {

@@ -5,6 +5,7 @@
 
 #include "core/Application.h"
 #include "core/LegacyText.h"
+#include "core/M3uPlaylist.h"
 #include "tests/support/TestFiles.h"
 
 namespace varnel::core {
@@ -29,6 +30,7 @@ struct TRoomCase {
     std::size_t Used, Room;
     bool Cut, Lossy;
     std::string Kept;
+    bool Misread = false;
 };
 
 void PrintTo(const TRoomCase& c, std::ostream* os) { *os << c.Name; }
@@ -43,7 +45,8 @@ TEST_P(Id3v1RoomRule, CountsTheBytesOfTheCodePage) {
     EXPECT_EQ(room.Cut, c.Cut);
     EXPECT_EQ(room.Lossy, c.Lossy);
     EXPECT_EQ(room.Kept, c.Kept);
-    EXPECT_EQ(room.Marked(), c.Cut || c.Lossy);
+    EXPECT_EQ(room.Misread, c.Misread);
+    EXPECT_EQ(room.Marked(), c.Cut || c.Lossy || c.Misread);
 }
 
 const TId3v1Shape kGbk{TCodePage::Cp936, false};
@@ -89,8 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 false,
                                 false,
                                 "Mötley Crüe"},
+                      // GBK's bytes of 戮 are UTF-8's ¾, which a load would show.
+                      TRoomCase{"ReadsBackAsOtherText", kGbk, TId3v1Field::Title, "戮", 2, 30, false, false, "¾", true},
                       TRoomCase{"GenreHasNoRoom", kGbk, TId3v1Field::Genre, "Rock", 0, 0, false, false, "Rock"}),
     [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(LegacyTextTest, APlaylistThatIsNotUtf8IsReadInTheSettingsCodePage) {
+    const std::string big5 = "\xA9\x50\xAA\x4E\xAD\xDB.mp3\n";  // 周杰倫.mp3
+    ASSERT_TRUE(SetLegacyEncodingByName("big5"));
+    EXPECT_EQ(PlaylistText(big5, false), "周杰倫.mp3\n");
+    ASSERT_TRUE(SetLegacyEncodingByName("auto"));
+    EXPECT_EQ(PlaylistText(big5, false), "周杰倫.mp3\n");
+    ASSERT_TRUE(SetLegacyEncodingByName("gbk"));
+    EXPECT_EQ(PlaylistText("\xD6\xDC.mp3", false), "周.mp3");
+    EXPECT_EQ(PlaylistText("周.mp3", true), "周.mp3");
+}
 
 TEST_F(LegacyTextTest, NamesSetTheSettingAndUnknownOnesChangeNothing) {
     ASSERT_TRUE(SetLegacyEncodingByName("big5"));

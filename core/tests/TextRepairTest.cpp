@@ -81,18 +81,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // GBK, the setting's code page: it reads right, and the ID3v1 tag keeps its legacy bytes.
         TRepairCase{"GbkId3v1ReadsRight", "", testing::TV1{kGbk}, std::nullopt, {}},
+        // Right GBK names whose bytes other code pages read as their commonest
+        // text: 老狼 is CP949's 일의, 唐朝 Big5's 昄陳, 谭咏麟 CP949's Hanja 肩擔播.
+        TRepairCase{"GbkNamesThatOtherCodePagesReadStay",
+                    "",
+                    testing::TV1{"\xC0\xCF\xC0\xC7", "\xCC\xC6\xB3\xAF", "\xCC\xB7\xD3\xBD\xF7\xEB"},
+                    std::nullopt,
+                    {}},
         TRepairCase{"Big5Id3v1Detected", "", testing::TV1{kBig5}, std::nullopt, {{"Title", "夜曲", "big5"}}},
         TRepairCase{"Big5Id3v1NamedByFrom",
                     "",
                     testing::TV1{kBig5, kGbk},
                     tags::TLegacyEncoding{tags::TCodePage::Cp950, false},
-                    {{"Title", "夜曲", "big5"}, {"Artist", "笚豌豐", "big5"}}},
+                    {{"Title", "夜曲", "big5"}}},  // 周杰伦 of GBK would be 笚豌豐: it stays
         // Right here, but other programs read Latin-1: written anew as Unicode.
         TRepairCase{"GbkInLatin1Frame",
                     testing::Frame23("TIT2", Legacy(kGbk)),
                     std::nullopt,
                     std::nullopt,
                     {{"Title2", "周杰伦", "gbk", true}}},
+        // An encoding byte no version names: the frame shows nothing and is
+        // carried over as it is, so there is nothing to repair.
+        TRepairCase{
+            "UnknownEncodingByte", testing::Frame23("TIT2", testing::Text(4, kGbk)), std::nullopt, std::nullopt, {}},
         TRepairCase{"Big5InLatin1Frame",
                     testing::Frame23("TALB", Legacy(kBig5)),
                     std::nullopt,
@@ -109,10 +120,27 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     {{"Comment2", "周杰伦", "gbk", true}}},
         TRepairCase{"Utf8ReadAsCp1252",
-                    testing::Frame23("TPE1", Unicode("å‘¨æ°ä¼¦")),
+                    testing::Frame23("TPE1", Unicode("ä¸ƒé‡Œé¦™")),
                     std::nullopt,
                     std::nullopt,
-                    {{"Artist2", "周杰伦", "utf-8 read as cp1252"}}},
+                    {{"Artist2", "七里香", "utf-8 read as cp1252"}}},
+        TRepairCase{"Utf8ReadAsLatin1Twice",
+                    testing::Frame23("TIT2", Unicode("Ã¤Â¸Â\xC2\x83Ã©Â\xC2\x87Â\xC2\x8CÃ©Â¦Â\xC2\x99")),
+                    std::nullopt,
+                    std::nullopt,
+                    {{"Title2", "七里香", "utf-8 read as latin1 (2 times)"}}},
+        // Western text: right under its own code page, repaired from the default's misreading.
+        // Western text misread by the default code page gets its own reading; Björk does not fit GBK.
+        TRepairCase{"Cp1252MisreadUnderGbk",
+                    testing::Frame23("TIT2", Legacy("M\xF6tley Cr\xFC"
+                                                    "e")) +
+                        testing::Frame23("TPE1", Legacy("Don\x92t")),
+                    testing::TV1{"Bj\xF6rk", "Beyonc\xE9"},
+                    std::nullopt,
+                    {{"Artist", "Beyoncé", "cp1252"},
+                     {"Title2", "Mötley Crüe", "cp1252"},
+                     {"Artist2", "Don’t", "cp1252", true}},
+                    1},
         TRepairCase{"GbkReadAsLatin1",
                     testing::Frame23("TIT2", Unicode("ÖÜ½ÜÂ×")),
                     std::nullopt,
@@ -125,17 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     {}},
         // Latin-1 that is meant (no candidate reads it whole) and broken bytes stay as they are.
-        TRepairCase{"UndecodableUntouched",
-                    testing::Frame23("TIT2", Legacy(kBroken)) + testing::Frame23("TCOM", Legacy("Beyonc\xE9")),
-                    testing::TV1{kBroken, "Beyonc\xE9"},
-                    std::nullopt,
-                    {}},
+        TRepairCase{
+            "UndecodableUntouched", testing::Frame23("TIT2", Legacy(kBroken)), testing::TV1{kBroken}, std::nullopt, {}},
+        // The ID3v1 bytes stay; the text goes to the empty ID3v2 field, not over a filled one.
         TRepairCase{"Id3v1ThatDoesNotFitReported",
-                    "",
-                    testing::TV1{kEucKr},
+                    testing::Frame23("TPE1", Unicode("Singer")),
+                    testing::TV1{kEucKr, kEucKr},
                     tags::TLegacyEncoding{tags::TCodePage::Cp949, false},
-                    {},
-                    1}),
+                    {{"Title2", "사랑", "cp949"}},
+                    2}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 class TextRepairWriteTest : public ::testing::Test {

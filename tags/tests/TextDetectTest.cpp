@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "tags/CodePage.h"
 #include "tags/TextCodec.h"
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         TLegacyCase{"AutoShiftJisKatakana", "\x8F\x89\x89\xB9\x83\x7E\x83\x4E", kAuto, "初音ミク", TCodePage::Cp932},
         TLegacyCase{"AutoUtf8", "\xE5\x91\xA8\xE6\x9D\xB0\xE4\xBC\xA6", kAuto, "周杰伦", TCodePage::Utf8},
         TLegacyCase{"AutoUtf8Hangul", "\xEC\x95\x84\xEC\x9D\xB4\xEC\x9C\xA0", kAuto, "아이유", TCodePage::Utf8},
-        TLegacyCase{"AutoNothingFits", "a\xFF", kAuto, "a\xEF\xBF\xBD", TCodePage::Cp936, false}),
+        TLegacyCase{"AutoNothingFits", "a\x81\xFF", kAuto, "a\xEF\xBF\xBD", TCodePage::Cp936, false}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 struct TMojibakeCase {
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Mojibake,
     ::testing::Values(
         // UTF-8 read as Windows-1252; 杰's 0x9D, which Windows-1252 lacks, was lost.
-        TMojibakeCase{"Utf8AsCp1252LostByte", "å‘¨æ°ä¼¦", "周杰伦"},
+        // 0x81 makes 恰, commoner in text: the likeliest choice is a guess.
+        TMojibakeCase{"Utf8AsCp1252LostByte", "å‘¨æ°ä¼¦", "周恰伦", TCodePage::Utf8, TCodePage::Cp1252, false},
         TMojibakeCase{"Utf8AsCp1252", "ä¸ƒé‡Œé¦™", "七里香"},
         // 菲 lost its 0x8F; 0x81 would make 聲, frequent too: the choice is a guess.
         TMojibakeCase{"Utf8AsCp1252LostByteGuessed", "çŽ‹è²", "王菲", TCodePage::Utf8, TCodePage::Cp1252, false},
@@ -143,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         TMojibakeCase{"GbkKanaAsLatin1", "¤µ¤¯¤é", "さくら", TCodePage::Cp936, TCodePage::Latin1},
         TMojibakeCase{"GbkKanaAndHanziAsLatin1", "³õÒô¥ß¥¯", "初音ミク", TCodePage::Cp936, TCodePage::Latin1},
         TMojibakeCase{"Big5AsLatin1", "¤C¨½\xC2\xAD»", "七里香", TCodePage::Cp950, TCodePage::Latin1},
+        TMojibakeCase{"GbkAsLatin1LessFrequent", "´Þ½¡", "崔健", TCodePage::Cp936, TCodePage::Latin1},
+        // Bytes that Windows-1252 lacks (0x89, 0x91 ... are its own; 0x81 is not) kept as C1 controls.
+        TMojibakeCase{"ShiftJisAsLatin1", "\xC2\x89" "F\xC2\x91½\xC2\x93" "c\xC2\x83q\xC2\x83J\xC2\x83\xC2\x8B",
+                      "宇多田ヒカル", TCodePage::Cp932, TCodePage::Latin1},
+        TMojibakeCase{"Cp949AsLatin1", "¼Ò³à½Ã´ë", "소녀시대", TCodePage::Cp949, TCodePage::Latin1},
         // Real text stays as it is.
         TMojibakeCase{"Beyonce", "Beyoncé", std::nullopt},
         TMojibakeCase{"MotleyCrue", "Mötley Crüe", std::nullopt},
@@ -224,6 +231,27 @@ TEST(LegacyEncodingNames, ParseAndPrint) {
 
 // Whatever the bytes, every setting gives valid UTF-8, and so does a repair;
 // a text encoded and cut in any code page decodes whole.
+// The right text of a field against what misread bytes make of it: the
+// right one is ahead by the margin that a repair needs, either way round.
+TEST(Plausibility, RightTextIsClearlyAheadOfItsMisreadings) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"唐朝", "昄陳"},  // GBK read as Big5
+        {"周杰伦", "ÖÜ½ÜÂ×"},
+        {"Björk", "Bj顤k"},  // Windows-1252 read as GBK
+        {"Mötley Crüe", "M鰐ley Cr黣"},
+        {"Don’t", "Don稚"},
+        {"Beyoncé", "BeyoncÃ©"},
+        {"아이유", "酒捞蜡"},      // CP949 read as GBK
+        {"宇多田ヒカル", "塅懡揷僸僇儖"},  // Shift-JIS read as GBK
+    };
+    for (const auto& [right, misread] : pairs) {
+        EXPECT_TRUE(ClearlyMorePlausible(right, misread)) << right << " " << Plausibility(right) << " " << misread << " "
+                                                          << Plausibility(misread);
+        EXPECT_FALSE(ClearlyMorePlausible(misread, right)) << misread;
+        EXPECT_TRUE(IsPlausible(right)) << right;
+    }
+}
+
 TEST(LegacyDetection, AnyBytesGiveValidUtf8) {
     std::mt19937 random(7);
     const TLegacyEncoding settings[] = {kGbk, kGb18030, kBig5, kShiftJis, kCp949, kCp1252, kAuto};
