@@ -16,13 +16,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/JsonLine.h"
 #include "core/Messages.h"
 #include "core/RenameJournal.h"
 #include "tags/FileReader.h"
 #include "tags/FileRewrite.h"
 #include "tags/Id3v2Frame.h"
 #include "tags/Id3v2Reader.h"
-#include "util/JsonObject.h"
 #include "util/JsonText.h"
 
 namespace varnel::core {
@@ -149,17 +149,34 @@ void ReadExactly(const std::string& path, int fd, std::string& out, std::int64_t
     out.resize(done);
 }
 
+// A file opened for reading, with its status; closed at the end of scope.
+class TReadFile {
+public:
+    TReadFile(const std::string& name, const std::filesystem::path& path)
+        : Fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (Fd_ < 0) throw tags::EMp3Error(name, SystemReason(errno));
+        if (::fstat(Fd_, &Status_) != 0) {
+            const int code = errno;
+            ::close(Fd_);
+            throw tags::EMp3Error(name, SystemReason(code));
+        }
+    }
+    ~TReadFile() { ::close(Fd_); }
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+    int Fd() const { return Fd_; }
+    const struct stat& Status() const { return Status_; }
+    std::int64_t Length() const { return static_cast<std::int64_t>(Status_.st_size); }
+
+private:
+    int Fd_;
+    struct stat Status_ {};
+};
+
 std::string ReadWhole(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw tags::EMp3Error(file.string(), SystemReason(errno));
-    struct TClose {
-        int Fd;
-        ~TClose() { ::close(Fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw tags::EMp3Error(file.string(), SystemReason(errno));
+    const TReadFile opened(file.string(), file);
     std::string bytes;
-    ReadExactly(file.string(), fd, bytes, 0, static_cast<std::size_t>(st.st_size));
+    ReadExactly(file.string(), opened.Fd(), bytes, 0, static_cast<std::size_t>(opened.Length()));
     return bytes;
 }
 
@@ -215,9 +232,7 @@ std::optional<std::int64_t> SignedNumber(const std::string& text) {
     return value ? std::optional(static_cast<std::int64_t>(*value)) : std::nullopt;
 }
 
-using TMembers = std::map<std::string, std::string, std::less<>>;
-
-const std::string* Get(const TMembers& members, std::string_view key) {
+const std::string* Get(const TJsonMembers& members, std::string_view key) {
     const auto found = members.find(key);
     return found == members.end() ? nullptr : &found->second;
 }
@@ -381,15 +396,8 @@ TTagBlocks ReadTagBlocks(const std::string& path, int fd, std::int64_t length) {
 }
 
 TTagBlocks ReadTagBlocks(const std::string& path) {
-    const int fd = ::open(tags::PathOf(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw tags::EMp3Error(path, SystemReason(errno));
-    struct TClose {
-        int Fd;
-        ~TClose() { ::close(Fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw tags::EMp3Error(path, SystemReason(errno));
-    return ReadTagBlocks(path, fd, static_cast<std::int64_t>(st.st_size));
+    const TReadFile opened(path, tags::PathOf(path));
+    return ReadTagBlocks(path, opened.Fd(), opened.Length());
 }
 
 // --- entries -----------------------------------------------------------------
@@ -425,7 +433,7 @@ std::optional<THistoryEntry> ReadHistoryEntry(const std::filesystem::path& file)
         const std::string_view line(bytes.data() + start, end - start);
         start = end + 1;
         ++number;
-        const auto members = util::ReadFlatJsonObject(line);
+        const auto members = ReadJsonLine(line);
         if (number == 1) {
             const std::string* mark = members ? Get(*members, "history") : nullptr;
             if (mark == nullptr || *mark != "varnel") return std::nullopt;
@@ -840,16 +848,9 @@ void THistoryRecorder::Append(const std::string& line) {
 }
 
 std::pair<std::string, std::string> THistoryRecorder::StoredBlocks(const std::string& path, struct stat* status) {
-    const int fd = ::open(tags::PathOf(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw tags::EMp3Error(path, SystemReason(errno));
-    struct TClose {
-        int Fd;
-        ~TClose() { ::close(Fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw tags::EMp3Error(path, SystemReason(errno));
-    if (status != nullptr) *status = st;
-    const TBlockViews views = ReadBlocksInto(path, fd, static_cast<std::int64_t>(st.st_size), Buffer_);
+    const TReadFile opened(path, tags::PathOf(path));
+    if (status != nullptr) *status = opened.Status();
+    const TBlockViews views = ReadBlocksInto(path, opened.Fd(), opened.Length(), Buffer_);
     return {Store_.StoreBlock(views.Id3v2), Store_.StoreBlock(views.Id3v1)};
 }
 

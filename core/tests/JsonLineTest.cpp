@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "util/JsonObject.h"
+#include "core/JsonLine.h"
 #include "util/JsonText.h"
 
-namespace varnel::util {
+namespace varnel::core {
 namespace {
 
 struct TTextCase {
@@ -13,21 +13,21 @@ struct TTextCase {
     std::string Text;
 };
 
-class JsonObjectRoundTrip : public ::testing::TestWithParam<TTextCase> {};
+class JsonLineRoundTrip : public ::testing::TestWithParam<TTextCase> {};
 
-TEST_P(JsonObjectRoundTrip, ReadsBackWhatAppendJsonStringWrote) {
+TEST_P(JsonLineRoundTrip, ReadsBackWhatAppendJsonStringWrote) {
     std::string line = "{";
-    AppendJsonString(line, "key");
+    util::AppendJsonString(line, "key");
     line += ": ";
-    AppendJsonString(line, GetParam().Text);
+    util::AppendJsonString(line, GetParam().Text);
     line += ", \"flag\": true}";
-    const auto members = ReadFlatJsonObject(line);
+    const auto members = ReadJsonLine(line);
     ASSERT_TRUE(members) << line;
     EXPECT_EQ(members->at("key"), GetParam().Text);
     EXPECT_EQ(members->at("flag"), "true");
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, JsonObjectRoundTrip,
+INSTANTIATE_TEST_SUITE_P(Texts, JsonLineRoundTrip,
                          ::testing::Values(TTextCase{"Plain", "/music/a.mp3"}, TTextCase{"Empty", ""},
                                            TTextCase{"QuotesAndControls", "a\"b\\c\n\t\x01\x7f"},
                                            TTextCase{"Chinese", "周杰伦/晴天.mp3"},
@@ -36,12 +36,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, JsonObjectRoundTrip,
                                            TTextCase{"C1Control", "\xC2\x85"}),
                          [](const auto& test) { return std::string(test.param.Name); });
 
-TEST(JsonObject, RefusesWhatIsNotOneFlatObject) {
+TEST(JsonLine, RefusesWhatIsNotOneFlatObject) {
     for (const char* line : {"", "[]", "{\"a\": 1}", "{\"a\": \"b\"", "{\"a\": \"b\"} x", "{\"a\": {\"b\": \"c\"}}",
                              "{\"a\": \"\\udc00\"}", "{\"a\": \"\\q\"}", "{a: \"b\"}"})
-        EXPECT_FALSE(ReadFlatJsonObject(line)) << line;
-    EXPECT_TRUE(ReadFlatJsonObject(" { } "));
+        EXPECT_FALSE(ReadJsonLine(line)) << line;
+    EXPECT_TRUE(ReadJsonLine(" { } "));
 }
 
 }  // namespace
-}  // namespace varnel::util
+}  // namespace varnel::core

@@ -1,33 +1,17 @@
-#include "util/JsonObject.h"
+#include "core/JsonLine.h"
 
-namespace varnel::util {
+#include "tags/TextCodec.h"
+
+namespace varnel::core {
 
 namespace {
-
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 class TReader {
 public:
     explicit TReader(std::string_view line) : Line_(line) {}
 
-    std::optional<std::map<std::string, std::string, std::less<>>> Object() {
-        std::map<std::string, std::string, std::less<>> members;
+    std::optional<TJsonMembers> Object() {
+        TJsonMembers members;
         if (!Take('{')) return std::nullopt;
         if (Take('}')) return End() ? std::optional(std::move(members)) : std::nullopt;
         do {
@@ -107,11 +91,11 @@ private:
                         if (!Line_.substr(Pos_).starts_with("\\u")) return false;
                         Pos_ += 2;
                         if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-                        AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+                        tags::AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
                     } else if (code >= 0xDC00 && code <= 0xDFFF) {
                         return false;
                     } else {
-                        AppendUtf8(out, code);
+                        tags::AppendUtf8(out, code);
                     }
                     break;
                 }
@@ -127,8 +111,6 @@ private:
 
 }  // namespace
 
-std::optional<std::map<std::string, std::string, std::less<>>> ReadFlatJsonObject(std::string_view line) {
-    return TReader(line).Object();
-}
+std::optional<TJsonMembers> ReadJsonLine(std::string_view line) { return TReader(line).Object(); }
 
-}  // namespace varnel::util
+}  // namespace varnel::core
