@@ -121,8 +121,16 @@ TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& 
     TRenameJournal journal;
     TReport report = core::RunRenamePlan(List_, Cache_, plan, progress, withJournal ? &journal : nullptr, &Stop_);
     try {
-        journal.Save();
+        // The run's steps are its journal's, and the history names it beside the tag commands.
+        if (const std::string saved = journal.Save(); !saved.empty() && HistoryIfEnabled() != nullptr) {
+            THistoryRecorder recorder(History_, WordsOf({"rename", std::string(MessageEnglish(TMessage::HistoryRename)),
+                                                         std::string(MessageChinese(TMessage::HistoryRename))}));
+            recorder.AddJournal(saved);
+            recorder.Finish();
+        }
     } catch (const EJournalUnwritable& failure) {
+        report.Add(failure.FileName(), failure.Reason());
+    } catch (const EHistoryUnwritable& failure) {
         report.Add(failure.FileName(), failure.Reason());
     }
     return report;
@@ -177,6 +185,20 @@ THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const st
     THistoryRunResult result;
     if (Busy()) {
         result.Report.Info = std::string(kBusyText);
+        return result;
+    }
+    TReport problems;
+    const std::optional<THistoryEntry> chosen =
+        id ? History_.Find(*id, problems) : EntryToRun(History_, direction, problems);
+    if (chosen && !chosen->Journal.empty()) {
+        result.Id = chosen->Id;
+        if (direction == THistoryDirection::Redo) {
+            result.Report.Info = std::string(MessageEnglish(TMessage::RenameNotRedone));
+            return result;
+        }
+        TUndoResult undone = UndoRenames(List_, Cache_, chosen->Journal);
+        result.Report = std::move(undone.Report);
+        for (const TJournalLine& step : undone.Restored) result.Files.push_back(step.OldPath);
         return result;
     }
     result = core::RunHistory(History_, direction, id);

@@ -403,13 +403,16 @@ TTagBlocks ReadTagBlocks(const std::string& path) {
 // --- entries -----------------------------------------------------------------
 
 std::size_t THistoryEntry::ChangedCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(Files.begin(), Files.end(), [](const THistoryFile& f) { return f.Recorded && !f.Unchanged; }));
+    return RenameSteps + static_cast<std::size_t>(std::count_if(Files.begin(), Files.end(), [](const THistoryFile& f) {
+               return f.Recorded && !f.Unchanged;
+           }));
 }
 
 std::size_t THistoryEntry::UndoneCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        Files.begin(), Files.end(), [](const THistoryFile& f) { return f.Recorded && !f.Unchanged && f.Undone; }));
+    return RenameStepsUndone +
+           static_cast<std::size_t>(std::count_if(Files.begin(), Files.end(), [](const THistoryFile& f) {
+               return f.Recorded && !f.Unchanged && f.Undone;
+           }));
 }
 
 THistoryState THistoryEntry::State() const {
@@ -450,6 +453,21 @@ std::optional<THistoryEntry> ReadHistoryEntry(const std::filesystem::path& file)
         }
         if (Get(*members, "end") != nullptr) {
             entry.Complete = true;
+            continue;
+        }
+        if (const std::string* journal = Get(*members, "journal")) {
+            entry.Journal = *journal;
+            // The journal is the truth of its steps: an undo by `rename
+            // --undo` counts as well.
+            try {
+                if (const std::optional<TJournal> steps = ReadRenameJournal(*journal)) {
+                    entry.RenameSteps = steps->Lines.size();
+                    for (const TJournalLine& step : steps->Lines)
+                        if (step.Undone || steps->Undone) ++entry.RenameStepsUndone;
+                }
+            } catch (const std::exception&) {
+                entry.DamagedLines.push_back(number);
+            }
             continue;
         }
         const std::string* n = Get(*members, "n");
@@ -687,6 +705,7 @@ void THistoryStore::Rewrite(const THistoryEntry& entry) {
                     (file.Undone ? ", \"undone\": true" : "");
         text += "}\n";
     }
+    if (!entry.Journal.empty()) text += "{" + Member("journal", entry.Journal, true) + "}\n";
     text += "{" + Member("end", entry.Time, true) + "}\n";
     try {
         tags::ReplaceFileContent(entry.File.string(), std::move(text));
@@ -875,6 +894,12 @@ void THistoryRecorder::After(std::size_t number) {
         return;
     }
     Append("{" + n + Member("new2", id3v2) + Member("new1", id3v1) + StampMembers(StampOfStatus(st)) + "}\n");
+    ++Changed_;
+}
+
+void THistoryRecorder::AddJournal(const std::string& journal) {
+    if (Fd_ < 0) Unwritable(Path_, SystemReason(EBADF));
+    Append("{" + Member("journal", journal, true) + "}\n");
     ++Changed_;
 }
 

@@ -15,6 +15,7 @@
 //   {"n": "1", "new2": BLOCK, "new1": BLOCK, "size": ..., "mtime": ...}
 //                                                           after it changed
 //   {"n": "1", "unchanged": true}                           the save left it alone
+//   {"journal": PATH}                                        a rename: its steps are its journal's
 //   {"end": TIME}
 // "size" and "mtime" (nanoseconds since 1970) are the file's stamp after the
 // write. A BLOCK is pieces separated by spaces ("" for no tag): "b:BASE64" bytes,
@@ -103,9 +104,14 @@ struct THistoryEntry {
     THistoryCommand Command;
     std::vector<THistoryFile> Files;
     std::vector<std::size_t> DamagedLines;  // 1-based
-    bool Complete = false;                  // its command ended (the end line is there)
-    bool Running = false;                   // its command still writes it
-    std::uint64_t Bytes = 0;                // the entry file's size
+    // A rename's journal (core/RenameJournal.h), whose lines are its steps,
+    // and how many of them there are and are undone.
+    std::string Journal;
+    std::size_t RenameSteps = 0;
+    std::size_t RenameStepsUndone = 0;
+    bool Complete = false;    // its command ended (the end line is there)
+    bool Running = false;     // its command still writes it
+    std::uint64_t Bytes = 0;  // the entry file's size
 
     // The files the command changed.
     std::size_t ChangedCount() const;
@@ -199,6 +205,8 @@ public:
     std::size_t Before(const std::string& path);
     // Writes the tag bytes and stamp of the file after its write.
     void After(std::size_t number);
+    // The command renamed files, as the journal `journal` says.
+    void AddJournal(const std::string& journal);
     // Ends the entry, flushed to disk, and prunes the store. An entry of no
     // changed file is removed. Returns its id, or "" when none is left.
     std::string Finish();

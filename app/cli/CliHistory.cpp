@@ -9,6 +9,7 @@
 #include "app/cli/CliJson.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
+#include "core/Application.h"
 #include "core/History.h"
 #include "core/HistoryUndo.h"
 #include "core/Messages.h"
@@ -115,10 +116,10 @@ int RunDirection(core::THistoryDirection direction, const TCommandLine& line, st
         err << "varnel-cli " << name << ": takes one ID\n";
         return 2;
     }
-    core::THistoryStore store;
+    core::TApplication app;
     const std::optional<std::string> id =
         line.Operands.empty() ? std::nullopt : std::optional<std::string>(line.Operands.front());
-    const core::THistoryRunResult result = core::RunHistory(store, direction, id);
+    const core::THistoryRunResult result = app.RunHistory(direction, id);
     if (!result.Report.Info.empty()) out << TerminalText(result.Report.Info) << "\n";
     if (!Quiet())
         for (const std::string& file : result.Files) out << TerminalText(file) << ": ok\n";

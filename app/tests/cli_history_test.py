@@ -116,6 +116,25 @@ class HistoryTest(unittest.TestCase):
         # By id, an older command; the newer ones stay done.
         self.assertEqual(cli.run("-q", "undo", entries[1]["id"])[0], 1)  # the files changed since (C)
 
+    def test_a_rename_is_one_command_of_the_history_undone_by_its_journal(self):
+        paths = self.songs()
+        self.assertEqual(cli.run("set", "--v2", "Album2=A", *paths)[0], 0)
+        self.assertEqual(cli.run("rename", "--mask", "%2", *paths)[0], 0)
+        renamed = [self.path("Title %d.mp3" % i) for i in range(2)]
+        self.assertTrue(all(os.path.exists(p) for p in renamed))
+        entry = self.entries()[-1]
+        self.assertEqual((entry["kind"], entry["files"], entry["state"]), ("rename", 2, "done"))
+        # The last command first: the names, then the tags.
+        self.assertEqual(cli.run("-q", "undo")[0], 0)
+        self.assertTrue(all(os.path.exists(p) for p in paths))
+        self.assertEqual(self.entries()[-1]["state"], "undone")
+        self.assertEqual(cli.run("redo"), (0, "there is nothing to redo\n", ""))
+        self.assertEqual(cli.run("-q", "undo")[0], 0)
+        self.assertEqual([e["state"] for e in self.entries()], ["undone", "undone"])
+        code, out, _ = cli.run("redo", entry["id"])
+        self.assertEqual(out, "a rename is not redone, rename the files again\n")
+        self.assertTrue(all(os.path.exists(p) for p in paths))
+
     def test_wrong_command_lines_exit_2(self):
         for args in (["history", "--limit", "0"], ["history", "--limit", "x"], ["history", "a", "b"],
                      ["undo", "a", "b"], ["redo", "--all"]):
