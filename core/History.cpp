@@ -32,6 +32,7 @@ namespace {
 constexpr std::string_view kEntryExtension = ".jsonl";
 constexpr std::string_view kObjectsFolder = "objects";
 constexpr std::string_view kLockName = ".lock";
+constexpr std::string_view kLimitName = "limit";
 // Pieces from this length on go into objects: pictures and long frames.
 constexpr std::size_t kObjectMinimum = 1024;
 // A run of zero bytes (padding) from this length on is written by its count.
@@ -526,8 +527,29 @@ std::optional<THistoryEntry> ReadHistoryEntry(const std::filesystem::path& file)
 
 // --- the store -----------------------------------------------------------------
 
-THistoryStore::THistoryStore(std::filesystem::path folder, std::uint64_t limit)
-    : Folder_(std::move(folder)), Limit_(limit) {}
+THistoryStore::THistoryStore(std::filesystem::path folder, std::optional<std::uint64_t> limit)
+    : Folder_(std::move(folder)), Limit_(limit.value_or(kDefaultHistoryLimit)) {
+    if (limit || Folder_.empty()) return;
+    try {
+        std::string text = ReadWhole(Folder_ / kLimitName);
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        if (const auto bytes = Number(text); bytes && *bytes > 0) Limit_ = *bytes;
+    } catch (const std::exception&) {
+        // No limit kept (or none readable): the default.
+    }
+}
+
+void THistoryStore::SetLimit(std::uint64_t bytes) {
+    Limit_ = std::max<std::uint64_t>(bytes, 1);
+    std::error_code error;
+    std::filesystem::create_directories(Folder_, error);
+    try {
+        tags::ReplaceFileContent((Folder_ / kLimitName).string(), std::to_string(Limit_) + "\n");
+    } catch (const std::exception& failure) {
+        Unwritable(Folder_ / kLimitName, failure.what());
+    }
+    Prune();
+}
 
 std::vector<THistoryEntry> THistoryStore::Entries(TReport& problems) const {
     std::vector<std::filesystem::path> files;
@@ -787,7 +809,7 @@ TReport THistoryStore::Clear() {
         for (std::filesystem::directory_iterator item(folder, error);
              !error && item != std::filesystem::directory_iterator(); item.increment(error)) {
             const std::string name = item->path().filename().string();
-            if (name == kLockName || !item->is_regular_file()) continue;
+            if (name == kLockName || name == kLimitName || !item->is_regular_file()) continue;
             std::error_code failure;
             if (!std::filesystem::remove(item->path(), failure) && failure)
                 report.Add(item->path().string(), failure.message());

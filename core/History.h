@@ -126,10 +126,16 @@ std::optional<THistoryEntry> ReadHistoryEntry(const std::filesystem::path& file)
 
 class THistoryStore {
 public:
-    explicit THistoryStore(std::filesystem::path folder = HistoryFolder(), std::uint64_t limit = kDefaultHistoryLimit);
+    // Without `limit`, the limit the store's folder keeps (SetLimit), else
+    // kDefaultHistoryLimit.
+    explicit THistoryStore(std::filesystem::path folder = HistoryFolder(),
+                           std::optional<std::uint64_t> limit = std::nullopt);
 
     const std::filesystem::path& Folder() const { return Folder_; }
     std::uint64_t Limit() const { return Limit_; }
+    // Keeps `bytes` as the limit of every front end's store of this folder
+    // (at least one byte), and prunes to it. Throws EHistoryUnwritable.
+    void SetLimit(std::uint64_t bytes);
 
     // Every entry, oldest first; each file of the folder that cannot be read
     // or is cut short or damaged is put in `problems` under its name, and the

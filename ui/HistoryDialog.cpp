@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -87,6 +88,22 @@ THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* pa
     btnHistoryRedo = Named(new QPushButton(QStringLiteral("重做(&R)"), this), "btnHistoryRedo");
     btnHistoryClear = Named(new QPushButton(QStringLiteral("清除历史(&C)"), this), "btnHistoryClear");
     auto* close = Named(new QPushButton(QStringLiteral("关闭"), this), "btnHistoryClose");
+    auto* limitLabel = new QLabel(QStringLiteral("占用上限(&M)："), this);
+    spnHistoryLimit = Named(new QSpinBox(this), "spnHistoryLimit");
+    spnHistoryLimit->setRange(1, 1 << 20);
+    spnHistoryLimit->setSuffix(QStringLiteral(" MB"));
+    spnHistoryLimit->setValue(static_cast<int>(std::min<std::uint64_t>(Store_.Limit() >> 20, 1 << 20)));
+    limitLabel->setBuddy(spnHistoryLimit);
+    connect(spnHistoryLimit, &QSpinBox::editingFinished, this, [this] {
+        const auto bytes = static_cast<std::uint64_t>(spnHistoryLimit->value()) << 20;
+        if (bytes == Store_.Limit()) return;
+        try {
+            Store_.SetLimit(bytes);
+        } catch (const std::exception& failure) {
+            QMessageBox::warning(this, windowTitle(), Q(core::ReasonInChinese(failure.what())));
+        }
+        Refresh();
+    });
     connect(btnHistoryUndo, &QPushButton::clicked, this, [this] { RunSelected(core::THistoryDirection::Undo); });
     connect(btnHistoryRedo, &QPushButton::clicked, this, [this] { RunSelected(core::THistoryDirection::Redo); });
     connect(btnHistoryClear, &QPushButton::clicked, this, [this] {
@@ -104,6 +121,8 @@ THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* pa
     buttons->addWidget(btnHistoryUndo);
     buttons->addWidget(btnHistoryRedo);
     buttons->addStretch(1);
+    buttons->addWidget(limitLabel);
+    buttons->addWidget(spnHistoryLimit);
     buttons->addWidget(btnHistoryClear);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);

@@ -2,7 +2,8 @@
 
 // 编辑 → 历史记录…: every command in the history with its time, what it was,
 // how many files it changed and whether it is done or undone; 撤销 and 重做
-// run the selected one, 清除历史 empties the history. The window runs the
+// run the selected one, 清除历史 empties the history, and the size it may take
+// is set here (kept in the history's folder, for varnel-cli too). The window runs the
 // undo and redo (so that its list shows the files put back); the dialog
 // reads the history again after each.
 
@@ -18,6 +19,7 @@
 
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 
 namespace varnel::ui {
@@ -35,6 +37,7 @@ public:
     QPushButton* btnHistoryUndo = nullptr;
     QPushButton* btnHistoryRedo = nullptr;
     QPushButton* btnHistoryClear = nullptr;
+    QSpinBox* spnHistoryLimit = nullptr;  // MB
 
 private:
     void UpdateButtons();

@@ -45,17 +45,25 @@ bool AcceptsCount(const std::string& argument, std::ostream& err) {
     return false;
 }
 
+bool AcceptsMegabytes(const std::string& argument, std::ostream& err) {
+    if (CountOf(argument) && *CountOf(argument) <= (std::uint64_t{1} << 30)) return true;
+    err << "varnel-cli history: --max-size takes a number of MiB from 1 on\n";
+    return false;
+}
+
 void DescribeHistory(std::ostream& out) {
     out << "Prints the commands in the history, oldest first, one JSON line each: id,\n"
            "time, kind, description, files (the files it changed), undone (how many of\n"
            "them are undone) and state (done, undone or partly undone). With ID, one\n"
            "JSON line per file of that command instead: path and undone. --limit N\n"
-           "prints the last N commands. --clear removes the whole history. Every command\n"
+           "prints the last N commands. --clear removes the whole history. --max-size MB\n"
+           "sets the size the history may take (default 1024 MiB), kept in its folder for\n"
+           "the window too. Every command\n"
            "that writes tags keeps the tags it replaced in $XDG_STATE_HOME/varnel/history\n"
            "(default ~/.local/state/varnel/history), so that 'varnel-cli undo' can put\n"
            "them back; a command whose history cannot be written changes nothing unless\n"
            "it is given --no-history. The history keeps at least the last 100 commands\n"
-           "and drops the oldest when it grows past 1 GiB. A damaged entry is named on\n"
+           "and drops the oldest when it grows past its size. A damaged entry is named on\n"
            "standard error, and the others are listed.\n";
 }
 
@@ -64,6 +72,16 @@ int RunHistory(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.Operands.size() > 1) {
         err << "varnel-cli history: takes one ID\n";
         return 2;
+    }
+    for (const auto& [option, value] : line.Options) {
+        if (option != "--max-size") continue;
+        try {
+            store.SetLimit(*CountOf(value) << 20);
+        } catch (const std::exception& failure) {
+            err << "varnel-cli history: " << TerminalText(failure.what()) << "\n";
+            return 1;
+        }
+        return 0;
     }
     if (line.Has("--clear")) {
         const core::TReport failed = store.Clear();
@@ -151,6 +169,7 @@ void DescribeRedo(std::ostream& out) {
 constexpr TOption kHistoryOptions[] = {
     {.Name = "--limit", .Argument = "N", .Accepts = AcceptsCount},
     {.Name = "--clear", .Argument = {}},
+    {.Name = "--max-size", .Argument = "MB", .Accepts = AcceptsMegabytes},
 };
 constexpr TForm kHistoryForms[] = {
     {.Mode = {}, .Options = kHistoryOptions, .Operands = "ID", .Needs = {}, .OperandsOptional = true}};

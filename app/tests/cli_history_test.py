@@ -150,6 +150,15 @@ class HistoryTest(unittest.TestCase):
         self.assertEqual(cli.run("undo", "song"), (1, "", "song: no such command in the history\n"))
         self.assertTrue(cli.read(song) == before)
 
+    def test_the_size_set_is_kept_in_the_history_folder(self):
+        self.assertEqual(cli.run("history", "--max-size", "1"), (0, "", ""))
+        with open(os.path.join(history_folder(self.state), "limit")) as f:
+            self.assertEqual(f.read(), "1048576\n")
+        self.assertEqual(cli.run("history", "--clear"), (0, "", ""))
+        self.assertTrue(os.path.exists(os.path.join(history_folder(self.state), "limit")))
+        for wrong in ("0", "x"):
+            self.assertEqual(cli.run("history", "--max-size", wrong)[0], 2)
+
     def test_clear_removes_the_history(self):
         os.makedirs(history_folder(self.state))
         cli.write_mp3(os.path.join(history_folder(self.state), "old.jsonl"))

@@ -416,6 +416,16 @@ TEST_F(HistoryTest, TheLimitDropsTheOldestWholeCommandsButKeepsTheLast100) {
     EXPECT_EQ(large.Entries(problems).size(), kHistoryKeptCommands + 1);
 }
 
+TEST_F(HistoryTest, TheLimitSetIsTheLimitOfEveryStoreOfTheFolder) {
+    EXPECT_EQ(Store.Limit(), kDefaultHistoryLimit);
+    Store.SetLimit(5u << 20);
+    EXPECT_EQ(THistoryStore(State.Path()).Limit(), 5u << 20);
+    EXPECT_TRUE(Store.Clear().Empty());
+    EXPECT_EQ(THistoryStore(State.Path()).Limit(), 5u << 20);
+    testing::WriteBytes(State / "limit", "damaged");
+    EXPECT_EQ(THistoryStore(State.Path()).Limit(), kDefaultHistoryLimit);
+}
+
 TEST_F(HistoryTest, ClearRemovesEveryEntryAndObject) {
     const std::string path = Song("a.mp3");
     Command({path}, [](tags::TMp3& r) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
@@ -62,7 +63,9 @@ private slots:
                                {{"TIT2", name}, {"TALB", "旧专辑"}});
         Before_ = Files();
         // Each test starts from an empty history.
-        varnel::core::THistoryStore().Clear();
+        varnel::core::THistoryStore store;
+        store.Clear();
+        store.SetLimit(varnel::core::kDefaultHistoryLimit);
         Form_ = std::make_unique<TMainForm>();
         Form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
@@ -108,6 +111,13 @@ private slots:
             QVERIFY(!test::Child<QPushButton>(dialog, "btnHistoryUndo")->isEnabled());
             QVERIFY(test::Child<QPushButton>(dialog, "btnHistoryRedo")->isEnabled());
             QVERIFY(test::Child<QLabel>(dialog, "lblHistorySize")->text().startsWith(QStringLiteral("共 1 条记录")));
+            // The size it may take, kept for the next store of the folder.
+            auto* limit = test::Child<QSpinBox>(dialog, "spnHistoryLimit");
+            QCOMPARE(limit->value(), 1024);
+            limit->setValue(512);
+            emit limit->editingFinished();
+            QCOMPARE(varnel::core::THistoryStore().Limit(), std::uint64_t{512} << 20);
+            QVERIFY(test::Child<QLabel>(dialog, "lblHistorySize")->text().contains(QStringLiteral("上限 512.0 MB")));
             SaveShot(dialog, QStringLiteral("history-dialog-undone"));
         });
         Child<QAction>("HistoryAction")->trigger();
