@@ -25,6 +25,8 @@ class HistoryWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    // Every batch's plan is confirmed as shown.
+    const test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
     std::unique_ptr<QTemporaryDir> Folder_;
     std::unique_ptr<TMainForm> Form_;
     std::unique_ptr<TBoxAnswerer> Boxes_;
