@@ -56,7 +56,9 @@ TReport TApplication::ImportLists(std::span<const std::string> playlistPaths) {
     return KeepSorted(core::ImportLists(List_, Cache_, playlistPaths));
 }
 
-TReport TApplication::ExportList(const std::string& outPath) { return core::ExportList(List_, Cache_, outPath); }
+TReport TApplication::ExportList(const std::string& outPath, bool shownOnly) {
+    return core::ExportList(List_, Cache_, outPath, shownOnly);
+}
 
 void TApplication::Sort(const TListSort& sort) { EditorPage_.RowsMoved(List_.Sort(sort)); }
 

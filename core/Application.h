@@ -73,7 +73,7 @@ public:
     TReport ImportList(const std::string& playlistPath);
     // The playlists among `playlistPaths` (by extension), in order.
     TReport ImportLists(std::span<const std::string> playlistPaths);
-    TReport ExportList(const std::string& outPath);
+    TReport ExportList(const std::string& outPath, bool shownOnly = false);
     TReport RemoveFocused();
     TReport Clear();
 

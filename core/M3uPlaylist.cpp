@@ -153,17 +153,26 @@ std::string PlaylistInfoLine(std::int64_t duration, const std::string& artist, c
     return line + util::Utf8Truncate(util::ExtractFileName(fileName), 30);
 }
 
-std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& report) {
+std::vector<std::size_t> PlaylistRows(const TTrackList& list, bool shownOnly) {
+    std::vector<std::size_t> rows;
+    const std::size_t count = shownOnly ? list.ShownCount() : list.RowCount();
+    for (std::size_t index = 0; index < count; ++index) rows.push_back(shownOnly ? list.ShownRow(index) : index);
+    return rows;
+}
+
+std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& report, bool shownOnly) {
     std::string text = std::string(kHeader) + std::string(kLineEnd);
+    const std::vector<std::size_t> rows = PlaylistRows(list, shownOnly);
     std::vector<std::string> paths;
-    for (std::size_t row = 0; row < list.RowCount(); ++row) paths.push_back(list.Path(row));
+    for (const std::size_t row : rows) paths.push_back(list.Path(row));
     TMp3Preloader preloader(paths);
-    for (std::size_t row = 0; row < list.RowCount(); ++row) {
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const std::size_t row = rows[index];
         const std::string& path = list.Path(row);
         std::string info;
         std::string fileName;
         try {
-            TMp3Preloader::TLoaded ahead = preloader.Take(row);
+            TMp3Preloader::TLoaded ahead = preloader.Take(index);
             const tags::TMp3& record = cache.GetMp3(path, [&] { return ahead.Get(); });
             info = PlaylistInfoLine(record.Duration(), ShownValue(record, tags::TId3v1Field::Artist).Text,
                                     ShownValue(record, tags::TId3v1Field::Title).Text, record.FileName());
@@ -182,9 +191,9 @@ std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& rep
     return text;
 }
 
-TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& outPath) {
+TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& outPath, bool shownOnly) {
     TReport report;
-    const std::string text = BuildPlaylist(list, cache, report);
+    const std::string text = BuildPlaylist(list, cache, report, shownOnly);
     try {
         tags::ReplaceFileContent(outPath, text);
     } catch (const tags::EMp3Error& e) {

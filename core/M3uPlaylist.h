@@ -59,12 +59,16 @@ TReport ImportLists(TTrackList& list, TMp3Cache& cache, std::span<const std::str
 std::string PlaylistInfoLine(std::int64_t duration, const std::string& artist, const std::string& title,
                              const std::string& fileName);
 
-// The playlist text of every row in list order, each path made absolute. A
-// row whose file cannot be loaded is written from its own cells, and reported.
-std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& report);
+// The rows a playlist holds, in list order: every row, or with `shownOnly`
+// those the filter shows.
+std::vector<std::size_t> PlaylistRows(const TTrackList& list, bool shownOnly);
+
+// The playlist text of the PlaylistRows, each path made absolute. A row
+// whose file cannot be loaded is written from its own cells, and reported.
+std::string BuildPlaylist(const TTrackList& list, TMp3Cache& cache, TReport& report, bool shownOnly = false);
 // Writes BuildPlaylist to `outPath`, replacing its content as a whole
 // (tags::ReplaceFileContent). A file that cannot be written is reported, and
 // an old playlist there is then left as it was.
-TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& outPath);
+TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& outPath, bool shownOnly = false);
 
 }  // namespace varnel::core

@@ -811,15 +811,52 @@ void TMainForm::AddLists(const QStringList& playlistPaths) {
     ShowReport(report);
 }
 
+std::optional<bool> TMainForm::AskExportShownOnly() {
+    const core::TTrackList& list = App_.List();
+    const std::size_t hidden = list.RowCount() - list.ShownCount();
+    if (hidden == 0) return false;
+    // The hidden files are named, a few of them, so that the user sees what
+    // a whole export would add to what the list shows.
+    constexpr std::size_t kNamed = 10;
+    QString names;
+    std::size_t named = 0;
+    for (std::size_t row = 0; row < list.RowCount() && named < kNamed; ++row) {
+        if (list.ShownIndexOf(row)) continue;
+        names += QLatin1Char('\n') + QFileInfo(QString::fromStdString(list.Path(row))).fileName();
+        ++named;
+    }
+    if (hidden > named) names += QStringLiteral("\n……");
+    QMessageBox box(QMessageBox::Question, Q(varnel::kApplicationTitle),
+                    QStringLiteral("筛选隐藏了 %1 个文件：").arg(hidden) + names +
+                        QStringLiteral("\n\n只导出显示的 %1 个文件，还是导出全部 %2 个文件？")
+                            .arg(list.ShownCount())
+                            .arg(list.RowCount()),
+                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("ExportHiddenQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("只导出显示的文件"));
+    box.button(QMessageBox::YesToAll)->setText(QStringLiteral("全部导出"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes: return true;
+        case QMessageBox::YesToAll: return false;
+        default: return std::nullopt;
+    }
+}
+
 void TMainForm::ExportList(const QString& playlistPath) {
-    const core::TReport report = App_.ExportList(S(playlistPath));
+    const std::optional<bool> shownOnly = AskExportShownOnly();
+    if (!shownOnly) return;
+    const core::TReport report = App_.ExportList(S(playlistPath), *shownOnly);
     // Rows whose files could not be read are written from their cells; only
     // a playlist that could not be written is no export.
     const bool written = report.ReasonsByPath().count(S(playlistPath)) == 0;
     if (written) {
-        MainStatusBar->ShowOutcome(
-            Q(core::Filled(core::MessageChinese(core::TMessage::OutcomeExported),
-                           {std::to_string(App_.List().RowCount()), S(QFileInfo(playlistPath).fileName())})));
+        const std::size_t count = *shownOnly ? App_.List().ShownCount() : App_.List().RowCount();
+        MainStatusBar->ShowOutcome(Q(core::Filled(core::MessageChinese(core::TMessage::OutcomeExported),
+                                                  {std::to_string(count), S(QFileInfo(playlistPath).fileName())})));
     }
     ShowReport(report);
 }

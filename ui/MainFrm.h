@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,9 @@ private:
     // Before Update: true to save when no changed ID3v1 value loses a
     // character, else the user's answer to the question that names them.
     bool AskId3v1Losses(const std::vector<core::TId3v1Loss>& losses);
+    // Whether an export over a filtered list writes the shown rows only
+    // (asked when the filter hides rows); none when the user cancelled.
+    std::optional<bool> AskExportShownOnly();
     // The same before a command that a running batch or rename refuses
     // anyway: then nothing is asked.
     bool LeaveEditsForCommand();

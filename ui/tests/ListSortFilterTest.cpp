@@ -216,6 +216,58 @@ private slots:
         QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     }
 
+    // An export over a filtered list names the hidden files and writes the
+    // shown ones, all of them, or nothing, as answered; without a filter it
+    // asks nothing and writes every row.
+    void theExportAsksAboutTheHiddenFiles() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* field = Child<QLineEdit>(form, "edtFilter");
+        const QString playlist = QDir(Folder_.path()).filePath(QStringLiteral("hidden.m3u"));
+        const auto written = [&playlist] {
+            QFile file(playlist);
+            if (!file.open(QIODevice::ReadOnly)) return QStringList();
+            QStringList names;
+            for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n")))
+                if (line.endsWith(QStringLiteral(".mp3"))) names << QFileInfo(line).fileName();
+            return names;
+        };
+        const QStringList all = {"s10.mp3", "s2.mp3", "s1.mp3", "s3.mp3", "s20.mp3"};
+        struct TCase {
+            const char* Name;
+            QString Filter;
+            QMessageBox::StandardButton Answer;
+            QStringList Written;  // empty: no playlist
+            int Asked;
+        } const cases[] = {
+            {"shown only", QStringLiteral("天"), QMessageBox::Yes, {"s10.mp3", "s2.mp3"}, 1},
+            {"all", QStringLiteral("天"), QMessageBox::YesToAll, all, 1},
+            {"cancelled", QStringLiteral("天"), QMessageBox::Cancel, {}, 1},
+            {"no filter", QString(), QMessageBox::Cancel, all, 0},
+        };
+        for (const TCase& c : cases) {
+            QFile::remove(playlist);
+            field->setText(c.Filter);
+            TBoxAnswerer boxes(c.Answer);
+            if (c.Asked > 0) boxes.ShootNext(QStringLiteral("export-hidden-question"));
+            form.ExportList(playlist);
+            QCOMPARE(int(boxes.Seen().size()), c.Asked);
+            QVERIFY2(written() == c.Written, c.Name);
+            if (c.Asked == 0) continue;
+            const QString text = boxes.Seen().front().Text;
+            QVERIFY2(text.startsWith(QStringLiteral("筛选隐藏了 3 个文件：\ns1.mp3\ns3.mp3\ns20.mp3\n")), c.Name);
+            QStringList buttons = boxes.Seen().front().Buttons;
+            QStringList expected = {"只导出显示的文件", "全部导出", "取消"};
+            buttons.sort();
+            expected.sort();
+            QCOMPARE(buttons, expected);
+            if (!c.Written.isEmpty())
+                QCOMPARE(Outcome(form), QStringLiteral("已将 %1 个文件导出到《hidden.m3u》").arg(c.Written.size()));
+        }
+    }
+
     // The editors never show a file the filter hides.
     void theEditorsFollowTheFocusToAShownRow() {
         TMainForm form;
