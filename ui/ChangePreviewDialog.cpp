@@ -1,5 +1,6 @@
 #include "ui/ChangePreviewDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -71,14 +72,21 @@ QString FieldCaption(const core::TFieldRef& field) {
 }
 
 TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<core::TFieldChange> changes,
-                                           QWidget* parent)
+                                           const core::TTrackList& list, QWidget* parent)
     : QDialog(parent), Changes_(std::move(changes)) {
     setObjectName(QStringLiteral("ChangePreviewDialog"));
     setWindowTitle(title);
     auto* layout = new QVBoxLayout(this);
 
+    std::vector<std::size_t> hiddenRows;
+    for (const core::TFieldChange& change : Changes_) {
+        Hidden_.push_back(list.Filtered() && change.Row < list.RowCount() && !list.ShownIndexOf(change.Row));
+        if (Hidden_.back() && (hiddenRows.empty() || hiddenRows.back() != change.Row)) hiddenRows.push_back(change.Row);
+    }
     auto* hint = Named(new QLabel(this), "lblChangesHint");
-    hint->setText(QStringLiteral("以下字段将被修改，取消勾选的行不会写入："));
+    QString hintText = QStringLiteral("以下字段将被修改，取消勾选的行不会写入");
+    if (!hiddenRows.empty()) hintText += QStringLiteral("；其中 %1 个文件被筛选隐藏，已标出").arg(hiddenRows.size());
+    hint->setText(hintText + QStringLiteral("："));
     layout->addWidget(hint);
 
     tblChanges = Named(new QTableWidget(static_cast<int>(Changes_.size()), 5, this), "tblChanges");
@@ -91,7 +99,9 @@ TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<cor
     for (int row = 0; row < static_cast<int>(Changes_.size()); ++row) {
         const core::TFieldChange& change = Changes_[static_cast<std::size_t>(row)];
         const QString path = Q(change.FileName);
-        auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
+        const bool hidden = Hidden_[static_cast<std::size_t>(row)];
+        auto* file =
+            new QTableWidgetItem(QFileInfo(path).fileName() + (hidden ? QStringLiteral("（被筛选隐藏）") : QString()));
         file->setToolTip(path);
         file->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         file->setCheckState(Qt::Checked);
@@ -113,6 +123,20 @@ TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<cor
     header->setSectionResizeMode(colNew, QHeaderView::Stretch);
     header->setSectionResizeMode(colFrom, QHeaderView::ResizeToContents);
     layout->addWidget(tblChanges, 1);
+    if (!hiddenRows.empty()) {
+        chkShownOnly =
+            Named(new QCheckBox(QStringLiteral("只修改显示的文件，不修改被筛选隐藏的 %1 个文件").arg(hiddenRows.size()),
+                                this),
+                  "chkShownOnly");
+        // The tick unticks the rows of the hidden files; taken off, it ticks
+        // them again.
+        connect(chkShownOnly, &QCheckBox::toggled, this, [this](bool shownOnly) {
+            for (int row = 0; row < tblChanges->rowCount(); ++row)
+                if (Hidden_[static_cast<std::size_t>(row)])
+                    tblChanges->item(row, colFile)->setCheckState(shownOnly ? Qt::Unchecked : Qt::Checked);
+        });
+        layout->addWidget(chkShownOnly);
+    }
 
     auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "btnsChanges");
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));

@@ -70,7 +70,7 @@ void TMainForm::PreviewAndApply(const QString& title, const core::TChangeRule& r
         ShowReport(proposal.Report);
         return;
     }
-    TChangePreviewDialog preview(title, proposal.Changes, this);
+    TChangePreviewDialog preview(title, proposal.Changes, App_.List(), this);
     if (preview.exec() != QDialog::Accepted) return;
     const std::vector<core::TFieldChange> confirmed = preview.Confirmed();
     // What the proposal could not change is told with what the writes could not do.

@@ -180,7 +180,8 @@ private slots:
             change.From = from;
             changes.push_back(change);
         }
-        TChangePreviewDialog preview(QStringLiteral("修复乱码"), changes);
+        const varnel::core::TTrackList noList;
+        TChangePreviewDialog preview(QStringLiteral("修复乱码"), changes, noList);
         for (int row = 0; row < static_cast<int>(std::size(cases)); ++row)
             QCOMPARE(preview.Table()->item(row, 4)->text(), QString::fromUtf8(cases[row].second));
     }
@@ -247,6 +248,32 @@ private slots:
             QCOMPARE(QString::fromStdString(after.Title2()), QStringLiteral("头发与发展"));
         }
         QCOMPARE(QString::fromStdString(TMp3(Paths_[1].toStdString()).Artist2()), QStringLiteral("鼠标乐队"));
+    }
+
+    // A checked file that the filter hides is marked in the preview, and the
+    // one tick for the shown files leaves it as it is.
+    void theHiddenCheckedFilesAreMarkedAndCanBeLeftOut() {
+        Check(0);
+        Check(2);
+        Child<QLineEdit>(*Form_, "edtFilter")->setText(QStringLiteral("歌曲0"));
+        QCOMPARE(List()->model()->rowCount(), 1);
+        WhenOpen<TChineseConvertDialog>([](TChineseConvertDialog& choice) {
+            for (QCheckBox* tick : choice.FieldTicks) tick->setChecked(tick->objectName() == "chkConvertArtist");
+            WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
+                QTableWidget& table = *preview.Table();
+                QCOMPARE(Column(table, 0),
+                         (QStringList{QStringLiteral("歌曲0.mp3"), QStringLiteral("歌曲2.mp3（被筛选隐藏）")}));
+                auto* shownOnly = Child<QCheckBox>(preview, "chkShownOnly");
+                shownOnly->setChecked(true);
+                QCOMPARE(table.item(1, 0)->checkState(), Qt::Unchecked);
+                varnel::ui::test::SaveShot(preview, QStringLiteral("change-preview-hidden"));
+                preview.accept();
+            });
+            choice.accept();
+        });
+        Child<QAction>(*Form_, "ConvertChineseAction")->trigger();
+        QCOMPARE(QString::fromStdString(TMp3(Paths_[0].toStdString()).Artist2()), QStringLiteral("鼠標樂隊"));
+        QCOMPARE(QString::fromStdString(TMp3(Paths_[2].toStdString()).Artist2()), QStringLiteral("鼠标乐队"));
     }
 };
 
