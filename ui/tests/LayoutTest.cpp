@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -150,6 +151,34 @@ private slots:
         form.findChild<QPushButton*>(QStringLiteral("btnBatch"))->click();
         watch.stop();
         QVERIFY(caught);
+    }
+
+    // Scrolled to its end, the list shows its last row whole, above the
+    // splitter's handle, at the start size and with the pages made smaller.
+    void theLastRowStaysAboveTheSplitter() {
+        QTemporaryDir folder;
+        QStringList paths;
+        for (int i = 0; i < 40; ++i)
+            paths << varnel::ui::test::WriteMp3(QDir(folder.path()), QStringLiteral("%1.mp3").arg(i), 20,
+                                                varnel::ui::test::TV1{"歌名", "歌手", "", "", "", 0});
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(paths);
+        auto* list = form.findChild<QTreeView*>(QStringLiteral("Mp3List"));
+        auto* splitter = form.findChild<QSplitter*>(QStringLiteral("MainSplitter"));
+        for (const int moved : {0, 37, 90}) {
+            const QList<int> sizes = splitter->sizes();
+            splitter->setSizes({sizes[0] + moved, sizes[1] - moved});
+            QApplication::processEvents();
+            list->scrollToBottom();
+            QApplication::processEvents();
+            const QRect last = list->visualRect(list->model()->index(list->model()->rowCount() - 1, 1));
+            QVERIFY2(list->viewport()->rect().contains(last), qPrintable(QString::number(moved)));
+            const int lastBottom = list->viewport()->mapTo(splitter, last.bottomLeft()).y();
+            QVERIFY2(lastBottom < splitter->handle(1)->geometry().top(), qPrintable(QString::number(moved)));
+            if (moved == 0) Save(form, QStringLiteral("list-scrolled-to-end"));
+        }
     }
 
     void aboutBoxFits() {
