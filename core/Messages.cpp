@@ -37,17 +37,17 @@ std::string_view ReasonChinese(tags::TReason reason) {
         case TReason::GotShorter: return "写入期间文件被截短";
         case TReason::NoFile: return "记录没有对应的文件";
         case TReason::ChangedMeanwhile: return "文件在读取后已被其他程序修改";
-        case TReason::TagTooLarge: return "新的ID3v2标签将有 %1 字节, 超出其大小字段所能表示的上限 (256 MiB)";
-        case TReason::RewrittenInPlace: return "%1 (无法整体替换文件, 已改为原地重写, 文件可能已损坏)";
+        case TReason::TagTooLarge: return "新的ID3v2标签将有 %1 字节，超出其大小字段所能表示的上限（256 MiB）";
+        case TReason::RewrittenInPlace: return "%1（无法整体替换文件，已改为原地重写，文件可能已损坏）";
         case TReason::NotJpegOrPng: return "图片既不是JPEG也不是PNG格式";
         case TReason::ImageTooLarge: return "图片大于16 MB";
-        case TReason::JpegCutShort: return "JPEG图片不完整 (在结束标记之前就已结束)";
-        case TReason::JpegMarkersDamaged: return "JPEG图片已损坏 (标记段不连贯)";
+        case TReason::JpegCutShort: return "JPEG图片不完整（在结束标记之前就已结束）";
+        case TReason::JpegMarkersDamaged: return "JPEG图片已损坏（标记段不连贯）";
         case TReason::JpegNoFrameSize: return "JPEG图片没有给出宽度和高度的帧头";
-        case TReason::PngCutShort: return "PNG图片不完整 (在结束块之前就已结束)";
+        case TReason::PngCutShort: return "PNG图片不完整（在结束块之前就已结束）";
         case TReason::PngNoHeader: return "PNG图片开头没有给出宽度和高度的头块";
-        case TReason::PngChunkChecksum: return "PNG图片已损坏 (%1 块的CRC校验不符)";
-        case TReason::PngChunksDamaged: return "PNG图片已损坏 (某个块的长度或名称无效)";
+        case TReason::PngChunkChecksum: return "PNG图片已损坏（%1 块的CRC校验不符）";
+        case TReason::PngChunksDamaged: return "PNG图片已损坏（某个块的长度或名称无效）";
     }
     return {};
 }

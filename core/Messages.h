@@ -138,16 +138,16 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
         case TMessage::ExtensionNotOfPicture:
-            return {"the extension does not fit the picture, a %1 image", "文件扩展名与图片不符, 该图片是 %1 格式"};
+            return {"the extension does not fit the picture, a %1 image", "文件扩展名与图片不符，该图片是 %1 格式"};
         case TMessage::Id3v1CannotHold:
             return {"the ID3v1 tag cannot hold the new text of %1, left as it is",
                     "ID3v1标签容纳不下 %1 的新文字，未修改"};
         case TMessage::MisreadRepairFirst:
             return {"the text of %1 is read wrong, repair it first (fix-text), not converted",
-                    "%1 的文字是乱码, 请先修复乱码, 未转换"};
+                    "%1 的文字是乱码，请先修复乱码，未转换"};
         case TMessage::NameNotRepaired:
             return {"the file name is not UTF-8 and no code page reads it right, not renamed",
-                    "文件名不是 UTF-8, 也没有能正确读出它的编码, 未重命名"};
+                    "文件名不是 UTF-8，也没有能正确读出它的编码，未重命名"};
         case TMessage::ChangedSincePreview:
             return {"the tags changed after the preview, not written", "预览之后标签已有变化，未写入"};
         case TMessage::NoChange: return {"nothing to change in the files", "所选文件中没有需要修改的字段"};

@@ -949,7 +949,7 @@ void TMainForm::MediaPlayerError() {
     const QString file = MediaPlayer->source().toLocalFile();
     MediaPlayer->stop();
     MainStatusBar->ShowPlayFailed(reason);
-    const QString told = file.isEmpty() ? reason : file + QStringLiteral(": ") + reason;
+    const QString told = file.isEmpty() ? reason : file + QStringLiteral("：") + reason;
     util::ShowError(detail.isEmpty() ? told : told + QStringLiteral("\n（") + detail + QStringLiteral("）"));
 }
 

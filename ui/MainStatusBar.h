@@ -3,7 +3,7 @@
 // The window's status bar: on the left the outcome of the last command
 // ("已保存 12 个文件，2 个失败"), on the right, always shown, the list's counts
 // ("共 N 个文件，已勾选 M 个", and how many checked rows the filter hides),
-// and left of the counts what the preview plays ("正在试听: NAME") or why it
+// and left of the counts what the preview plays ("正在试听：NAME") or why it
 // could not play, shown only while it has something to say.
 // Further permanent texts go in with QStatusBar::addPermanentWidget.
 

@@ -76,6 +76,24 @@ TEST(MessageCatalogue, EveryMessageOfCoreAndTheWindowHasBothTexts) {
     }
 }
 
+// Chinese sentences take Chinese punctuation. A "?" quoted as the character
+// a lost one becomes is no question mark; the progress text keeps the
+// punctuation it was first given.
+TEST(MessageCatalogue, ChineseTextsUseChinesePunctuation) {
+    const auto expectChinesePunctuation = [](std::string text) {
+        for (std::size_t at = text.find("“?”"); at != std::string::npos; at = text.find("“?”"))
+            text.erase(at, std::string_view("“?”").size());
+        EXPECT_EQ(text.find_first_of(",:?"), std::string::npos) << text;
+    };
+    for (std::size_t i = 0; i < tags::kReasonCount; ++i)
+        expectChinesePunctuation(std::string(ReasonChinese(static_cast<tags::TReason>(i))));
+    for (std::size_t i = 0; i < kMessageCount; ++i) {
+        const auto message = static_cast<TMessage>(i);
+        if (message == TMessage::Updating) continue;
+        expectChinesePunctuation(std::string(MessageChinese(message)));
+    }
+}
+
 // Every failure the tag engine and core report takes its words from the
 // lists the catalogue walks: a reason of its own would reach the window in
 // English. So no statement that throws or reports holds a literal with words
@@ -171,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot copy the audio: " + SystemText(EIO) +
                         " (the file could not be replaced as a whole, so it was being rewritten in place and may be "
                         "damaged)",
-                    "无法复制音频数据: 输入/输出错误 (无法整体替换文件, 已改为原地重写, 文件可能已损坏)"},
+                    "无法复制音频数据: 输入/输出错误（无法整体替换文件，已改为原地重写，文件可能已损坏）"},
         TReasonCase{"TagTooLarge",
                     "the new ID3v2 tag would be 268435466 bytes long, more than its size field can describe (256 MiB)",
-                    "新的ID3v2标签将有 268435466 字节, 超出其大小字段所能表示的上限 (256 MiB)"},
+                    "新的ID3v2标签将有 268435466 字节，超出其大小字段所能表示的上限（256 MiB）"},
         TReasonCase{"PlaylistAndSystemMessage", "cannot read the playlist: " + SystemText(ENOENT),
                     "无法读取播放列表: 没有那个文件或目录"},
         TReasonCase{"Busy", "a batch or a rename is running, try again later", "正在批处理或重命名，请稍候再试"},

@@ -160,14 +160,14 @@ private slots:
         QVERIFY(PlayingText(form).size() > QStringLiteral("无法试听：").size());
         if (playerBox) {
             QTRY_VERIFY_WITH_TIMEOUT(answerer.Seen().size() > boxesBefore, 5000);
-            QVERIFY(answerer.Seen()[boxesBefore].Text.startsWith(path + QStringLiteral(": ")));
+            QVERIFY(answerer.Seen()[boxesBefore].Text.startsWith(path + QStringLiteral("：")));
             // Told in Chinese by the kind of the player's error.
             const QStringList reasons{QStringLiteral("无法打开或解码此文件"),
                                       QStringLiteral("播放器不支持此文件的格式"),
                                       QStringLiteral("没有读取此文件的权限"), QStringLiteral("播放器出错")};
             const QString reason = PlayingText(form).mid(QStringLiteral("无法试听：").size());
             QVERIFY2(reasons.contains(reason), qPrintable(PlayingText(form)));
-            QVERIFY(answerer.Seen()[boxesBefore].Text.startsWith(path + QStringLiteral(": ") + reason));
+            QVERIFY(answerer.Seen()[boxesBefore].Text.startsWith(path + QStringLiteral("：") + reason));
         } else {
             QCOMPARE(answerer.Seen().size(), boxesBefore);
         }
