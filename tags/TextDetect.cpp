@@ -23,6 +23,9 @@ static_assert(kHanGrades.size() == 0x9FFF - 0x4E00 + 1 && DigitsUpTo(kHanGrades,
 static_assert(kHanForms.size() == kHanGrades.size() && DigitsUpTo(kHanForms, '3'));
 static_assert(kHangulGrades.size() == 0xD7A3 - 0xAC00 + 1 && DigitsUpTo(kHangulGrades, '4'));
 static_assert(kKanaGrades.size() == 0x30FC - 0x3041 + 1 && DigitsUpTo(kKanaGrades, '3'));
+// The pairs are searched by halving: unsorted ones would be missed.
+static_assert(std::is_sorted(kHanWordPairs.begin(), kHanWordPairs.end()));
+static_assert(std::is_sorted(kHangulWordPairs.begin(), kHangulWordPairs.end()));
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -43,6 +46,18 @@ int HanGrade(char32_t cp) { return kHanGrades[cp - 0x4E00] - '0'; }
 int HangulGrade(char32_t cp) { return kHangulGrades[cp - 0xAC00] - '0'; }
 
 bool IsFrequentHan(char32_t cp) { return IsHan(cp) && HanGrade(cp) >= 3; }
+
+// Whether two characters stand together in a word of the language's word
+// list: real names are made of such pairs, misread bytes seldom are.
+bool IsWordPair(char32_t first, char32_t second) {
+    const auto find = [](const auto& pairs, char32_t base, char32_t span, char32_t a, char32_t b) {
+        const auto key = static_cast<std::uint32_t>((a - base) * span + (b - base));
+        return std::binary_search(pairs.begin(), pairs.end(), key);
+    };
+    if (IsHan(first) && IsHan(second)) return find(kHanWordPairs, 0x4E00, 0x9FFF - 0x4E00 + 1, first, second);
+    if (IsHangul(first) && IsHangul(second)) return find(kHangulWordPairs, 0xAC00, 0xD7A3 - 0xAC00 + 1, first, second);
+    return false;
+}
 
 // How common a Hanzi is by where its code page puts it: JIS's first level
 // gains, and so do Big5's common characters with a trail byte below 0xA1
@@ -291,6 +306,10 @@ std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferre
 
 }  // namespace
 
+// What a pair of characters that stand together in a word adds.
+constexpr int kHanWordPair = 3;
+constexpr int kHangulWordPair = 8;
+
 int Plausibility(std::string_view text) {
     int score = 0;
     // Characters that one writing alone uses (Simplified, Traditional,
@@ -305,6 +324,7 @@ int Plausibility(std::string_view text) {
         const char32_t next = pos < text.size() ? NextUtf8(text, pos) : 0;
         if (cp >= 0x80) score += CharacterScore(prev, cp, next);
         if (IsHan(cp)) ++forms[static_cast<std::size_t>(kHanForms[cp - 0x4E00] - '0')];
+        if (IsWordPair(cp, next)) score += IsHangul(cp) ? kHangulWordPair : kHanWordPair;
         if (next == 0) break;
         prev = cp;
         cp = next;
