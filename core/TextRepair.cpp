@@ -165,12 +165,58 @@ void RepairRecord(TMp3& record, bool id3v1, bool id3v2) {
     for (const TFieldChange& change : proposal.Changes) SetChange(record, change);
 }
 
-std::optional<std::string> RepairedFileName(std::string_view name) {
+namespace {
+
+// The reading of a name that is not UTF-8, when it decodes every byte into
+// plausible text that is still one name.
+std::string_view StemOf(std::string_view name) {
+    return name.substr(0, name.size() - util::ExtractFileExt(name).size());
+}
+
+std::optional<tags::TDetectedText> NameReading(std::string_view name) {
     if (tags::IsValidUtf8(name)) return std::nullopt;
-    const tags::TDetectedText detected = tags::DetectLegacy(name, {tags::CurrentLegacyEncoding().CodePage, true});
+    tags::TDetectedText detected = tags::DetectLegacy(name, {tags::CurrentLegacyEncoding().CodePage, true});
     if (!detected.Complete || !tags::IsPlausible(detected.Text) || detected.Text.find('/') != std::string::npos)
         return std::nullopt;
-    return detected.Text;
+    return detected;
+}
+
+}  // namespace
+
+std::optional<std::string> RepairedFileName(std::string_view name) {
+    std::optional<tags::TDetectedText> reading = NameReading(name);
+    if (!reading) return std::nullopt;
+    return std::move(reading->Text);
+}
+
+std::optional<TLegacyPath> ReadLegacyPath(std::string_view path) {
+    if (tags::IsValidUtf8(path)) return std::nullopt;
+    TLegacyPath read;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, slash - start);
+        const bool last = slash == path.size();
+        if (tags::IsValidUtf8(part)) {
+            read.Shown += part;
+        } else if (std::optional<tags::TDetectedText> reading = NameReading(last ? StemOf(part) : part)) {
+            // The file name is read as the repair reads it: without its extension.
+            read.Shown += reading->Text;
+            if (last) {
+                read.Shown += part.substr(StemOf(part).size());
+                read.NameSource = reading->Source;
+            }
+        } else {
+            read.Shown += tags::Decode(tags::CurrentLegacyEncoding().CodePage, part);
+        }
+        if (last) {
+            read.NameNotUtf8 = !tags::IsValidUtf8(part);
+            break;
+        }
+        read.Shown += '/';
+        start = slash + 1;
+    }
+    return read;
 }
 
 TRenamePlan PlanNameRepair(const TTrackList& list) {
@@ -181,9 +227,8 @@ TRenamePlan PlanNameRepair(const TTrackList& list) {
         const std::string& path = list.Path(row);
         TRenameInput input{row, path, {}, {}, {}};
         if (struct stat st{}; ::stat(path.c_str(), &st) == 0) input.Stamp = tags::StampOf(st);
-        std::string name = util::ExtractFileName(path);
-        const std::string extension = util::ExtractFileExt(name);
-        name.resize(name.size() - extension.size());
+        const std::string fileName = util::ExtractFileName(path);
+        const std::string_view name = StemOf(fileName);
         if (tags::IsValidUtf8(name)) continue;  // right already
         if (const std::optional<std::string> repaired = RepairedFileName(name))
             input.Name = *repaired;

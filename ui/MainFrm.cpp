@@ -1149,6 +1149,10 @@ void TMainForm::btnRenameClick() {
     if (plan.Steps.empty() || CloseConfirmed_) return;
     TRenamePlanDialog dialog(plan, this);
     if (dialog.exec() != QDialog::Accepted) return;
+    RunConfirmedRenamePlan(plan);
+}
+
+void TMainForm::RunConfirmedRenamePlan(const core::TRenamePlan& plan) {
     // Through the panel, so that a long run can be stopped too.
     RunLong(
         [this, &plan](const core::TProgressFn& progress) {

@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "core/TextRepair.h"
 #include "core/TrackList.h"
 #include "core/TrackListListener.h"
 
@@ -27,6 +28,10 @@ public:
     // true for a cell that shows the ID3v2 value because the ID3v1 value is
     // empty; such a cell also has the tooltip "ID3v2".
     static constexpr int kFromID3v2Role = Qt::UserRole + 1;
+    // A path whose bytes are not UTF-8, for `role`: shown by its reading,
+    // with a mark and a tooltip that says how it reads (the rename plan
+    // shows such an old name alike).
+    static QVariant LegacyPathData(const core::TLegacyPath& legacy, int role);
 
     // Listens to `list` until destroyed; the list must outlive the model.
     explicit TMp3ListModel(core::TTrackList& list, QObject* parent = nullptr);

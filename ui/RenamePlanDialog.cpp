@@ -9,8 +9,11 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <optional>
 
 #include "core/Messages.h"
+#include "core/TextRepair.h"
+#include "ui/Mp3ListModel.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
 
@@ -58,13 +61,19 @@ TRenamePlanDialog::TRenamePlanDialog(const core::TRenamePlan& plan, QWidget* par
     const QBrush numbered(QColor(0xA0, 0x60, 0x00));
     for (int row = 0; row < static_cast<int>(plan.Steps.size()); ++row) {
         const core::TRenameStep& step = plan.Steps[static_cast<std::size_t>(row)];
-        const QString oldName = Q(util::ExtractFileName(step.OldPath));
+        const std::optional<core::TLegacyPath> legacy = core::ReadLegacyPath(step.OldPath);
+        const QString oldName = Q(util::ExtractFileName(legacy ? legacy->Shown : step.OldPath));
         const QString newName =
             step.Status == core::TRenameStatus::Rename || step.Status == core::TRenameStatus::Numbered
                 ? Q(util::ExtractFileName(step.NewPath))
                 : QString();
         auto* oldItem = new QTableWidgetItem(oldName);
         oldItem->setToolTip(Q(step.OldPath));
+        if (legacy) {
+            // Marked as the list marks it: its bytes would show as boxes.
+            oldItem->setIcon(TMp3ListModel::LegacyPathData(*legacy, Qt::DecorationRole).value<QIcon>());
+            oldItem->setToolTip(TMp3ListModel::LegacyPathData(*legacy, Qt::ToolTipRole).toString());
+        }
         auto* newItem = new QTableWidgetItem(newName);
         auto* statusItem = new QTableWidgetItem(StatusText(step));
         statusItem->setToolTip(statusItem->text());

@@ -250,5 +250,36 @@ TEST_F(TextRepairWriteTest, TheBatchTickRepairsWhatNoTickedFieldSets) {
     EXPECT_EQ(tags::TMp3(Path).Title(), "夜曲");
 }
 
+struct TPathCase {
+    const char* Name;
+    Bytes Path;
+    std::optional<std::string> Shown;  // nullopt: a UTF-8 path, shown as it is
+    bool NameNotUtf8 = false;
+    std::optional<tags::TCodePage> NameSource;
+};
+
+class LegacyPathTest : public ::testing::TestWithParam<TPathCase> {};
+
+TEST_P(LegacyPathTest, ShowsEachPartThatIsNotUtf8ByItsReading) {
+    const TPathCase& c = GetParam();
+    const std::optional<TLegacyPath> read = ReadLegacyPath(c.Path);
+    ASSERT_EQ(read.has_value(), c.Shown.has_value());
+    if (!read) return;
+    EXPECT_EQ(read->Shown, *c.Shown);
+    EXPECT_EQ(read->NameNotUtf8, c.NameNotUtf8);
+    EXPECT_EQ(read->NameSource, c.NameSource);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LegacyPathTest,
+    ::testing::Values(
+        TPathCase{"Utf8", "/music/七里香.mp3", std::nullopt, false, std::nullopt},
+        TPathCase{"GbkName", "/music/" + kGbk + ".mp3", "/music/周杰伦.mp3", true, tags::TCodePage::Cp936},
+        TPathCase{"Big5Name", "/m/" + kBig5 + ".mp3", "/m/夜曲.mp3", true, tags::TCodePage::Cp950},
+        TPathCase{"GbkFolderOnly", "/" + kGbk + "/a.mp3", "/周杰伦/a.mp3", false, std::nullopt},
+        // No reading: the setting's decoding, marked but with no source.
+        TPathCase{"Unreadable", "/m/" + kBroken + ".mp3", "/m/\xEF\xBF\xBD\xEF\xBF\xBD.mp3", true, std::nullopt}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
 }  // namespace
 }  // namespace varnel::core
