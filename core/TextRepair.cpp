@@ -1,6 +1,7 @@
 #include "core/TextRepair.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,52 @@ std::optional<std::string_view> LegacyFrameBytes(const tags::TTagValue& value, t
     return tags::SplitTerminated(data, tags::TTextEncoding::Latin1).Value;
 }
 
+// How much more plausible `candidate` must be to replace `current`: text
+// that reads wrong takes any better reading; text that reads right only one
+// clearly better (the more so between two CJK readings), or better at all in
+// a code page the user names.
+int Margin(std::string_view current, std::string_view candidate, tags::TLegacyEncoding setting) {
+    const auto cjk = [](tags::TScript script) {
+        return script == tags::TScript::Han || script == tags::TScript::Kana || script == tags::TScript::Hangul;
+    };
+    const tags::TScript to = tags::MainScript(candidate);
+    const bool amongCjk = cjk(tags::MainScript(current)) && cjk(to);
+    return !tags::IsPlausible(current) || !setting.Automatic ? 1
+           : !amongCjk                                       ? tags::kClearMargin
+           : to == tags::TScript::Hangul                     ? tags::kClearMarginToHangul
+                                                             : tags::kClearMarginAmongCjk;
+}
+
+// The score of `current`, the text that `bytes` show now: by the bytes'
+// evidence when it is still their reading.
+int ShownScore(std::string_view current, std::string_view bytes) {
+    const tags::TDetectedText shown = tags::DetectLegacy(bytes, tags::CurrentLegacyEncoding());
+    return shown.Text == current ? tags::ReadingScore(current, shown.Source) : tags::Plausibility(current);
+}
+
+// A tag's legacy values were written by one program in one code page: the
+// code page that their text as a whole reads in, when that is clearly more
+// plausible than what they show together (by RepairOf's margins) and differs
+// from it. Each value then takes that code page's reading, when no less
+// plausible than its own text. nullopt for fewer than two such values, or
+// under a code page the user names.
+std::optional<tags::TCodePage> TagCodePage(const std::vector<std::pair<std::string, std::string>>& values,
+                                           tags::TLegacyEncoding setting) {
+    if (!setting.Automatic || values.size() < 2) return std::nullopt;
+    std::string current;
+    std::string bytes;
+    for (const auto& [text, raw] : values) {
+        current += (current.empty() ? "" : " ") + text;
+        bytes += (bytes.empty() ? "" : " ") + raw;
+    }
+    const tags::TDetectedText detected = tags::DetectLegacy(bytes, setting);
+    if (!detected.Complete || detected.Source == tags::TCodePage::Utf8 || detected.Text == current) return std::nullopt;
+    if (tags::ReadingScore(detected.Text, detected.Source) <
+        ShownScore(current, bytes) + Margin(current, detected.Text, setting))
+        return std::nullopt;
+    return detected.Source;
+}
+
 struct TRepair {
     std::string Text;
     std::string From;
@@ -56,28 +103,25 @@ struct TRepair {
 // stored, when no source decodes it whole, or when its text reads right and
 // no reading is clearly more plausible (a right field is never made wrong,
 // and wrong text is never saved as Unicode, which would lose its bytes).
+// `tagCodePage`: the code page of the field's tag as a whole (TagCodePage).
 std::optional<TRepair> RepairOf(std::string_view current, std::optional<std::string_view> legacyBytes,
-                                tags::TLegacyEncoding setting, bool frame) {
+                                tags::TLegacyEncoding setting, bool frame,
+                                std::optional<tags::TCodePage> tagCodePage = std::nullopt) {
     TRepair repair{std::string(current), {}, false};
     if (legacyBytes && !tags::IsAscii(*legacyBytes)) {
-        const tags::TDetectedText detected = tags::DetectLegacy(*legacyBytes, setting);
+        tags::TDetectedText detected = tags::DetectLegacy(*legacyBytes, setting);
         // The reading shown now, by its bytes' evidence when it is still theirs.
         const tags::TDetectedText shown = tags::DetectLegacy(*legacyBytes, tags::CurrentLegacyEncoding());
         const int now = shown.Text == current ? tags::ReadingScore(current, shown.Source) : tags::Plausibility(current);
         const int then = tags::ReadingScore(detected.Text, detected.Source);
-        // Text that reads wrong takes any better reading; text that reads
-        // right only one clearly better (the more so between two CJK
-        // readings), or better at all in a code page the user names.
-        const auto cjk = [](tags::TScript script) {
-            return script == tags::TScript::Han || script == tags::TScript::Kana || script == tags::TScript::Hangul;
-        };
-        const tags::TScript to = tags::MainScript(detected.Text);
-        const bool amongCjk = cjk(tags::MainScript(current)) && cjk(to);
-        const int margin = !tags::IsPlausible(current) || !setting.Automatic ? 1
-                           : !amongCjk                                       ? tags::kClearMargin
-                           : to == tags::TScript::Hangul                     ? tags::kClearMarginToHangul
-                                                                             : tags::kClearMarginAmongCjk;
-        const bool better = detected.Complete && detected.Text != current && then >= now + margin;
+        bool better =
+            detected.Complete && detected.Text != current && then >= now + Margin(current, detected.Text, setting);
+        if (!better && tagCodePage && !tags::IsValidUtf8(*legacyBytes)) {
+            tags::TDetectedText inTag{{}, *tagCodePage, false};
+            inTag.Text = tags::Decode(*tagCodePage, *legacyBytes, &inTag.Complete);
+            better = inTag.Complete && inTag.Text != current && tags::ReadingScore(inTag.Text, *tagCodePage) >= now;
+            if (better) detected = std::move(inTag);
+        }
         if (better) {
             repair.Text = detected.Text;
             repair.From = std::string(tags::CodePageName(detected.Source));
@@ -128,13 +172,33 @@ TChangeRule TextRepairRule(const TRepairSettings& settings) {
         // ID3v1 repairs that the tag's code page cannot hold, for the empty
         // ID3v2 field of the same value (ChangeableFields has ID3v1's first).
         std::vector<std::pair<tags::TId3v2Field, TRepair>> unheld;
+        // Each tag's values that hold legacy bytes no UTF-8 reads, by tag,
+        // for the code page of the tag as a whole.
+        const auto bytesOf = [&record](const TFieldRef& field) -> std::optional<std::string_view> {
+            if (field.Tag == TChangeTag::ID3v1) {
+                if (!record.HasID3v1()) return std::nullopt;
+                return tags::Id3v1FieldBytes(record.ID3v1Data(), field.V1);
+            }
+            const tags::TTagValue& value = record.Value(field.V2);
+            // A value edited since the load has no bytes of its own yet.
+            if (value.Changed()) return std::nullopt;
+            return LegacyFrameBytes(value, tags::FrameInfo(field.V2).Kind);
+        };
+        std::array<std::vector<std::pair<std::string, std::string>>, 2> legacy;
+        for (const TFieldRef& field : ChangeableFields()) {
+            const std::optional<std::string_view> bytes = fields.Has(field) ? bytesOf(field) : std::nullopt;
+            if (bytes && !tags::IsAscii(*bytes) && !tags::IsValidUtf8(*bytes))
+                legacy[field.Tag == TChangeTag::ID3v1 ? 0 : 1].emplace_back(field.TextOf(record), *bytes);
+        }
+        const std::array<std::optional<tags::TCodePage>, 2> tagCodePage = {TagCodePage(legacy[0], setting),
+                                                                           TagCodePage(legacy[1], setting)};
         for (const TFieldRef& field : ChangeableFields()) {
             if (!fields.Has(field)) continue;
             const std::string& current = field.TextOf(record);
             std::optional<TRepair> repair;
             if (field.Tag == TChangeTag::ID3v1) {
                 if (!record.HasID3v1()) continue;
-                repair = RepairOf(current, tags::Id3v1FieldBytes(record.ID3v1Data(), field.V1), setting, false);
+                repair = RepairOf(current, bytesOf(field), setting, false, tagCodePage[0]);
                 if (repair && !Id3v1Holds(record, field.V1, repair->Text))
                     unheld.emplace_back(Id3v2FieldOf(field.V1), *repair);
             } else if (const auto it = std::find_if(unheld.begin(), unheld.end(),
@@ -142,12 +206,7 @@ TChangeRule TextRepairRule(const TRepairSettings& settings) {
                        it != unheld.end() && current.empty()) {
                 repair = it->second;
             } else {
-                const tags::TTagValue& value = record.Value(field.V2);
-                // A value edited since the load has no bytes of its own yet.
-                const bool asRead = !value.Changed();
-                repair =
-                    RepairOf(current, asRead ? LegacyFrameBytes(value, tags::FrameInfo(field.V2).Kind) : std::nullopt,
-                             setting, true);
+                repair = RepairOf(current, bytesOf(field), setting, true, tagCodePage[1]);
             }
             if (repair)
                 Propose(proposal, record, field, std::move(repair->Text), std::move(repair->From), repair->WriteAnew);

@@ -309,6 +309,8 @@ std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferre
 // What a pair of characters that stand together in a word adds.
 constexpr int kHanWordPair = 3;
 constexpr int kHangulWordPair = 8;
+// And what two common Hanzi side by side that make no word take away.
+constexpr int kHanStrangerPair = 2;
 
 int Plausibility(std::string_view text) {
     int score = 0;
@@ -324,7 +326,10 @@ int Plausibility(std::string_view text) {
         const char32_t next = pos < text.size() ? NextUtf8(text, pos) : 0;
         if (cp >= 0x80) score += CharacterScore(prev, cp, next);
         if (IsHan(cp)) ++forms[static_cast<std::size_t>(kHanForms[cp - 0x4E00] - '0')];
-        if (IsWordPair(cp, next)) score += IsHangul(cp) ? kHangulWordPair : kHanWordPair;
+        if (IsWordPair(cp, next))
+            score += IsHangul(cp) ? kHangulWordPair : kHanWordPair;
+        else if (IsFrequentHan(cp) && IsFrequentHan(next))
+            score -= kHanStrangerPair;
         if (next == 0) break;
         prev = cp;
         cp = next;

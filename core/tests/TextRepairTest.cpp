@@ -88,6 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                     testing::TV1{"\xC0\xCF\xC0\xC7", "\xCC\xC6\xB3\xAF", "\xCC\xB7\xD3\xBD\xF7\xEB"},
                     std::nullopt,
                     {}},
+        // 8집 alone reads about as well as GBK's 8笼; the tag as a whole is
+        // Korean, and so is each of its values.
+        TRepairCase{"Cp949TagReadAsAWhole",
+                    testing::Frame23("TPE1", Legacy("\xC1\xB6\xBF\xEB\xC7\xCA")) +
+                        testing::Frame23("TALB", Legacy("\x38\xC1\xFD")),
+                    std::nullopt,
+                    std::nullopt,
+                    {{"Artist2", "조용필", "cp949", true}, {"Album2", "8집", "cp949", true}}},
         TRepairCase{"Big5Id3v1Detected", "", testing::TV1{kBig5}, std::nullopt, {{"Title", "夜曲", "big5"}}},
         TRepairCase{"Big5Id3v1NamedByFrom",
                     "",

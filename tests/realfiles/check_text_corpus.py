@@ -110,8 +110,8 @@ SETTING = {"gbk": "gbk", "big5": "big5", "cp932": "shift_jis", "cp949": "cp949",
 FRAME = b"\xff\xfb\x90\x64" + bytes(417 - 4)
 # All fields together after fix-text, in percent: right where they are, and
 # right where they are or, when the ID3v1 tag cannot hold them, in ID3v2.
-OVERALL_BAR = 95.5
-OVERALL_HELD_BAR = 98.5
+OVERALL_BAR = 96
+OVERALL_HELD_BAR = 99.5
 # The code page the corpus is read under: the default setting.
 SHOWN_CODEC = "gbk"
 V2_IDS = ("TIT2", "TPE1", "TALB")
