@@ -28,6 +28,8 @@ public:
     // true for a cell that shows the ID3v2 value because the ID3v1 value is
     // empty; such a cell also has the tooltip "ID3v2".
     static constexpr int kFromID3v2Role = Qt::UserRole + 1;
+    // The cell is drawn dimmed (core::TTrackList::FromEmptyID3v1Field).
+    static constexpr int kDimmedRole = Qt::UserRole + 2;
     // A path whose bytes are not UTF-8, for `role`: shown by its reading,
     // with a mark and a tooltip that says how it reads (the rename plan
     // shows such an old name alike).
