@@ -284,11 +284,7 @@ std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) 
     return out;
 }
 
-// The code pages a field's bytes may be in, beside UTF-8.
-constexpr std::array<TCodePage, 5> kCandidates = {TCodePage::Cp936, TCodePage::Cp950, TCodePage::Cp932,
-                                                  TCodePage::Cp949, TCodePage::Cp1252};
-
-// The best reading of non-ASCII `bytes` among UTF-8 and kCandidates, the
+// The best reading of non-ASCII `bytes` among UTF-8 and the detected code pages, the
 // `preferred` code page ahead on a near tie; nullopt when none reads them whole.
 std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferred) {
     std::optional<TCandidate> best;
@@ -299,8 +295,9 @@ std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferre
     };
     if (IsUtf8NotAscii(bytes)) consider(Try(TCodePage::Utf8, bytes));
     consider(Try(preferred, bytes));
-    for (const TCodePage candidate : kCandidates)
-        if (candidate != preferred) consider(Try(candidate, bytes));
+    // The code pages a field's bytes may be in, beside UTF-8.
+    for (const TLegacyChoice& choice : LegacyChoices())
+        if (choice.Detected && choice.Setting.CodePage != preferred) consider(Try(choice.Setting.CodePage, bytes));
     return best;
 }
 
