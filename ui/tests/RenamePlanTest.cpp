@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -43,9 +44,9 @@ private:
     QString Cell(int row) { return Model()->index(row, 4).data().toString(); }
     QString InFolder(const char* name) const { return QDir(Folder_->path()).filePath(QString::fromUtf8(name)); }
 
-    // Opens the plan with mask "%2" over every row and hands the dialog's
-    // table (as old name, new name, status) to `look`.
-    QList<QStringList> ShowPlan(bool accept, const QString& shot = {}) {
+    // Opens the plan (by `open`; by default the rename with mask "%2" over
+    // every row) and gives the dialog's table as old name, new name, status.
+    QList<QStringList> ShowPlan(bool accept, const QString& shot = {}, const std::function<void()>& open = {}) {
         QList<QStringList> rows;
         const TDialogAnswerer answer("RenamePlanDialog", accept, [&](QDialog& dialog) {
             auto* table = test::Child<QTableWidget>(dialog, "tblRenamePlan");
@@ -54,7 +55,10 @@ private:
                                     table->item(row, 2)->text()};
             if (!shot.isEmpty()) SaveShot(dialog, shot);
         });
-        Child<QPushButton>("btnRename")->click();
+        if (open)
+            open();
+        else
+            Child<QPushButton>("btnRename")->click();
         if (answer.Seen() != 1) qWarning("the plan dialog was not shown");
         return rows;
     }
@@ -203,16 +207,8 @@ private slots:
         SaveShot(*Form_, QStringLiteral("legacy-file-name-in-list"));
 
         Child<QAction>("CheckAllAction")->trigger();
-        QList<QStringList> rows;
-        const TDialogAnswerer answer("RenamePlanDialog", true, [&](QDialog& dialog) {
-            auto* table = test::Child<QTableWidget>(dialog, "tblRenamePlan");
-            for (int row = 0; row < table->rowCount(); ++row)
-                rows << QStringList{table->item(row, 0)->text(), table->item(row, 1)->text(),
-                                    table->item(row, 2)->text()};
-            SaveShot(dialog, QStringLiteral("fix-text-name-plan"));
-        });
-        Child<QAction>("FixTextAction")->trigger();
-        QCOMPARE(answer.Seen(), 1);
+        const QList<QStringList> rows = ShowPlan(true, QStringLiteral("fix-text-name-plan"),
+                                                 [this] { Child<QAction>("FixTextAction")->trigger(); });
         // The old name as the list shows it, marked; the new one is its UTF-8 spelling.
         QCOMPARE(rows, (QList<QStringList>{
                            {QStringLiteral("周杰伦.mp3"), QStringLiteral("周杰伦.mp3"), QStringLiteral("重命名")}}));
