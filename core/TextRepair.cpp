@@ -46,6 +46,10 @@ std::optional<std::string_view> LegacyFrameBytes(const tags::TTagValue& value, t
     return tags::SplitTerminated(data, tags::TTextEncoding::Latin1).Value;
 }
 
+// Bytes that are UTF-8 and read as plausible text that way: no code page's
+// (a few code page bytes form valid but senseless UTF-8, as Big5's 蘇芮 does).
+bool ReadsAsUtf8(std::string_view bytes) { return tags::IsValidUtf8(bytes) && tags::IsPlausible(bytes); }
+
 // How much more plausible `candidate` must be to replace `current`: text
 // that reads wrong takes any better reading; text that reads right only one
 // clearly better (the more so between two CJK readings), or better at all in
@@ -72,8 +76,8 @@ int ShownScore(std::string_view current, std::string_view bytes) {
 // A tag's legacy values were written by one program in one code page: the
 // code page that their text as a whole reads in, when that is clearly more
 // plausible than what they show together (by RepairOf's margins) and differs
-// from it. Each value then takes that code page's reading, when no less
-// plausible than its own text. nullopt for fewer than two such values, or
+// from it. Each value then takes that code page's reading, when that is
+// plausible and its own text is not clearly more so. nullopt for fewer than two such values, or
 // under a code page the user names.
 std::optional<tags::TCodePage> TagCodePage(const std::vector<std::pair<std::string, std::string>>& values,
                                            tags::TLegacyEncoding setting) {
@@ -116,10 +120,13 @@ std::optional<TRepair> RepairOf(std::string_view current, std::optional<std::str
         const int then = tags::ReadingScore(detected.Text, detected.Source);
         bool better =
             detected.Complete && detected.Text != current && then >= now + Margin(current, detected.Text, setting);
-        if (!better && tagCodePage && !tags::IsValidUtf8(*legacyBytes)) {
+        if (!better && tagCodePage && !ReadsAsUtf8(*legacyBytes)) {
             tags::TDetectedText inTag{{}, *tagCodePage, false};
             inTag.Text = tags::Decode(*tagCodePage, *legacyBytes, &inTag.Complete);
-            better = inTag.Complete && inTag.Text != current && tags::ReadingScore(inTag.Text, *tagCodePage) >= now;
+            // The tag's evidence outweighs a field's own unless its text is
+            // clearly the likelier one.
+            const int score = tags::ReadingScore(inTag.Text, *tagCodePage);
+            better = inTag.Complete && inTag.Text != current && score > 0 && score + tags::kClearMargin > now;
             if (better) detected = std::move(inTag);
         }
         if (better) {
@@ -172,7 +179,7 @@ TChangeRule TextRepairRule(const TRepairSettings& settings) {
         // ID3v1 repairs that the tag's code page cannot hold, for the empty
         // ID3v2 field of the same value (ChangeableFields has ID3v1's first).
         std::vector<std::pair<tags::TId3v2Field, TRepair>> unheld;
-        // Each tag's values that hold legacy bytes no UTF-8 reads, by tag,
+        // Each tag's values that hold legacy bytes that do not read as UTF-8, by tag,
         // for the code page of the tag as a whole.
         const auto bytesOf = [&record](const TFieldRef& field) -> std::optional<std::string_view> {
             if (field.Tag == TChangeTag::ID3v1) {
@@ -187,7 +194,7 @@ TChangeRule TextRepairRule(const TRepairSettings& settings) {
         std::array<std::vector<std::pair<std::string, std::string>>, 2> legacy;
         for (const TFieldRef& field : ChangeableFields()) {
             const std::optional<std::string_view> bytes = fields.Has(field) ? bytesOf(field) : std::nullopt;
-            if (bytes && !tags::IsAscii(*bytes) && !tags::IsValidUtf8(*bytes))
+            if (bytes && !tags::IsAscii(*bytes) && !ReadsAsUtf8(*bytes))
                 legacy[field.Tag == TChangeTag::ID3v1 ? 0 : 1].emplace_back(field.TextOf(record), *bytes);
         }
         const std::array<std::optional<tags::TCodePage>, 2> tagCodePage = {TagCodePage(legacy[0], setting),

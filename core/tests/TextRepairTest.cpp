@@ -96,6 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt,
                     std::nullopt,
                     {{"Artist2", "조용필", "cp949", true}, {"Album2", "8집", "cp949", true}}},
+        // 蘇芮's Big5 bytes are valid UTF-8 (Ĭͺ) and read as GBK's 默秃,
+        // likelier alone: the rest of the tag is Big5, and so is it.
+        TRepairCase{"Big5NameOfTheTagsCodePage",
+                    "",
+                    testing::TV1{"\xB0\x73\xA4\x7A\xAD\xD5\xBD\xE6\xB5\x4C", "\xC4\xAC\xCD\xBA"},
+                    std::nullopt,
+                    {{"Title", "酒干倘賣無", "big5"}, {"Artist", "蘇芮", "big5"}}},
         TRepairCase{"Big5Id3v1Detected", "", testing::TV1{kBig5}, std::nullopt, {{"Title", "夜曲", "big5"}}},
         TRepairCase{"Big5Id3v1NamedByFrom",
                     "",
