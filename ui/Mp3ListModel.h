@@ -52,7 +52,6 @@ public:
     // The row whose file the single-file page holds unsaved edits of: its
     // title cell shows a pencil (nullopt for none).
     void SetEditedRow(std::optional<std::size_t> row);
-    std::optional<std::size_t> EditedRow() const { return EditedRow_; }
     // The list row of a model row, none for -1 or past the end.
     std::optional<std::size_t> ListRow(int row) const;
     // The model row of a list row, -1 for none or one the filter hides.
