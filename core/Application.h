@@ -17,9 +17,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/BatchEditor.h"
 #include "core/FieldChange.h"
+#include "core/Id3v1Stored.h"
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
@@ -129,6 +131,11 @@ public:
     TReport SetLegacyEncoding(std::string_view name);
     // How the focused row's ID3v1 block takes text (the default shape without a row).
     TId3v1Shape FocusedId3v1Shape();
+    // The focused row's block as the room marks read it (none without a row).
+    TId3v1Held FocusedId3v1Held();
+    // The changed ID3v1 values of `state` that the focused row's block cannot
+    // hold as typed (core/Id3v1Stored.h); none without a row or an ID3v1 box ticked.
+    std::vector<TId3v1Loss> FocusedId3v1Losses(const TTagEditorState& state);
 
     // --- the rename in two halves, and its undo (RenamePlan, RenameJournal) ---
     TRenamePlan PlanRename(const TRenameSettingsFn& settings, const TProgressFn& progress);

@@ -76,8 +76,13 @@ bool TTrackList::FromID3v2(std::size_t row, int column) const {
     return column >= 0 && column < kColumnCount && (Rows_.at(row)->FromID3v2 & Bit(column)) != 0;
 }
 
+bool TTrackList::FromEmptyID3v1Field(std::size_t row, int column) const {
+    return FromID3v2(row, column) && Rows_.at(row)->HasID3v1;
+}
+
 void TTrackList::ShowRecordValues(TRow& row, const TMp3& record) {
     row.FromID3v2 = 0;
+    row.HasID3v1 = record.HasID3v1();
     for (std::size_t i = 0; i < kValueColumns.size(); ++i) {
         const TShownValue shown = ShownValue(record, static_cast<TId3v1Field>(i));
         row.Cell(kValueColumns[i]) = shown.Text;
@@ -249,7 +254,13 @@ void TTrackList::CheckAll() {
 }
 
 void TTrackList::CheckCancel() {
-    ChangeAllChecks([](int) { return 0; });
+    // Every row, the hidden ones too: after "none" no command may act on a
+    // row the user cannot see.
+    if (Rows_.empty()) return;
+    for (const std::unique_ptr<TRow>& row : Rows_) row->Check = 0;
+    CheckedCount_ = 0;
+    ShownChecked_ = 0;
+    if (Listener_) Listener_->ChecksChanged(0, Rows_.size() - 1);
 }
 
 void TTrackList::CheckInvert() {

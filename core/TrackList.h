@@ -6,9 +6,9 @@
 // cache. Every command walks the rows in this order.
 //
 // A filter (ListFilter.h) shows a part of the rows: the shown rows are
-// numbered 0..ShownCount()-1 in list order. The check commands (all, invert,
-// none) act on the shown rows only; the long commands walk all checked rows,
-// hidden ones included.
+// numbered 0..ShownCount()-1 in list order. Check all and invert act on the
+// shown rows only, check none on every row; the long commands walk all
+// checked rows, hidden ones included (the window asks about those first).
 
 #include <array>
 #include <cstddef>
@@ -110,6 +110,9 @@ public:
     // True when the cell of one of the six shared values shows the ID3v2
     // value because the ID3v1 value was empty (core::ShownValue).
     bool FromID3v2(std::size_t row, int column) const;
+    // FromID3v2, and the file has an ID3v1 tag whose field is empty (not
+    // only no ID3v1 tag at all): the list shows such a cell dimmed.
+    bool FromEmptyID3v1Field(std::size_t row, int column) const;
     const std::string& Path(std::size_t row) const { return CellText(row, colPath); }
 
     // Changing colPath moves the row's key; colSelected is not a text cell.
@@ -205,6 +208,7 @@ private:
         std::uint16_t FromID3v2 = 0;  // one bit per column
         std::int8_t KeyColumn = -1;   // the column Key belongs to; -1 for none
         std::uint8_t Check = 0;
+        bool HasID3v1 = false;
         bool Pictures = false;
         bool HaystackStale = true;  // Haystack no longer holds the row's values
         // The text cells colTitle ... colComment (colSelected holds none).

@@ -68,6 +68,7 @@ QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(List_.CellText(row, column));
         case kFromID3v2Role: return List_.FromID3v2(row, column);
+        case kDimmedRole: return List_.FromEmptyID3v1Field(row, column);
         case Qt::DecorationRole:
             if (column == core::colTitle && EditedRow_ == row) {
                 static const QIcon edited(QStringLiteral(":/icons/edited.svg"));
@@ -182,7 +183,7 @@ void TMp3ListModel::CellsChanged(std::size_t first, std::size_t last, int firstC
     const auto [begin, end] = List_.ShownSpan(first, last);
     if (begin >= end) return;
     emit dataChanged(index(ToInt(begin), firstColumn), index(ToInt(end - 1), lastColumn),
-                     {Qt::DisplayRole, kFromID3v2Role, Qt::ToolTipRole});
+                     {Qt::DisplayRole, kFromID3v2Role, kDimmedRole, Qt::ToolTipRole});
 }
 
 void TMp3ListModel::ChecksChanged(std::size_t first, std::size_t last) {

@@ -30,8 +30,9 @@ using varnel::ui::test::WriteMp3;
 class ListSortFilterTest : public QObject {
     Q_OBJECT
 
-    // The rename shows its plan first; it is accepted as shown.
+    // The rename and the batch show their plans first; they are accepted as shown.
     const varnel::ui::test::TDialogAnswerer RenamePlans_{"RenamePlanDialog"};
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
     QTemporaryDir Folder_;
@@ -101,6 +102,7 @@ private slots:
         // The export walks the sorted order.
         const QString playlist = QDir(Folder_.path()).filePath(QStringLiteral("sorted.m3u"));
         form.ExportList(playlist);
+        QCOMPARE(Outcome(form), QStringLiteral("已将 5 个文件导出到《sorted.m3u》"));
         QFile file(playlist);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
@@ -195,10 +197,14 @@ private slots:
         const QRect cell = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
         QCOMPARE(form.CheckedCount(), 2);
-        QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 2 个（其中 1 个已勾选的文件被筛选隐藏）"));
+        QCOMPARE(Counts(form),
+                 QStringLiteral("共 5 个文件，已勾选 2 个（其中 1 个已勾选的文件被筛选隐藏），显示 1 / 5"));
         list->setCurrentIndex(list->model()->index(0, 1));
         QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("周杰伦"));
+        // None clears the hidden row's check too; the shown one is checked again.
         Child<QAction>(form, "CheckCancelAction")->trigger();
+        QCOMPARE(form.CheckedCount(), 0);
+        Child<QAction>(form, "CheckInvertAction")->trigger();
         QCOMPARE(form.CheckedCount(), 1);
 
         // Esc empties the field: every row again.
@@ -207,7 +213,41 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 5);
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 1 个"));
         QCOMPARE(list->currentIndex().row(), 0);
-        QCOMPARE(list->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    }
+
+    // The editors never show a file the filter hides.
+    void theEditorsFollowTheFocusToAShownRow() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        auto* field = Child<QLineEdit>(form, "edtFilter");
+        auto* artist = Child<QLineEdit>(form, "edtArtist");
+        list->setCurrentIndex(list->model()->index(0, 1));
+        QCOMPARE(artist->text(), QStringLiteral("周杰伦"));
+        // Every word must match; the bar tells what the filter shows.
+        field->setText(QStringLiteral("zhoujielun 晴天"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList{"周杰伦"});
+        QVERIFY(Counts(form).endsWith(QStringLiteral("，显示 1 / 5")));
+        field->setText(QStringLiteral("zhoujielun 吻别"));
+        QCOMPARE(list->model()->rowCount(), 0);
+        field->clear();
+        list->setCurrentIndex(list->model()->index(0, 1));
+        field->setText(QStringLiteral("zxy"));
+        QCOMPARE(artist->text(), QStringLiteral("张学友"));
+        QCOMPARE(list->currentIndex().row(), 0);
+        field->setText(QStringLiteral("nothing matches this"));
+        QCOMPARE(artist->text(), QString());
+        QVERIFY(!list->currentIndex().isValid());
+        // Unsaved edits keep their row while the filter hides it.
+        field->clear();
+        list->setCurrentIndex(list->model()->index(1, 1));
+        Child<QLineEdit>(form, "edtTitle")->setText(QStringLiteral("Typed"));
+        field->setText(QStringLiteral("zxy"));
+        QCOMPARE(artist->text(), QStringLiteral("Beyond"));
+        QCOMPARE(Child<QLineEdit>(form, "edtTitle")->text(), QStringLiteral("Typed"));
     }
 
     void theStatusBarTellsTheLastOutcome() {
