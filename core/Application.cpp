@@ -1,5 +1,9 @@
 #include "core/Application.h"
 
+#include <unordered_set>
+
+#include "core/HistoryRecording.h"
+#include "core/HistoryWords.h"
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
 #include "core/Messages.h"
@@ -76,14 +80,33 @@ TReport TApplication::Clear() { return ClearList(List_); }
 TFocusView TApplication::ShowFocused() { return EditorPage_.Show(List_, Cache_); }
 
 TTagEditorPage::TUpdated TApplication::Update(const TTagEditorState& state) {
-    return EditorPage_.Update(List_, Cache_, state);
+    const std::optional<std::size_t> row = List_.FocusedRow();
+    THistoryCommandScope history(HistoryIfEnabled(), WordsOf(UpdateWords(row ? List_.Path(*row) : std::string())));
+    TTagEditorPage::TUpdated updated = EditorPage_.Update(List_, Cache_, state);
+    history.Finish(updated.Report);
+    return updated;
 }
 
 TReport TApplication::Batch(const TBatchSettingsFn& settings, const TProgressFn& progress) {
     tags::TPosixRewriteIo io;
     tags::TCommitQueue commits(io);
     const TStopScope scope(Stop_, !Busy());
-    return BatchChecked(List_, Cache_, settings, progress, &commits, &Stop_);
+    // The history's words come from the settings the first file is given,
+    // read once for both.
+    std::optional<TBatchSettings> peeked;
+    THistoryCommandScope history(HistoryIfEnabled(), [&] {
+        peeked = settings();
+        return WordsOf(BatchWords(*peeked, FieldNames_ ? &*FieldNames_ : nullptr));
+    });
+    const TBatchSettingsFn read = [&] {
+        if (!peeked) return settings();
+        TBatchSettings first = std::move(*peeked);
+        peeked.reset();
+        return first;
+    };
+    TReport report = BatchChecked(List_, Cache_, read, progress, &commits, &Stop_);
+    history.Finish(report);
+    return report;
 }
 
 TReport TApplication::Rename(const TRenameSettingsFn& settings, const TProgressFn& progress) {
@@ -102,8 +125,16 @@ TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& 
     TRenameJournal journal;
     TReport report = core::RunRenamePlan(List_, Cache_, plan, progress, withJournal ? &journal : nullptr, &Stop_);
     try {
-        journal.Save();
+        // The run's steps are its journal's, and the history names it beside the tag commands.
+        if (const std::string saved = journal.Save(); !saved.empty() && HistoryIfEnabled() != nullptr) {
+            THistoryRecorder recorder(History_, WordsOf({"rename", std::string(MessageEnglish(TMessage::HistoryRename)),
+                                                         std::string(MessageChinese(TMessage::HistoryRename))}));
+            recorder.AddJournal(saved);
+            recorder.Finish();
+        }
     } catch (const EJournalUnwritable& failure) {
+        report.Add(failure.FileName(), failure.Reason());
+    } catch (const EHistoryUnwritable& failure) {
         report.Add(failure.FileName(), failure.Reason());
     }
     return report;
@@ -112,7 +143,10 @@ TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& 
 TReport TApplication::TagsFromNames(const TTagFromNameSettings& settings, const TProgressFn& progress) {
     tags::TPosixRewriteIo io;
     tags::TCommitQueue commits(io);
-    return TagsFromNamesChecked(List_, Cache_, settings, progress, &commits);
+    THistoryCommandScope history(HistoryIfEnabled(), WordsOf(TagsFromNamesWords(settings)));
+    TReport report = TagsFromNamesChecked(List_, Cache_, settings, progress, &commits);
+    history.Finish(report);
+    return report;
 }
 
 TUndoResult TApplication::UndoRename(const std::optional<std::filesystem::path>& journal) {
@@ -127,10 +161,68 @@ TChangeProposal TApplication::ProposeChanges(const TChangeRule& rule, const TFie
 
 TReport TApplication::ApplyChanges(std::span<const TFieldChange> changes, TChangeScope scope,
                                    const TProgressFn& progress) {
-    if (scope == TChangeScope::Focused) return ApplyFocused(List_, Cache_, changes);
-    tags::TPosixRewriteIo io;
-    tags::TCommitQueue commits(io);
-    return ApplyChecked(List_, Cache_, changes, progress, &commits);
+    THistoryCommandScope history(HistoryIfEnabled(), WordsOf(ChangesWords(changes)));
+    TReport report;
+    if (scope == TChangeScope::Focused) {
+        report = ApplyFocused(List_, Cache_, changes);
+    } else {
+        tags::TPosixRewriteIo io;
+        tags::TCommitQueue commits(io);
+        report = ApplyChecked(List_, Cache_, changes, progress, &commits);
+    }
+    history.Finish(report);
+    return report;
+}
+
+THistoryCommand TApplication::WordsOf(THistoryCommand words) {
+    if (NextWords_) {
+        for (auto [mine, given] : {std::pair{&words.Kind, &NextWords_->Kind},
+                                   {&words.Text, &NextWords_->Text},
+                                   {&words.TextChinese, &NextWords_->TextChinese}})
+            if (!given->empty()) *mine = std::move(*given);
+        NextWords_.reset();
+    }
+    return words;
+}
+
+THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const std::optional<std::string>& id) {
+    THistoryRunResult result;
+    if (Busy()) {
+        result.Report.Info = std::string(kBusyText);
+        return result;
+    }
+    TReport problems;
+    const std::optional<THistoryEntry> chosen =
+        id ? History_.Find(*id, problems) : EntryToRun(History_, direction, problems);
+    if (chosen && !chosen->Journal.empty()) {
+        result.Id = chosen->Id;
+        if (direction == THistoryDirection::Redo) {
+            result.Report.Info = std::string(MessageEnglish(TMessage::RenameNotRedone));
+            return result;
+        }
+        TUndoResult undone = UndoRenames(List_, Cache_, chosen->Journal);
+        result.Report = std::move(undone.Report);
+        for (const TJournalLine& step : undone.Restored) result.Files.push_back(step.OldPath);
+        return result;
+    }
+    result = core::RunHistory(History_, direction, id);
+    if (result.Files.empty()) return result;
+    // A tag put back in place may keep the file's size and time: no record
+    // of the files is to be trusted.
+    Cache_.Clear();
+    const std::unordered_set<std::string> written(result.Files.begin(), result.Files.end());
+    for (std::size_t row = 0; row < List_.RowCount(); ++row) {
+        const std::string path = List_.Path(row);
+        if (!written.contains(path)) continue;
+        try {
+            const tags::TMp3& record = Cache_.GetMp3(path);
+            List_.SetID3v1Cells(row, record);
+            List_.SetID3v2Cells(row, record, !record.HasID3v2());
+        } catch (const std::exception& failure) {
+            result.Report.Add(path, failure);
+        }
+    }
+    return result;
 }
 
 TReport TApplication::SetLegacyEncoding(std::string_view name) {

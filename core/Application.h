@@ -21,6 +21,9 @@
 
 #include "core/BatchEditor.h"
 #include "core/FieldChange.h"
+#include "core/History.h"
+#include "core/HistoryUndo.h"
+#include "core/HistoryWords.h"
 #include "core/Id3v1Stored.h"
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
@@ -149,7 +152,30 @@ public:
     // Tags read from the checked files' names, saved as the batch saves.
     TReport TagsFromNames(const TTagFromNameSettings& settings, const TProgressFn& progress);
 
+    // --- the history of what the commands write (History, HistoryUndo) --------
+    // Every command above that writes tags is one entry of the history; off
+    // (the command line's --no-history), none writes to it.
+    void SetHistoryEnabled(bool enabled) { HistoryEnabled_ = enabled; }
+    THistoryStore& History() { return History_; }
+    // The words of the next command that writes tags, in place of those its
+    // settings give (core/HistoryWords.h); empty members keep theirs.
+    void NameNextCommand(THistoryCommand words) { NextWords_ = std::move(words); }
+    // The window's names of the fields, for the Chinese words of a batch.
+    void SetHistoryFieldNames(THistoryFieldNames names) { FieldNames_ = std::move(names); }
+    // Undoes or redoes the command `id` of the history, or the last one; the
+    // rows of the files put back show their tags again. Refused (Info
+    // kBusyText) while the list is busy.
+    THistoryRunResult RunHistory(THistoryDirection direction, const std::optional<std::string>& id = std::nullopt);
+
 private:
+    // The words of a command about to run: `words`, or what NameNextCommand gave.
+    THistoryCommand WordsOf(THistoryCommand words);
+    THistoryStore* HistoryIfEnabled() { return HistoryEnabled_ ? &History_ : nullptr; }
+    THistoryStore History_;
+    bool HistoryEnabled_ = true;
+    std::optional<THistoryCommand> NextWords_;
+    std::optional<THistoryFieldNames> FieldNames_;
+
     TStopRequest Stop_;
     // After an add: the single-file page follows its row, and a list out of
     // order is sorted again.

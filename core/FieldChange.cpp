@@ -5,6 +5,7 @@
 
 #include "core/BatchEditor.h"
 #include "core/ForEachCheckedRow.h"
+#include "core/HistoryRecording.h"
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
@@ -253,6 +254,7 @@ TReport ApplyFocused(TTrackList& list, TMp3Cache& cache, std::span<const TFieldC
         const tags::TFileLock lock{tags::PathOf(path)};
         TMp3& record = cache.GetMp3(path);
         const std::uint32_t inPlaceBefore = record.InPlaceRewrites();
+        const THistoryFileScope recorded(path);
         ApplyToRecord(record, mine, [&] { list.SetID3v1Cells(*row, record); });
         list.SetID3v2Cells(*row, record, false);
         if (record.InPlaceRewrites() > inPlaceBefore) report.AddSavedInPlace(path);

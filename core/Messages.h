@@ -51,6 +51,32 @@ enum class TMessage : std::uint8_t {
     NoHomeFolder,
     NameDoesNotMatch,
     MaskTooCostly,
+    // Of the history of commands.
+    HistoryUnwritable,
+    NotAHistoryEntry,
+    HistoryLineDamaged,  // %1 the line's number
+    HistoryEntryCut,
+    HistoryValueMissing,
+    HistoryInUse,
+    HistoryRunning,
+    ChangedSinceCommand,
+    ChangeNotRecorded,
+    NoSuchHistoryEntry,
+    NothingToUndoInHistory,
+    NothingToRedo,
+    // The words of the commands in the history.
+    HistoryUpdate,  // %1 the file's name
+    HistoryBatch,   // %1 what it did
+    HistoryBatchPlain,
+    HistoryRemoveId3v1,
+    HistoryRemoveId3v2,
+    HistoryCover,
+    HistoryNumbers,
+    HistoryFixText,
+    HistoryTagsFromNames,  // %1 the mask
+    HistoryChanges,        // %1 how many values
+    HistoryRename,
+    RenameNotRedone,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,
@@ -160,6 +186,40 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::MaskTooCostly:
             return {"the mask repeats placeholders in a way too costly to read in this name, tags left alone",
                     "格式中重复的占位符使这个文件名读不出来，标签未改动"};
+        case TMessage::HistoryUnwritable: return {"cannot write the history", "无法写入历史记录"};
+        case TMessage::NotAHistoryEntry:
+            return {"not an entry of the history, left alone", "不是历史记录的条目，未改动"};
+        case TMessage::HistoryLineDamaged:
+            return {"line %1 of the history entry is damaged, skipped", "历史记录第 %1 行已损坏，已跳过"};
+        case TMessage::HistoryEntryCut:
+            return {"the history entry was cut short, what it holds can still be undone",
+                    "历史记录条目不完整，其中已有的内容仍可撤销"};
+        case TMessage::HistoryValueMissing:
+            return {"a value kept in the history is missing or damaged", "历史记录中保存的内容已丢失或损坏"};
+        case TMessage::HistoryInUse:
+            return {"another command is using the history, try again later", "另一个命令正在使用历史记录，请稍候再试"};
+        case TMessage::HistoryRunning: return {"the command is still running", "该命令仍在运行"};
+        case TMessage::ChangedSinceCommand:
+            return {"the file changed after the command, left as it is", "文件在该命令之后已被改动，未改动"};
+        case TMessage::ChangeNotRecorded:
+            return {"the command was cut short before its change of the file was kept, left as it is",
+                    "该命令在记下此文件的改动前中断，未改动"};
+        case TMessage::NoSuchHistoryEntry: return {"no such command in the history", "历史记录中没有这个命令"};
+        case TMessage::NothingToUndoInHistory: return {"there is nothing to undo", "没有可以撤销的操作"};
+        case TMessage::NothingToRedo: return {"there is nothing to redo", "没有可以重做的操作"};
+        case TMessage::HistoryUpdate: return {"update of %1", "更新：%1"};
+        case TMessage::HistoryBatch: return {"batch (%1)", "批处理：%1"};
+        case TMessage::HistoryBatchPlain: return {"batch", "批处理"};
+        case TMessage::HistoryRemoveId3v1: return {"remove ID3v1", "删除ID3v1"};
+        case TMessage::HistoryRemoveId3v2: return {"remove ID3v2", "删除ID3v2"};
+        case TMessage::HistoryCover: return {"cover", "封面"};
+        case TMessage::HistoryNumbers: return {"track numbers", "自动编号"};
+        case TMessage::HistoryFixText: return {"text repair", "修复乱码"};
+        case TMessage::HistoryTagsFromNames: return {"tags from file names by %1", "从文件名读取标签：%1"};
+        case TMessage::HistoryChanges: return {"%1 field changes", "修改 %1 处字段"};
+        case TMessage::HistoryRename: return {"rename", "重命名"};
+        case TMessage::RenameNotRedone:
+            return {"a rename is not redone, rename the files again", "重命名不能重做，请重新重命名这些文件"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:

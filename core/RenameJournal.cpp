@@ -17,124 +17,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/JsonLine.h"
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "tags/Mp3Classes.h"
 #include "tags/PosixRewriteIo.h"
-#include "tags/TextCodec.h"
 #include "util/FileUtils.h"
 #include "util/JsonText.h"
 
 namespace varnel::core {
 
 namespace {
-
-// Reads the journal's own JSON: one flat object of strings and true/false.
-class TLineReader {
-public:
-    explicit TLineReader(std::string_view line) : Line_(line) {}
-
-    // The object's members, or nullopt when the line is not such an object.
-    std::optional<std::unordered_map<std::string, std::string>> Object() {
-        std::unordered_map<std::string, std::string> members;
-        if (!Take('{')) return std::nullopt;
-        if (Take('}')) return End() ? std::optional(members) : std::nullopt;
-        do {
-            std::string key;
-            std::string value;
-            if (!String(key) || !Take(':')) return std::nullopt;
-            Space();
-            if (Line_.substr(Pos_).starts_with("true")) {
-                value = "true";
-                Pos_ += 4;
-            } else if (Line_.substr(Pos_).starts_with("false")) {
-                value = "false";
-                Pos_ += 5;
-            } else if (!String(value)) {
-                return std::nullopt;
-            }
-            members[key] = std::move(value);
-        } while (Take(','));
-        if (!Take('}') || !End()) return std::nullopt;
-        return members;
-    }
-
-private:
-    void Space() {
-        while (Pos_ < Line_.size() && (Line_[Pos_] == ' ' || Line_[Pos_] == '\t' || Line_[Pos_] == '\r')) ++Pos_;
-    }
-    bool Take(char c) {
-        Space();
-        if (Pos_ >= Line_.size() || Line_[Pos_] != c) return false;
-        ++Pos_;
-        return true;
-    }
-    bool End() {
-        Space();
-        return Pos_ == Line_.size();
-    }
-    bool Hex4(unsigned& code) {
-        if (Pos_ + 4 > Line_.size()) return false;
-        code = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const char c = Line_[Pos_ + i];
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                     : -1;
-            if (digit < 0) return false;
-            code = code * 16 + static_cast<unsigned>(digit);
-        }
-        Pos_ += 4;
-        return true;
-    }
-    bool String(std::string& out) {
-        if (!Take('"')) return false;
-        while (Pos_ < Line_.size()) {
-            const char c = Line_[Pos_++];
-            if (c == '"') return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (Pos_ >= Line_.size()) return false;
-            const char e = Line_[Pos_++];
-            switch (e) {
-                case '"':
-                case '\\':
-                case '/': out += e; break;
-                case 'n': out += '\n'; break;
-                case 't': out += '\t'; break;
-                case 'r': out += '\r'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'u': {
-                    unsigned code = 0;
-                    if (!Hex4(code)) return false;
-                    if (code >= 0xDC80 && code <= 0xDCFF) {
-                        out += static_cast<char>(code & 0xFF);  // a byte that was not UTF-8
-                    } else if (code >= 0xD800 && code <= 0xDBFF) {
-                        unsigned low = 0;
-                        if (!Line_.substr(Pos_).starts_with("\\u")) return false;
-                        Pos_ += 2;
-                        if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
-                        tags::AppendUtf8(out, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
-                    } else if (code >= 0xDC00 && code <= 0xDFFF) {
-                        return false;
-                    } else {
-                        tags::AppendUtf8(out, code);
-                    }
-                    break;
-                }
-                default: return false;
-            }
-        }
-        return false;
-    }
-
-    std::string_view Line_;
-    std::size_t Pos_ = 0;
-};
 
 // The head's mark of the journals of this version.
 constexpr std::string_view kJournalMark = "varnel renames";
@@ -181,7 +74,7 @@ struct THead {
 // A journal's head holds its time and whether it was undone, and in this
 // version the mark, and nothing else.
 std::optional<THead> ReadHead(std::string_view line) {
-    const auto members = TLineReader(line).Object();
+    const auto members = ReadJsonLine(line);
     if (!members) return std::nullopt;
     for (const auto& member : *members)
         if (member.first != "journal" && member.first != "time" && member.first != "undone") return std::nullopt;
@@ -250,7 +143,7 @@ TJournal ParseJournal(std::string_view bytes) {
     bool open = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (IsEmptyLine(lines[i])) continue;
-        const auto members = TLineReader(lines[i]).Object();
+        const auto members = ReadJsonLine(lines[i]);
         const auto member = [&](const char* key) {
             const auto found = members->find(key);
             return found == members->end() ? std::string() : found->second;

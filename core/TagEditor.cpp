@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/CoverCommands.h"
+#include "core/HistoryRecording.h"
 #include "core/Id3v1Stored.h"
 #include "core/ListCommands.h"
 #include "core/ShownValue.h"
@@ -153,6 +154,7 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
     try {
         TMp3& record = cache.GetMp3(path);
         const std::uint32_t inPlaceBefore = record.InPlaceRewrites();
+        const THistoryFileScope recorded(path);
         const std::optional<std::uint8_t> newTrack =
             state.ID3v1 ? Id3v1TrackToWrite(record, state.V1Track) : std::nullopt;
         const bool trackChanged = newTrack && *newTrack != Id3v1TrackOf(record);

@@ -52,14 +52,14 @@ operands are files|varnel-cli info s|song.mp3
 after -- a dash starts a file|varnel-cli info -- -|-odd.mp3
 the mode word is no option's argument|varnel-cli cover set |-odd.mp3 cover.jpg song.mp3
 a global option's choices|varnel-cli --legacy-encoding b|big5
-commands after a global option|varnel-cli --legacy-encoding big5 re|remove rename
+commands after a global option|varnel-cli --legacy-encoding big5 re|redo remove rename
 commands after a global option with =|varnel-cli --legacy-encoding=auto in|info
 a command's options after a global option|varnel-cli --legacy-encoding gbk remove -|-- --help --quiet --recursive --v1 --v2 -0
-commands after a global switch|varnel-cli -q --legacy-encoding big5 re|remove rename
+commands after a global switch|varnel-cli -q --legacy-encoding big5 re|redo remove rename
 --quiet given before the command is not offered again|varnel-cli --quiet remove -|-- --help --recursive --v1 --v2 -0
 modes after a global option|varnel-cli --legacy-encoding gbk cover |--help export remove set
 the global switch that keeps the file's time|varnel-cli --ke|--keep-time
-commands after --keep-time|varnel-cli --keep-time -q re|remove rename
+commands after --keep-time|varnel-cli --keep-time -q re|redo remove rename
 CASES
 
 # The first word: every command of the table, and the program's options.

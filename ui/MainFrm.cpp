@@ -364,6 +364,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     BindCommands();
     CreateOpenCommands();
     CreateChangeCommands();
+    CreateHistoryCommands();
     Mp3TagEditorPage->EnableID3v1Editors();
     Mp3TagEditorPage->EnableID3v2Editors();
     UltraTagEditorPage->EnableBatchID3v1Editors();

@@ -156,6 +156,13 @@ private:
     QAction* FixTextAction = nullptr;
     QAction* ConvertChineseAction = nullptr;
 
+    // --- 撤销, 重做 and 历史记录… of the commands' history (MainFrmHistory.cpp) --
+    void CreateHistoryCommands();
+    void RunHistory(core::THistoryDirection direction, const std::optional<std::string>& id);
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
+    QAction* HistoryAction = nullptr;
+
     // The focused row's record, or an empty record when it cannot be loaded
     // (focus change, Reset, the end of a batch).
     void FillTagEditors();

@@ -86,5 +86,9 @@ extern const TCommand kNumberCommand;
 // Field changes by a rule (CliChanges).
 extern const TCommand kFixTextCommand;
 extern const TCommand kConvertChineseCommand;
+// The history of what the others wrote, its undo and redo (CliHistory).
+extern const TCommand kHistoryCommand;
+extern const TCommand kUndoCommand;
+extern const TCommand kRedoCommand;
 
 }  // namespace varnel::cli

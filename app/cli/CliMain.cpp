@@ -18,6 +18,7 @@
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
+#include "core/HistoryRecording.h"
 #include "core/LegacyText.h"
 #include "core/TagEditor.h"
 
@@ -28,9 +29,12 @@ namespace {
 constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCommand, &kRenameCommand, &kM3uCommand,
                                          &kCoverCommand, &kTagFromNameCommand, &kNumberCommand,
                                          // Field changes by a rule.
-                                         &kFixTextCommand, &kConvertChineseCommand};
+                                         &kFixTextCommand, &kConvertChineseCommand,
+                                         // The history of what the others wrote.
+                                         &kHistoryCommand, &kUndoCommand, &kRedoCommand};
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::string_view kQuietOptions[] = {"-q", "--quiet"};
+constexpr std::string_view kNoHistoryOption = "--no-history";
 
 constexpr std::string_view kKeepTimeOption = "--keep-time";
 
@@ -123,7 +127,10 @@ void PrintUsage(std::ostream& out) {
            "Output: data (JSON lines, plans, paths) and a line for each file done (FILE:\n"
            "ok, or OLD -> NEW) go to standard output; errors and warnings, each naming its\n"
            "FILE, go to standard error. -q or --quiet, before or after COMMAND, drops the\n"
-           "lines of the files done. JSON strings are UTF-8: a byte of a file name that is\n"
+           "lines of the files done. Every command that writes tags keeps what it replaced\n"
+           "in the history ('varnel-cli history', undo, redo) and changes nothing when the\n"
+           "history cannot be written; --no-history, before or after COMMAND, writes\n"
+           "without it. JSON strings are UTF-8: a byte of a file name that is\n"
            "not UTF-8 is written as \\udcXX (XX the byte), as Python's \"surrogateescape\"\n"
            "reads it, so that os.fsencode(name) gives the name's bytes back.\n"
            "Exit status: 0 when every file was done, 1 when a file failed or standard\n"
@@ -211,6 +218,10 @@ std::optional<TCommandLine> Parse(const TCommand& command, Args args, std::ostre
             line.Quiet = true;
             continue;
         }
+        if (arg == kNoHistoryOption) {
+            core::DisableHistory();
+            continue;
+        }
         const auto option =
             std::find_if(options.begin(), options.end(), [&arg](const TOption& known) { return known.Name == arg; });
         const bool takesArgument = option != options.end() && !ArgumentOf(*option).empty();
@@ -260,7 +271,8 @@ std::span<const TOption> GlobalOptions() {
     static const TOption options[] = {{.Name = "--legacy-encoding", .Argument = "NAME", .Choices = encodings},
                                       {.Name = kKeepTimeOption, .Argument = {}},
                                       {.Name = kQuietOptions[0], .Argument = {}},
-                                      {.Name = kQuietOptions[1], .Argument = {}}};
+                                      {.Name = kQuietOptions[1], .Argument = {}},
+                                      {.Name = kNoHistoryOption, .Argument = {}}};
     return options;
 }
 
@@ -305,9 +317,14 @@ bool TakeGlobalOptions(std::vector<std::string>& args, std::ostream& err) {
         name = variable;
     constexpr std::string_view kOption = "--legacy-encoding";
     std::size_t taken = 0;
-    while (taken < args.size() &&
-           (args[taken].starts_with(kOption) || IsQuietOption(args[taken]) || args[taken] == kKeepTimeOption)) {
+    while (taken < args.size() && (args[taken].starts_with(kOption) || IsQuietOption(args[taken]) ||
+                                   args[taken] == kKeepTimeOption || args[taken] == kNoHistoryOption)) {
         const std::string& arg = args[taken];
+        if (arg == kNoHistoryOption) {
+            core::DisableHistory();
+            ++taken;
+            continue;
+        }
         if (IsQuietOption(arg)) {
             SetQuiet(true);
             ++taken;

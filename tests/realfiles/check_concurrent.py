@@ -215,7 +215,13 @@ def saved_in_place(cli, folder):
         os.chmod(locked, 0o755)
         print("saved in place: skipped (the program is out of the unprivileged user's reach)")
         return []
-    proc = subprocess.run(prefix + [cli, "set", "--v2", "Title2=" + "t" * 500, path], capture_output=True)
+    # The unprivileged user's history goes to a folder of its own.
+    state = os.path.join(folder, "state")
+    os.mkdir(state)
+    if prefix:
+        os.chown(state, pwd.getpwnam("nobody").pw_uid, -1)
+    proc = subprocess.run(prefix + ["env", "XDG_STATE_HOME=" + state, cli, "set", "--v2", "Title2=" + "t" * 500, path],
+                          capture_output=True)
     os.chmod(locked, 0o755)
     out = proc.stdout.decode("utf-8", "replace").splitlines()
     err = proc.stderr.decode("utf-8", "replace").splitlines()
