@@ -61,10 +61,14 @@ TReport TApplication::ExportList(const std::string& outPath) { return core::Expo
 void TApplication::Sort(const TListSort& sort) { EditorPage_.RowsMoved(List_.Sort(sort)); }
 
 void TApplication::KeepSorted() {
-    if (List_.SortState().Order != TSortOrder::Added && !List_.Busy()) Sort(List_.SortState());
+    if (!List_.InOrder() && !List_.Busy()) Sort(List_.SortState());
 }
 
 TReport TApplication::KeepSorted(TReport report) {
+    // Rows inserted in place pushed the rows after them down.
+    if (const std::optional<std::size_t> row = EditorPage_.ShownRow())
+        EditorPage_.RowsMoved(List_.RowsAfterInsertions(*row + 1));
+    List_.ForgetInsertions();
     KeepSorted();
     return report;
 }
@@ -243,14 +247,35 @@ TReport TApplication::SetLegacyEncoding(std::string_view name) {
     return report;
 }
 
-TId3v1Shape TApplication::FocusedId3v1Shape() {
-    const std::optional<std::size_t> row = List_.FocusedRow();
-    if (!row) return {};
+namespace {
+
+// What `read` makes of the focused row's record; `none` without a row or
+// when its file cannot be loaded (the page and Update report that themselves).
+template <class T, class F>
+T OfFocusedRecord(const TTrackList& list, TMp3Cache& cache, T none, F&& read) {
+    const std::optional<std::size_t> row = list.FocusedRow();
+    if (!row) return none;
     try {
-        return Id3v1ShapeOf(Cache_.GetMp3(List_.Path(*row)));
+        return read(cache.GetMp3(list.Path(*row)));
     } catch (const std::exception&) {
-        return {};  // the page shows the load failure itself
+        return none;
     }
+}
+
+}  // namespace
+
+std::vector<TId3v1Loss> TApplication::FocusedId3v1Losses(const TTagEditorState& state) {
+    if (!state.ID3v1) return {};
+    return OfFocusedRecord(List_, Cache_, std::vector<TId3v1Loss>{},
+                           [&](const tags::TMp3& record) { return Id3v1Losses(record, state.V1); });
+}
+
+TId3v1Held TApplication::FocusedId3v1Held() {
+    return OfFocusedRecord(List_, Cache_, TId3v1Held{}, [](const tags::TMp3& record) { return Id3v1HeldOf(record); });
+}
+
+TId3v1Shape TApplication::FocusedId3v1Shape() {
+    return OfFocusedRecord(List_, Cache_, TId3v1Shape{}, [](const tags::TMp3& record) { return Id3v1ShapeOf(record); });
 }
 
 }  // namespace varnel::core

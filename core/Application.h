@@ -17,12 +17,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/BatchEditor.h"
 #include "core/FieldChange.h"
 #include "core/History.h"
 #include "core/HistoryUndo.h"
 #include "core/HistoryWords.h"
+#include "core/Id3v1Stored.h"
 #include "core/LegacyText.h"
 #include "core/ListCommands.h"
 #include "core/Mp3Cache.h"
@@ -62,9 +64,10 @@ public:
     // The ".mp3" files of a folder and all its subfolders (core/FolderWalk.h).
     TReport AddTree(std::string_view root);
     // Records loaded ahead on another thread (ListCommands' TLoadedFile),
-    // added in the order given; KeepSorted puts them in place at the end.
+    // appended in the order given; KeepSorted puts them in place at the end.
     TReport AddLoaded(std::span<TLoadedFile> files);
-    // A sorted list sorted again, after rows were added unsorted.
+    // A sorted list sorted again, after rows were appended unsorted or cells
+    // of its column changed (the other adds insert their rows in place).
     void KeepSorted();
     // The entries of one playlist, whatever its extension.
     TReport ImportList(const std::string& playlistPath);
@@ -131,6 +134,11 @@ public:
     TReport SetLegacyEncoding(std::string_view name);
     // How the focused row's ID3v1 block takes text (the default shape without a row).
     TId3v1Shape FocusedId3v1Shape();
+    // The focused row's block as the room marks read it (none without a row).
+    TId3v1Held FocusedId3v1Held();
+    // The changed ID3v1 values of `state` that the focused row's block cannot
+    // hold as typed (core/Id3v1Stored.h); none without a row or an ID3v1 box ticked.
+    std::vector<TId3v1Loss> FocusedId3v1Losses(const TTagEditorState& state);
 
     // --- the rename in two halves, and its undo (RenamePlan, RenameJournal) ---
     TRenamePlan PlanRename(const TRenameSettingsFn& settings, const TProgressFn& progress);
@@ -169,7 +177,8 @@ private:
     std::optional<THistoryFieldNames> FieldNames_;
 
     TStopRequest Stop_;
-    // After an add: the new rows go to their place in a sorted list.
+    // After an add: the single-file page follows its row, and a list out of
+    // order is sorted again.
     TReport KeepSorted(TReport report);
 
     TTrackList List_;

@@ -10,7 +10,6 @@
 #include "core/Messages.h"
 #include "core/TextRepair.h"
 #include "tags/Id3v1Writer.h"
-#include "tags/Mp3Writer.h"
 
 namespace varnel::core {
 
@@ -48,43 +47,34 @@ bool ApplyBatch(TMp3& record, const TBatchSettings& settings, const std::functio
     const bool numberInId3v1 = settings.Id3v1Track && record.HasID3v1() &&
                                (*settings.Id3v1Track != 0 || tags::HasId3v1Track(record.ID3v1Data()));
     if (numberInId3v1) record.SetID3v1Track(settings.Id3v1Track);
-    bool marked = false;
-    const auto saveID3v1 = [&] {
-        marked = Id3v1SaveMarked(record);
-        record.SaveID3v1();
-        if (afterID3v1Saved) afterID3v1Saved();
-    };
+    using tags::TTagAction;
+    tags::TTagActions actions;
     switch (settings.ID3v1) {
         case TBatchTagAction::Save:
             for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
                 if (settings.V1[i].Ticked) record.SetText(static_cast<TId3v1Field>(i), settings.V1[i].Text);
-            saveID3v1();
+            actions.ID3v1 = TTagAction::Save;
             break;
-        case TBatchTagAction::Remove: record.RemoveID3v1(); break;
+        case TBatchTagAction::Remove: actions.ID3v1 = TTagAction::Remove; break;
         case TBatchTagAction::Keep:
             // Only the track byte changes: every other byte of the block is kept.
-            if (numberInId3v1) saveID3v1();
+            if (numberInId3v1) actions.ID3v1 = TTagAction::Save;
             break;
     }
     switch (settings.ID3v2) {
         case TBatchTagAction::Save:
             for (std::size_t i = 0; i < kEditorId3v2Count; ++i)
                 if (settings.V2[i].Ticked) record.SetText(kEditorId3v2Fields[i], settings.V2[i].Text);
-            SaveWithPictureEdits(record, settings.Pictures, [&] {
-                if (commits)
-                    tags::TMp3Writer(record, *commits).SaveID3v2();
-                else
-                    record.SaveID3v2();
-            });
+            actions.ID3v2 = TTagAction::Save;
             break;
-        case TBatchTagAction::Remove:
-            if (commits)
-                tags::TMp3Writer(record, *commits).RemoveID3v2();
-            else
-                record.RemoveID3v2();
-            break;
+        case TBatchTagAction::Remove: actions.ID3v2 = TTagAction::Remove; break;
         case TBatchTagAction::Keep: break;
     }
+    const bool marked = actions.ID3v1 == TTagAction::Save && Id3v1SaveMarked(record);
+    SaveWithPictureEdits(record,
+                         actions.ID3v2 == TTagAction::Save ? settings.Pictures : std::vector<tags::TPictureEdit>{},
+                         [&] { SaveTags(record, actions, commits); });
+    if (actions.ID3v1 == TTagAction::Save && afterID3v1Saved) afterID3v1Saved();
     return marked;
 }
 

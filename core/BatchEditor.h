@@ -67,12 +67,12 @@ using TBatchSettingsFn = std::function<TBatchSettings()>;
 // The information text when no row is checked.
 extern const std::string_view kNothingToEditText;
 
-// The batch step for one record: the ID3v1 step then the ID3v2 step.
-// `afterID3v1Saved` runs right after a successful SaveID3v1 (the row's cells
-// then follow the record). Throws at the first failure; the values set before
-// it stay in the record, and what was written stays written. With `commits`
-// the ID3v2 step, the last write, may be left pending in that queue (see
-// tags::TMp3Writer); the ID3v1 step never is, as its cells follow it here.
+// The batch step for one record: the values of both tags set, then one save
+// of both (SaveTags). `afterID3v1Saved` runs right after a successful save
+// that wrote the ID3v1 tag (the row's cells then follow the record). Throws
+// at a failure; the values set stay in the record, and the file is as it was.
+// With `commits` the save may be left pending in that queue (see
+// tags::TMp3Writer).
 // Returns whether the ID3v1 save cut a value it wrote anew or lost a
 // character of it (written "?"): the rule by which every command built on the
 // batch lists a file in the report's Id3v1Cut, as the single-file page marks

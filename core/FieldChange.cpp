@@ -12,7 +12,6 @@
 #include "core/Mp3Preloader.h"
 #include "core/TagEditor.h"
 #include "tags/FileLock.h"
-#include "tags/Mp3Writer.h"
 #include "util/TextUtils.h"
 
 namespace varnel::core {
@@ -235,16 +234,9 @@ void ApplyToRecord(TMp3& record, std::span<const TFieldChange> changes, const st
         SetChange(record, change);
         (change.Field.Tag == TChangeTag::ID3v1 ? v1 : v2) = true;
     }
-    if (v1) {
-        record.SaveID3v1();
-        if (afterID3v1Saved) afterID3v1Saved();
-    }
-    if (v2) {
-        if (commits)
-            tags::TMp3Writer(record, *commits).SaveID3v2();
-        else
-            record.SaveID3v2();
-    }
+    using tags::TTagAction;
+    SaveTags(record, {v1 ? TTagAction::Save : TTagAction::Keep, v2 ? TTagAction::Save : TTagAction::Keep}, commits);
+    if (v1 && afterID3v1Saved) afterID3v1Saved();
 }
 
 TReport ApplyFocused(TTrackList& list, TMp3Cache& cache, std::span<const TFieldChange> changes) {

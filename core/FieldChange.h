@@ -122,8 +122,8 @@ TChangeProposal ProposeFiles(std::span<const std::string> paths, const TFieldSel
                              const TChangeRule& rule);
 
 // Sets the changes of one file (all of the same FileName) in its record and
-// saves the tags they belong to: the ID3v1 tag, then the ID3v2 tag (left
-// pending in `commits` when given). Throws, writing nothing, when a value is
+// saves the tags they belong to in one save (SaveTags; left pending in
+// `commits` when given). Throws, writing nothing, when a value is
 // no longer the change's Old (the file or the record changed since the
 // proposal).
 void ApplyToRecord(tags::TMp3& record, std::span<const TFieldChange> changes,

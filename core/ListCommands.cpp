@@ -73,7 +73,8 @@ TReport AddUnloaded(TTrackList& list, std::span<const std::string> paths) {
 TReport AddLoaded(TTrackList& list, TMp3Cache& cache, std::span<TLoadedFile> files) {
     if (list.Busy()) return Refused();
     TReport report;
-    const TTrackList::TAppendScope batch(list);
+    // A slice of a long add: sorting it in would move the list once per slice.
+    const TTrackList::TAppendScope batch(list, TTrackList::TPlace::End);
     for (TLoadedFile& file : files) AddOne(list, cache, file.Path, file.Loaded, report);
     return report;
 }

@@ -7,16 +7,25 @@ namespace {
 
 constexpr char kSeparator = '\x1f';
 
-void AppendField(std::string& haystack, std::string_view field, bool withPinyin) {
-    haystack += FoldCase(field);
+void AppendForm(std::string& haystack, std::string_view form) {
+    haystack += form;
     haystack += kSeparator;
-    if (!withPinyin) return;
-    const TPinyin pinyin = PinyinOf(field);
+}
+
+void AppendPinyin(std::string& haystack, std::string_view text) {
+    const TPinyin pinyin = PinyinOf(text);
     if (pinyin.Full.empty()) return;
-    haystack += pinyin.Full;
-    haystack += kSeparator;
-    haystack += pinyin.Initials;
-    haystack += kSeparator;
+    AppendForm(haystack, pinyin.Full);
+    AppendForm(haystack, pinyin.Initials);
+    for (const std::string& other : pinyin.Others) AppendForm(haystack, other);
+}
+
+void AppendField(std::string& haystack, std::string_view field, bool withPinyin) {
+    AppendForm(haystack, FoldCase(field));
+    // The query is compared in Simplified forms too (FilterQuery).
+    if (const std::string simplified = SimplifiedOf(field); !simplified.empty())
+        AppendForm(haystack, FoldCase(simplified));
+    if (withPinyin) AppendPinyin(haystack, field);
 }
 
 }  // namespace
@@ -32,14 +41,7 @@ std::string FilterHaystack(std::string_view title, std::string_view artist, std:
     // names the song when the tags are empty) by its pinyin too.
     AppendField(haystack, path, false);
     const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const TPinyin pinyin = PinyinOf(name);
-    if (!pinyin.Full.empty()) {
-        haystack += pinyin.Full;
-        haystack += kSeparator;
-        haystack += pinyin.Initials;
-        haystack += kSeparator;
-    }
+    AppendPinyin(haystack, slash == std::string_view::npos ? path : path.substr(slash + 1));
     haystack.shrink_to_fit();
     return haystack;
 }
@@ -49,9 +51,26 @@ std::string FilterQuery(std::string_view typed) {
     while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
     while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
     std::string query = FoldCase(typed);
-    // A control character would match the separators.
+    // Traditional characters are looked for in their Simplified form, which
+    // every row with Han characters also holds (FilterHaystack).
+    if (std::string simplified = SimplifiedOf(query); !simplified.empty()) query = FoldCase(simplified);
+    // A control character would match the separators; tabs and line breaks
+    // part words as blanks do.
+    for (char& c : query)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     std::erase_if(query, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     return query;
+}
+
+bool FilterMatches(const std::string& haystack, const std::string& query) {
+    const std::string_view text(query);
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start && haystack.find(text.substr(start, end - start)) == std::string::npos) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace varnel::core

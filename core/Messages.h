@@ -82,6 +82,7 @@ enum class TMessage : std::uint8_t {
     NothingToRename,
     Busy,
     NothingToUndo,
+    NothingToWrite,  // a batch with no field ticked
     // The window's own.
     AddingTree,      // %1 files added so far
     TreeAddRunning,  // a second tree add while one runs
@@ -98,18 +99,24 @@ enum class TMessage : std::uint8_t {
     CannotPlay,      // %1 the reason
     StopPlaying,     // the command's tip while a file plays
     NoMediaBackend,  // the reason when no player could be made
+    NoAudioOutput,   // the reason when the system has no audio output
     // Why the player could not play a file, by the kind of its error.
     PlayerCannotOpen,
     PlayerUnknownFormat,
     PlayerNoAccess,
     PlayerFailed,
     // The window's status bar.
-    ListCounts,      // %1 rows, %2 checked
-    HiddenChecked,   // %1 checked rows hidden by the filter
-    OutcomeSaved,    // %1 files
-    OutcomeRenamed,  // %1 files
-    OutcomeAdded,    // %1 files
-    OutcomeFailed,   // %1 files; follows one of the three above
+    ListCounts,              // %1 rows, %2 checked
+    HiddenChecked,           // %1 checked rows hidden by the filter
+    ShownRows,               // %1 rows the filter shows of %2
+    OutcomeSaved,            // %1 files
+    OutcomeRenamed,          // %1 files
+    OutcomeAdded,            // %1 files
+    OutcomeRestored,         // %1 files given back their names by the undo
+    OutcomeExported,         // %1 files, %2 the playlist's name
+    OutcomePictureExported,  // %1 the image file's name
+    CannotOpenAddress,       // followed by the address, to copy
+    OutcomeFailed,           // %1 files; follows one of the three above
     FilterHint,
 };
 inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::FilterHint) + 1;
@@ -127,14 +134,14 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::TagsEmpty: return {"the tags are empty, not renamed", "标签为空，未重命名"};
         case TMessage::UnsafeName:
             return {"the new name holds a path separator or a control character, not renamed",
-                    "新文件名含有路径分隔符或控制字符, 未重命名"};
+                    "新文件名含有路径分隔符或控制字符，未重命名"};
         case TMessage::UnknownError: return {"unknown error", "未知错误"};
         case TMessage::NoPicture: return {"the file holds no picture", "文件中没有图片"};
         case TMessage::ExtensionNotOfPicture:
             return {"the extension does not fit the picture, a %1 image", "文件扩展名与图片不符, 该图片是 %1 格式"};
         case TMessage::Id3v1CannotHold:
             return {"the ID3v1 tag cannot hold the new text of %1, left as it is",
-                    "ID3v1标签容纳不下 %1 的新文字, 未修改"};
+                    "ID3v1标签容纳不下 %1 的新文字，未修改"};
         case TMessage::MisreadRepairFirst:
             return {"the text of %1 is read wrong, repair it first (fix-text), not converted",
                     "%1 的文字是乱码, 请先修复乱码, 未转换"};
@@ -142,7 +149,7 @@ constexpr TMessageText MessageText(TMessage message) {
             return {"the file name is not UTF-8 and no code page reads it right, not renamed",
                     "文件名不是 UTF-8, 也没有能正确读出它的编码, 未重命名"};
         case TMessage::ChangedSincePreview:
-            return {"the tags changed after the preview, not written", "预览之后标签已有变化, 未写入"};
+            return {"the tags changed after the preview, not written", "预览之后标签已有变化，未写入"};
         case TMessage::NoChange: return {"nothing to change in the files", "所选文件中没有需要修改的字段"};
         case TMessage::CannotLoadChineseTables:
             return {"cannot load the tables of the Chinese conversion", "无法载入简繁转换的词典"};
@@ -216,12 +223,13 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:
-            return {"a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"};
+            return {"a batch or a rename is running, try again later", "正在批处理或重命名，请稍候再试"};
         case TMessage::AddingTree:
-            return {"adding the files of the folders, %1 added so far", "正在添加文件夹中的文件, 已添加 %1 个"};
+            return {"adding the files of the folders, %1 added so far", "正在添加文件夹中的文件，已添加 %1 个"};
         case TMessage::TreeAddRunning:
-            return {"folders are being added, try again later", "正在添加文件夹, 请稍候再试"};
+            return {"folders are being added, try again later", "正在添加文件夹，请稍候再试"};
         case TMessage::NothingToUndo: return {"there is no rename to undo", "没有可以撤销的重命名"};
+        case TMessage::NothingToWrite: return {"no field is ticked to write", "没有勾选要写入的字段"};
         case TMessage::Updating: return {"updating %1/%2, please wait...", "正在更新 %1/%2, 请稍候..."};
         case TMessage::CloseQuestion: return {"do you want to quit?", "您确认要退出吗？"};
         case TMessage::SavedInPlace:
@@ -235,11 +243,12 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::SaveQuestion: return {"save the changes to \"%1\"?", "是否保存对“%1”的修改？"};
         case TMessage::Id3v1Cut:
             return {"these files were saved with ID3v1 values cut or with characters lost (\"?\"):",
-                    "以下文件已保存, 但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
-        case TMessage::Playing: return {"playing %1", "正在试听: %1"};
-        case TMessage::CannotPlay: return {"cannot play the file (%1)", "无法试听: %1"};
+                    "以下文件已保存，但其ID3v1标签值被截断或有字符丢失（以“?”代替）："};
+        case TMessage::Playing: return {"playing %1", "正在试听：%1"};
+        case TMessage::CannotPlay: return {"cannot play the file (%1)", "无法试听：%1"};
         case TMessage::StopPlaying: return {"stop playing", "停止试听"};
         case TMessage::NoMediaBackend: return {"no media back end is available", "没有可用的媒体播放组件"};
+        case TMessage::NoAudioOutput: return {"no audio output device is available", "没有可用的音频输出设备"};
         case TMessage::PlayerCannotOpen: return {"the file cannot be opened or decoded", "无法打开或解码此文件"};
         case TMessage::PlayerUnknownFormat: return {"the player does not know this format", "播放器不支持此文件的格式"};
         case TMessage::PlayerNoAccess: return {"no permission to read the file", "没有读取此文件的权限"};
@@ -247,12 +256,18 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::ListCounts: return {"%1 files, %2 checked", "共 %1 个文件，已勾选 %2 个"};
         case TMessage::HiddenChecked:
             return {" (%1 checked files hidden by the filter)", "（其中 %1 个已勾选的文件被筛选隐藏）"};
+        case TMessage::ShownRows: return {", %1 of %2 shown", "，显示 %1 / %2"};
         case TMessage::OutcomeSaved: return {"saved %1 files", "已保存 %1 个文件"};
         case TMessage::OutcomeRenamed: return {"renamed %1 files", "已重命名 %1 个文件"};
         case TMessage::OutcomeAdded: return {"added %1 files", "已添加 %1 个文件"};
+        case TMessage::OutcomeRestored: return {"gave %1 files back their names", "已恢复 %1 个文件的原名"};
+        case TMessage::OutcomeExported: return {"exported %1 files to %2", "已将 %1 个文件导出到《%2》"};
+        case TMessage::OutcomePictureExported: return {"exported the picture to %1", "已将图片导出到《%1》"};
+        case TMessage::CannotOpenAddress:
+            return {"no program could open the address, copy it from here:", "没有可以打开此地址的程序，请复制地址："};
         case TMessage::OutcomeFailed: return {", %1 failed", "，%1 个失败"};
         case TMessage::FilterHint:
-            return {"filter by title, artist, album or path (pinyin too)", "筛选: 歌名、歌手、专辑或路径（可用拼音）"};
+            return {"filter by title, artist, album or path (pinyin too)", "筛选：歌名、歌手、专辑或路径（可用拼音）"};
     }
     return {};
 }

@@ -38,8 +38,10 @@ TValue PlaceholderValue(const TPlaceholder& placeholder, const TMp3& record, int
         return {std::move(text), filled};
     }
     switch (placeholder.Code) {
-        case '7':
-            return {FormatTrack(record.Track2(), trackWidth), trackWidth > 0 && !TrackNumber(record.Track2()).empty()};
+        case '7': {
+            const std::string track = ShownTrack(record);
+            return {FormatTrack(track, trackWidth), trackWidth > 0 && !TrackNumber(track).empty()};
+        }
         case '8': return {std::to_string(record.BitRate()), true};
         case 'F': return {BaseFileName(record.FileName()), true};
         case 'T': return {std::to_string(record.Duration()), true};

@@ -7,6 +7,7 @@
 // gives way to the ID3v2 value of the same field, while the file has an ID3v2
 // tag.
 
+#include <cstdint>
 #include <string>
 
 #include "tags/Mp3Classes.h"
@@ -22,5 +23,13 @@ struct TShownValue {
 };
 
 TShownValue ShownValue(const tags::TMp3& record, tags::TId3v1Field field);
+
+// The ID3v1.1 track byte of the block as read (1 to 255), 0 when it holds none.
+std::uint8_t Id3v1TrackOf(const tags::TMp3& record);
+
+// The track the renamer's %7 uses: the ID3v2 track, or the other way round
+// from the six values above, the ID3v1.1 track byte when that is empty
+// (files with an ID3v1 tag alone keep their numbers).
+std::string ShownTrack(const tags::TMp3& record);
 
 }  // namespace varnel::core

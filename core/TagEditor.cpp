@@ -5,7 +5,11 @@
 
 #include "core/CoverCommands.h"
 #include "core/HistoryRecording.h"
+#include "core/Id3v1Stored.h"
 #include "core/ListCommands.h"
+#include "core/ShownValue.h"
+#include "core/TrackNumbering.h"
+#include "tags/Mp3Writer.h"
 
 namespace varnel::core {
 
@@ -58,6 +62,7 @@ TTagEditorState FillTagEditors(const TMp3& record) {
     TTagEditorState state;
     state.ID3v1 = record.HasID3v1();
     for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) state.V1[i] = record.Text(static_cast<TId3v1Field>(i));
+    if (const std::uint8_t track = Id3v1TrackOf(record); track != 0) state.V1Track = std::to_string(track);
     state.ID3v2 = record.HasID3v2();
     for (std::size_t i = 0; i < kEditorId3v2Count; ++i) state.V2[i] = record.Text(kEditorId3v2Fields[i]);
     return state;
@@ -65,27 +70,57 @@ TTagEditorState FillTagEditors(const TMp3& record) {
 
 void CopyFromID3v1(TTagEditorState& state) {
     for (const auto& [v1, v2] : kSharedFields) state.Text(v2) = state.Text(v1);
+    if (!state.V1Track.empty()) state.Text(TId3v2Field::Track2) = state.V1Track;
 }
 
 void CopyToID3v1(TTagEditorState& state) {
     for (const auto& [v1, v2] : kSharedFields) state.Text(v1) = state.Text(v2);
+    const std::uint8_t track = Id3v1TrackByte(state.Text(TId3v2Field::Track2));
+    state.V1Track = track != 0 ? std::to_string(track) : std::string();
 }
 
+namespace {
+
+// The track byte Update gives the block: the typed number, none (0) when the
+// field was emptied of the block's own, else the block's byte kept (nullopt;
+// also for a text that is no number of 1 to 255).
+std::optional<std::uint8_t> Id3v1TrackToWrite(const TMp3& record, const std::string& text) {
+    if (text.empty()) return Id3v1TrackOf(record) != 0 ? std::optional<std::uint8_t>(0) : std::nullopt;
+    const std::uint8_t track = Id3v1TrackByte(text);
+    return track != 0 ? std::optional<std::uint8_t>(track) : std::nullopt;
+}
+
+}  // namespace
+
+void SaveTags(TMp3& record, tags::TTagActions actions, tags::TCommitQueue* commits) {
+    if (commits)
+        tags::TMp3Writer(record, *commits).Save(actions);
+    else
+        record.Save(actions);
+}
+
+void SetKeepFileTime(bool keep) { tags::SetKeepModifiedTime(keep); }
+
+bool KeepFileTime() { return tags::KeepModifiedTime(); }
+
 void UpdateRecord(TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved) {
+    using tags::TTagAction;
     if (state.ID3v1) {
-        for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
-            record.SetText(static_cast<TId3v1Field>(i), state.V1[i]);
-        record.SaveID3v1();
-        if (afterID3v1Saved) afterID3v1Saved();
-    } else {
-        record.RemoveID3v1();
+        // The record takes what the block will hold, so that what is shown
+        // afterwards is what the file holds.
+        for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
+            const auto field = static_cast<TId3v1Field>(i);
+            record.SetText(field, Id3v1StoredText(record, field, state.V1[i]));
+        }
+        record.SetID3v1Track(Id3v1TrackToWrite(record, state.V1Track));
     }
-    if (state.ID3v2) {
+    if (state.ID3v2)
         for (std::size_t i = 0; i < kEditorId3v2Count; ++i) record.SetText(kEditorId3v2Fields[i], state.V2[i]);
-        SaveWithPictureEdits(record, state.PictureEdits, [&] { record.SaveID3v2(); });
-    } else {
-        record.RemoveID3v2();
-    }
+    const tags::TTagActions actions{state.ID3v1 ? TTagAction::Save : TTagAction::Remove,
+                                    state.ID3v2 ? TTagAction::Save : TTagAction::Remove};
+    SaveWithPictureEdits(record, state.ID3v2 ? state.PictureEdits : std::vector<tags::TPictureEdit>{},
+                         [&] { SaveTags(record, actions); });
+    if (state.ID3v1 && afterID3v1Saved) afterID3v1Saved();
 }
 
 TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache) {
@@ -120,8 +155,14 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
         TMp3& record = cache.GetMp3(path);
         const std::uint32_t inPlaceBefore = record.InPlaceRewrites();
         const THistoryFileScope recorded(path);
+        const std::optional<std::uint8_t> newTrack =
+            state.ID3v1 ? Id3v1TrackToWrite(record, state.V1Track) : std::nullopt;
+        const bool trackChanged = newTrack && *newTrack != Id3v1TrackOf(record);
         UpdateRecord(record, state, [&] { list.SetID3v1Cells(*row, record); });
         if (record.InPlaceRewrites() > inPlaceBefore) report.AddSavedInPlace(path);
+        // The record keeps the block as it was read, where its track byte
+        // is found: read anew, it shows the byte just written.
+        if (trackChanged) record = TMp3(path, record.LoadMode());
     } catch (const std::exception& failure) {
         report.Add(path, failure);
     }

@@ -15,6 +15,7 @@
 #include "core/Mp3Cache.h"
 #include "core/Report.h"
 #include "core/TrackList.h"
+#include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
 
 namespace varnel::core {
@@ -55,6 +56,9 @@ struct TTagEditorState {
     bool ID3v1 = false;  // chkID3v1 ticked
     bool ID3v2 = false;  // chkID3v2 ticked
     std::array<std::string, tags::kId3v1FieldCount> V1;
+    // The ID3v1.1 track byte as text, "" for none. Update writes a number of
+    // 1 to 255; anything else keeps the block's own byte.
+    std::string V1Track;
     std::array<std::string, kEditorId3v2Count> V2;
     // The cover tab: the pictures it shows (the file's as read when the
     // editors were filled, with the changes made since applied) and those
@@ -76,15 +80,27 @@ std::string FormatMp3Info(const tags::TMp3& record);
 TTagEditorState FillTagEditors(const tags::TMp3& record);
 
 // Copy from / to ID3v1: title, artist, album, year, genre and comment, whole
-// and unchanged; the boxes and the other ID3v2 texts stay.
+// and unchanged, and the track (from ID3v1 only when the block holds one, to
+// ID3v1 its number); the boxes and the other ID3v2 texts stay.
 void CopyFromID3v1(TTagEditorState& state);
 void CopyToID3v1(TTagEditorState& state);
 
-// Writes the state into the record and the file: with the ID3v1 box, the six
-// setters and SaveID3v1, else RemoveID3v1; then with the ID3v2 box, the 22
-// setters, the picture edits and SaveID3v2, else RemoveID3v2. `afterID3v1Saved` runs right after
-// a successful SaveID3v1 (the row's cells then follow the record). Throws at
-// the first failure; what ran before it stays done.
+// The one save of a record's tags that every command makes: both tags in one
+// write (tags::TMp3::Save), left to `commits` when given (see
+// tags::TMp3Writer). Throws at a failure; the file is then as it was.
+void SaveTags(tags::TMp3& record, tags::TTagActions actions, tags::TCommitQueue* commits = nullptr);
+
+// Whether every save puts the file's modification time back as it was (off
+// until set; the window's 保存时保留文件修改时间, varnel-cli --keep-time).
+void SetKeepFileTime(bool keep);
+bool KeepFileTime();
+
+// Writes the state into the record and the file in one save: with the ID3v1
+// box, the six setters and the tag saved, else removed; with the ID3v2 box,
+// the 22 setters, the picture edits and the tag saved, else removed.
+// `afterID3v1Saved` runs right after a successful save that wrote the ID3v1
+// tag (the row's cells then follow the record). Throws at a failure; the
+// values set stay in the record, and the file is as it was.
 void UpdateRecord(tags::TMp3& record, const TTagEditorState& state, const std::function<void()>& afterID3v1Saved = {});
 
 // What the page shows after the focused row changed, after Reset and at the

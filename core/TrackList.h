@@ -6,18 +6,19 @@
 // cache. Every command walks the rows in this order.
 //
 // A filter (ListFilter.h) shows a part of the rows: the shown rows are
-// numbered 0..ShownCount()-1 in list order. The check commands (all, invert,
-// none) act on the shown rows only; the long commands walk all checked rows,
-// hidden ones included.
+// numbered 0..ShownCount()-1 in list order. Check all and invert act on the
+// shown rows only, check none on every row; the long commands walk all
+// checked rows, hidden ones included (the window asks about those first).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -71,13 +72,20 @@ public:
         TTrackList& List_;
     };
 
-    // Groups the rows appended during its lifetime into one insertion
-    // notification, sent when it ends. Until then the new rows are not yet
-    // visible through RowCount() and the cell accessors, but they count for
-    // the duplicate test.
+    // Where the rows of an append scope go when it ends.
+    enum class TPlace {
+        InOrder,  // at their places in a sorted list, else at the end
+        End,      // at the end; a sorted list is then out of order (InOrder)
+    };
+
+    // Groups the rows appended during its lifetime into as few insertion
+    // notifications as their places allow (one at the end of an unsorted
+    // list), sent when it ends. Until then the new rows are not yet visible
+    // through RowCount() and the cell accessors, but they count for the
+    // duplicate test. The outermost scope's place counts.
     class TAppendScope {
     public:
-        explicit TAppendScope(TTrackList& list);
+        explicit TAppendScope(TTrackList& list, TPlace place = TPlace::InOrder);
         ~TAppendScope();
         TAppendScope(const TAppendScope&) = delete;
         TAppendScope& operator=(const TAppendScope&) = delete;
@@ -95,13 +103,16 @@ public:
 
     std::size_t RowCount() const { return Rows_.size(); }
     // 1 (checked) or 0.
-    int CheckValue(std::size_t row) const { return Rows_.at(row).Check; }
+    int CheckValue(std::size_t row) const { return Rows_.at(row)->Check; }
     bool IsChecked(std::size_t row) const { return CheckValue(row) == 1; }
     // The text of a cell; "" for colSelected.
     const std::string& CellText(std::size_t row, int column) const;
     // True when the cell of one of the six shared values shows the ID3v2
     // value because the ID3v1 value was empty (core::ShownValue).
     bool FromID3v2(std::size_t row, int column) const;
+    // FromID3v2, and the file has an ID3v1 tag whose field is empty (not
+    // only no ID3v1 tag at all): the list shows such a cell dimmed.
+    bool FromEmptyID3v1Field(std::size_t row, int column) const;
     const std::string& Path(std::size_t row) const { return CellText(row, colPath); }
 
     // Changing colPath moves the row's key; colSelected is not a text cell.
@@ -121,10 +132,12 @@ public:
     // saved (TMp3::HasPictures; no read of its own). Follows the record in
     // AddMp3 and SetID3v2Cells, which reports a change as a change of
     // colCover.
-    bool HasPictures(std::size_t row) const { return Rows_.at(row).Pictures; }
+    bool HasPictures(std::size_t row) const { return Rows_.at(row)->Pictures; }
 
-    // Appends a row for the record unless a row with exactly its FileName is
-    // listed (a hash lookup). Returns true when a row was added. Throws EBusy.
+    // Adds a row for the record unless a row with exactly its FileName is
+    // listed (a hash lookup): in a sorted list at its place (after the rows
+    // of an equal key), else at the end. Returns true when a row was added.
+    // Throws EBusy.
     bool AddMp3(const tags::TMp3& record);
     // Makes room for `count` more rows, so that a long add moves no row twice.
     void Reserve(std::size_t count);
@@ -157,12 +170,21 @@ public:
     // --- order -------------------------------------------------------------
     // Reorders the rows (stable: rows of equal keys keep their order), or
     // puts them back in the order of adding. The focused row stays focused.
-    // Rows added later go to the end (TApplication sorts them in); a cell
-    // changed later leaves its row where it is until the next sort. Returns
-    // where each row went (newRowOfOld; empty when none moved). Throws EBusy:
-    // a running batch or rename walks the rows by number.
+    // Rows added later are inserted at their places, but a cell changed
+    // later leaves its row where it is until the next sort. Returns where
+    // each row went (newRowOfOld; empty when none moved). Throws EBusy: a
+    // running batch or rename walks the rows by number.
     std::vector<std::size_t> Sort(const TListSort& sort);
     const TListSort& SortState() const { return Sort_; }
+    // Whether the rows stand in the order of SortState(): false after rows
+    // were appended to a sorted list (TPlace::End) or a cell of its column
+    // changed, until the next Sort.
+    bool InOrder() const { return InOrder_; }
+    // Where each of the first `count` rows that stood before the rows
+    // inserted since the last ForgetInsertions stands now (newRowOfOld, as
+    // Sort gives it): inserted rows push the rows after them down.
+    std::vector<std::size_t> RowsAfterInsertions(std::size_t count) const;
+    void ForgetInsertions() { Insertions_.clear(); }
 
     // --- filter --------------------------------------------------------------
     // Shows the rows whose title, artist, album or path hold `typed` (case
@@ -180,32 +202,56 @@ public:
     int HiddenCheckedCount() const { return Filtered() ? CheckedCount_ - ShownChecked_ : 0; }
 
 private:
+    // Each row on the heap, so that a sort or an insertion moves pointers.
     struct TRow {
-        int Check = 0;
+        std::uint64_t Added = 0;      // its place in the order of adding
         std::uint16_t FromID3v2 = 0;  // one bit per column
+        std::int8_t KeyColumn = -1;   // the column Key belongs to; -1 for none
+        std::uint8_t Check = 0;
+        bool HasID3v1 = false;
         bool Pictures = false;
         bool HaystackStale = true;  // Haystack no longer holds the row's values
-        int KeyColumn = -1;         // the column Key belongs to; -1 for none
-        std::uint64_t Added = 0;    // its place in the order of adding
-        std::array<std::string, kColumnCount> Cells;
+        // The text cells colTitle ... colComment (colSelected holds none).
+        std::array<std::string, kColumnCount - 1> Texts;
         std::string Haystack;  // ListFilter's text of the row
         std::string Key;       // SortKeyOf(KeyColumn, ...)
+        std::string& Cell(int column) { return Texts[static_cast<std::size_t>(column - 1)]; }
+        const std::string& Cell(int column) const { return Texts[static_cast<std::size_t>(column - 1)]; }
     };
+    using TRows = std::vector<std::unique_ptr<TRow>>;
     void CellsEdited(TRow& row, int firstColumn, int lastColumn);
     bool Matches(TRow& row);
     void Refilter(bool narrower);
     static void ShowRecordValues(TRow& row, const tags::TMp3& record);
     void RequireIdle() const;
-    void IndexAdd(const std::string& path);
-    void IndexRemove(const std::string& path);
-    void IndexMove(const std::string& from, const std::string& to);
+    // The rows by their path cell, which the index reads in place: a row's
+    // entry is taken out while that cell changes.
+    struct TPathHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const;
+        std::size_t operator()(const TRow* row) const;
+    };
+    struct TPathEqual {
+        using is_transparent = void;
+        static std::string_view PathOf(std::string_view path) { return path; }
+        static std::string_view PathOf(const TRow* row) { return row->Cell(colPath); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return PathOf(a) == PathOf(b);
+        }
+    };
+    void IndexRemove(const TRow* row);
     void FlushPending();
+    void Append(TRows rows);
+    void InsertInOrder(TRows rows);
+    void InsertRun(std::size_t place, TRows::iterator first, TRows::iterator last);
+    void MakeKey(TRow& row) const;
     template <class F>
     void ChangeAllChecks(F&& change);
 
-    std::vector<TRow> Rows_;
-    std::vector<TRow> Pending_;                   // appended inside a TAppendScope, not yet visible
-    std::unordered_map<std::string, int> Index_;  // path -> rows bearing it
+    TRows Rows_;
+    TRows Pending_;  // appended inside a TAppendScope, not yet visible
+    std::unordered_multiset<const TRow*, TPathHash, TPathEqual> Index_;
     std::optional<std::size_t> Focused_;
     int CheckedCount_ = 0;
     int ShownChecked_ = 0;            // checked among Shown_, while filtered
@@ -213,9 +259,13 @@ private:
     std::string Query_;               // FilterQuery of the typed text
     bool EditedSinceFilter_ = false;  // a row's match text went stale since Shown_ was made
     TListSort Sort_;
+    bool InOrder_ = true;
+    // The insertions since ForgetInsertions: (first row, count), in turn.
+    std::vector<std::pair<std::size_t, std::size_t>> Insertions_;
     std::uint64_t NextAdded_ = 0;
     int BusyDepth_ = 0;
     int AppendDepth_ = 0;
+    TPlace AppendPlace_ = TPlace::InOrder;
     TTrackListListener* Listener_ = nullptr;
 };
 

@@ -14,7 +14,8 @@ class TTrackListListener {
 public:
     virtual ~TTrackListListener() = default;
 
-    // Rows first..last are about to be appended / have been appended.
+    // Rows first..last are about to be inserted / have been inserted (the
+    // rows that stood there have moved down).
     virtual void RowsAboutToBeInserted(std::size_t /*first*/, std::size_t /*last*/) {}
     virtual void RowsInserted(std::size_t /*first*/, std::size_t /*last*/) {}
     // Rows first..last are about to be removed / have been removed (the rows

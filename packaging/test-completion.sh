@@ -58,6 +58,8 @@ a command's options after a global option|varnel-cli --legacy-encoding gbk remov
 commands after a global switch|varnel-cli -q --legacy-encoding big5 re|redo remove rename
 --quiet given before the command is not offered again|varnel-cli --quiet remove -|-- --help --recursive --v1 --v2 -0
 modes after a global option|varnel-cli --legacy-encoding gbk cover |--help export remove set
+the global switch that keeps the file's time|varnel-cli --ke|--keep-time
+commands after --keep-time|varnel-cli --keep-time -q re|redo remove rename
 CASES
 
 # The first word: every command of the table, and the program's options.

@@ -65,6 +65,8 @@ TFileStamp StampOf(const struct stat& st) {
     using namespace std::chrono;
     TFileStamp stamp;
     stamp.Size = static_cast<std::int64_t>(st.st_size);
+    stamp.Device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(st.st_ino);
     const sys_time<nanoseconds> modified{seconds(st.st_mtim.tv_sec) + nanoseconds(st.st_mtim.tv_nsec)};
     stamp.ModifiedTime = time_point_cast<std::filesystem::file_time_type::duration>(file_clock::from_sys(modified));
     return stamp;

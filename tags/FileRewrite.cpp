@@ -25,6 +25,12 @@ void TRewritePlan::AddBytes(std::string bytes) {
 void TRewritePlan::AddRange(std::int64_t sourceOffset, std::int64_t length) {
     if (length <= 0) return;
     NewLength_ += length;
+    // A range that goes on where the last one ends is one copy with it.
+    if (!Pieces_.empty() && Pieces_.back().SourceOffset >= 0 &&
+        Pieces_.back().SourceOffset + Pieces_.back().Length == sourceOffset) {
+        Pieces_.back().Length += length;
+        return;
+    }
     Pieces_.push_back(TRewritePiece{{}, sourceOffset, length});
 }
 
@@ -201,14 +207,27 @@ TRewriteMethod TFileRewrite::FinishReplacement() {
 TRewriteMethod TFileRewrite::ReplaceOrRewriteInPlace(const TRewritePlan& plan) {
     if (Replace(plan)) return TRewriteMethod::Replaced;
     RewriteInPlace(plan);
+    if (KeepTime_) {
+        try {
+            Io_.SetModifiedTime(Fd_, Status_.st_mtim);
+        } catch (const std::system_error&) {
+            // The content is written; a file the process does not own keeps
+            // the time of the write.
+        }
+    }
     NewStatus_ = StatusAfterWrite(Fd_);
     return TRewriteMethod::RewrittenInPlace;
 }
 
 std::optional<TRewriteMethod> TFileRewrite::Start(const TRewritePlan& plan) {
     CheckPlan(plan);
-    if (!RangesStayInPlace(plan)) return std::nullopt;
-    WriteInPlace(plan);
+    if (KeepTime_ || !RangesStayInPlace(plan)) return std::nullopt;
+    const std::vector<TInPlaceChange> changes = InPlaceChanges(plan);
+    // Two writes in place (both tags, or a tag and the cut of another) could
+    // be parted by a kill, leaving one new and the other old: such a change
+    // goes through a new file.
+    if (changes.size() + (plan.NewLength() < Length_ ? 1 : 0) > 1) return std::nullopt;
+    WriteInPlace(plan, changes);
     NewStatus_ = StatusAfterWrite(Fd_);
     return TRewriteMethod::InPlace;
 }
@@ -229,16 +248,10 @@ bool TFileRewrite::Replace(const TRewritePlan& plan) {
     return FlushAndRename();
 }
 
-void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
-    const std::int64_t newLength = plan.NewLength();
+std::vector<TFileRewrite::TInPlaceChange> TFileRewrite::InPlaceChanges(const TRewritePlan& plan) {
     // Only the bytes that really change are written; what they replace is
     // kept, to be put back should a later write fail.
-    struct TChange {
-        std::int64_t Position;
-        std::string_view New;
-        std::string Old;
-    };
-    std::vector<TChange> changes;
+    std::vector<TInPlaceChange> changes;
     std::int64_t position = 0;
     for (const TRewritePiece& p : plan.Pieces()) {
         if (!IsRange(p)) {
@@ -258,15 +271,20 @@ void TFileRewrite::WriteInPlace(const TRewritePlan& plan) {
         }
         position += p.Length;
     }
+    return changes;
+}
+
+void TFileRewrite::WriteInPlace(const TRewritePlan& plan, const std::vector<TInPlaceChange>& changes) {
+    const std::int64_t newLength = plan.NewLength();
     try {
-        for (const TChange& c : changes) Io_.WriteAt(Fd_, c.New.data(), c.New.size(), c.Position);
+        for (const TInPlaceChange& c : changes) Io_.WriteAt(Fd_, c.New.data(), c.New.size(), c.Position);
         if (newLength < Length_) Io_.Truncate(Fd_, newLength);
     } catch (const std::system_error& e) {
         // Only bytes that the failed write really changed are put back: the
         // same cause (a file-size limit, a full disk) may refuse the put-back
         // too, and the file is intact when the write changed nothing.
         bool restored = true;
-        for (const TChange& c : changes) {
+        for (const TInPlaceChange& c : changes) {
             if (c.Old.empty()) continue;
             try {
                 std::string now(c.Old.size(), '\0');
@@ -321,6 +339,7 @@ void TFileRewrite::WriteTemporary(const TRewritePlan& plan) {
                 Io_.WriteAt(tempFd, p.Bytes.data(), p.Bytes.size(), position);
             position += p.Length;
         }
+        if (KeepTime_) Io_.SetModifiedTime(tempFd, Status_.st_mtim);
         // The disk may start on the data now, while the rest is prepared.
         Io_.StartWriteBack(tempFd);
         Io_.CopyExtendedAttributes(Fd_, tempFd);

@@ -6,8 +6,8 @@
 //
 // How the change reaches the disk:
 //   - when every range stays where it is (a tag of the same length replaced,
-//     an ID3v1 tag appended or cut off), only the new bytes are written, or
-//     the file is cut, in place;
+//     an ID3v1 tag appended or cut off) and the change is one write or one
+//     cut, only the new bytes are written, or the file is cut, in place;
 //   - otherwise the new content goes to a new file in the same folder
 //     (unnamed while it is written, where the file system allows), which is
 //     given the original's extended attributes, owner and permissions,
@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -103,6 +104,12 @@ public:
     // outcome holds no lock another process may be waiting for.
     TRewriteMethod FinishReplacement();
 
+    // Gives the changed file the original's modification time, for players
+    // and backups that sort by it. The change then always goes through a new
+    // file (unless the folder refuses one), so that the file's inode tells it
+    // from the old one: its size and time may both be the old ones.
+    void KeepModifiedTime() { KeepTime_ = true; }
+
     // The file's status after Commit (its new length and modification time).
     const struct stat& NewStatus() const { return NewStatus_; }
 
@@ -112,7 +119,13 @@ public:
 private:
     void CheckPlan(const TRewritePlan& plan) const;
     bool RangesStayInPlace(const TRewritePlan& plan) const;
-    void WriteInPlace(const TRewritePlan& plan);
+    struct TInPlaceChange {
+        std::int64_t Position;
+        std::string_view New;  // in the plan's bytes
+        std::string Old;
+    };
+    std::vector<TInPlaceChange> InPlaceChanges(const TRewritePlan& plan);
+    void WriteInPlace(const TRewritePlan& plan, const std::vector<TInPlaceChange>& changes);
     // Commits what needs no new file; otherwise returns nothing.
     std::optional<TRewriteMethod> Start(const TRewritePlan& plan);
     // The new file written, flushed and renamed over the original; false
@@ -142,6 +155,7 @@ private:
     std::unique_ptr<TTemporaryFile> Temp_;  // the new file, until it replaces the original
     TRewritePlan Plan_;                     // a begun commit's plan
     bool ReplacementDue_ = false;           // BeginCommit left the replacement to do
+    bool KeepTime_ = false;
 };
 
 // Makes the file hold exactly `bytes`, replaced as a whole

@@ -141,12 +141,25 @@ struct TTagValue {
     bool Changed() const { return WriteAnew || Text != ReadText; }
 };
 
-// Size and modification time of the file, as loaded or as last written by
-// this record, so that callers can tell when another program changed it.
+// Size, modification time and inode of the file, as loaded or as last
+// written by this record, so that callers can tell when another program
+// changed it. The inode tells a file put in the path's place apart even when
+// its size and time are the old ones (a save that kept the time makes a new
+// file).
 struct TFileStamp {
     std::int64_t Size = -1;
     std::filesystem::file_time_type ModifiedTime{};
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
     bool operator==(const TFileStamp&) const = default;
+};
+
+// What one save does with each tag of the file.
+enum class TTagAction : std::uint8_t { Keep, Save, Remove };
+struct TTagActions {
+    TTagAction ID3v1 = TTagAction::Keep;
+    TTagAction ID3v2 = TTagAction::Keep;
+    bool operator==(const TTagActions&) const = default;
 };
 
 enum class TVbrHeader : std::uint8_t { None, Xing, Info, Vbri };
@@ -313,6 +326,11 @@ public:
     // alone as long as this record has not written the tag since the load;
     // SaveID3v1 when the block would be the file's own or the file has none
     // and the block would hold nothing).
+    // Save does what `actions` say with both tags in one write: one lock, one
+    // new file (or one change in place), so that a kill leaves both tags old
+    // or both new. A tag whose action would change nothing is left as the
+    // file holds it; the four others are Save with one tag's action.
+    void Save(TTagActions actions);
     void SaveID3v1();
     void RemoveID3v1();
     void SaveID3v2();

@@ -1,6 +1,7 @@
 #include "tags/Mp3Writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "tags/FileReader.h"
@@ -13,6 +14,8 @@
 namespace varnel::tags {
 
 namespace {
+
+std::atomic<bool> gKeepModifiedTime{false};
 
 void RequireFile(const TMp3& mp3) {
     if (mp3.FileName().empty()) throw EMp3Error("", ReasonText(TReason::NoFile));
@@ -30,6 +33,10 @@ bool HoldsPicture(std::string_view tag) {
 }
 
 }  // namespace
+
+void SetKeepModifiedTime(bool keep) { gKeepModifiedTime.store(keep, std::memory_order_relaxed); }
+
+bool KeepModifiedTime() { return gKeepModifiedTime.load(std::memory_order_relaxed); }
 
 // Where the tags stand in the file now, read from the file itself: another
 // program may have changed it since the record was loaded.
@@ -59,6 +66,7 @@ std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
     if (Mp3_.LoadMode_ != TLoadMode::Whole)
         throw std::logic_error("a record loaded for its tags alone cannot be written");
     auto file = std::make_unique<TFileRewrite>(Mp3_.FileName(), Io_, ChunkSize_);
+    if (KeepModifiedTime()) file->KeepModifiedTime();
     // Checked under the lock, after the file's own earlier writes (which set
     // the stamp): what differs now is another program's change, which a save
     // from this record would overwrite. A record never loaded has nothing to
@@ -143,51 +151,66 @@ bool TMp3Writer::Id3v2SaveChangesNothing() const {
     return PictureEditsChangeNothing(reader.Version(), pictures, Mp3_.PictureEdits_);
 }
 
-void TMp3Writer::SaveID3v1() {
+void TMp3Writer::Save(TTagActions actions) {
     RequireFile(Mp3_);
     LastMethod_.reset();
-    const TId3v1Block block = BuildId3v1Block(
-        Mp3_.V1_, Mp3_.ID3v1Data_, Id3v1WriteCodePage(Mp3_.ID3v1Data_, CurrentLegacyEncoding()), Mp3_.ID3v1Track_);
-    std::string bytes(block.begin(), block.end());
-    if (Id3v1SaveChangesNothing(bytes)) return;
-    std::unique_ptr<TFileRewrite> file = Open();
-    const TLayout layout = ReadLayout(*file, false);
-    TRewritePlan plan;
-    plan.AddRange(0, layout.AudioEnd());
-    plan.AddBytes(std::move(bytes));
-    Commit(std::move(file), std::move(plan), true, layout.Id3v2.Info.Present);
-}
+    // A tag the save would leave as the file holds it is kept: its bytes are
+    // carried over, and a save that keeps both writes nothing.
+    std::string block;
+    if (actions.ID3v1 == TTagAction::Save) {
+        const TId3v1Block built = BuildId3v1Block(
+            Mp3_.V1_, Mp3_.ID3v1Data_, Id3v1WriteCodePage(Mp3_.ID3v1Data_, CurrentLegacyEncoding()), Mp3_.ID3v1Track_);
+        block.assign(built.begin(), built.end());
+        if (Id3v1SaveChangesNothing(block)) actions.ID3v1 = TTagAction::Keep;
+    } else if (actions.ID3v1 == TTagAction::Remove && !Mp3_.HasID3v1_ && AsRecorded()) {
+        actions.ID3v1 = TTagAction::Keep;
+    }
+    if (actions.ID3v2 == TTagAction::Save && Id3v2SaveChangesNothing())
+        actions.ID3v2 = TTagAction::Keep;
+    else if (actions.ID3v2 == TTagAction::Remove && !Mp3_.HasID3v2_ && AsRecorded())
+        actions.ID3v2 = TTagAction::Keep;
+    if (actions == TTagActions{}) return;
 
-void TMp3Writer::RemoveID3v1() {
-    RequireFile(Mp3_);
-    LastMethod_.reset();
-    if (!Mp3_.HasID3v1_ && AsRecorded()) return;
     std::unique_ptr<TFileRewrite> file = Open();
-    const TLayout layout = ReadLayout(*file, false);
+    const TLayout layout = ReadLayout(*file, actions.ID3v2 == TTagAction::Save);
     TRewritePlan plan;
-    plan.AddRange(0, layout.AudioEnd());
-    Commit(std::move(file), std::move(plan), false, layout.Id3v2.Info.Present);
-}
-
-void TMp3Writer::SaveID3v2() {
-    RequireFile(Mp3_);
-    LastMethod_.reset();
-    if (Id3v2SaveChangesNothing()) return;
-    std::unique_ptr<TFileRewrite> file = Open();
-    const TLayout layout = ReadLayout(*file, true);
-    std::string tag = BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0,
-                                    layout.Id3v2.Frames, Mp3_.PictureEdits_);
-    if (tag.size() > kMaxId3v2TagSize)
-        throw EMp3Error(Mp3_.FileName(), ReasonWith(TReason::TagTooLarge, std::to_string(tag.size())));
-    const bool pictures = !Mp3_.PictureEdits_.empty();
-    const bool picturesLeft = pictures && HoldsPicture(tag);
-    TRewritePlan plan;
-    plan.AddBytes(std::move(tag));
-    plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
-    Mp3_.ID3v2AsLoaded_ = false;
-    Commit(std::move(file), std::move(plan), layout.HasId3v1, true);
+    bool picturesLeft = false;
+    switch (actions.ID3v2) {
+        case TTagAction::Save: {
+            std::string tag = BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0,
+                                            layout.Id3v2.Frames, Mp3_.PictureEdits_);
+            if (tag.size() > kMaxId3v2TagSize)
+                throw EMp3Error(Mp3_.FileName(), ReasonWith(TReason::TagTooLarge, std::to_string(tag.size())));
+            picturesLeft = !Mp3_.PictureEdits_.empty() && HoldsPicture(tag);
+            plan.AddBytes(std::move(tag));
+            break;
+        }
+        case TTagAction::Keep: plan.AddRange(0, layout.AudioStart()); break;
+        case TTagAction::Remove: break;
+    }
+    // The audio, and whatever follows it up to an ID3v1 block.
+    plan.AddRange(layout.AudioStart(), layout.AudioEnd() - layout.AudioStart());
+    switch (actions.ID3v1) {
+        case TTagAction::Save: plan.AddBytes(std::move(block)); break;
+        case TTagAction::Keep: plan.AddRange(layout.AudioEnd(), layout.Length - layout.AudioEnd()); break;
+        case TTagAction::Remove: break;
+    }
+    const auto has = [](TTagAction action, bool before) {
+        return action == TTagAction::Keep ? before : action == TTagAction::Save;
+    };
+    const bool pictures =
+        actions.ID3v2 == TTagAction::Remove || (actions.ID3v2 == TTagAction::Save && !Mp3_.PictureEdits_.empty());
+    if (actions.ID3v2 == TTagAction::Save || (actions.ID3v2 == TTagAction::Remove && layout.Id3v2.Info.Present))
+        Mp3_.ID3v2AsLoaded_ = false;
+    Commit(std::move(file), std::move(plan), has(actions.ID3v1, layout.HasId3v1),
+           has(actions.ID3v2, layout.Id3v2.Info.Present));
     if (pictures) PicturesChanged(picturesLeft);
 }
+
+void TMp3Writer::SaveID3v1() { Save({TTagAction::Save, TTagAction::Keep}); }
+void TMp3Writer::RemoveID3v1() { Save({TTagAction::Remove, TTagAction::Keep}); }
+void TMp3Writer::SaveID3v2() { Save({TTagAction::Keep, TTagAction::Save}); }
+void TMp3Writer::RemoveID3v2() { Save({TTagAction::Keep, TTagAction::Remove}); }
 
 void TMp3Writer::PicturesChanged(bool left) {
     Mp3_.HasPictures_ = left;
@@ -195,17 +218,9 @@ void TMp3Writer::PicturesChanged(bool left) {
     if (!left) Mp3_.LoadedPictureFacts_.emplace();
 }
 
-void TMp3Writer::RemoveID3v2() {
-    RequireFile(Mp3_);
-    LastMethod_.reset();
-    if (!Mp3_.HasID3v2_ && AsRecorded()) return;
-    std::unique_ptr<TFileRewrite> file = Open();
-    const TLayout layout = ReadLayout(*file, false);
-    if (layout.Id3v2.Info.Present) Mp3_.ID3v2AsLoaded_ = false;
-    TRewritePlan plan;
-    plan.AddRange(layout.AudioStart(), layout.Length - layout.AudioStart());
-    Commit(std::move(file), std::move(plan), layout.HasId3v1, false);
-    PicturesChanged(false);
+void TMp3::Save(TTagActions actions) {
+    TPosixRewriteIo io;
+    TMp3Writer(*this, io).Save(actions);
 }
 
 void TMp3::SaveID3v1() {

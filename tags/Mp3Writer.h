@@ -1,8 +1,8 @@
 #pragma once
 
-// The four write operations of TMp3, on a chosen file-system interface so
+// The write operations of TMp3, on a chosen file-system interface so
 // that tests can make the file system fail at any step. TMp3's own
-// SaveID3v1 ... RemoveID3v2 run them on the real file system.
+// Save, SaveID3v1 ... RemoveID3v2 run them on the real file system.
 
 #include <cstddef>
 #include <memory>
@@ -16,6 +16,12 @@
 namespace varnel::tags {
 
 class TFileReader;
+
+// Whether saves put each file's modification time back as it was (off until
+// set), for players and backups that sort by it. The record's stamp is then
+// the file's after the save: the old time, the new inode.
+void SetKeepModifiedTime(bool keep);
+bool KeepModifiedTime();
 
 class TMp3Writer {
 public:
@@ -31,6 +37,9 @@ public:
     // undone by it.
     TMp3Writer(TMp3& mp3, TCommitQueue& commits);
 
+    // Both tags in one write (see TMp3::Save); the four below are Save with
+    // one tag's action.
+    void Save(TTagActions actions);
     void SaveID3v1();
     void RemoveID3v1();
     void SaveID3v2();

@@ -241,6 +241,11 @@ struct stat TPosixRewriteIo::Status(int fd) {
     return st;
 }
 
+void TPosixRewriteIo::SetModifiedTime(int fd, const struct timespec& time) {
+    const struct timespec times[2] = {{0, UTIME_OMIT}, time};
+    if (::futimens(fd, times) != 0) throw std::system_error(errno, std::generic_category());
+}
+
 void TPosixRewriteIo::CopyOwnerAndMode(int fd, const struct stat& like) {
     struct stat now = Status(fd);
     if (now.st_uid != like.st_uid || now.st_gid != like.st_gid) {

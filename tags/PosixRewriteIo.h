@@ -25,6 +25,7 @@ public:
     void Truncate(int fd, std::int64_t length) override;
     void Reserve(int fd, std::int64_t length) override;
     struct stat Status(int fd) override;
+    void SetModifiedTime(int fd, const struct timespec& time) override;
     void CopyOwnerAndMode(int fd, const struct stat& like) override;
     void CopyExtendedAttributes(int from, int to) override;
     void ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) override;

@@ -57,6 +57,8 @@ public:
     // end allocated, so that a later write there cannot fail for want of space.
     virtual void Reserve(int fd, std::int64_t length) = 0;
     virtual struct stat Status(int fd) = 0;
+    // Sets the file's modification time (its access time stays).
+    virtual void SetModifiedTime(int fd, const struct timespec& time) = 0;
     // Gives `fd` the owner (when the process may) and permission bits of `like`.
     virtual void CopyOwnerAndMode(int fd, const struct stat& like) = 0;
     // Copies the extended attributes of `from` (access lists, desktop tags

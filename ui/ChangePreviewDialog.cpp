@@ -8,6 +8,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <string>
+#include <utility>
+
 #include "ui/pages/PageParts.h"
 #include "ui/pages/TagFields.h"
 
@@ -30,10 +33,32 @@ QTableWidgetItem* ValueItem(const std::string& text) {
 
 // How a value was found, as core words it ("gbk", "utf-8 read as cp1252",
 // "s2t"), with the words in Chinese.
+// The rules' words for where a value came from, as a user reads them: code
+// pages by their usual names, the conversions by their direction.
 QString SourceCaption(const std::string& from) {
-    QString caption = Q(from);
-    caption.replace(QLatin1String(" read as "), QStringLiteral(" 误读为 "));
-    return caption;
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"gbk", "GBK"},
+        {"gb18030", "GB18030"},
+        {"big5", "Big5"},
+        {"shift_jis", "Shift_JIS"},
+        {"cp949", "CP949（韩文）"},
+        {"cp1252", "Windows-1252"},
+        {"latin1", "Latin-1"},
+        {"utf-8", "UTF-8"},
+        {"t2s", "繁→简"},
+        {"s2t", "简→繁"},
+        {"s2twp", "简→繁（台湾用词）"},
+        {"s2hk", "简→繁（香港）"},
+    };
+    const auto word = [](const std::string& name) {
+        for (const auto& [own, shown] : kWords)
+            if (name == own) return Q(shown);
+        return Q(name);
+    };
+    const std::string misread = " read as ";
+    const std::size_t at = from.find(misread);
+    if (at == std::string::npos) return word(from);
+    return word(from.substr(0, at)) + QStringLiteral(" 被误读为 ") + word(from.substr(at + misread.size()));
 }
 
 }  // namespace
@@ -53,7 +78,7 @@ TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<cor
     auto* layout = new QVBoxLayout(this);
 
     auto* hint = Named(new QLabel(this), "lblChangesHint");
-    hint->setText(QStringLiteral("以下字段将被修改, 取消勾选的行不会写入："));
+    hint->setText(QStringLiteral("以下字段将被修改，取消勾选的行不会写入："));
     layout->addWidget(hint);
 
     tblChanges = Named(new QTableWidget(static_cast<int>(Changes_.size()), 5, this), "tblChanges");

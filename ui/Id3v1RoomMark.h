@@ -7,7 +7,7 @@
 
 #include <QLabel>
 
-#include "core/LegacyText.h"
+#include "core/Id3v1Stored.h"
 
 class QLineEdit;
 
@@ -19,7 +19,9 @@ public:
     TId3v1RoomMark(QLineEdit& editor, tags::TId3v1Field field);
 
     // Shows the room of the editor's current text in `shape`.
-    void Refresh(const core::TId3v1Shape& shape);
+    // Red when the text will not be stored as typed; grey, as every count
+    // is, for a file without an ID3v1 tag.
+    void Refresh(const core::TId3v1Held& held);
     bool Marked() const { return Marked_; }
 
 private:

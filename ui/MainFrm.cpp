@@ -5,6 +5,7 @@
 #include "core/NameMask.h"
 #include "core/OpenPaths.h"
 #include "ui/AboutFrm.h"
+#include "ui/BatchPlanDialog.h"
 #include "ui/CollapseSplitter.h"
 #include "ui/ListFilterBar.h"
 #include "ui/MainStatusBar.h"
@@ -14,6 +15,8 @@
 #include "ui/RenamePlanDialog.h"
 #include "ui/TreeWalkThread.h"
 #include "ui/pages/BatchEditorPage.h"
+#include "ui/pages/CoverBatchPage.h"
+#include "ui/pages/CoverPage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/RenamerPage.h"
 #include "ui/pages/TagEditorPage.h"
@@ -24,6 +27,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCheckBox>
 #include <QClipboard>
@@ -45,9 +49,11 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPluginLoader>
 #include <QProgressBar>
 #include <QPushButton>
@@ -64,6 +70,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -88,12 +95,16 @@ constexpr int kListHeight = kFormHeight - kBarsHeight - kStatusBarHeight - kPage
 const char* const kWindowLayoutName = "MainWindow";
 constexpr int kToolBarIconSize = 32;
 const QPoint kWaitingPanelPos(231, 165);
-const QSize kWaitingPanelSize(316, 124);
+const QSize kWaitingPanelSize(316, 150);
 
 const char* const kLayoutName = "Mp3List";
 const char* const kLegacyEncodingSetting = "LegacyEncoding";
-const char* const kMp3Filter = "MP3文件 {*.mp3} (*.mp3)";
-const char* const kM3uFilter = "Mp3列表文件 {*.m3u} (*.m3u *.m3u8)";
+const char* const kKeepFileTimeSetting = "KeepFileTime";
+const char* const kMp3Filter = "MP3 文件 (*.mp3)";
+const char* const kM3uFilter = "MP3 列表文件 (*.m3u *.m3u8)";
+// The export's two kinds, each giving its suffix to a name typed without one.
+const char* const kM3uExportFilters[] = {"MP3 列表文件 (*.m3u)", "MP3 列表文件，UTF-8 (*.m3u8)"};
+const char* const kM3uExportSuffixes[] = {"m3u", "m3u8"};
 
 // The texts set at start that do not belong to one tag field, by the name of
 // the control that shows them, in the order SetMainCaptions sets them.
@@ -140,6 +151,8 @@ constexpr TCaption kCaptions[] = {
      "%3 - 专辑                           %8 - 比特率\r\r"
      "%4 - 年代                           %F - 原文件名\r\r"
      "%5 - 备注                           %T - 时长\r\r"
+     "%D - 文件夹                         %P - 上级文件夹\r\r"
+     "%X - 跳过的文字（文件名 → 标签）\r\r"
      "您可以在文件名格式列表框中选择一种默认格式,也可以使用上面的通配符和任意字符构成文件名格式，如：%1 - "
      "%2.\r"
      "如果您担心在文件名中输入了非法字符，还可设置替换字符或字符串"},
@@ -321,6 +334,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateWaitingPanel(area);
 
     SetMainCaptions();
+    UltraTagEditorPage->MarkTickedPages();
     CreateMediaPlayer();
     FillGenreLists();
 
@@ -331,6 +345,19 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         const int chosen = ConfigManager_->LoadChoice(Q(kLegacyEncodingSetting), static_cast<int>(choices.size()));
         App_.SetLegacyEncoding(choices[static_cast<std::size_t>(chosen)].Name);
         LegacyEncodingMenu->actions().at(chosen)->setChecked(true);
+    }
+    {
+        // Off unless chosen: a save then gives the file the time of the save.
+        QAction* keepTime = Named(
+            findChild<QMenu*>(QStringLiteral("EditMenu"))->addAction(QStringLiteral("保存时保留文件修改时间(&K)")),
+            "KeepFileTimeAction");
+        keepTime->setCheckable(true);
+        keepTime->setChecked(ConfigManager_->LoadChoice(Q(kKeepFileTimeSetting), 2) == 1);
+        core::SetKeepFileTime(keepTime->isChecked());
+        connect(keepTime, &QAction::toggled, this, [this](bool on) {
+            core::SetKeepFileTime(on);
+            if (ConfigManager_) ConfigManager_->SaveChoice(Q(kKeepFileTimeSetting), on ? 1 : 0);
+        });
     }
     SetRenamerDefaults();
 
@@ -471,16 +498,19 @@ void TMainForm::CreateWaitingPanel(QWidget* area) {
     WaitingPanel->setLineWidth(2);
     WaitingPanel->setAutoFillBackground(true);
     WaitingPanel->setGeometry(QRect(kWaitingPanelPos, kWaitingPanelSize));
-    auto* group = Named(new QGroupBox(WaitingPanel), "grpWaiting");
-    group->setGeometry(13, 13, 291, 98);
+    auto* group = Named(new QGroupBox(QStringLiteral("请稍候"), WaitingPanel), "grpWaiting");
+    group->setGeometry(13, 13, 291, 124);
     lblWaitingInfo = Named(new QLabel(group), "lblWaitingInfo");
     QFont bold = lblWaitingInfo->font();
     bold.setBold(true);
     lblWaitingInfo->setFont(bold);
     lblWaitingInfo->setAlignment(Qt::AlignCenter);
-    lblWaitingInfo->setGeometry(9, 20, 272, 24);
+    lblWaitingInfo->setGeometry(9, 22, 272, 24);
+    pbWaiting = Named(new QProgressBar(group), "pbWaiting");
+    pbWaiting->setTextVisible(false);
+    pbWaiting->setGeometry(19, 52, 252, 14);
     btnCancelRun = Named(new QPushButton(QStringLiteral("取消"), group), "btnCancelRun");
-    btnCancelRun->setGeometry(105, 56, 81, 28);
+    btnCancelRun->setGeometry(105, 80, 81, 28);
     // Pressed while the run lets events through between files: the run
     // stops before the next file.
     connect(btnCancelRun, &QPushButton::clicked, this, [this] {
@@ -652,7 +682,7 @@ void TMainForm::BindCommands() {
     connect(Mp3List->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([&] { Mp3ListHeaderClicked(column); }); });
     connect(ListFilterBar, &TListFilterBar::FilterChanged, this,
-            [this](const QString& text) { RunGuarded([&] { App_.SetFilter(S(text)); }); });
+            [this](const QString& text) { RunGuarded([&] { FilterChanged(text); }); });
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(Mp3ListModel, signal, this, [this] { UpdateStatusCounts(); });
     }
@@ -675,6 +705,10 @@ void TMainForm::BindCommands() {
     click(FileRenamerPage->btnWriteTags, &TMainForm::btnWriteTagsClick);
 
     connect(Mp3TagEditorPage, &TTagEditorPage::Edited, this, [this] { RefreshEditedMarks(); });
+    Mp3TagEditorPage->Cover->OnExported = [this](const QString& path) {
+        MainStatusBar->ShowOutcome(Q(core::Filled(core::MessageChinese(core::TMessage::OutcomePictureExported),
+                                                  {S(QFileInfo(path).fileName())})));
+    };
     connect(Mp3TagEditorPage, &TTagEditorPage::ChangeMarked, this, [this] {
         App_.MarkEditorChanged();
         RefreshEditedMarks();
@@ -771,15 +805,27 @@ void TMainForm::AddLists(const QStringList& playlistPaths) {
     for (const QString& path : playlistPaths) files.push_back(S(path));
     const std::size_t before = App_.List().RowCount();
     const core::TReport report = App_.ImportLists(files);
-    ShowAddOutcome(before, report);
+    // Said also when every entry was listed already.
+    MainStatusBar->ShowOutcome(core::TMessage::OutcomeAdded, static_cast<int>(App_.List().RowCount() - before),
+                               TMainStatusBar::FailedFiles(report));
     ShowReport(report);
 }
 
-void TMainForm::ExportList(const QString& playlistPath) { ShowReport(App_.ExportList(S(playlistPath))); }
+void TMainForm::ExportList(const QString& playlistPath) {
+    const core::TReport report = App_.ExportList(S(playlistPath));
+    // Rows whose files could not be read are written from their cells; only
+    // a playlist that could not be written is no export.
+    const bool written = report.ReasonsByPath().count(S(playlistPath)) == 0;
+    if (written) {
+        MainStatusBar->ShowOutcome(
+            Q(core::Filled(core::MessageChinese(core::TMessage::OutcomeExported),
+                           {std::to_string(App_.List().RowCount()), S(QFileInfo(playlistPath).fileName())})));
+    }
+    ShowReport(report);
+}
 
 void TMainForm::AddFileActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter));
     if (paths.isEmpty()) return;
     AddFiles(paths);
 }
@@ -792,10 +838,11 @@ void TMainForm::AddDirActionExecute() {
 }
 
 void TMainForm::AddListActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kM3uFilter), nullptr,
-                                                            QFileDialog::HideNameFilterDetails);
-    if (paths.isEmpty()) return;
-    AddLists(paths);
+    QFileDialog dialog(this, QString(), QString(), Q(kM3uFilter));
+    dialog.setObjectName(QStringLiteral("AddListDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    AddLists(dialog.selectedFiles());
 }
 
 void TMainForm::RemoveFileActionExecute() {
@@ -827,6 +874,13 @@ void TMainForm::PlayActionExecute() {
     }
     const std::optional<std::size_t> row = App_.List().FocusedRow();
     if (!row) return;
+    if (!HasAudioOutput()) {
+        // The player would play to no device and the bar would say it plays.
+        const std::string reason(core::MessageChinese(core::TMessage::NoAudioOutput));
+        MainStatusBar->ShowPlayFailed(Q(reason));
+        util::ShowError(Q(core::Filled(core::MessageChinese(core::TMessage::CannotPlay), {reason})));
+        return;
+    }
     const std::string& path = App_.List().Path(*row);
     std::error_code error;
     if (!std::filesystem::is_regular_file(tags::PathOf(path), error)) {
@@ -876,18 +930,39 @@ void TMainForm::MediaPlayerStateChanged() {
 }
 
 void TMainForm::ExportListActionExecute() {
-    QFileDialog dialog(this, QString(), QString(), Q(kM3uFilter));
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("ExportListDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("m3u"));
-    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters({Q(kM3uExportFilters[0]), Q(kM3uExportFilters[1])});
+    dialog.setDefaultSuffix(Q(kM3uExportSuffixes[0]));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(Q(kM3uExportSuffixes[filter == Q(kM3uExportFilters[1]) ? 1 : 0]));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     ExportList(dialog.selectedFiles().front());
 }
 
-void TMainForm::HomePageActionExecute() { QDesktopServices::openUrl(QUrl(Q(kHomePageUrl))); }
+bool TMainForm::HasAudioOutput() const { return !QMediaDevices::audioOutputs().isEmpty(); }
 
-void TMainForm::SupportActionExecute() { QDesktopServices::openUrl(QUrl(Q(kSupportMailUrl))); }
+void TMainForm::OpenAddress(const QString& address) {
+    if (QDesktopServices::openUrl(QUrl(address))) return;
+    // No browser or mail program: the address, selectable, to copy.
+    QString shown = address;
+    if (shown.startsWith(QStringLiteral("mailto:"))) shown.remove(0, 7);
+    QMessageBox box(QMessageBox::Information, Q(varnel::kApplicationTitle),
+                    Q(core::MessageChinese(core::TMessage::CannotOpenAddress)) + QLatin1Char('\n') + shown,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("AddressBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+void TMainForm::HomePageActionExecute() { OpenAddress(Q(kHomePageUrl)); }
+
+void TMainForm::SupportActionExecute() { OpenAddress(Q(kSupportMailUrl)); }
 
 void TMainForm::AboutActionExecute() {
     TAboutForm about(this);
@@ -944,6 +1019,18 @@ void TMainForm::Mp3ListHeaderClicked(int column) {
     RefreshEditedMarks();
 }
 
+void TMainForm::FilterChanged(const QString& text) {
+    App_.SetFilter(S(text));
+    UpdateStatusCounts();
+    // The editors show no file the list hides: the focus goes to the first
+    // shown row, or nowhere. Unsaved edits keep their row until they are
+    // saved or dropped, so that typing in the filter never loses them.
+    const core::TTrackList& list = App_.List();
+    const std::optional<std::size_t> focused = list.FocusedRow();
+    if (!focused || list.ShownIndexOf(*focused) || App_.EditorChanged(Mp3TagEditorPage->EditorState())) return;
+    App_.SetFocusedRow(list.ShownCount() > 0 ? std::optional<std::size_t>(list.ShownRow(0)) : std::nullopt);
+}
+
 void TMainForm::ShowSortIndicator() {
     const core::TListSort& sort = App_.List().SortState();
     QHeaderView* header = Mp3List->header();
@@ -957,7 +1044,8 @@ void TMainForm::ShowSortIndicator() {
 
 void TMainForm::UpdateStatusCounts() {
     const core::TTrackList& list = App_.List();
-    MainStatusBar->ShowCounts(static_cast<int>(list.RowCount()), list.CheckedCount(), list.HiddenCheckedCount());
+    MainStatusBar->ShowCounts(static_cast<int>(list.RowCount()), list.CheckedCount(), list.HiddenCheckedCount(),
+                              list.Filtered() ? std::optional<int>(static_cast<int>(list.ShownCount())) : std::nullopt);
 }
 
 void TMainForm::ShowAddOutcome(std::size_t rowsBefore, const core::TReport& report) {
@@ -1028,14 +1116,22 @@ void TMainForm::chkID3v2PropertiesChange() { Mp3TagEditorPage->EnableID3v2Editor
 
 void TMainForm::FillTagEditors() {
     const core::TFocusView view = App_.ShowFocused();
-    Mp3TagEditorPage->SetId3v1Shape(App_.FocusedId3v1Shape());
+    Mp3TagEditorPage->SetId3v1Held(App_.FocusedId3v1Held());
     Mp3TagEditorPage->ShowMp3Info(view.Info);
     Mp3TagEditorPage->ShowEditorState(view.State);
     ShowReport(view.Report);
 }
 
 void TMainForm::btnUpdateClick() {
-    const core::TTagEditorPage::TUpdated updated = App_.Update(Mp3TagEditorPage->EditorState());
+    const core::TTagEditorState state = Mp3TagEditorPage->EditorState();
+    const std::vector<core::TId3v1Loss> losses =
+        App_.Busy() ? std::vector<core::TId3v1Loss>{} : App_.FocusedId3v1Losses(state);
+    if (!AskId3v1Losses(losses)) return;
+    const core::TTagEditorPage::TUpdated updated = App_.Update(state);
+    // The file holds less than was typed, or its pictures changed: the
+    // editors show what it holds now.
+    if (updated.Info && updated.Report.Empty() && (!losses.empty() || !state.PictureEdits.empty()))
+        Mp3TagEditorPage->ShowEditorState(App_.ShowFocused().State);
     if (updated.Info) Mp3TagEditorPage->ShowMp3Info(*updated.Info);
     RefreshEditedMarks();
     if (updated.Info || !updated.Report.Empty()) {
@@ -1043,6 +1139,28 @@ void TMainForm::btnUpdateClick() {
         MainStatusBar->ShowOutcome(core::TMessage::OutcomeSaved, failed > 0 ? 0 : 1, failed);
     }
     ShowReport(updated.Report);
+}
+
+bool TMainForm::AskId3v1Losses(const std::vector<core::TId3v1Loss>& losses) {
+    QString fields;
+    for (const core::TId3v1Loss& loss : losses) {
+        if (!loss.Lossy) continue;
+        fields += QStringLiteral("\n%1：“%2”将保存为“%3”")
+                      .arg(Q(kV1Fields[static_cast<std::size_t>(loss.Field)].Caption), Q(loss.Typed), Q(loss.Stored));
+    }
+    if (fields.isEmpty()) return true;
+    QMessageBox box(QMessageBox::Warning, Q(varnel::kApplicationTitle),
+                    QStringLiteral("ID3v1标签所用的编码（%1）容纳不下以下文字中的部分字符，这些字符将保存为“?”：")
+                            .arg(Q(core::CodePageCaption(App_.FocusedId3v1Shape().CodePage))) +
+                        fields + QStringLiteral("\n\n仍然保存吗？"),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("Id3v1LossQuestion"));
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("仍然保存"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Save;
 }
 
 bool TMainForm::LeaveEdits() {
@@ -1093,17 +1211,34 @@ void TMainForm::chkBID3v2PropertiesChange() { UltraTagEditorPage->EnableBatchID3
 
 void TMainForm::btnBatchClick() {
     if (!LeaveEditsForCommand()) return;
-    RunLong(
-        [this](const core::TProgressFn& progress) {
-            return App_.Batch([this] { return UltraTagEditorPage->BatchSettings(); }, progress);
-        },
-        // The single-file page shows the focused row as the batch left it:
-        // its information text too, as the file's size may have changed.
-        // Edits typed meanwhile are asked about first.
-        [this] {
-            if (LeaveEdits()) Mp3ListFocusedNodeChanged();
-        },
-        core::TMessage::OutcomeSaved);
+    // While a run holds the list the batch refuses at once; otherwise it
+    // writes only what its plan showed, read from the page once.
+    core::TBatchPlan plan;
+    std::optional<core::TShownRowsOnly> shownOnly;
+    if (!App_.Busy()) {
+        plan = core::PlanBatch(App_.List(), UltraTagEditorPage->BatchSettings());
+        if (!plan.Info.empty()) {
+            core::TReport report;
+            report.Info = plan.Info;
+            ShowReport(report);
+            return;
+        }
+        const QString cover = UltraTagEditorPage->Cover->chkBCover->isChecked()
+                                  ? UltraTagEditorPage->Cover->edtBCover->text()
+                                  : QString();
+        TBatchPlanDialog dialog(plan, App_.List(), cover, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+        if (dialog.ShownOnly()) shownOnly.emplace(App_.List());
+    }
+    RunLong([this, &plan](
+                const core::TProgressFn& progress) { return App_.Batch([&plan] { return plan.Settings; }, progress); },
+            // The single-file page shows the focused row as the batch left it:
+            // its information text too, as the file's size may have changed.
+            // Edits typed meanwhile are asked about first.
+            [this] {
+                if (LeaveEdits()) Mp3ListFocusedNodeChanged();
+            },
+            core::TMessage::OutcomeSaved);
 }
 
 // ---------------------------------------------------------------------------
@@ -1113,6 +1248,9 @@ void TMainForm::cbbFileNameMaskPropertiesChange() {
     QLineEdit* preview = FileRenamerPage->edtPreview;
     preview->setText(Q(core::PreviewFileName(S(FileRenamerPage->cbbFileNameMask->currentText()))));
     preview->setCursorPosition(0);
+    // The whole preview, where the field is too narrow for it.
+    const bool fits = preview->fontMetrics().horizontalAdvance(preview->text()) + 12 <= preview->width();
+    preview->setToolTip(fits ? QString() : preview->text());
     ShowNamePreview();
 }
 
@@ -1148,8 +1286,9 @@ void TMainForm::btnRenameClick() {
         },
         nullptr, core::TMessage::OutcomeRenamed);
     if (plan.Steps.empty() || CloseConfirmed_) return;
-    TRenamePlanDialog dialog(plan, this);
+    TRenamePlanDialog dialog(plan, App_.List(), this);
     if (dialog.exec() != QDialog::Accepted) return;
+    plan = dialog.ConfirmedPlan();
     // Through the panel, so that a long run can be stopped too.
     RunLong(
         [this, &plan](const core::TProgressFn& progress) {
@@ -1168,8 +1307,20 @@ void TMainForm::btnRenameClick() {
 void TMainForm::UndoRenameActionExecute() {
     // The rows get their old paths and the page is filled afresh.
     if (!LeaveEditsForCommand()) return;
-    RunLong([this](const core::TProgressFn&) { return App_.UndoRename().Report; }, nullptr,
-            core::TMessage::OutcomeRenamed);
+    std::size_t restored = 0;
+    core::TReport report;
+    RunLong(
+        [this, &restored, &report](const core::TProgressFn&) {
+            core::TUndoResult undone = App_.UndoRename();
+            restored = undone.Restored.size();
+            report = undone.Report;
+            return undone.Report;
+        },
+        nullptr, core::TMessage::OutcomeRenamed);
+    // The bar tells the undo, not the rename before it.
+    if (restored > 0 || TMainStatusBar::FailedFiles(report) > 0)
+        MainStatusBar->ShowOutcome(core::TMessage::OutcomeRestored, static_cast<int>(restored),
+                                   TMainStatusBar::FailedFiles(report));
     Mp3ListFocusedNodeChanged();
 }
 
@@ -1179,13 +1330,24 @@ void TMainForm::UndoRenameActionExecute() {
 void TMainForm::ShowWaitingPanel(const core::TProgress& progress) {
     lblWaitingInfo->setText(Q(progress.Text));
     btnCancelRun->setEnabled(true);
+    // Over the middle of the window, whatever its size.
+    const QWidget* area = WaitingPanel->parentWidget();
+    WaitingPanel->move(std::max(0, (area->width() - WaitingPanel->width()) / 2),
+                       std::max(0, (area->height() - WaitingPanel->height()) / 2));
+    UpdateWaitingBar(progress);
     WaitingPanel->show();
     WaitingPanel->raise();
 }
 
 void TMainForm::UpdateWaitingPanel(const core::TProgress& progress) {
     lblWaitingInfo->setText(Q(progress.Text));
+    UpdateWaitingBar(progress);
     QApplication::processEvents();
+}
+
+void TMainForm::UpdateWaitingBar(const core::TProgress& progress) {
+    pbWaiting->setRange(0, std::max(progress.Total, 1));
+    pbWaiting->setValue(std::clamp(progress.Done, 0, std::max(progress.Total, 1)));
 }
 
 void TMainForm::HideWaitingPanel() { WaitingPanel->hide(); }
@@ -1267,7 +1429,7 @@ void TMainForm::CreateOpenCommands() {
     RemoveFromListAction->setIcon(RemoveFileAction->icon());
     OpenFolderAction = make("OpenFolderAction", "打开所在文件夹(&O)");
     OpenFolderAction->setIcon(ThemedIcon("folder-open", "add-dir.svg"));
-    CopyPathAction = make("CopyPathAction", "复制路径(&C)");
+    CopyPathAction = make("CopyPathAction", "复制路径(&Y)");  // &C is 全不选's in the rows' menu
     CopyPathAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
     const QString notDeleted = QStringLiteral("从列表中移除，不删除磁盘上的文件");
     RemoveFileAction->setToolTip(notDeleted);
@@ -1465,17 +1627,22 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!util::AskYesNo(Q(core::MessageChinese(core::TMessage::CloseQuestion)))) {
+    // One question: about the unsaved edits when there are some (their
+    // 取消 keeps the window), else whether to quit.
+    const std::optional<std::size_t> row = App_.EditorRow();
+    const bool edits = row && App_.EditorChanged(Mp3TagEditorPage->EditorState());
+    if (!edits && !util::AskYesNo(Q(core::MessageChinese(core::TMessage::CloseQuestion)))) {
         event->ignore();
         return;
     }
     if (App_.Busy()) {
-        // A batch or rename is in the middle of its walk: close at its end.
+        // A batch or rename is in the middle of its walk: close at its end,
+        // where the edits are asked about.
         CloseWhenIdle_ = true;
         event->ignore();
         return;
     }
-    if (!LeaveEdits()) {
+    if (edits && !LeaveEdits()) {
         event->ignore();
         return;
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Application.h"
 #include "core/Messages.h"
@@ -22,6 +23,7 @@ class QFrame;
 class QLabel;
 class QMediaPlayer;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -81,6 +83,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Whether the system has a device to play to (the tests give their own answer).
+    virtual bool HasAudioOutput() const;
 
 private:
     // --- building the window (FormCreate) ------------------------------------
@@ -111,6 +115,8 @@ private:
     void HomePageActionExecute();
     void SupportActionExecute();
     void AboutActionExecute();
+    // Opens a web or mail address, or shows it to copy when no program can.
+    void OpenAddress(const QString& address);
     void UndoRenameActionExecute();
 
     // --- events -----------------------------------------------------------------
@@ -167,6 +173,9 @@ private:
     // discarded (the page filled afresh), or nothing to ask; false to stay
     // (Cancel, or a save that failed and was reported).
     bool LeaveEdits();
+    // Before Update: true to save when no changed ID3v1 value loses a
+    // character, else the user's answer to the question that names them.
+    bool AskId3v1Losses(const std::vector<core::TId3v1Loss>& losses);
     // The same before a command that a running batch or rename refuses
     // anyway: then nothing is asked.
     bool LeaveEditsForCommand();
@@ -176,6 +185,7 @@ private:
     // --- list order, filter, status bar and the window's geometry -------------
     void Mp3ListHeaderClicked(int column);
     void ShowSortIndicator();
+    void FilterChanged(const QString& text);
     void UpdateStatusCounts();
     // After an add: how many rows it added and how many files failed.
     void ShowAddOutcome(std::size_t rowsBefore, const core::TReport& report);
@@ -186,6 +196,7 @@ private:
     void ShowWaitingPanel(const core::TProgress& progress);
     void UpdateWaitingPanel(const core::TProgress& progress);
     void HideWaitingPanel();
+    void UpdateWaitingBar(const core::TProgress& progress);
     // The commands that add or remove rows (and start another long run), and
     // Update, whose save could be undone by a batch's pending rename of the
     // same file, are off while a batch or a rename runs.
@@ -265,6 +276,7 @@ private:
     // progress panel
     QFrame* WaitingPanel = nullptr;
     QLabel* lblWaitingInfo = nullptr;
+    QProgressBar* pbWaiting = nullptr;
     // Stops the batch or the rename after the file in hand.
     QPushButton* btnCancelRun = nullptr;
 

@@ -18,14 +18,14 @@
 namespace varnel::ui {
 
 void TMainForm::CreateChangeCommands() {
-    FixTextAction = Named(new QAction(QStringLiteral("修复乱码(&X)..."), this), "FixTextAction");
-    ConvertChineseAction = Named(new QAction(QStringLiteral("简繁转换(&Z)..."), this), "ConvertChineseAction");
+    FixTextAction = Named(new QAction(QStringLiteral("修复乱码(&X)……"), this), "FixTextAction");
+    ConvertChineseAction = Named(new QAction(QStringLiteral("简繁转换(&J)……"), this), "ConvertChineseAction");
     if (auto* edit = findChild<QMenu*>(QStringLiteral("EditMenu"))) {
         edit->addSeparator();
         edit->addActions({FixTextAction, ConvertChineseAction});
     }
     Mp3TagEditorPage->btnFixText->setText(QStringLiteral("修复乱码"));
-    Mp3TagEditorPage->btnConvertChinese->setText(QStringLiteral("简繁转换..."));
+    Mp3TagEditorPage->btnConvertChinese->setText(QStringLiteral("简繁转换……"));
     UltraTagEditorPage->chkBFixText->setText(QStringLiteral("修复乱码"));
     UltraTagEditorPage->chkBFixText->setToolTip(
         QStringLiteral("批处理时把各文件中以旧编码保存或显示为乱码的字段改为正确的 Unicode 文字"));

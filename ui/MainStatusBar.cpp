@@ -23,11 +23,14 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     Playing_->hide();
 }
 
-void TMainStatusBar::ShowCounts(int total, int checked, int hiddenChecked) {
+void TMainStatusBar::ShowCounts(int total, int checked, int hiddenChecked, std::optional<int> shown) {
     QString text = Q(core::Filled(core::MessageChinese(core::TMessage::ListCounts),
                                   {std::to_string(total), std::to_string(checked)}));
     if (hiddenChecked > 0)
         text += Q(core::Filled(core::MessageChinese(core::TMessage::HiddenChecked), {std::to_string(hiddenChecked)}));
+    if (shown)
+        text += Q(core::Filled(core::MessageChinese(core::TMessage::ShownRows),
+                               {std::to_string(*shown), std::to_string(total)}));
     if (Counts_->text() != text) Counts_->setText(text);
 }
 

@@ -9,6 +9,8 @@
 
 #include <QStatusBar>
 
+#include <optional>
+
 #include "core/Messages.h"
 
 class QLabel;
@@ -23,7 +25,8 @@ public:
 
     // The counts label's text; unchanged texts are not set again, so that
     // a long batch may call this for every row.
-    void ShowCounts(int total, int checked, int hiddenChecked);
+    // `shown` while a filter is on: the rows it shows.
+    void ShowCounts(int total, int checked, int hiddenChecked, std::optional<int> shown = std::nullopt);
     // The outcome of a command, until the next one.
     void ShowOutcome(const QString& text);
     // `done` (OutcomeSaved, OutcomeRenamed, OutcomeAdded) with its count of

@@ -20,9 +20,11 @@ TMp3ListDelegate::TMp3ListDelegate(QColor selectedRowColour, QObject* parent)
 void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem cell(option);
     initStyleOption(&cell, index);
-    if (index.data(TMp3ListModel::kFromID3v2Role).toBool()) {
-        // A value that stands in for an empty ID3v1 value: dimmer, on every
-        // row colour and on the selection alike.
+    if (index.data(TMp3ListModel::kDimmedRole).toBool()) {
+        // A value that stands in for an empty field of the file's ID3v1 tag:
+        // dimmer, on every row colour and on the selection alike. A file
+        // without an ID3v1 tag (most files today) is drawn as usual, so that
+        // its rows do not read as disabled.
         for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             cell.palette.setColor(group, QPalette::Text, cell.palette.color(group, QPalette::PlaceholderText));
         }
@@ -52,7 +54,9 @@ void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
     if (room.width() <= 0) return;
-    const QStaticText& shown = Shown(text, room.width(), cell.font);
+    // A path keeps its file name in view: cut in the middle.
+    const Qt::TextElideMode elide = index.column() == core::colPath ? Qt::ElideMiddle : Qt::ElideRight;
+    const QStaticText& shown = Shown(text, room.width(), cell.font, elide);
     QPalette::ColorGroup group = QPalette::Normal;
     if (!(cell.state & QStyle::State_Enabled)) {
         group = QPalette::Disabled;
@@ -68,14 +72,15 @@ void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 }
 
-const QStaticText& TMp3ListDelegate::Shown(const QString& text, int width, const QFont& font) const {
+const QStaticText& TMp3ListDelegate::Shown(const QString& text, int width, const QFont& font,
+                                           Qt::TextElideMode elide) const {
     if (font != ShownFont_) {
         Shown_.clear();
         ShownFont_ = font;
     }
-    const QString key = QString::number(width) + QChar(0x1F) + text;
+    const QString key = QString::number(width) + QChar(elide == Qt::ElideMiddle ? 0x1E : 0x1F) + text;
     if (const QStaticText* kept = Shown_.object(key)) return *kept;
-    auto* laidOut = new QStaticText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    auto* laidOut = new QStaticText(QFontMetrics(font).elidedText(text, elide, width));
     laidOut->setTextFormat(Qt::PlainText);
     laidOut->prepare(QTransform(), font);
     Shown_.insert(key, laidOut);

@@ -24,7 +24,7 @@ public:
 private:
     // The text as shown in `width` pixels (cut off with an ellipsis when it
     // does not fit), laid out.
-    const QStaticText& Shown(const QString& text, int width, const QFont& font) const;
+    const QStaticText& Shown(const QString& text, int width, const QFont& font, Qt::TextElideMode elide) const;
 
     QColor SelectedRowColour_;
     mutable QCache<QString, QStaticText> Shown_;

@@ -68,6 +68,7 @@ QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(List_.CellText(row, column));
         case kFromID3v2Role: return List_.FromID3v2(row, column);
+        case kDimmedRole: return List_.FromEmptyID3v1Field(row, column);
         case Qt::DecorationRole:
             if (column == core::colTitle && EditedRow_ == row) {
                 static const QIcon edited(QStringLiteral(":/icons/edited.svg"));
@@ -139,9 +140,13 @@ void TMp3ListModel::RowsAboutToBeInserted(std::size_t first, std::size_t last) {
     }
 }
 
-void TMp3ListModel::RowsInserted(std::size_t, std::size_t) {
+void TMp3ListModel::RowsInserted(std::size_t first, std::size_t last) {
+    // Rows inserted in a sorted list push the rows after them down.
+    const std::size_t count = last - first + 1;
+    const auto newRowOf = [first, count](std::size_t row) { return row < first ? row : row + count; };
+    if (EditedRow_) EditedRow_ = newRowOf(*EditedRow_);
     if (Relayout_) {
-        EndRelayout([](std::size_t row) { return row; });
+        EndRelayout(newRowOf);
     } else {
         endInsertRows();
     }
@@ -178,7 +183,7 @@ void TMp3ListModel::CellsChanged(std::size_t first, std::size_t last, int firstC
     const auto [begin, end] = List_.ShownSpan(first, last);
     if (begin >= end) return;
     emit dataChanged(index(ToInt(begin), firstColumn), index(ToInt(end - 1), lastColumn),
-                     {Qt::DisplayRole, kFromID3v2Role, Qt::ToolTipRole});
+                     {Qt::DisplayRole, kFromID3v2Role, kDimmedRole, Qt::ToolTipRole});
 }
 
 void TMp3ListModel::ChecksChanged(std::size_t first, std::size_t last) {

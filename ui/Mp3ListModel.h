@@ -27,6 +27,8 @@ public:
     // true for a cell that shows the ID3v2 value because the ID3v1 value is
     // empty; such a cell also has the tooltip "ID3v2".
     static constexpr int kFromID3v2Role = Qt::UserRole + 1;
+    // The cell is drawn dimmed (core::TTrackList::FromEmptyID3v1Field).
+    static constexpr int kDimmedRole = Qt::UserRole + 2;
 
     // Listens to `list` until destroyed; the list must outlive the model.
     explicit TMp3ListModel(core::TTrackList& list, QObject* parent = nullptr);

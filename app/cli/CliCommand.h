@@ -69,7 +69,8 @@ struct TCommand {
 };
 
 // Takes the global options from the front of `args`, in any order: -q or
-// --quiet (SetQuiet), and --legacy-encoding NAME (or =NAME), else the
+// --quiet (SetQuiet), --keep-time (core::SetKeepFileTime), and
+// --legacy-encoding NAME (or =NAME), else the
 // variable VARNEL_LEGACY_ENCODING, which sets the legacy code page. An unknown
 // name is written to err and gives false (a usage error).
 bool TakeGlobalOptions(std::vector<std::string>& args, std::ostream& err);

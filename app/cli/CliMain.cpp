@@ -20,6 +20,7 @@
 #include "app/cli/CliText.h"
 #include "core/HistoryRecording.h"
 #include "core/LegacyText.h"
+#include "core/TagEditor.h"
 
 namespace varnel::cli {
 
@@ -34,6 +35,8 @@ constexpr const TCommand* kCommands[] = {&kInfoCommand, &kSetCommand, &kRemoveCo
 constexpr std::size_t kHelpWidth = 79;
 constexpr std::string_view kQuietOptions[] = {"-q", "--quiet"};
 constexpr std::string_view kNoHistoryOption = "--no-history";
+
+constexpr std::string_view kKeepTimeOption = "--keep-time";
 
 bool IsQuietOption(std::string_view arg) {
     return std::find(std::begin(kQuietOptions), std::end(kQuietOptions), arg) != std::end(kQuietOptions);
@@ -141,7 +144,9 @@ void PrintUsage(std::ostream& out) {
            "file called '-' is ./-. Output names each file as it was given.\n"
            "Before COMMAND: --legacy-encoding NAME (or the variable VARNEL_LEGACY_ENCODING) reads\n"
            "  ID3v1 and Latin-1 frames in that code page and writes ID3v1 in it: gbk (the default),\n"
-           "  gb18030, big5, shift_jis, cp949, cp1252, or auto (per field).\n";
+           "  gb18030, big5, shift_jis, cp949, cp1252, or auto (per field).\n"
+           "Before COMMAND: --keep-time gives every file a command saves its modification time\n"
+           "  back, for players and backups that sort by it.\n";
     for (const TCommand* command : kCommands) {
         out << "\n";
         PrintCommandUsage(*command, out);
@@ -264,6 +269,7 @@ std::span<const TOption> GlobalOptions() {
         return names;
     }();
     static const TOption options[] = {{.Name = "--legacy-encoding", .Argument = "NAME", .Choices = encodings},
+                                      {.Name = kKeepTimeOption, .Argument = {}},
                                       {.Name = kQuietOptions[0], .Argument = {}},
                                       {.Name = kQuietOptions[1], .Argument = {}},
                                       {.Name = kNoHistoryOption, .Argument = {}}};
@@ -311,8 +317,8 @@ bool TakeGlobalOptions(std::vector<std::string>& args, std::ostream& err) {
         name = variable;
     constexpr std::string_view kOption = "--legacy-encoding";
     std::size_t taken = 0;
-    while (taken < args.size() &&
-           (args[taken].starts_with(kOption) || IsQuietOption(args[taken]) || args[taken] == kNoHistoryOption)) {
+    while (taken < args.size() && (args[taken].starts_with(kOption) || IsQuietOption(args[taken]) ||
+                                   args[taken] == kNoHistoryOption || args[taken] == kKeepTimeOption)) {
         const std::string& arg = args[taken];
         if (arg == kNoHistoryOption) {
             core::DisableHistory();
@@ -321,6 +327,11 @@ bool TakeGlobalOptions(std::vector<std::string>& args, std::ostream& err) {
         }
         if (IsQuietOption(arg)) {
             SetQuiet(true);
+            ++taken;
+            continue;
+        }
+        if (arg == kKeepTimeOption) {
+            core::SetKeepFileTime(true);
             ++taken;
             continue;
         }

@@ -22,9 +22,15 @@ const std::vector<TSong> kSongs = {
     {"Ävä", "Ärsenik", "", "/music/misc/äva.mp3"},
     {"", "", "", "/music/未命名/十年.mp3"},
 };
+// Rows 5 and 6 of the filter's table: a Traditional name, and a character of
+// two readings.
+const std::vector<TSong> kMoreSongs = {
+    {"月亮代表我的心", "鄧麗君", "", "/music/tw/deng.mp3"},
+    {"重庆森林", "", "", "/music/film/cq.mp3"},
+};
 
-void Fill(TTrackList& list) {
-    for (const TSong& song : kSongs) {
+void Fill(TTrackList& list, const std::vector<TSong>& songs = kSongs) {
+    for (const TSong& song : songs) {
         tags::TMp3 record;
         record.SetFileName(song.Path);
         record.SetTitle(song.Title);
@@ -51,24 +57,32 @@ class ListFilterTest : public ::testing::TestWithParam<TFilterCase> {};
 TEST_P(ListFilterTest, ShowsTheMatchingRows) {
     const TFilterCase& c = GetParam();
     TTrackList list;
-    Fill(list);
+    std::vector<TSong> songs = kSongs;
+    songs.insert(songs.end(), kMoreSongs.begin(), kMoreSongs.end());
+    Fill(list, songs);
     list.SetFilter(c.Typed);
     std::vector<std::string> expected;
-    for (const std::size_t song : c.Shown) expected.push_back(kSongs[song].Path);
+    for (const std::size_t song : c.Shown) expected.push_back(songs[song].Path);
     EXPECT_EQ(ShownPaths(list), expected);
-    EXPECT_EQ(list.RowCount(), kSongs.size());
+    EXPECT_EQ(list.RowCount(), songs.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListFilterTest,
-    ::testing::Values(TFilterCase{"Hanzi", "杰伦", {0}}, TFilterCase{"FullPinyin", "zhoujielun", {0}},
-                      TFilterCase{"Initials", "zjl", {0}}, TFilterCase{"PinyinOfTitleAndAlbum", "wenbie", {1}},
-                      TFilterCase{"InitialsOfAFileName", "sn", {4}}, TFilterCase{"LatinAnyCase", "BEATLES", {2}},
-                      TFilterCase{"AccentedLetterCase", "äRS", {3}}, TFilterCase{"Path", "/music/hk/", {1}},
-                      TFilterCase{"HanziInAFolder", "未命名", {4}},
-                      TFilterCase{"BlanksAroundIgnored", "  yesterday ", {2}},
-                      TFilterCase{"NoFieldSpanned", "晴天周", {}}, TFilterCase{"NoMatch", "xyz", {}},
-                      TFilterCase{"EmptyShowsAll", "", {0, 1, 2, 3, 4}}),
+    ::testing::Values(
+        TFilterCase{"Hanzi", "杰伦", {0}}, TFilterCase{"FullPinyin", "zhoujielun", {0}},
+        TFilterCase{"Initials", "zjl", {0}}, TFilterCase{"PinyinOfTitleAndAlbum", "wenbie", {1}},
+        TFilterCase{"InitialsOfAFileName", "sn", {4}}, TFilterCase{"LatinAnyCase", "BEATLES", {2}},
+        TFilterCase{"AccentedLetterCase", "äRS", {3}}, TFilterCase{"Path", "/music/hk/", {1}},
+        TFilterCase{"HanziInAFolder", "未命名", {4}}, TFilterCase{"BlanksAroundIgnored", "  yesterday ", {2}},
+        TFilterCase{"NoFieldSpanned", "晴天周", {}}, TFilterCase{"NoMatch", "xyz", {}},
+        TFilterCase{"EveryWordMatches", "周杰伦 晴天", {0}},
+        TFilterCase{"WordsInAnyOrderAndField", "yehuimei  zhou", {0}},
+        TFilterCase{"OneWordMissing", "周杰伦 七里香", {}}, TFilterCase{"TraditionalFindsSimplified", "張學友", {1}},
+        TFilterCase{"SimplifiedFindsTraditional", "邓丽君", {5}}, TFilterCase{"PinyinOfTraditional", "denglijun", {5}},
+        TFilterCase{"EveryReadingFull", "chongqing", {6}}, TFilterCase{"EveryReadingInitials", "cq", {6}},
+        TFilterCase{"TheCommonReadingStill", "zhongqing", {6}},
+        TFilterCase{"EmptyShowsAll", "", {0, 1, 2, 3, 4, 5, 6}}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST(Pinyin, GivesFullReadingAndInitials) {
@@ -81,9 +95,14 @@ TEST(Pinyin, GivesFullReadingAndInitials) {
               "\xEF\xBF\xBD"
               "chen");
     EXPECT_EQ(FoldCase("ÄBC\xff"), "äbc\xEF\xBF\xBD");
+    // The other reading of 重, full and initials.
+    EXPECT_EQ(PinyinOf("重庆").Others, (std::vector<std::string>{"chongqing", "cq"}));
+    EXPECT_TRUE(PinyinOf("周杰伦").Others.empty());
+    EXPECT_EQ(SimplifiedOf("鄧麗君 Teresa"), "邓丽君 Teresa");
+    EXPECT_EQ(SimplifiedOf("邓丽君"), "");
 }
 
-TEST(ListFilter, CheckCommandsActOnTheShownRowsOnly) {
+TEST(ListFilter, CheckAllAndInvertActOnTheShownRowsNoneOnEveryRow) {
     TTrackList list;
     Fill(list);
     list.SetCheckValue(2, 1);
@@ -98,9 +117,11 @@ TEST(ListFilter, CheckCommandsActOnTheShownRowsOnly) {
     EXPECT_FALSE(list.IsChecked(0));
     EXPECT_TRUE(list.IsChecked(2));
     list.CheckAll();
-    list.CheckCancel();
-    EXPECT_EQ(list.CheckedCount(), 1);
-    EXPECT_EQ(list.HiddenCheckedCount(), 1);
+    list.CheckCancel();  // the hidden row too
+    EXPECT_EQ(list.CheckedCount(), 0);
+    EXPECT_EQ(list.HiddenCheckedCount(), 0);
+    EXPECT_FALSE(list.IsChecked(2));
+    list.SetCheckValue(2, 1);
     list.SetCheckValue(0, 1);
     EXPECT_EQ(list.HiddenCheckedCount(), 1);
     list.SetFilter("");

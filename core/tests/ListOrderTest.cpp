@@ -131,6 +131,135 @@ TEST(ListSort, IsRefusedWhileBusyAndMovesTheListenerOnce) {
     list.SetListener(nullptr);
 }
 
+// Rows added to a sorted list are inserted where a sort of the whole list
+// would put them, in one notification per place.
+struct TInsertCase {
+    const char* Name;
+    TSortOrder Order;
+    std::vector<std::string> Listed;
+    std::vector<std::string> Added;
+    std::vector<std::string> Inserted;  // the ranges notified, in turn
+};
+
+class ListInsertTest : public ::testing::TestWithParam<TInsertCase> {};
+
+tags::TMp3 Song(const std::string& title, const std::string& artist) {
+    tags::TMp3 record;
+    record.SetFileName("/m/" + artist + ".mp3");
+    record.SetTitle(title);
+    record.SetArtist(artist);
+    return record;
+}
+
+TEST_P(ListInsertTest, PutsNewRowsWhereASortWould) {
+    const TInsertCase& c = GetParam();
+    struct TInsertions : TTrackListListener {
+        std::vector<std::string> Ranges;
+        int Layouts = 0;
+        void RowsInserted(std::size_t first, std::size_t last) override {
+            Ranges.push_back(std::to_string(first) + ".." + std::to_string(last));
+        }
+        void LayoutAboutToChange() override { ++Layouts; }
+    } insertions;
+    TTrackList list;
+    TTrackList sorted;  // every row added first, then sorted
+    for (std::size_t i = 0; i < c.Listed.size(); ++i) {
+        list.AddMp3(Song(c.Listed[i], "old" + std::to_string(i)));
+        sorted.AddMp3(Song(c.Listed[i], "old" + std::to_string(i)));
+    }
+    list.Sort({colTitle, c.Order});
+    list.SetListener(&insertions);
+    {
+        const TTrackList::TAppendScope scope(list);
+        for (std::size_t i = 0; i < c.Added.size(); ++i) {
+            list.AddMp3(Song(c.Added[i], "new" + std::to_string(i)));
+            sorted.AddMp3(Song(c.Added[i], "new" + std::to_string(i)));
+        }
+    }
+    sorted.Sort({colTitle, c.Order});
+    EXPECT_EQ(Column(list, colArtist), Column(sorted, colArtist));
+    EXPECT_EQ(insertions.Ranges, c.Inserted);
+    EXPECT_EQ(insertions.Layouts, 0);
+    EXPECT_TRUE(list.InOrder());
+    list.SetListener(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListInsertTest,
+    ::testing::Values(
+        // The places are filled from the last, so that the ones before stay true.
+        TInsertCase{
+            "SpreadOverTheList", TSortOrder::Ascending, {"a", "c", "e"}, {"d", "b", "f"}, {"3..3", "2..2", "1..1"}},
+        // After the listed rows of an equal key, the new ones in the order of adding.
+        TInsertCase{
+            "EqualKeysAfterTheListed", TSortOrder::Ascending, {"b", "a", "b"}, {"b", "a", "b"}, {"3..4", "1..1"}},
+        TInsertCase{"Descending", TSortOrder::Descending, {"a", "b", "c"}, {"b", "d"}, {"2..2", "0..0"}},
+        TInsertCase{"OnePlaceIsOneInsertion", TSortOrder::Ascending, {"a", "z"}, {"m", "c", "x"}, {"1..3"}},
+        TInsertCase{"IntoAnEmptyList", TSortOrder::Ascending, {}, {"b", "a"}, {"0..1"}},
+        TInsertCase{"ChineseNames",
+                    TSortOrder::Ascending,
+                    {"阿杜", "张学友", "Beyond"},
+                    {"周杰伦", "蔡依林"},
+                    {"2..2", "1..1"}}),
+    [](const auto& p) { return std::string(p.param.Name); });
+
+TEST(ListInsert, CarriesFocusChecksFilterAndTheEditorsRowAlong) {
+    TTrackList list;
+    for (const char* title : {"b", "d", "f", "h"}) list.AddMp3(Song(title, std::string("x") + title));
+    list.Sort({colTitle, TSortOrder::Ascending});
+    list.SetCheckValue(3, 1);  // h
+    list.SetFocusedRow(2);     // f
+    list.SetFilter("xf");      // f only
+    {
+        const TTrackList::TAppendScope scope(list);
+        for (const char* title : {"g", "a", "e", "f"}) list.AddMp3(Song(title, std::string("x") + title + "2"));
+    }
+    // a b d e f f2 g h
+    EXPECT_EQ(Column(list, colArtist), (std::vector<std::string>{"xa2", "xb", "xd", "xe2", "xf", "xf2", "xg2", "xh"}));
+    EXPECT_EQ(list.FocusedRow(), 4u);
+    EXPECT_TRUE(list.IsChecked(7));
+    EXPECT_EQ(list.CheckedCount(), 1);
+    EXPECT_EQ(list.HiddenCheckedCount(), 1);
+    ASSERT_EQ(list.ShownCount(), 2u);
+    EXPECT_EQ(list.ShownRow(0), 4u);
+    EXPECT_EQ(list.ShownRow(1), 5u);
+    // Where the rows listed before stand now.
+    EXPECT_EQ(list.RowsAfterInsertions(4), (std::vector<std::size_t>{1, 2, 4, 7}));
+    list.ForgetInsertions();
+    EXPECT_EQ(list.RowsAfterInsertions(2), (std::vector<std::size_t>{0, 1}));
+}
+
+TEST(ListInsert, AListOutOfOrderTakesNewRowsAtTheEnd) {
+    TTrackList list;
+    for (const char* title : {"b", "d"}) list.AddMp3(Song(title, title));
+    list.Sort({colTitle, TSortOrder::Ascending});
+    {
+        // A long add appends its slices, to be sorted once at its end.
+        const TTrackList::TAppendScope scope(list, TTrackList::TPlace::End);
+        list.AddMp3(Song("a", "a"));
+    }
+    EXPECT_FALSE(list.InOrder());
+    EXPECT_EQ(Column(list, colTitle), (std::vector<std::string>{"b", "d", "a"}));
+    list.Sort(list.SortState());
+    EXPECT_TRUE(list.InOrder());
+    // Another column, or the same title written again, leaves the order as it is.
+    list.SetCellText(1, colArtist, "any");
+    list.SetCellText(0, colTitle, "a");
+    EXPECT_TRUE(list.InOrder());
+    // A changed title may stand out of its place: the next row goes to the end.
+    list.SetCellText(0, colTitle, "z");
+    EXPECT_FALSE(list.InOrder());
+    list.AddMp3(Song("c", "c"));
+    EXPECT_EQ(Column(list, colTitle), (std::vector<std::string>{"z", "b", "d", "c"}));
+    list.Sort(list.SortState());
+    EXPECT_EQ(Column(list, colTitle), (std::vector<std::string>{"b", "c", "d", "z"}));
+    // The order of adding takes every row at the end.
+    list.Sort({});
+    list.AddMp3(Song("0", "0"));
+    EXPECT_TRUE(list.InOrder());
+    EXPECT_EQ(list.CellText(list.RowCount() - 1, colTitle), "0");
+}
+
 TEST(ListSort, HeaderClicksGoAscendingDescendingThenBack) {
     TListSort sort;
     sort = NextSortOnClick(sort, colTitle);

@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "新的ID3v2标签将有 268435466 字节, 超出其大小字段所能表示的上限 (256 MiB)"},
         TReasonCase{"PlaylistAndSystemMessage", "cannot read the playlist: " + SystemText(ENOENT),
                     "无法读取播放列表: 没有那个文件或目录"},
-        TReasonCase{"Busy", "a batch or a rename is running, try again later", "正在批处理或重命名, 请稍候再试"},
+        TReasonCase{"Busy", "a batch or a rename is running, try again later", "正在批处理或重命名，请稍候再试"},
         TReasonCase{"UnknownPartsKept", "cannot frobnicate: " + SystemText(ENOSPC) + "; 已经是中文",
                     "cannot frobnicate: 设备上没有空间; 已经是中文"},
         TReasonCase{"Empty", "", ""}),

@@ -125,6 +125,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildNameTest,
                                            TBuildCase{"EmptyMask", TTags::None, "", "", "", false}),
                          [](const auto& p) { return std::string(p.param.Name); });
 
+// %7 of a file with an ID3v1.1 tag alone takes the block's track byte; an
+// ID3v2 track comes first.
+TEST(NameMask, TrackFallsBackToTheId3v1Track) {
+    const testing::TTempDir dir;
+    testing::TMp3Recipe recipe;
+    recipe.HasV1 = true;
+    recipe.V1.Title = "Song";
+    recipe.V1.Track = 6;
+    testing::WriteMp3(dir / "v1.mp3", recipe);
+    EXPECT_EQ(BuildName("%7 %2", tags::TMp3(dir / "v1.mp3"), 2).Name, "06 Song");
+    recipe.V2 = {{"TRCK", "3/9"}};
+    testing::WriteMp3(dir / "both.mp3", recipe);
+    EXPECT_EQ(BuildName("%7 %2", tags::TMp3(dir / "both.mp3"), 2).Name, "03 Song");
+    recipe.V1.Track = -1;
+    recipe.V2 = {};
+    testing::WriteMp3(dir / "none.mp3", recipe);
+    EXPECT_EQ(BuildName("%7 %2", tags::TMp3(dir / "none.mp3"), 2).Name, "00 Song");
+}
+
 TEST(NameMask, TrackFormatsTable) {
     struct TCase {
         std::string Track;

@@ -122,7 +122,8 @@ TEST_P(TagEditorUpdateTest, BoxesDecideWhatTheFileKeeps) {
     if (GetParam().V2) {
         EXPECT_EQ(reread.Track2(), "3/9");
     }
-    EXPECT_EQ(List.CellText(0, colTitle), GetParam().V1 ? longTitle : "Title");
+    // The list shows what the file holds.
+    EXPECT_EQ(List.CellText(0, colTitle), GetParam().V1 ? longTitle.substr(0, 30) : "Title");
 
     // Reset shows the record as the cache holds it after the update: the
     // program's own writes do not count as a change on disk.

@@ -189,45 +189,52 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(param.param).Name) + (std::get<1>(param.param) ? "Unnamed" : "Named");
     });
 
-// Two changes in place (a tag at the start, a block at the end); the n-th
-// write fails, and with `laterFail` so does every write after it, as under a
-// file-size limit or on a full disk. The error says the file could not be
-// restored exactly when a change reached the file and could not be put back.
-struct TFailedInPlace {
+// A change in two places (a tag at the start, a block at the end) could be
+// parted by a kill between its two writes in place: it goes through a new
+// file, so that a failure at any write, or a kill, leaves the original whole,
+// and only a folder that refuses new files gets it in place.
+struct TTwoPlaces {
     const char* Name;
+    TStep Failing;
     int FailingWrite;
-    bool LaterFail;
-    bool Intact;
 };
-void PrintTo(const TFailedInPlace& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TTwoPlaces& c, std::ostream* os) { *os << c.Name; }
 
-class FileRewriteFailedInPlace : public FileRewrite, public ::testing::WithParamInterface<TFailedInPlace> {};
+class FileRewriteTwoPlaces : public FileRewrite, public ::testing::WithParamInterface<TTwoPlaces> {};
 
-TEST_P(FileRewriteFailedInPlace, IsUndoneOrSaysItCouldNotBe) {
+TEST_P(FileRewriteTwoPlaces, GoThroughANewFile) {
     TFaultyIo io;
-    io.Fail(TStep::Write, EFBIG);
+    if (GetParam().Failing != TStep::None)
+        io.Fail(GetParam().Failing, GetParam().Failing == TStep::CreateTemporary ? EACCES : EFBIG);
     io.FailWriteNumber = GetParam().FailingWrite;
-    io.FailLaterWrites = GetParam().LaterFail;
+    io.FailLaterWrites = true;
     TFileRewrite file(Path, io);
     TRewritePlan plan;
     plan.AddBytes(std::string(100, 'N'));
     plan.AddRange(100, static_cast<std::int64_t>(Audio.size()) - 128);
     plan.AddBytes(std::string(128, 'V'));
-    std::string message;
-    try {
-        file.Commit(plan);
-    } catch (const EMp3Error& e) {
-        message = e.what();
+    const std::string changed = std::string(100, 'N') + Audio.substr(0, Audio.size() - 128) + std::string(128, 'V');
+    if (GetParam().Failing == TStep::Write) {
+        try {
+            file.Commit(plan);
+            FAIL() << "no error";
+        } catch (const EMp3Error& e) {
+            EXPECT_EQ(std::string(e.what()).find("could not be restored"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
+    } else {
+        EXPECT_EQ(file.Commit(plan),
+                  GetParam().Failing == TStep::None ? TRewriteMethod::Replaced : TRewriteMethod::RewrittenInPlace);
+        EXPECT_TRUE(SameBytes(ReadBytes(Path), changed));
     }
-    ASSERT_NE(message, "") << "the failure was not reported";
-    EXPECT_EQ(SameBytes(ReadBytes(Path), Original), GetParam().Intact);
-    EXPECT_EQ(message.find("could not be restored") == std::string::npos, GetParam().Intact) << message;
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, FileRewriteFailedInPlace,
-                         ::testing::Values(TFailedInPlace{"SecondFailsPutBackWorks", 2, false, true},
-                                           TFailedInPlace{"FirstFailsSoWouldThePutBack", 1, true, true},
-                                           TFailedInPlace{"SecondFailsSoWouldThePutBack", 2, true, false}),
+INSTANTIATE_TEST_SUITE_P(Writes, FileRewriteTwoPlaces,
+                         ::testing::Values(TTwoPlaces{"Written", TStep::None, 1},
+                                           TTwoPlaces{"FirstWriteFails", TStep::Write, 1},
+                                           TTwoPlaces{"SecondWriteFails", TStep::Write, 2},
+                                           TTwoPlaces{"FolderRefusesNewFiles", TStep::CreateTemporary, 1}),
                          [](const auto& param) { return std::string(param.param.Name); });
 
 TEST_F(FileRewrite, AFailedAppendCutsTheFileBack) {
@@ -253,7 +260,8 @@ TEST_P(FileRewriteInPlace, MovesTheAudioWhenTheFolderRefusesNewFiles) {
         TFileRewrite file(Path, io, GetParam());
         TRewritePlan plan = NewTagPlan(tagLength);
         plan.AddBytes("END");
-        EXPECT_EQ(file.Commit(plan), tagLength == 100 ? TRewriteMethod::InPlace : TRewriteMethod::RewrittenInPlace);
+        // The tag of 100 bytes stays put, but the end grows too: two places.
+        EXPECT_EQ(file.Commit(plan), TRewriteMethod::RewrittenInPlace);
         EXPECT_EQ(ReadBytes(Path), std::string(tagLength, 'N') + Audio + "END") << "tag of " << tagLength;
     }
 }
@@ -326,13 +334,11 @@ TEST_F(FileRewrite, FilesBeyondTwoGibibytes) {
     TFileRewrite file(Path, io);
     ASSERT_EQ(file.Length(), length);
     TRewritePlan plan;
-    plan.AddBytes(std::string(100, 'N'));
-    plan.AddRange(100, length - 100);
+    plan.AddRange(0, length);
     plan.AddBytes(std::string(128, 'V'));
     EXPECT_EQ(file.Commit(plan), TRewriteMethod::InPlace);
     EXPECT_EQ(file.NewStatus().st_size, length + 128);
     EXPECT_EQ(file.ReadString(length, 128), std::string(128, 'V'));
-    EXPECT_EQ(file.ReadString(0, 3), "NNN");
 }
 
 // Holds a lock through a description of its own, as a live save of another

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -481,8 +482,12 @@ struct TWriteFailureCase {
     const char* Name;
     TStep Step;
     int WriteNumber;
-    bool Id3v2;
+    TTagActions Actions;
 };
+void PrintTo(const TWriteFailureCase& c, std::ostream* os) { *os << c.Name; }
+constexpr TTagActions kId3v1Only{TTagAction::Save, TTagAction::Keep};
+constexpr TTagActions kId3v2Only{TTagAction::Keep, TTagAction::Save};
+constexpr TTagActions kBothTags{TTagAction::Save, TTagAction::Save};
 
 class Mp3WriteFailure : public Mp3Write, public ::testing::WithParamInterface<TWriteFailureCase> {};
 
@@ -499,10 +504,7 @@ TEST_P(Mp3WriteFailure, ChangesNothing) {
     io.Fail(GetParam().Step, ENOSPC);
     io.FailWriteNumber = GetParam().WriteNumber;
     TMp3Writer writer(mp3, io, 4096);
-    if (GetParam().Id3v2)
-        EXPECT_THROW(writer.SaveID3v2(), EMp3Error);
-    else
-        EXPECT_THROW(writer.SaveID3v1(), EMp3Error);
+    EXPECT_THROW(writer.Save(GetParam().Actions), EMp3Error);
     EXPECT_TRUE(SameBytes(ReadBytes(Path), before));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"歌曲.mp3"});
     EXPECT_EQ(mp3.FileSize(), loaded.FileSize());
@@ -514,13 +516,120 @@ TEST_P(Mp3WriteFailure, ChangesNothing) {
 // 60 frames of audio in chunks of 4 KiB: the tag is write 1, the audio 2 to 8.
 INSTANTIATE_TEST_SUITE_P(
     Steps, Mp3WriteFailure,
-    ::testing::Values(TWriteFailureCase{"OpenForWriting", TStep::Open, 0, true},
-                      TWriteFailureCase{"TemporaryFile", TStep::CreateTemporary, 0, true},
-                      TWriteFailureCase{"TagWrite", TStep::Write, 1, true},
-                      TWriteFailureCase{"HalfTheAudio", TStep::Write, 5, true},
-                      TWriteFailureCase{"Flush", TStep::Sync, 0, true},
-                      TWriteFailureCase{"Rename", TStep::Rename, 0, true},
-                      TWriteFailureCase{"AppendingId3v1", TStep::Write, 1, false}),
+    ::testing::Values(TWriteFailureCase{"OpenForWriting", TStep::Open, 0, kId3v2Only},
+                      TWriteFailureCase{"TemporaryFile", TStep::CreateTemporary, 0, kId3v2Only},
+                      TWriteFailureCase{"TagWrite", TStep::Write, 1, kId3v2Only},
+                      TWriteFailureCase{"HalfTheAudio", TStep::Write, 5, kId3v2Only},
+                      TWriteFailureCase{"Flush", TStep::Sync, 0, kId3v2Only},
+                      TWriteFailureCase{"Rename", TStep::Rename, 0, kId3v2Only},
+                      TWriteFailureCase{"AppendingId3v1", TStep::Write, 1, kId3v1Only},
+                      TWriteFailureCase{"BothTagsOpenForWriting", TStep::Open, 0, kBothTags},
+                      TWriteFailureCase{"BothTagsHalfTheAudio", TStep::Write, 5, kBothTags},
+                      TWriteFailureCase{"BothTagsTheId3v1Block", TStep::Write, 9, kBothTags},
+                      TWriteFailureCase{"BothTagsFlush", TStep::Sync, 0, kBothTags},
+                      TWriteFailureCase{"BothTagsRename", TStep::Rename, 0, kBothTags}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// One save of both tags: one write, through a new file unless a single
+// change in place does it (a tag that does not change is kept as it is), so
+// that a kill leaves both tags old or both new.
+struct TBothTagsCase {
+    const char* Name;
+    std::string Id3v1;  // the file's block before
+    TTagActions Actions;
+    std::optional<TRewriteMethod> Method;
+};
+void PrintTo(const TBothTagsCase& c, std::ostream* os) { *os << c.Name; }
+
+class Mp3WriteBothTags : public Mp3Write, public ::testing::WithParamInterface<TBothTagsCase> {};
+
+TEST_P(Mp3WriteBothTags, AreWrittenInOneCommit) {
+    // A first save leaves the tag without padding, so that a title of the
+    // same length keeps its length.
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)), GetParam().Id3v1);
+    TMp3 mp3(Path);
+    mp3.SetTitle("New");
+    mp3.SetTitle2("New");
+    TFaultyIo io;
+    TMp3Writer writer(mp3, io);
+    writer.Save(GetParam().Actions);
+    EXPECT_EQ(writer.LastMethod(), GetParam().Method);
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_TRUE(BookkeepingMatches(mp3));
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"歌曲.mp3"});
+    const TMp3 now(Path);
+    const auto expect = [](TTagAction action, const std::string& old) {
+        return action == TTagAction::Save ? "New" : action == TTagAction::Keep ? old : "";
+    };
+    EXPECT_EQ(now.Title(), expect(GetParam().Actions.ID3v1, GetParam().Id3v1.empty() ? "" : "Old"));
+    EXPECT_EQ(now.Title2(), expect(GetParam().Actions.ID3v2, "Old"));
+    EXPECT_EQ(now.HasID3v2(), GetParam().Actions.ID3v2 != TTagAction::Remove);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mp3WriteBothTags,
+    ::testing::Values(
+        TBothTagsCase{"BothChangedInTwoPlaces", V1Block("Old"), kBothTags, TRewriteMethod::Replaced},
+        TBothTagsCase{"BlockAppendedAndTagChanged", "", kBothTags, TRewriteMethod::Replaced},
+        TBothTagsCase{"OnlyTheBlockChanges", V1Block("Old"), kId3v1Only, TRewriteMethod::InPlace},
+        TBothTagsCase{"OnlyTheTagChanges", V1Block("Old"), kId3v2Only, TRewriteMethod::InPlace},
+        TBothTagsCase{"TagSavedAndBlockRemoved", V1Block("Old"), {TTagAction::Remove, TTagAction::Save},
+                      TRewriteMethod::Replaced},
+        TBothTagsCase{"BothRemoved", V1Block("Old"), {TTagAction::Remove, TTagAction::Remove},
+                      TRewriteMethod::Replaced},
+        TBothTagsCase{"BlockSavedAsItIsAndTagChanged", V1Block("New"), kBothTags, TRewriteMethod::InPlace},
+        TBothTagsCase{"NothingToRemove", "", {TTagAction::Remove, TTagAction::Keep}, std::nullopt}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+// With the time kept, every save gives the file its modification time back,
+// and goes through a new file: a record loaded before the save, whose size
+// and time may be the file's again, is still refused by the new inode.
+struct TKeepTimeCase {
+    const char* Name;
+    TTagActions Actions;
+    bool FolderRefusesNewFiles;
+    TRewriteMethod Method;
+};
+void PrintTo(const TKeepTimeCase& c, std::ostream* os) { *os << c.Name; }
+
+class Mp3WriteKeepingTheTime : public Mp3Write, public ::testing::WithParamInterface<TKeepTimeCase> {
+protected:
+    void SetUp() override { SetKeepModifiedTime(true); }
+    void TearDown() override { SetKeepModifiedTime(false); }
+};
+
+TEST_P(Mp3WriteKeepingTheTime, PutsTheTimeBackAndStillCatchesAnOlderRecord) {
+    Make(Id3v2(3, Frame23("TIT2", "\x00Old"s)), V1Block("Old"));
+    const struct timespec old[2] = {{0, UTIME_OMIT}, {1'000'000'000, 123}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), old, 0), 0);
+    TMp3 mp3(Path);
+    TMp3 earlier(Path);
+    mp3.SetTitle("New");
+    mp3.SetTitle2("New");
+    TFaultyIo io;
+    if (GetParam().FolderRefusesNewFiles) io.Fail(TStep::CreateTemporary, EACCES);
+    TMp3Writer writer(mp3, io);
+    writer.Save(GetParam().Actions);
+    EXPECT_EQ(writer.LastMethod(), GetParam().Method);
+    struct stat after {};
+    ::stat(Path.c_str(), &after);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1'000'000'000);
+    EXPECT_EQ(after.st_mtim.tv_nsec, 123);
+    EXPECT_TRUE(AudioIntact());
+    EXPECT_TRUE(BookkeepingMatches(mp3));
+    if (!GetParam().FolderRefusesNewFiles) {
+        earlier.SetTitle2("Other");
+        EXPECT_THROW(TMp3Writer(earlier, io).SaveID3v2(), EMp3Error);
+        EXPECT_EQ(TMp3(Path).Title2(), GetParam().Actions.ID3v2 == TTagAction::Save ? "New" : "Old");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mp3WriteKeepingTheTime,
+    ::testing::Values(TKeepTimeCase{"SameLengthTag", kId3v2Only, false, TRewriteMethod::Replaced},
+                      TKeepTimeCase{"Id3v1Block", kId3v1Only, false, TRewriteMethod::Replaced},
+                      TKeepTimeCase{"BothTags", kBothTags, false, TRewriteMethod::Replaced},
+                      TKeepTimeCase{"FolderRefusesNewFiles", kBothTags, true, TRewriteMethod::RewrittenInPlace}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 // The written file's status cannot be read back: the write is done and the

@@ -9,6 +9,9 @@ either have landed its edit or said that it did not (exit status 1 and a
 reason on its line). The rounds stop early when the time budget is spent, so
 that the sanitizer build stays within its limit.
 
+Then rounds of a save of both tags killed (SIGKILL) at a random moment: the
+file must hold both tags old or both new, never one of each.
+
 Then a save in a folder that allows no new file: it succeeds in place and
 says so on standard error ("FILE: saved in place (the folder does not allow a
 new file)").
@@ -19,6 +22,7 @@ Usage: check_concurrent.py VARNEL_CLI
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -27,6 +31,7 @@ import time
 from mutagen.id3 import ID3
 
 ROUNDS = int(os.environ.get("VARNEL_CONCURRENT_ROUNDS", "300"))
+KILL_ROUNDS = int(os.environ.get("VARNEL_KILL_ROUNDS", "150"))
 BUDGET_SECONDS = float(os.environ.get("VARNEL_CONCURRENT_SECONDS", "40"))
 MIN_ROUNDS = 30
 IN_PLACE_NOTICE = ": saved in place (the folder does not allow a new file)"
@@ -134,6 +139,48 @@ def stress(cli, folder):
     return failures
 
 
+def killed(cli, folder):
+    """Saves of both tags killed at random moments: all old or all new."""
+    path = os.path.join(folder, "killed.mp3")
+    tag = b"ID3\x03\x00\x00\x00\x00\x00\x0f" + b"TIT2\x00\x00\x00\x05\x00\x00\x00Old\x00"
+    old = tag + audio(150, 8) + b"TAG" + b"Old".ljust(125, b"\0")
+    rnd = random.Random(13)
+    outcomes = {"old": 0, "new": 0}
+    failures = []
+    started = time.monotonic()
+    for round_ in range(1, KILL_ROUNDS + 1):
+        if time.monotonic() - started > BUDGET_SECONDS:
+            break
+        with open(path, "wb") as f:
+            f.write(old)
+        # The tag grows and the ID3v1 title changes: one save, two places.
+        title2 = "New-" + "y" * rnd.randrange(0, 2000)
+        proc = subprocess.Popen([cli, "set", "--v1", "Title=New", "--v2", "Title2=" + title2, path],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(rnd.uniform(0, 0.03))
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        with open(path, "rb") as f:
+            data = f.read()
+        body, v1 = split(data)
+        v1_title = v1_field(data, 3) if v1 else None
+        v2_title = v2_text(path, "TIT2")
+        if data == old:
+            outcomes["old"] += 1
+        elif body == old[len(tag):-128] and v1_title == "New" and v2_title == title2:
+            outcomes["new"] += 1
+        else:
+            failures.append("killed round %d: ID3v1 title %r, ID3v2 title %s, audio %s" % (
+                round_, v1_title, "new" if v2_title == title2 else repr(v2_title),
+                "intact" if body == old[len(tag):-128] else "changed"))
+            break
+        for name in os.listdir(folder):
+            if name != "killed.mp3":
+                os.unlink(os.path.join(folder, name))  # a killed save cannot clean up
+    print("killed saves of both tags: %d left the file old, %d new" % (outcomes["old"], outcomes["new"]))
+    return failures
+
+
 def as_unprivileged():
     """The command prefix that runs a program as "nobody" when this runs as root."""
     if os.geteuid() != 0:
@@ -201,7 +248,7 @@ def main():
     cli = os.path.abspath(sys.argv[1])
     folders = [tempfile.mkdtemp(prefix="varnel-concurrent-"), tempfile.mkdtemp(prefix="varnel-inplace-")]
     try:
-        failures = stress(cli, folders[0]) + saved_in_place(cli, folders[1])
+        failures = stress(cli, folders[0]) + killed(cli, folders[0]) + saved_in_place(cli, folders[1])
     finally:
         for folder in folders:
             shutil.rmtree(folder, ignore_errors=True)

@@ -258,7 +258,7 @@ class Edges:
                 os.unlink(f)
 
     def killed_write(self):
-        """SIGKILL at several moments of a save that moves 150 MB of audio."""
+        """SIGKILL at several moments of a save of both tags that moves 150 MB of audio."""
         src = os.path.join(self.matrix, "long_mpeg1_cbr.mp3")
         with open(src, "rb") as f:
             data = f.read()
@@ -276,7 +276,7 @@ class Edges:
             if md5(big) != old_md5:
                 with open(big, "wb") as f:
                     f.write(old)
-            p = subprocess.Popen([self.cli, "set", "--v2", "Title2=被杀死", big],
+            p = subprocess.Popen([self.cli, "set", "--v1", "Title=Killed", "--v2", "Title2=被杀死", big],
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(delay)
             p.send_signal(signal.SIGKILL)
@@ -287,11 +287,13 @@ class Edges:
                 outcome = "old"
             else:
                 new_end = oracle.tag_end({}, now)
-                whole = (now[new_end:-128] == middle and now[-128:] == old[-128:]
+                block = now[-128:]
+                whole = (now[new_end:-128] == middle and block[:3] == b"TAG"
+                         and block[3:33].rstrip(b"\0") == b"Killed" and block[33:] == old[-128:][33:]
                          and oracle.id3v2_values(oracle.load_id3(big))["Title2"] == "被杀死")
                 outcome = "new" if whole else "MIXED"
             outcomes[delay] = outcome
-            self.check(f"SIGKILL after {delay * 1000:.0f} ms", "old or new file, never a mix", outcome,
+            self.check(f"SIGKILL after {delay * 1000:.0f} ms", "both tags old or both new, never a mix", outcome,
                        "old or new", ok=outcome in ("old", "new"))
             for leftover in set(os.listdir(self.work)) - BASE_NAMES - {"big.mp3"}:
                 # A killed process cannot clean up; what matters is the original.

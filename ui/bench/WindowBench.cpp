@@ -11,8 +11,9 @@
 // files from their tags, then once more to the one name they share.
 //
 // "sort" clicks the title's header three times (ascending, descending, back
-// to the order of adding), then sorts by path; "filter" types a few letters
-// into the filter field one at a time, then clears it.
+// to the order of adding), once more, adds 10 files to the sorted list (each
+// at its own place), then sorts by path; "filter" types a few letters into
+// the filter field one at a time, then clears it.
 //
 // Without --folder, N small MP3 files (one 417-byte frame and an ID3v1 tag
 // each) are made in a temporary folder, which is removed at the end; with
@@ -240,6 +241,21 @@ int RunAddTree(TMainForm& form, const QString& root) {
     return 0;
 }
 
+bool Flag(int argc, char** argv, const char* name) {
+    return std::find_if(argv, argv + argc, [name](const char* a) { return std::strcmp(a, name) == 0; }) != argv + argc;
+}
+
+// The made file of row i, its title and artist numbered i.
+QString WriteTrack(const QDir& dir, const QString& name, int i, bool hanzi) {
+    const char* const singers[] = {"周杰伦", "张学友", "阿杜", "蔡依林", "陈奕迅", "王菲", "刘德华", "邓丽君"};
+    const char* const titles[] = {"晴天", "吻别", "天黑", "日不落", "十年", "红豆", "忘情水", "月亮代表我的心"};
+    const std::string n = std::to_string(i);
+    const std::string title = hanzi ? titles[(i * 7) % 8] + n : "Title " + n;
+    const std::string artist = hanzi ? singers[i % 8] + n : "Artist " + n;
+    return varnel::ui::test::WriteMp3(
+        dir, name, 1, varnel::ui::test::TV1{title, artist, "Album", "2001", "Comment " + n, std::uint8_t(i % 80)});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,17 +291,9 @@ int main(int argc, char** argv) {
     if (folder.isEmpty()) {
         folder = made.path();
         const QDir dir(folder);
-        const bool hanzi = std::find_if(argv, argv + argc,
-                                        [](const char* a) { return std::strcmp(a, "--hanzi") == 0; }) != argv + argc;
-        const char* const singers[] = {"周杰伦", "张学友", "阿杜", "蔡依林", "陈奕迅", "王菲", "刘德华", "邓丽君"};
-        const char* const titles[] = {"晴天", "吻别", "天黑", "日不落", "十年", "红豆", "忘情水", "月亮代表我的心"};
+        const bool hanzi = Flag(argc, argv, "--hanzi");
         for (int i = 0; i < rows; ++i) {
-            const std::string n = std::to_string(i);
-            const std::string title = hanzi ? titles[(i * 7) % 8] + n : "Title " + n;
-            const std::string artist = hanzi ? singers[i % 8] + n : "Artist " + n;
-            varnel::ui::test::WriteMp3(
-                dir, QStringLiteral("track%1.mp3").arg(i, 5, 10, QLatin1Char('0')), 1,
-                varnel::ui::test::TV1{title, artist, "Album", "2001", "Comment " + n, std::uint8_t(i % 80)});
+            WriteTrack(dir, QStringLiteral("track%1.mp3").arg(i, 5, 10, QLatin1Char('0')), i, hanzi);
         }
     }
     const double baseMiB = StatusMiB("VmRSS");
@@ -383,6 +391,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    QTemporaryDir sortedIn;  // its files stay listed to the end
     // Sorting by a header click: the first sort by a column makes each row's
     // key; the next ones compare the keys kept.
     if (Wanted(argc, argv, "sort")) {
@@ -395,6 +404,15 @@ int main(int argc, char** argv) {
             "sort back to adding", [&] { emit header->sectionClicked(1); }, rows, "row");
         bench.Run(
             "sort by title again", [&] { emit header->sectionClicked(1); }, rows, "row");
+        // Ten files whose titles fall between rows spread over the sorted
+        // list: each goes to its own place.
+        QStringList sortedInPaths;
+        for (int i = 0; i < 10; ++i) {
+            sortedInPaths << WriteTrack(QDir(sortedIn.path()), QStringLiteral("in%1.mp3").arg(i),
+                                        int(std::int64_t(i) * rows / 10), Flag(argc, argv, "--hanzi"));
+        }
+        bench.Run(
+            "add 10 files, sorted in", [&] { form.AddFiles(sortedInPaths); }, 10, "row");
         bench.Run(
             "sort by path", [&] { emit header->sectionClicked(4); }, rows, "row");
         emit header->sectionClicked(4);

@@ -4,6 +4,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -12,6 +14,9 @@
 
 namespace varnel::ui {
 namespace {
+
+const char* const kCoverCaption = "封面(&A)";
+const QString kTickedMark = QStringLiteral(" ●");
 
 QCheckBox* TickOf(const TFieldControls& field) { return static_cast<QCheckBox*>(field.Lead); }
 
@@ -46,13 +51,27 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
 
     auto* grpBID3v1 = Named(new QGroupBox(this), "grpBID3v1");
     V1_ = MakeV1Controls(TPageKind::Batch, grpBID3v1);
-    grpBID3v1->setLayout(FieldGrid(V1_, 1));
+    QGridLayout* v1Grid = FieldGrid(V1_, 1);
+    grpBID3v1->setLayout(v1Grid);
+    chkV1Track = Named(new QCheckBox(Q("音轨"), grpBID3v1), "chkV1Track");
+    edtBV1Track = Named(new QLineEdit(grpBID3v1), "edtBV1Track");
+    edtBV1Track->setValidator(new QIntValidator(1, 255, edtBV1Track));
+    edtBV1Track->setToolTip(Q("ID3v1.1 标签的音轨号（1–255），留空则清除音轨号"));
+    edtBV1Track->setMaximumWidth(60);
+    {
+        // In the grid's stretch row, which moves below it.
+        const int row = v1Grid->rowCount() - 1;
+        v1Grid->addWidget(chkV1Track, row, 0);
+        v1Grid->addWidget(edtBV1Track, row, 1, Qt::AlignLeft);
+        v1Grid->setRowStretch(row, 0);
+        v1Grid->setRowStretch(row + 1, 1);
+    }
 
     auto* grpBID3v2 = Named(new QGroupBox(this), "grpBID3v2");
     BatchPages = Named(new QTabWidget(grpBID3v2), "BatchPages");
     V2_ = MakeV2Notebook(TPageKind::Batch, *BatchPages);
     Cover = new TCoverBatchPage(BatchPages);
-    BatchPages->addTab(Cover, Q("封面(&A)"));
+    BatchPages->addTab(Cover, Q(kCoverCaption));
     CompactTabs(*BatchPages);
     auto* v2Layout = new QVBoxLayout(grpBID3v2);
     v2Layout->setContentsMargins(4, 4, 4, 4);
@@ -96,12 +115,35 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     for (const TFieldControls& field : V1_) {
         connect(TickOf(field), &QCheckBox::toggled, this, [this] { EnableBatchID3v1Editors(); });
     }
+    connect(chkV1Track, &QCheckBox::toggled, this, [this] { EnableBatchID3v1Editors(); });
     for (const TFieldControls& field : V2_) {
-        connect(TickOf(field), &QCheckBox::toggled, this, [this] { EnableBatchID3v2Editors(); });
+        connect(TickOf(field), &QCheckBox::toggled, this, [this] {
+            EnableBatchID3v2Editors();
+            MarkTickedPages();
+        });
     }
+    for (QCheckBox* tick : {Cover->chkBCover, Cover->chkBRemoveCovers, chkAutoNumber})
+        if (tick != nullptr) connect(tick, &QCheckBox::toggled, this, [this] { MarkTickedPages(); });
+    MarkTickedPages();
 }
 
-void TBatchEditorPage::EnableBatchID3v1Editors() { EnableEditors(V1_, chkBID3v1->isChecked()); }
+void TBatchEditorPage::MarkTickedPages() {
+    std::array<bool, kSubPageCount> ticked{};
+    for (std::size_t i = 0; i < V2_.size(); ++i)
+        if (TickOf(V2_[i])->isChecked()) ticked[static_cast<std::size_t>(kV2Fields[i].Page)] = true;
+    if (chkAutoNumber != nullptr && chkAutoNumber->isChecked())
+        ticked[static_cast<std::size_t>(TSubPage::General)] = true;
+    for (std::size_t p = 0; p < kSubPageCount; ++p)
+        BatchPages->setTabText(static_cast<int>(p), Q(kSubPages[p].Caption) + (ticked[p] ? kTickedMark : QString()));
+    const bool cover = Cover->chkBCover->isChecked() || Cover->chkBRemoveCovers->isChecked();
+    BatchPages->setTabText(BatchPages->indexOf(Cover), Q(kCoverCaption) + (cover ? kTickedMark : QString()));
+}
+
+void TBatchEditorPage::EnableBatchID3v1Editors() {
+    EnableEditors(V1_, chkBID3v1->isChecked());
+    chkV1Track->setEnabled(!chkBID3v1->isChecked());
+    edtBV1Track->setEnabled(!chkBID3v1->isChecked() && chkV1Track->isChecked());
+}
 
 void TBatchEditorPage::EnableBatchID3v2Editors() {
     EnableEditors(V2_, chkBID3v2->isChecked());
@@ -114,6 +156,14 @@ core::TBatchSettings TBatchEditorPage::BatchSettings() const {
     settings.ID3v2 = ActionOf(*chkBID3v2);
     ReadFields(V1_, settings.V1);
     ReadFields(V2_, settings.V2);
+    // With the numbering each file's own number goes there instead. Empty
+    // clears the files' track bytes; a text that is no number of 1 to 255
+    // writes none.
+    if (chkV1Track->isChecked() && !chkBID3v1->isChecked()) {
+        const std::string typed = S(edtBV1Track->text());
+        const std::uint8_t track = core::Id3v1TrackByte(typed);
+        if (typed.empty() || track != 0) settings.Id3v1Track = track;
+    }
     settings.Pictures = Cover->PictureEdits();
     settings.FixText = chkBFixText->isChecked();
     if (chkAutoNumber != nullptr && chkAutoNumber->isChecked())

@@ -13,6 +13,7 @@
 #include "ui/pages/PageParts.h"
 
 class QCheckBox;
+class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -29,6 +30,10 @@ public:
     void EnableBatchID3v1Editors();
     void EnableBatchID3v2Editors();
     void SetSelectorEntries(const QStringList& genres, const QStringList& tracks);
+    // A sub-page holding a ticked row shows " ●" after its caption, so that
+    // a tick left on a page not in view is seen before the batch runs.
+    // Called whenever a tick changes, and once the captions are set.
+    void MarkTickedPages();
 
     QCheckBox* chkBID3v1 = nullptr;
     QCheckBox* chkBID3v2 = nullptr;
@@ -41,6 +46,9 @@ public:
     QCheckBox* chkAutoNumber = nullptr;
     QCheckBox* chkNumberTotal = nullptr;
     QCheckBox* chkNumberPerFolder = nullptr;
+    // The ID3v1.1 track byte every checked file with an ID3v1 tag gets.
+    QCheckBox* chkV1Track = nullptr;
+    QLineEdit* edtBV1Track = nullptr;
 
 private:
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};

@@ -175,7 +175,9 @@ void TCoverPage::ExportTo(const QString& path) {
     const tags::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
     const core::TExportPath target = core::ExportPathFor(picture, S(path));
     if (target.Refusal.empty()) {
-        ShowReport(core::WritePicture(picture, target.Path));
+        const core::TReport report = core::WritePicture(picture, target.Path);
+        ShowReport(report);
+        if (report.Empty() && OnExported) OnExported(Q(target.Path));
         return;
     }
     core::TReport refused;
@@ -230,7 +232,12 @@ void TCoverPage::ShowImage() {
     const QColor paper = palette().color(QPalette::Base);
     if (Shown_ < 0) {
         lblCoverImage->setPixmap(Placeholder(Q("无封面"), paper));
-        lblCoverFacts->setText(Q("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
+        // Until Update the file still holds what is to be removed.
+        const bool removing = std::any_of(Edits_.begin(), Edits_.end(), [](const tags::TPictureEdit& edit) {
+            return edit.Kind != tags::TPictureEdit::TKind::Set;
+        });
+        lblCoverFacts->setText(removing ? Q("将删除（更新后生效）")
+                                        : Q("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
         return;
     }
     const tags::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];

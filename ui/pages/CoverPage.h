@@ -51,6 +51,8 @@ public:
 
     // Called after each edit the user makes (not after ShowPictures).
     std::function<void()> OnEdited;
+    // Called with the file a picture was exported to.
+    std::function<void(const QString& path)> OnExported;
 
     // The index in Pictures() of the picture shown; -1 for none.
     int Shown() const { return Shown_; }

@@ -136,6 +136,7 @@ void TRenamerPage::ShowDirection() {
     grpHint->setVisible(!nameToTags);
     grpNamePreview->setVisible(nameToTags);
     btnRename->setEnabled(!nameToTags);
+    if (nameToTags && isVisible()) FitPreviewColumns();
 }
 
 core::TTagFromNameSettings TRenamerPage::TagFromNameSettings() const {
@@ -159,8 +160,17 @@ void TRenamerPage::ShowNamePreview(const std::vector<core::TNamePreviewRow>& row
         if (!preview.Values) match->setForeground(unmatched);
         tblNamePreview->setItem(row, 1, match);
     }
+    FitPreviewColumns();
+}
+
+void TRenamerPage::FitPreviewColumns() {
     tblNamePreview->resizeColumnsToContents();
     if (tblNamePreview->columnWidth(0) > kMaxNameColumnWidth) tblNamePreview->setColumnWidth(0, kMaxNameColumnWidth);
+}
+
+void TRenamerPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (NameToTags()) FitPreviewColumns();
 }
 
 core::TRenameSettings TRenamerPage::RenameSettings() const {

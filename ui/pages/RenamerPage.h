@@ -48,6 +48,14 @@ public:
     QCheckBox* chkNameID3v1 = nullptr;
     QCheckBox* chkNameID3v2 = nullptr;
     QPushButton* btnWriteTags = nullptr;
+
+protected:
+    // A preview filled while the page was out of view was sized without its
+    // rows: it is sized again when it shows.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FitPreviewColumns();
 };
 
 }  // namespace varnel::ui

@@ -8,6 +8,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -78,13 +80,28 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     auto* grpID3v1 = Named(new QGroupBox(this), "grpID3v1");
     chkID3v1 = Named(new QCheckBox(grpID3v1), "chkID3v1");
     V1_ = MakeV1Controls(TPageKind::Single, grpID3v1);
-    TagGroupLayout(*grpID3v1, *chkID3v1, {2, 2, 2, 2}, 0, {6, 2, 6, 0})->addLayout(FieldGrid(V1_, 1, 3), 1);
+    QGridLayout* v1Grid = FieldGrid(V1_, 1, 3);
+    TagGroupLayout(*grpID3v1, *chkID3v1, {2, 2, 2, 2}, 0, {6, 2, 6, 0})->addLayout(v1Grid, 1);
+    {
+        auto* label = Named(new QLabel(Q("音轨"), grpID3v1), "lblV1Track");
+        edtV1Track = Named(new QLineEdit(grpID3v1), "edtV1Track");
+        edtV1Track->setValidator(new QIntValidator(1, 255, edtV1Track));
+        edtV1Track->setToolTip(Q("ID3v1.1 标签的音轨号（1–255），留空表示没有音轨号"));
+        edtV1Track->setMaximumWidth(60);
+        label->setBuddy(edtV1Track);
+        // In the grid's stretch row, which moves below it.
+        const int row = v1Grid->rowCount() - 1;
+        v1Grid->addWidget(label, row, 0);
+        v1Grid->addWidget(edtV1Track, row, 1, Qt::AlignLeft);
+        v1Grid->setRowStretch(row, 0);
+        v1Grid->setRowStretch(row + 1, 1);
+    }
     for (std::size_t i = 0; i < V1_.size(); ++i) {
         auto* line = qobject_cast<QLineEdit*>(V1_[i].Editor->Widget());
         if (line == nullptr) continue;
         V1Rooms_[i] = new TId3v1RoomMark(*line, static_cast<tags::TId3v1Field>(i));
-        connect(line, &QLineEdit::textChanged, this, [this, i] { V1Rooms_[i]->Refresh(Id3v1Shape_); });
-        V1Rooms_[i]->Refresh(Id3v1Shape_);
+        connect(line, &QLineEdit::textChanged, this, [this, i] { V1Rooms_[i]->Refresh(Id3v1Held_); });
+        V1Rooms_[i]->Refresh(Id3v1Held_);
     }
 
     auto* grpID3v2 = Named(new QGroupBox(this), "grpID3v2");
@@ -163,6 +180,7 @@ void TTagEditorPage::WatchEditors() {
         }
     };
     for (const TFieldControls& field : V1_) watch(field);
+    connect(edtV1Track, &QLineEdit::textChanged, this, edited);
     for (const TFieldControls& field : V2_) watch(field);
     connect(chkID3v1, &QCheckBox::toggled, this, edited);
     connect(chkID3v2, &QCheckBox::toggled, this, edited);
@@ -179,7 +197,10 @@ void TTagEditorPage::ShowChanged(bool changed) {
     btnUpdate->setText(changed ? UpdateCaption_ + QStringLiteral(" *") : UpdateCaption_);
 }
 
-void TTagEditorPage::EnableID3v1Editors() { EnableEditors(V1_, chkID3v1->isChecked()); }
+void TTagEditorPage::EnableID3v1Editors() {
+    EnableEditors(V1_, chkID3v1->isChecked());
+    edtV1Track->setEnabled(chkID3v1->isChecked());
+}
 
 void TTagEditorPage::EnableID3v2Editors() {
     EnableEditors(V2_, chkID3v2->isChecked());
@@ -191,6 +212,7 @@ core::TTagEditorState TTagEditorPage::EditorState() const {
     state.ID3v1 = chkID3v1->isChecked();
     state.ID3v2 = chkID3v2->isChecked();
     ReadTexts(V1_, state.V1);
+    state.V1Track = S(edtV1Track->text());
     ReadTexts(V2_, state.V2);
     state.Pictures = Cover->Pictures();
     state.PictureEdits = Cover->Edits();
@@ -212,6 +234,7 @@ void TTagEditorPage::ShowFilled(const core::TTagEditorState& state) {
     EnableID3v1Editors();
     EnableID3v2Editors();
     ShowTexts(V1_, state.V1, false);
+    edtV1Track->setText(Q(state.V1Track));
     ShowTexts(V2_, state.V2, false);
 }
 
@@ -219,6 +242,7 @@ void TTagEditorPage::ShowEditorTexts(const core::TTagEditorState& state) {
     {
         const QScopedValueRollback filling(Filling_, true);
         ShowTexts(V1_, state.V1, true);
+        if (edtV1Track->text() != Q(state.V1Track)) edtV1Track->setText(Q(state.V1Track));
         ShowTexts(V2_, state.V2, true);
     }
     emit Edited();
@@ -231,10 +255,10 @@ void TTagEditorPage::ShowMp3Info(const std::string& info) {
     memMp3Info->setPlainText(shown);
 }
 
-void TTagEditorPage::SetId3v1Shape(const core::TId3v1Shape& shape) {
-    Id3v1Shape_ = shape;
+void TTagEditorPage::SetId3v1Held(const core::TId3v1Held& held) {
+    Id3v1Held_ = held;
     for (TId3v1RoomMark* room : V1Rooms_)
-        if (room != nullptr) room->Refresh(Id3v1Shape_);
+        if (room != nullptr) room->Refresh(Id3v1Held_);
 }
 
 void TTagEditorPage::SetSelectorEntries(const QStringList& genres, const QStringList& tracks) {

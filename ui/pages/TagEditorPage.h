@@ -12,12 +12,13 @@
 #include <array>
 #include <string>
 
-#include "core/LegacyText.h"
+#include "core/Id3v1Stored.h"
 #include "core/TagEditor.h"
 #include "ui/pages/PageParts.h"
 
 class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -43,7 +44,7 @@ public:
     void SetSelectorEntries(const QStringList& genres, const QStringList& tracks);
     // How the shown file's ID3v1 block takes text, for the room marks of the
     // ID3v1 line editors (ui/Id3v1RoomMark.h).
-    void SetId3v1Shape(const core::TId3v1Shape& shape);
+    void SetId3v1Held(const core::TId3v1Held& held);
 
     // For an editor of the page whose value the editor state does not hold
     // (a picture, say): its edit counts as unsaved until the page is filled
@@ -71,6 +72,8 @@ public:
     // The field change commands on the focused file (the window binds them).
     QPushButton* btnFixText = nullptr;
     QPushButton* btnConvertChinese = nullptr;
+    // The ID3v1.1 track byte (1 to 255, empty for none), below the six fields.
+    QLineEdit* edtV1Track = nullptr;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -89,7 +92,7 @@ private:
     std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
     std::array<TFieldControls, core::kEditorId3v2Count> V2_{};
     std::array<TId3v1RoomMark*, tags::kId3v1FieldCount> V1Rooms_{};  // none for the genre
-    core::TId3v1Shape Id3v1Shape_;
+    core::TId3v1Held Id3v1Held_;
 };
 
 }  // namespace varnel::ui

@@ -20,6 +20,9 @@ using namespace varnel::ui::test;
 class AutoNumberTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private slots:
     void initTestCase() { IsolateSettings(); }
 

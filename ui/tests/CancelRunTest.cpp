@@ -23,6 +23,9 @@ using varnel::ui::test::WriteMp3;
 class CancelRunTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     template <class T>
     static T* Child(const QObject& form, const char* name) {

@@ -51,6 +51,9 @@ QStringList Column(const QTableWidget& table, int column) {
 class ChangePreviewTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     std::unique_ptr<QTemporaryDir> Folder_;
     std::unique_ptr<TMainForm> Form_;
@@ -108,7 +111,7 @@ private slots:
                 QCOMPARE(Column(table, 3), (QStringList{QStringLiteral("頭髮"), QStringLiteral("頭髮與發展"),
                                                         QStringLiteral("滑鼠樂隊")}));
                 QCOMPARE(table.item(0, 0)->text(), QStringLiteral("歌曲1.mp3"));
-                QCOMPARE(table.item(0, 4)->text(), QStringLiteral("s2twp"));
+                QCOMPARE(table.item(0, 4)->text(), QStringLiteral("简→繁（台湾用词）"));
                 table.item(2, 0)->setCheckState(Qt::Unchecked);
                 preview.accept();
             });
@@ -159,6 +162,29 @@ private slots:
                    "TIT2", varnel::testing::Text(1, varnel::testing::Utf16Le(u"周杰伦")))) != std::string::npos;
     }
 
+    // The source column says in Chinese where each value came from.
+    void theSourceColumnSpeaksChinese() {
+        const std::pair<const char*, const char*> cases[] = {
+            {"gbk", "GBK"},
+            {"gbk read as latin1", "GBK 被误读为 Latin-1"},
+            {"utf-8 read as cp1252", "UTF-8 被误读为 Windows-1252"},
+            {"t2s", "繁→简"},
+            {"s2t", "简→繁"},
+        };
+        std::vector<varnel::core::TFieldChange> changes;
+        for (const auto& [from, unused] : cases) {
+            varnel::core::TFieldChange change;
+            change.FileName = "/music/a.mp3";
+            change.Old = "a";
+            change.New = "b";
+            change.From = from;
+            changes.push_back(change);
+        }
+        TChangePreviewDialog preview(QStringLiteral("修复乱码"), changes);
+        for (int row = 0; row < static_cast<int>(std::size(cases)); ++row)
+            QCOMPARE(preview.Table()->item(row, 4)->text(), QString::fromUtf8(cases[row].second));
+    }
+
     void fixTextButtonRewritesTheFocusedFilesLegacyFrames() {
         const QStringList paths = WriteLegacyFiles();
         Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(1);
@@ -171,7 +197,7 @@ private slots:
             QCOMPARE((QStringList{table.item(0, 1)->text(), table.item(0, 2)->text(), table.item(0, 3)->text(),
                                   table.item(0, 4)->text()}),
                      (QStringList{QStringLiteral("ID3v2 歌名"), QStringLiteral("周杰伦"), QStringLiteral("周杰伦"),
-                                  QStringLiteral("gbk")}));
+                                  QStringLiteral("GBK")}));
             preview.accept();
         });
         Child<QPushButton>(*Form_, "btnFixText")->click();

@@ -72,6 +72,9 @@ QString WriteFile(const QDir& folder, const QString& name, const std::string& by
 class CoverPageTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     QTemporaryDir Folder_;
     std::unique_ptr<TMainForm> Form_;
@@ -153,6 +156,7 @@ private slots:
         const QDir folder(Folder_.path());
         Cover()->ExportTo(folder.filePath(QStringLiteral("out")));
         QCOMPARE(varnel::ui::test::ReadBytes(folder.filePath(QStringLiteral("out.jpg"))), Jpeg_);
+        QCOMPARE(Child<QLabel>("lblOutcome")->text(), QStringLiteral("已将图片导出到《out.jpg》"));
         {
             TBoxAnswerer answerer;
             Cover()->ExportTo(folder.filePath(QStringLiteral("out.png")));
@@ -220,9 +224,12 @@ private slots:
         QCOMPARE(varnel::tags::TMp3(WithCover_.toStdString()).Title2(), std::string("cover.mp3"));
 
         // Removed: the file keeps no picture, and its mark in the list goes.
+        // Until Update the removal is pending, and the tab says so.
         Cover()->RemoveShown();
-        QVERIFY(Cover()->lblCoverFacts->text().contains(QStringLiteral("没有图片")));
+        QCOMPARE(Cover()->lblCoverFacts->text(), QStringLiteral("将删除（更新后生效）"));
+        varnel::ui::test::SaveShot(*Cover(), QStringLiteral("cover-tab-removal-pending"));
         Child<QPushButton>("btnUpdate")->click();
+        QVERIFY(Cover()->lblCoverFacts->text().contains(QStringLiteral("没有图片")));
         QVERIFY(FilePictures(WithCover_).empty());
         QVERIFY(List()->model()->index(0, varnel::core::colCover).data().toString().isEmpty());
     }

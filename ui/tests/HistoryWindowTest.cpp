@@ -47,6 +47,7 @@ private:
         Child<QLineEdit>("edtBAlbum2")->setText(QStringLiteral("新专辑"));
         Child<QCheckBox>("chkYear2")->setChecked(true);
         Child<QLineEdit>("edtBYear2")->setText(QStringLiteral("2001"));
+        const TDialogAnswerer plan("BatchPlanDialog");
         Child<QPushButton>("btnBatch")->click();
         return Files();
     }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -25,6 +26,9 @@ using namespace varnel::ui;
 
 class LayoutTest : public QObject {
     Q_OBJECT
+
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
     static void Save(QWidget& widget, const QString& name) {
@@ -134,8 +138,14 @@ private slots:
             if (caught || !panel->isVisible()) return;
             caught = true;
             VerifyNothingClipped(*panel);
+            // Centred over the window, with a bar that follows the run.
+            const QPoint middle = panel->parentWidget()->rect().center();
+            QVERIFY(std::abs(panel->geometry().center().x() - middle.x()) <= 1);
+            QVERIFY(std::abs(panel->geometry().center().y() - middle.y()) <= 1);
+            QVERIFY(form.findChild<QProgressBar*>(QStringLiteral("pbWaiting"))->maximum() > 0);
             Save(form, QStringLiteral("waiting"));
         });
+        form.findChild<QCheckBox*>(QStringLiteral("chkTitle2"))->setChecked(true);
         watch.start();
         form.findChild<QPushButton*>(QStringLiteral("btnBatch"))->click();
         watch.stop();

@@ -24,6 +24,9 @@ using varnel::ui::test::TV1;
 class LegacyEncodingTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     QTemporaryDir Folder_;
     QString Big5_;   // an ID3v1 title and artist in Big5
@@ -155,16 +158,82 @@ private slots:
         QVERIFY(Child<QLabel>(form, "edtTitleRoom")->styleSheet().contains(QStringLiteral("#d01010")));
     }
 
-    void theBatchNamesTheFilesWhoseValuesWereCut() {
+    // The marks are worked out for the file shown: a value left as read
+    // counts its own bytes and is never red, whichever file was shown before.
+    void theRoomMarksFollowTheFileShown() {
+        QTemporaryDir folder;
+        const QString bare = varnel::ui::test::WriteMp3(QDir(folder.path()), QStringLiteral("bare.mp3"), 20);
+        TMainForm form;
+        form.AddFiles({Big5_, Plain_, bare});
+        auto* titleRoom = Child<QLabel>(form, "edtTitleRoom");
+        const auto red = [&] { return titleRoom->styleSheet().contains(QStringLiteral("#d01010")); };
+        for (const int row : {0, 1, 0}) {
+            Focus(form, row);
+            QVERIFY2(!red(), qPrintable(Cell(form, row, 4)));
+        }
+        QCOMPARE(titleRoom->text(), QStringLiteral("6/30"));  // the Big5 bytes, as read
+        QVERIFY(Child<QLineEdit>(form, "edtTitle")->toolTip().contains(QStringLiteral("计数为红色")));
+        Focus(form, 2);
+        QVERIFY(Child<QLineEdit>(form, "edtTitle")->toolTip().contains(QStringLiteral("此文件没有ID3v1标签")));
+    }
+
+    // A value the code page cannot hold is asked about before it is saved;
+    // after the save the editor and the list show what the file holds.
+    void aValueTheCodePageCannotHoldIsAskedAboutThenShownAsStored() {
+        QTemporaryDir folder;
+        const QString path = varnel::ui::test::WriteMp3(QDir(folder.path()), QStringLiteral("a.mp3"), 20, TV1{"Song"});
+        const std::string before = varnel::ui::test::ReadBytes(path);
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles({path});
+        Focus(form, 0);
+        auto* title = Child<QLineEdit>(form, "edtTitle");
+        title->setText(QStringLiteral("Hello 사랑😀"));
+        {
+            TBoxAnswerer answers(QMessageBox::Cancel);
+            answers.ShootNext(QStringLiteral("id3v1-loss-question"));
+            Child<QPushButton>(form, "btnUpdate")->click();
+            QCOMPARE(answers.Seen().size(), std::size_t{1});
+            QVERIFY2(answers.Seen()[0].Text.contains(QStringLiteral("歌名：“Hello 사랑😀”将保存为“Hello ???”")),
+                     qPrintable(answers.Seen()[0].Text));
+            QCOMPARE(answers.Seen()[0].Buttons, (QStringList{QStringLiteral("仍然保存"), QStringLiteral("取消")}));
+        }
+        QVERIFY(varnel::ui::test::ReadBytes(path) == before);
+        QCOMPARE(title->text(), QStringLiteral("Hello 사랑😀"));
+        {
+            TBoxAnswerer answers(QMessageBox::Save);
+            Child<QPushButton>(form, "btnUpdate")->click();
+            QCOMPARE(answers.Seen().size(), std::size_t{1});
+        }
+        QCOMPARE(QString::fromStdString(varnel::tags::TMp3(path.toStdString()).Title()), QStringLiteral("Hello ???"));
+        QCOMPARE(title->text(), QStringLiteral("Hello ???"));
+        QCOMPARE(Cell(form, 0, 1), QStringLiteral("Hello ???"));
+        QVERIFY(!Child<QPushButton>(form, "btnUpdate")->text().contains(QLatin1Char('*')));
+        Child<QPushButton>(form, "btnReset")->click();  // filled again from the record
+        QCOMPARE(title->text(), QStringLiteral("Hello ???"));
+    }
+
+    // A character the code page lacks was shown in the plan as "?": the
+    // list shows what the file then holds. A value cut to its room is named
+    // after the run.
+    void theBatchShowsWhatTheFilesHoldAndNamesCutValues() {
         TMainForm form;
         form.AddFiles({Plain_});
         Child<QAction>(form, "CheckAllAction")->trigger();
         Child<QLineEdit>(form, "edtBArtist")->setText(QStringLiteral("아이유"));
         Child<QWidget>(form, "chkArtist")->setProperty("checked", true);
+        {
+            TBoxAnswerer answers;
+            Child<QPushButton>(form, "btnBatch")->click();
+            QCOMPARE(Cell(form, 0, 2), QStringLiteral("???"));
+            QVERIFY(answers.Seen().empty());
+        }
+        Child<QLineEdit>(form, "edtBArtist")->setText(QString(40, QLatin1Char('a')));
         TBoxAnswerer answers;
         Child<QPushButton>(form, "btnBatch")->click();
         QTRY_VERIFY(!answers.Seen().empty());
-        QVERIFY(answers.Seen().back().Text.startsWith(QStringLiteral("以下文件已保存, 但其ID3v1标签值被截断")));
+        QVERIFY(answers.Seen().back().Text.startsWith(QStringLiteral("以下文件已保存，但其ID3v1标签值被截断")));
         QVERIFY(answers.Seen().back().Text.contains(Plain_));
     }
 };

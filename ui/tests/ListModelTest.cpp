@@ -26,6 +26,9 @@ using namespace varnel::ui::test;
 class ListModelTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     std::unique_ptr<QTemporaryDir> Folder_;
     std::unique_ptr<TMainForm> Form_;

@@ -8,6 +8,7 @@
 #include "ui/MainFrm.h"
 #include "ui/MainStatusBar.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -29,8 +30,9 @@ using varnel::ui::test::WriteMp3;
 class ListSortFilterTest : public QObject {
     Q_OBJECT
 
-    // The rename shows its plan first; it is accepted as shown.
+    // The rename and the batch show their plans first; they are accepted as shown.
     const varnel::ui::test::TDialogAnswerer RenamePlans_{"RenamePlanDialog"};
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
     QTemporaryDir Folder_;
@@ -100,6 +102,7 @@ private slots:
         // The export walks the sorted order.
         const QString playlist = QDir(Folder_.path()).filePath(QStringLiteral("sorted.m3u"));
         form.ExportList(playlist);
+        QCOMPARE(Outcome(form), QStringLiteral("已将 5 个文件导出到《sorted.m3u》"));
         QFile file(playlist);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
@@ -110,6 +113,56 @@ private slots:
         QCOMPARE(ColumnTexts(*list, 2), added);
         QCOMPARE(list->header()->sortIndicatorSection(), -1);
         QCOMPARE(list->currentIndex().row(), 3);
+    }
+
+    // Files added to a sorted list go to their places; the focused row and
+    // the single-file page stay with their file, so that Update writes it.
+    void filesAddedToASortedListGoToTheirPlaces() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        ClickHeader(*list, 2);
+        list->setCurrentIndex(list->model()->index(2, 1));  // 张学友
+        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "Mp3TagEditorPage"));
+        QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("张学友"));
+
+        const QDir folder(Folder_.path());
+        QStringList more;
+        for (const char* const artist : {"Zard", "陈奕迅", "白光"}) {
+            more << WriteMp3(folder, QStringLiteral("more%1.mp3").arg(more.size()), 20,
+                             TV1{"新歌", artist, "", "", "", 0});
+        }
+        form.AddFiles(more);
+        QCOMPARE(ColumnTexts(*list, 2),
+                 QStringList({"阿杜", "白光", "蔡依林", "陈奕迅", "张学友", "周杰伦", "Beyond", "Zard"}));
+        QCOMPARE(list->currentIndex().row(), 4);
+        QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("张学友"));
+        auto* title = Child<QLineEdit>(form, "edtTitle");
+        title->setText(QStringLiteral("吻别（新）"));
+        title->setModified(true);
+        Child<QPushButton>(form, "btnUpdate")->click();
+        QCOMPARE(list->model()->index(4, 1).data().toString(), QStringLiteral("吻别（新）"));
+        QCOMPARE(QFileInfo(list->model()->index(4, 4).data().toString()).fileName(), QStringLiteral("s1.mp3"));
+        QCOMPARE(ColumnTexts(*list, 1).count(QStringLiteral("吻别（新）")), 1);
+
+        // With a filter on, the rows it shows come in at their places too.
+        Child<QLineEdit>(form, "edtFilter")->setText(QStringLiteral("新"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"白光", "陈奕迅", "张学友", "Zard"}));
+        QStringList filtered;
+        for (const auto& [song, artist] : {std::pair{"新歌", "Yes"}, {"旧歌", "艾敬"}, {"新歌", "安琪"}}) {
+            filtered << WriteMp3(folder, QStringLiteral("filtered%1.mp3").arg(filtered.size()), 20,
+                                 TV1{song, artist, "", "", "", 0});
+        }
+        form.AddFiles(filtered);
+        QCOMPARE(ColumnTexts(*list, 2), QStringList({"安琪", "白光", "陈奕迅", "张学友", "Yes", "Zard"}));
+        Child<QLineEdit>(form, "edtFilter")->clear();
+        QCOMPARE(list->model()->rowCount(), 11);
+        QCOMPARE(list->model()->index(list->currentIndex().row(), 2).data().toString(), QStringLiteral("张学友"));
+        ClickHeader(*list, 2);
+        ClickHeader(*list, 2);  // the order of adding, for the next window
     }
 
     void theFilterFieldHidesRowsAndChecksActOnTheShownOnes() {
@@ -144,10 +197,14 @@ private slots:
         const QRect cell = list->visualRect(list->model()->index(0, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
         QCOMPARE(form.CheckedCount(), 2);
-        QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 2 个（其中 1 个已勾选的文件被筛选隐藏）"));
+        QCOMPARE(Counts(form),
+                 QStringLiteral("共 5 个文件，已勾选 2 个（其中 1 个已勾选的文件被筛选隐藏），显示 1 / 5"));
         list->setCurrentIndex(list->model()->index(0, 1));
         QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("周杰伦"));
+        // None clears the hidden row's check too; the shown one is checked again.
         Child<QAction>(form, "CheckCancelAction")->trigger();
+        QCOMPARE(form.CheckedCount(), 0);
+        Child<QAction>(form, "CheckInvertAction")->trigger();
         QCOMPARE(form.CheckedCount(), 1);
 
         // Esc empties the field: every row again.
@@ -156,7 +213,41 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 5);
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 1 个"));
         QCOMPARE(list->currentIndex().row(), 0);
-        QCOMPARE(list->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    }
+
+    // The editors never show a file the filter hides.
+    void theEditorsFollowTheFocusToAShownRow() {
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(MakeSongs());
+        auto* list = Child<QTreeView>(form, "Mp3List");
+        auto* field = Child<QLineEdit>(form, "edtFilter");
+        auto* artist = Child<QLineEdit>(form, "edtArtist");
+        list->setCurrentIndex(list->model()->index(0, 1));
+        QCOMPARE(artist->text(), QStringLiteral("周杰伦"));
+        // Every word must match; the bar tells what the filter shows.
+        field->setText(QStringLiteral("zhoujielun 晴天"));
+        QCOMPARE(ColumnTexts(*list, 2), QStringList{"周杰伦"});
+        QVERIFY(Counts(form).endsWith(QStringLiteral("，显示 1 / 5")));
+        field->setText(QStringLiteral("zhoujielun 吻别"));
+        QCOMPARE(list->model()->rowCount(), 0);
+        field->clear();
+        list->setCurrentIndex(list->model()->index(0, 1));
+        field->setText(QStringLiteral("zxy"));
+        QCOMPARE(artist->text(), QStringLiteral("张学友"));
+        QCOMPARE(list->currentIndex().row(), 0);
+        field->setText(QStringLiteral("nothing matches this"));
+        QCOMPARE(artist->text(), QString());
+        QVERIFY(!list->currentIndex().isValid());
+        // Unsaved edits keep their row while the filter hides it.
+        field->clear();
+        list->setCurrentIndex(list->model()->index(1, 1));
+        Child<QLineEdit>(form, "edtTitle")->setText(QStringLiteral("Typed"));
+        field->setText(QStringLiteral("zxy"));
+        QCOMPARE(artist->text(), QStringLiteral("Beyond"));
+        QCOMPARE(Child<QLineEdit>(form, "edtTitle")->text(), QStringLiteral("Typed"));
     }
 
     void theStatusBarTellsTheLastOutcome() {

@@ -109,9 +109,10 @@ private slots:
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
-    // Files with only an ID3v2 tag: a shared cell whose ID3v1 value is empty
-    // shows the ID3v2 value, dimmer but readable on every row colour, with
-    // the tooltip "ID3v2"; a cell with an ID3v1 value is drawn as before.
+    // A shared cell whose ID3v1 value is empty shows the ID3v2 value with
+    // the tooltip "ID3v2": dimmer but readable on every row colour when the
+    // file's ID3v1 tag leaves the field empty, in the usual colour when the
+    // file has no ID3v1 tag; a cell with an ID3v1 value is drawn as before.
     void id3v2ValuesStandInForEmptyID3v1Values() {
         const QDir folder(Folder_.path());
         const QStringList files = {
@@ -119,7 +120,7 @@ private slots:
                      {{"TIT2", "Only an ID3v2 title"}, {"TPE1", "Its artist"}, {"TALB", "Album two"}}),
             WriteMp3(folder, QStringLiteral("b.mp3"), 20, TV1{"Own title", "Own artist", "", "", "", 255},
                      {{"TIT2", "Hidden title"}, {"TALB", "Album two"}}),
-            WriteMp3(folder, QStringLiteral("c.mp3"), 20, std::nullopt, {{"TIT2", "Another v2 title"}}),
+            WriteMp3(folder, QStringLiteral("c.mp3"), 20, TV1{"", "", "", "", "", 255}, {{"TIT2", "Another v2 title"}}),
             WriteMp3(folder, QStringLiteral("d.mp3"), 20, TV1{"Own title", "", "", "", "", 255},
                      {{"TPE1", "A stand-in artist"}}),
         };
@@ -134,6 +135,9 @@ private slots:
         const auto fromID3v2 = [&](int row, int column) {
             return cell(row, column).data(TMp3ListModel::kFromID3v2Role).toBool();
         };
+        const auto dimmed = [&](int row, int column) {
+            return cell(row, column).data(TMp3ListModel::kDimmedRole).toBool();
+        };
         QCOMPARE(cell(0, 1).data().toString(), QStringLiteral("Only an ID3v2 title"));
         QCOMPARE(cell(0, 2).data().toString(), QStringLiteral("Its artist"));
         QCOMPARE(cell(0, 5).data().toString(), QStringLiteral("Album two"));
@@ -144,6 +148,8 @@ private slots:
         QVERIFY(cell(1, 1).data(Qt::ToolTipRole).isNull());
         QVERIFY(!fromID3v2(0, 3) && !fromID3v2(0, 4));  // time and path
         QVERIFY(!fromID3v2(3, 1) && fromID3v2(3, 2));
+        QVERIFY(!dimmed(0, 1) && !dimmed(0, 2));  // no ID3v1 tag at all
+        QVERIFY(dimmed(1, 5) && dimmed(2, 1) && dimmed(3, 2));
 
         for (int column : {1, 2, 5}) list->setColumnWidth(column, 160);
         QApplication::processEvents();
@@ -179,14 +185,15 @@ private slots:
             QVERIFY2(contrast(dim, behind) >= 3.0,
                      qPrintable(QStringLiteral("%1: %2 on %3").arg(where, dim.name(), behind.name())));
         };
-        checkDim(0, 1, QColor(255, 255, 255), "on a white row");
+        checkDim(2, 1, QColor(255, 255, 255), "on a white row");
         checkDim(3, 2, QColor(242, 242, 242), "on a grey row");
+        QVERIFY(std::abs(ink(0, 1).first.lightness() - ink(1, 1).first.lightness()) < 30);
         varnel::ui::test::SaveShot(*list, QStringLiteral("list-id3v2-cells"));
 
         list->setFocus();
-        list->setCurrentIndex(cell(2, 1));
+        list->setCurrentIndex(cell(3, 1));
         QApplication::processEvents();
-        checkDim(2, 1, QColor(215, 215, 255), "on the selected row");
+        checkDim(3, 2, QColor(215, 215, 255), "on the selected row");
         varnel::ui::test::SaveShot(*list, QStringLiteral("list-id3v2-cells-selected"));
 
         const auto tooltipAt = [&](const QModelIndex& index) {

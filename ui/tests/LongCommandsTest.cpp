@@ -27,6 +27,9 @@ using varnel::ui::test::WriteMp3;
 class LongCommandsTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     std::unique_ptr<QTemporaryDir> Folder_;
     std::unique_ptr<TMainForm> Form_;
@@ -276,13 +279,14 @@ private slots:
             tried = true;
             Form_->AddFiles({late});
         });
+        Child<QCheckBox>("chkTitle2")->setChecked(true);
         TBoxAnswerer answerer;
         dropper.start();
         Child<QPushButton>("btnBatch")->click();
         dropper.stop();
         QVERIFY(tried);
         QCOMPARE(answerer.Seen().size(), 1u);
-        QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("正在批处理或重命名, 请稍候再试"));
+        QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("正在批处理或重命名，请稍候再试"));
         QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Information);
         QCOMPARE(List()->model()->rowCount(), 5);
     }
@@ -337,6 +341,7 @@ private slots:
             Form_->close();
             stillOpen = Form_->isVisible();
         });
+        Child<QCheckBox>("chkTitle2")->setChecked(true);
         closer.start();
         Child<QPushButton>("btnBatch")->click();
         closer.stop();

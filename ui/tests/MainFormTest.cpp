@@ -8,14 +8,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -111,7 +114,7 @@ private slots:
             QVERIFY2(editor != nullptr, qPrintable(name));
             QVERIFY2(!editor->isEnabled(), qPrintable(name + QStringLiteral(" is enabled")));
         }
-        // Batch: 28 tick boxes of the fields and 修复乱码, unticked and
+        // Batch: 28 tick boxes of the fields, the ID3v1.1 track's and 修复乱码, unticked and
         // enabled (once the notebook is), every editor disabled.
         auto* batchPage = Child<QWidget>(form, "UltraTagEditorPage");
         int ticks = 0;
@@ -122,7 +125,7 @@ private slots:
             QVERIFY2(!tick->isChecked(), qPrintable(tick->objectName()));
             QVERIFY2(!tick->testAttribute(Qt::WA_ForceDisabled), qPrintable(tick->objectName()));
         }
-        QCOMPARE(ticks, 29 + 2);  // the fields with the repair tick, and the cover tab's two
+        QCOMPARE(ticks, 30 + 2);  // the fields with the track's and the repair tick, and the cover tab's two
         QVERIFY(Child<QWidget>(form, "edtBTitle")->testAttribute(Qt::WA_ForceDisabled));
         QVERIFY(Child<QWidget>(form, "edtBArtistWebpage2")->testAttribute(Qt::WA_ForceDisabled));
 
@@ -154,8 +157,10 @@ private slots:
         QCOMPARE(Child<QLineEdit>(form, "edtReplace")->text(), QString());
 
         QVERIFY(!Child<QWidget>(form, "WaitingPanel")->isVisible());
-        // Taller than the label alone: the cancel button stands below it.
-        QCOMPARE(Child<QWidget>(form, "WaitingPanel")->geometry(), QRect(231, 165, 316, 124));
+        // Taller than the label alone: the bar and the cancel button stand
+        // below it (the panel is centred over the window when it shows).
+        QCOMPARE(Child<QWidget>(form, "WaitingPanel")->size(), QSize(316, 150));
+        QCOMPARE(Child<QGroupBox>(form, "grpWaiting")->title(), QStringLiteral("请稍候"));
         QCOMPARE(Child<QPushButton>(form, "btnCancelRun")->text(), QStringLiteral("取消"));
         QVERIFY(Child<QLabel>(form, "lblWaitingInfo")->font().bold());
         QVERIFY(form.statusBar()->currentMessage().isEmpty());
@@ -219,11 +224,65 @@ private slots:
         QVERIFY(
             hint.contains(QStringLiteral("%5 - 备注") + QString(27, QLatin1Char(' ')) + QStringLiteral("%T - 时长")));
         QVERIFY(hint.contains(QStringLiteral("还可设置替换字符或字符串")));
+        for (const char* code : {"%D - 文件夹", "%P - 上级文件夹", "%X - 跳过的文字"})
+            QVERIFY2(hint.contains(QString::fromUtf8(code)), code);
     }
 
     // The batch page offers every field of the single-file page: captioned
     // alike, in the same group or on the same sub-page, in the same order,
     // with the same kind of editor.
+    // Without a program for web or mail addresses, the help commands show
+    // the address to copy.
+    void theHelpAddressesAreShownWhenNothingOpensThem() {
+        if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+            QSKIP("a program here opens addresses");
+        TMainForm form;
+        TBoxAnswerer boxes;
+        Child<QAction>(form, "HomePageAction")->trigger();
+        Child<QAction>(form, "SupportAction")->trigger();
+        QCOMPARE(boxes.Seen().size(), std::size_t{2});
+        QVERIFY(boxes.Seen()[0].Text.startsWith(QStringLiteral("没有可以打开此地址的程序，请复制地址：\nhttps://")));
+        QVERIFY(boxes.Seen()[1].Text.endsWith(QStringLiteral("\nsupport@corvanesoft.example")));
+    }
+
+    // Within a menu each command has an accelerator of its own, so that
+    // the key reaches the command it reads.
+    void menuAcceleratorsAreUnique() {
+        TMainForm form;
+        for (QMenu* menu : form.findChildren<QMenu*>()) {
+            QStringList keys;
+            for (QAction* action : menu->actions()) {
+                const QString text = action->text();
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                if (at < 0 || at + 1 >= text.size()) continue;
+                const QString key = text.mid(at + 1, 1).toUpper();
+                QVERIFY2(!keys.contains(key), qPrintable(menu->objectName() + QStringLiteral(": ") + text));
+                keys << key;
+            }
+        }
+    }
+
+    // The playlist dialogs name their kinds in Qt's form, .m3u8 among them.
+    void thePlaylistDialogsOfferBothKinds() {
+        TMainForm form;
+        QStringList added;
+        QStringList exported;
+        const auto filters = [](QStringList& into) {
+            return [&into](QDialog& dialog) { into = static_cast<QFileDialog&>(dialog).nameFilters(); };
+        };
+        {
+            const varnel::ui::test::TDialogAnswerer add("AddListDialog", false, filters(added));
+            Child<QAction>(form, "AddListAction")->trigger();
+        }
+        {
+            const varnel::ui::test::TDialogAnswerer save("ExportListDialog", false, filters(exported));
+            Child<QAction>(form, "ExportListAction")->trigger();
+        }
+        QCOMPARE(added, QStringList{QStringLiteral("MP3 列表文件 (*.m3u *.m3u8)")});
+        QCOMPARE(exported,
+                 (QStringList{QStringLiteral("MP3 列表文件 (*.m3u)"), QStringLiteral("MP3 列表文件，UTF-8 (*.m3u8)")}));
+    }
+
     void theBatchPageMirrorsTheSingleFilePage() {
         TMainForm form;
         struct TFields {
@@ -264,7 +323,7 @@ private slots:
             QCOMPARE(one.Editors.size(), one.Captions.size());
             count += static_cast<int>(one.Captions.size());
         }
-        QCOMPARE(count, 28);
+        QCOMPARE(count, 29);  // the 28 fields and the ID3v1.1 track
     }
 
     void pageSwitchEnablesOneNotebook() {

@@ -22,7 +22,7 @@ private slots:
         QVERIFY(!form.HasMediaPlayer());
         auto* play = form.findChild<QAction*>(QStringLiteral("PlayAction"));
         QVERIFY(!play->isEnabled());
-        QCOMPARE(play->toolTip(), QStringLiteral("无法试听: 没有可用的媒体播放组件"));
+        QCOMPARE(play->toolTip(), QStringLiteral("无法试听：没有可用的媒体播放组件"));
         play->trigger();
         QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("cbbGenre2"))->count(), 82);
         QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("edtPreview"))->text(),

@@ -32,6 +32,16 @@ void VerifyNotPlaying(const QAction& play, const QImage& playIcon) {
     QCOMPARE(IconImage(play), playIcon);
 }
 
+// The window as on a system with an audio device, or with none.
+class TFormWithSpeakers : public TMainForm {
+protected:
+    bool HasAudioOutput() const override { return true; }
+};
+class TFormWithoutSpeakers : public TMainForm {
+protected:
+    bool HasAudioOutput() const override { return false; }
+};
+
 }  // namespace
 
 class PlaybackTest : public QObject {
@@ -44,7 +54,7 @@ private slots:
         QTemporaryDir folder;
         // About 26 seconds of silence.
         const QString path = WriteMp3(QDir(folder.path()), QStringLiteral("quiet.mp3"), 1000);
-        TMainForm form;
+        TFormWithSpeakers form;
         if (!form.HasMediaPlayer()) QSKIP("no media back end on this system");
         auto* player = form.findChild<QMediaPlayer*>();
         QVERIFY(player != nullptr);
@@ -68,7 +78,7 @@ private slots:
         play->trigger();
         QCOMPARE(player->source(), QUrl::fromLocalFile(path));
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 5000);
-        QCOMPARE(playing->text(), QStringLiteral("正在试听: quiet.mp3"));
+        QCOMPARE(playing->text(), QStringLiteral("正在试听：quiet.mp3"));
         QVERIFY(!playing->isHidden());
         QCOMPARE(play->toolTip(), kStopTip);
         QCOMPARE(play->text(), QStringLiteral("试听(&P)"));
@@ -97,7 +107,7 @@ private slots:
     void aFileThatPlayedToItsEndPlaysAgainAtOnce() {
         QTemporaryDir folder;
         const QString path = WriteMp3(QDir(folder.path()), QStringLiteral("short.mp3"), 20);
-        TMainForm form;
+        TFormWithSpeakers form;
         if (!form.HasMediaPlayer()) QSKIP("no media back end on this system");
         auto* player = form.findChild<QMediaPlayer*>();
         auto* play = form.findChild<QAction*>(QStringLiteral("PlayAction"));
@@ -113,7 +123,7 @@ private slots:
         VerifyNotPlaying(*play, playIcon);
         play->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(player->playbackState(), QMediaPlayer::PlayingState, 5000);
-        QCOMPARE(PlayingText(form), QStringLiteral("正在试听: short.mp3"));
+        QCOMPARE(PlayingText(form), QStringLiteral("正在试听：short.mp3"));
     }
 
     void aFileThatCannotPlayIsReported_data() {
@@ -128,7 +138,7 @@ private slots:
         QFETCH(bool, playerBox);
         QTemporaryDir folder;
         const QString path = WriteMp3(QDir(folder.path()), QStringLiteral("broken.mp3"), 20);
-        TMainForm form;
+        TFormWithSpeakers form;
         if (!form.HasMediaPlayer()) QSKIP("no media back end on this system");
         auto* player = form.findChild<QMediaPlayer*>();
         auto* play = form.findChild<QAction*>(QStringLiteral("PlayAction"));
@@ -146,8 +156,8 @@ private slots:
         list->setCurrentIndex(list->model()->index(0, 1));  // its load fails and is told in a box
         const std::size_t boxesBefore = answerer.Seen().size();
         play->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(PlayingText(form).startsWith(QStringLiteral("无法试听: ")), 10000);
-        QVERIFY(PlayingText(form).size() > QStringLiteral("无法试听: ").size());
+        QTRY_VERIFY_WITH_TIMEOUT(PlayingText(form).startsWith(QStringLiteral("无法试听：")), 10000);
+        QVERIFY(PlayingText(form).size() > QStringLiteral("无法试听：").size());
         if (playerBox) {
             QTRY_VERIFY_WITH_TIMEOUT(answerer.Seen().size() > boxesBefore, 5000);
             QVERIFY(answerer.Seen()[boxesBefore].Text.startsWith(path + QStringLiteral(": ")));
@@ -155,18 +165,37 @@ private slots:
             const QStringList reasons{QStringLiteral("无法打开或解码此文件"),
                                       QStringLiteral("播放器不支持此文件的格式"),
                                       QStringLiteral("没有读取此文件的权限"), QStringLiteral("播放器出错")};
-            const QString reason = PlayingText(form).mid(QStringLiteral("无法试听: ").size());
+            const QString reason = PlayingText(form).mid(QStringLiteral("无法试听：").size());
             QVERIFY2(reasons.contains(reason), qPrintable(PlayingText(form)));
             QVERIFY(answerer.Seen()[boxesBefore].Text.startsWith(path + QStringLiteral(": ") + reason));
         } else {
             QCOMPARE(answerer.Seen().size(), boxesBefore);
         }
-        if (removed) QCOMPARE(PlayingText(form), QStringLiteral("无法试听: 没有那个文件或目录"));
+        if (removed) QCOMPARE(PlayingText(form), QStringLiteral("无法试听：没有那个文件或目录"));
         QCOMPARE(player->playbackState(), QMediaPlayer::StoppedState);
         VerifyNotPlaying(*play, playIcon);
         // Still there after the player's late signals, until the next file plays.
         QTest::qWait(200);
-        QVERIFY(PlayingText(form).startsWith(QStringLiteral("无法试听: ")));
+        QVERIFY(PlayingText(form).startsWith(QStringLiteral("无法试听：")));
+    }
+
+    // Without a device the player would play to nothing while the bar said
+    // it plays: the press is answered with the reason instead.
+    void noAudioOutputIsToldInsteadOfPlaying() {
+        QTemporaryDir folder;
+        const QString path = WriteMp3(QDir(folder.path()), QStringLiteral("quiet.mp3"), 100);
+        TFormWithoutSpeakers form;
+        if (!form.HasMediaPlayer()) QSKIP("no media back end on this system");
+        form.AddFiles({path});
+        auto* list = form.findChild<QTreeView*>(QStringLiteral("Mp3List"));
+        list->setCurrentIndex(list->model()->index(0, 1));
+        TBoxAnswerer answerer;
+        form.findChild<QAction*>(QStringLiteral("PlayAction"))->trigger();
+        const QString told = QStringLiteral("无法试听：没有可用的音频输出设备");
+        QCOMPARE(PlayingText(form), told);
+        QCOMPARE(answerer.Seen().size(), std::size_t{1});
+        QCOMPARE(answerer.Seen()[0].Text, told);
+        QCOMPARE(form.findChild<QMediaPlayer*>()->playbackState(), QMediaPlayer::StoppedState);
     }
 };
 

@@ -5,10 +5,12 @@
 #include "ui/MainFrm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -102,6 +104,7 @@ private slots:
         QVERIFY(Boxes_->Seen()[0].Text.contains(QStringLiteral("标签为空，未重命名")));
 
         Child<QAction>("UndoRenameAction")->trigger();
+        QCOMPARE(Child<QLabel>("lblOutcome")->text(), QStringLiteral("已恢复 2 个文件的原名"));
         for (int row = 0; row < 4; ++row) QCOMPARE(Cell(row), Paths_[row]);
         for (const QString& path : Paths_) QVERIFY(QFileInfo::exists(path));
         QVERIFY(!QFileInfo::exists(InFolder("春天海洋.mp3")));
@@ -121,6 +124,38 @@ private slots:
         QCOMPARE(Cell(0), Paths_[0]);
         QCOMPARE(Cell(1), InFolder("春天海洋(1).mp3"));
         QVERIFY(Boxes_->Seen().back().Text.contains(QStringLiteral("文件在列出计划后已改变，未重命名")));
+    }
+
+    // A name built from misread text starts unticked and is marked; the
+    // checked files the filter hides are marked and can be left out.
+    void suspectNamesAndHiddenFilesAreLeftToTheUser() {
+        const QString misread =
+            WriteMp3(QDir(Folder_->path()), QStringLiteral("m.mp3"), 10, std::nullopt, {{"TIT2", "ÖÜ½ÜÂ×"}});
+        Form_->AddFiles({misread});
+        Child<QAction>("CheckAllAction")->trigger();
+        Child<QLineEdit>("edtFilter")->setText(QStringLiteral("m.mp3"));  // a.mp3, b.mp3 ... hidden
+        QStringList statuses;
+        QList<Qt::CheckState> ticks;
+        const TDialogAnswerer answer("RenamePlanDialog", true, [&](QDialog& dialog) {
+            auto* table = test::Child<QTableWidget>(dialog, "tblRenamePlan");
+            for (int row = 0; row < table->rowCount(); ++row) {
+                statuses << table->item(row, 2)->text();
+                ticks << table->item(row, 0)->checkState();
+            }
+            SaveShot(dialog, QStringLiteral("rename-plan-suspect"));
+            table->item(4, 0)->setCheckState(Qt::Checked);  // the user wants it after all
+            test::Child<QCheckBox>(dialog, "chkShownOnly")->setChecked(true);
+        });
+        Child<QPushButton>("btnRename")->click();
+        QCOMPARE(answer.Seen(), 1);
+        QCOMPARE(statuses.size(), 5);
+        QCOMPARE(statuses[0], QStringLiteral("重命名，被筛选隐藏"));
+        QCOMPARE(statuses[4], QStringLiteral("疑似乱码（重命名）"));
+        QCOMPARE(ticks[0], Qt::Checked);
+        QCOMPARE(ticks[4], Qt::Unchecked);
+        // Only the shown file, ticked by hand, was renamed.
+        QVERIFY(QFileInfo::exists(InFolder("ÖÜ½ÜÂ×.mp3")));
+        for (const QString& path : Paths_) QVERIFY(QFileInfo::exists(path));
     }
 
     // Without a journal nothing is renamed, and the error box says why.

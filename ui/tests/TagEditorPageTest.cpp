@@ -28,6 +28,9 @@ using varnel::ui::test::WriteMp3;
 class TagEditorPageTest : public QObject {
     Q_OBJECT
 
+    // Every batch's plan is confirmed as shown.
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
+
 private:
     QTemporaryDir Folder_;
     std::unique_ptr<TMainForm> Form_;
@@ -196,7 +199,9 @@ private slots:
         Child<QPushButton>("btnCopyTo")->click();
         QCOMPARE(Text("edtTitle"), forty);
         Child<QPushButton>("btnUpdate")->click();
-        QCOMPARE(Cell(0, 1), forty);
+        // The editor and the list show what the file holds.
+        QCOMPARE(Cell(0, 1), forty.left(30));
+        QCOMPARE(Text("edtTitle"), forty.left(30));
         QCOMPARE(QString::fromStdString(TMp3(Tagged_.toStdString()).Title()), forty.left(30));
         QCOMPARE(QString::fromStdString(TMp3(Tagged_.toStdString()).Genre2()), QStringLiteral("Rock"));
     }

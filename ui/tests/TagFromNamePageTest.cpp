@@ -103,6 +103,22 @@ private slots:
         QVERIFY(bytes.starts_with("ID3"));
         QCOMPARE(bytes.substr(bytes.size() - 128, 3), std::string("TAG"));
         QCOMPARE(bytes.substr(bytes.size() - 125, 30), std::string(30, '\0'));  // ID3v1 not written
+        // After 写入, as before, each value column is as wide as its values.
+        const auto fits = [table](int column) {
+            for (int row = 0; row < table->rowCount(); ++row) {
+                const QString text = table->item(row, column)->text();
+                if (table->columnWidth(column) < table->fontMetrics().horizontalAdvance(text)) return false;
+            }
+            return true;
+        };
+        QVERIFY(fits(2) && fits(3));
+
+        // Filled while another page is in view, it is sized when it shows.
+        Child<QTabWidget>("MainPages")->setCurrentIndex(1);
+        Child<QComboBox>("cbbFileNameMask")->setEditText(QStringLiteral("%7 %1 - %2 "));
+        Child<QComboBox>("cbbFileNameMask")->setEditText(QStringLiteral("%7 %1 - %2"));
+        Child<QTabWidget>("MainPages")->setCurrentIndex(0);
+        QVERIFY(fits(2) && fits(3));
 
         Child<QRadioButton>("rbTagsToName")->setChecked(true);
         QVERIFY(Child<QPushButton>("btnRename")->isEnabled());

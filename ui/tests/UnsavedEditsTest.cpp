@@ -33,8 +33,9 @@ const QString kQuestion = QStringLiteral("是否保存对“first.mp3”的修�
 class UnsavedEditsTest : public QObject {
     Q_OBJECT
 
-    // The rename shows its plan first; it is accepted as shown.
+    // The rename and the batch show their plans first; they are accepted as shown.
     const varnel::ui::test::TDialogAnswerer RenamePlans_{"RenamePlanDialog"};
+    const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
     std::unique_ptr<QTemporaryDir> Folder_;
@@ -263,12 +264,17 @@ private slots:
         QFETCH(bool, closed);
         QFETCH(QString, stored);
         TypeTitle(QStringLiteral("Typed"));
-        TBoxAnswerer answerer;
-        answerer.AnswerInTurn({QMessageBox::Yes, QMessageBox::StandardButton(answer)});
+        TBoxAnswerer answerer{static_cast<QMessageBox::StandardButton>(answer)};
+        answerer.ShootNext(QStringLiteral("close-with-edits"));
         Form_->close();
-        QCOMPARE(answerer.Seen().size(), 2u);
-        QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("您确认要退出吗？"));
-        QCOMPARE(answerer.Seen()[1].Text, kQuestion);
+        // One question, about the edits; without edits the quit question.
+        QCOMPARE(answerer.Seen().size(), 1u);
+        QCOMPARE(answerer.Seen()[0].Text, kQuestion);
+        QStringList buttons = answerer.Seen()[0].Buttons;
+        buttons.sort();
+        QStringList expected{QStringLiteral("保存(&S)"), QStringLiteral("放弃(&D)"), QStringLiteral("取消")};
+        expected.sort();
+        QCOMPARE(buttons, expected);
         QCOMPARE(Form_->isVisible(), !closed);
         QCOMPARE(QString::fromStdString(StoredTitle(0)), stored);
     }
