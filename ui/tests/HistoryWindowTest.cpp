@@ -25,6 +25,8 @@ class HistoryWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    // Every batch's plan is confirmed as shown.
+    const test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
     std::unique_ptr<QTemporaryDir> Folder_;
     std::unique_ptr<TMainForm> Form_;
     std::unique_ptr<TBoxAnswerer> Boxes_;
@@ -47,7 +49,6 @@ private:
         Child<QLineEdit>("edtBAlbum2")->setText(QStringLiteral("新专辑"));
         Child<QCheckBox>("chkYear2")->setChecked(true);
         Child<QLineEdit>("edtBYear2")->setText(QStringLiteral("2001"));
-        const TDialogAnswerer plan("BatchPlanDialog");
         Child<QPushButton>("btnBatch")->click();
         return Files();
     }
