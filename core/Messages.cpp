@@ -136,7 +136,7 @@ std::string ReasonInChinese(std::string_view reason) {
         const std::size_t cut = std::min(colon, semicolon);
         out += PartInChinese(reason.substr(0, cut));
         if (cut == std::string_view::npos) break;
-        out += cut == colon ? ": " : "; ";
+        out += cut == colon ? "：" : "；";
         reason.remove_prefix(cut + 2);
     }
     return out;

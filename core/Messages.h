@@ -282,8 +282,9 @@ std::string Filled(std::string_view text, std::initializer_list<std::string_view
 
 // `reason` with each part the catalogue knows put into Chinese: the parts are
 // separated by ": " and "; ", and are the phrases above and the system's
-// messages for the usual file errors. A part it does not know is kept as it
-// is, so nothing of a reason is ever lost.
+// messages for the usual file errors, joined again by the Chinese colon and
+// semicolon. A part it does not know is kept as it is, so nothing of a
+// reason is ever lost.
 std::string ReasonInChinese(std::string_view reason);
 // The report with every reason and its Info put into Chinese that way.
 TReport ReportInChinese(const TReport& report);

@@ -179,25 +179,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TReasonCase{"SystemMessageAlone", SystemText(ENOENT), "没有那个文件或目录"},
         TReasonCase{"PhraseAndSystemMessage", "cannot open the file for writing: " + SystemText(EACCES),
-                    "无法打开文件进行写入: 权限不够"},
+                    "无法打开文件进行写入：权限不够"},
         TReasonCase{"ChangedMeanwhile", "the file was changed by another program after it was read",
                     "文件在读取后已被其他程序修改"},
-        TReasonCase{"TwoPhrases", "no MPEG audio frame found; not an MP3 file", "未找到MPEG音频帧; 不是MP3文件"},
+        TReasonCase{"TwoPhrases", "no MPEG audio frame found; not an MP3 file", "未找到MPEG音频帧；不是MP3文件"},
         TReasonCase{"NotRestored", "cannot write the file: " + SystemText(ENOSPC) + "; the file could not be restored",
-                    "无法写入文件: 设备上没有空间; 文件未能恢复原状"},
+                    "无法写入文件：设备上没有空间；文件未能恢复原状"},
         TReasonCase{"RewrittenInPlace",
                     "cannot copy the audio: " + SystemText(EIO) +
                         " (the file could not be replaced as a whole, so it was being rewritten in place and may be "
                         "damaged)",
-                    "无法复制音频数据: 输入/输出错误（无法整体替换文件，已改为原地重写，文件可能已损坏）"},
+                    "无法复制音频数据：输入/输出错误（无法整体替换文件，已改为原地重写，文件可能已损坏）"},
         TReasonCase{"TagTooLarge",
                     "the new ID3v2 tag would be 268435466 bytes long, more than its size field can describe (256 MiB)",
                     "新的ID3v2标签将有 268435466 字节，超出其大小字段所能表示的上限（256 MiB）"},
         TReasonCase{"PlaylistAndSystemMessage", "cannot read the playlist: " + SystemText(ENOENT),
-                    "无法读取播放列表: 没有那个文件或目录"},
+                    "无法读取播放列表：没有那个文件或目录"},
         TReasonCase{"Busy", "a batch or a rename is running, try again later", "正在批处理或重命名，请稍候再试"},
         TReasonCase{"UnknownPartsKept", "cannot frobnicate: " + SystemText(ENOSPC) + "; 已经是中文",
-                    "cannot frobnicate: 设备上没有空间; 已经是中文"},
+                    "cannot frobnicate：设备上没有空间；已经是中文"},
         TReasonCase{"Empty", "", ""}),
     [](const auto& param) { return std::string(param.param.Name); });
 
@@ -226,7 +226,7 @@ TEST(ReasonInChineseFromTheEngine, LoadFailures) {
         tags::TMp3 notMp3(folder.Write("text.mp3", std::string(4096, 'x')));
         ADD_FAILURE() << "a text file loaded";
     } catch (const tags::EMp3Error& e) {
-        EXPECT_EQ(ReasonInChinese(e.Reason()), "未找到MPEG音频帧; 不是MP3文件");
+        EXPECT_EQ(ReasonInChinese(e.Reason()), "未找到MPEG音频帧；不是MP3文件");
     }
 }
 

@@ -181,7 +181,7 @@ TEST_F(RenamerTest, UnsafeNamesAreRefusedAndReported) {
         ASSERT_EQ(report.Items().size(), 1u) << c.Name;
         EXPECT_EQ(report.Items()[0].Path, path) << c.Name;
         EXPECT_TRUE(
-            ReasonInChinese(report.Items()[0].Reason).starts_with("新文件名含有路径分隔符或控制字符，未重命名: \""))
+            ReasonInChinese(report.Items()[0].Reason).starts_with("新文件名含有路径分隔符或控制字符，未重命名：\""))
             << c.Name << ": " << report.Items()[0].Reason;
         EXPECT_EQ(list.Path(0), path) << c.Name;
         EXPECT_TRUE(std::filesystem::exists(path)) << c.Name;
