@@ -364,7 +364,12 @@ TBlockViews ReadBlocksInto(const std::string& path, int fd, std::int64_t length,
         return done;
     };
     if (buffer.size() < tags::kId3v1Size) buffer.resize(tags::kId3v1Size);
-    bool hasId3v1 = length >= v1Size && read(0, length - v1Size, 3) == 3 && std::memcmp(buffer.data(), "TAG", 3) == 0;
+    // The last 128 bytes in one read, kept aside: the buffer's front is the
+    // ID3v2 block's below.
+    std::array<char, tags::kId3v1Size> tail{};
+    bool hasId3v1 = length >= v1Size && read(0, length - v1Size, tags::kId3v1Size) == tags::kId3v1Size &&
+                    std::memcmp(buffer.data(), "TAG", 3) == 0;
+    if (hasId3v1) std::memcpy(tail.data(), buffer.data(), tail.size());
     const std::int64_t audioEnd = hasId3v1 ? length - v1Size : length;
     tags::TFileReader reader(path, fd);
     tags::TId3v2Reader id3v2(reader, static_cast<std::uint64_t>(audioEnd));
@@ -384,7 +389,10 @@ TBlockViews ReadBlocksInto(const std::string& path, int fd, std::int64_t length,
     else
         got = read(0, 0, v2Length);
     TBlockViews views{{buffer.data(), got}, {}};
-    if (hasId3v1) views.Id3v1 = {buffer.data() + got, read(got, length - v1Size, tags::kId3v1Size)};
+    if (hasId3v1) {
+        std::memcpy(buffer.data() + got, tail.data(), tail.size());
+        views.Id3v1 = {buffer.data() + got, tail.size()};
+    }
     return views;
 }
 
