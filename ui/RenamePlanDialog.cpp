@@ -13,8 +13,8 @@
 #include <array>
 #include <optional>
 
+#include "core/GarbledName.h"
 #include "core/Messages.h"
-#include "core/SuspectName.h"
 #include "core/TextRepair.h"
 #include "ui/Mp3ListModel.h"
 #include "ui/pages/PageParts.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/SuspectName.h"
+#include "core/GarbledName.h"
 
 namespace varnel::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/SuspectName.h"
+#include "core/GarbledName.h"
 
 #include "tags/CodePage.h"
 #include "tags/TextDetect.h"
