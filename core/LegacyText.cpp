@@ -1,33 +1,17 @@
 #include "core/LegacyText.h"
 
-#include <array>
-
 #include "tags/Id3v1Writer.h"
 #include "tags/TextDetect.h"
 
 namespace varnel::core {
 
-namespace {
-
-constexpr std::array<TLegacyEncodingChoice, 7> kChoices = {{
-    {"gbk", "简体中文 GBK"},
-    {"gb18030", "简体中文 GB18030"},
-    {"big5", "繁體中文 Big5"},
-    {"shift_jis", "日本語 Shift-JIS"},
-    {"cp949", "한국어 CP949"},
-    {"cp1252", "西欧 Windows-1252"},
-    {"auto", "自动"},
-}};
-
-}  // namespace
-
-std::span<const TLegacyEncodingChoice> LegacyEncodingChoices() { return kChoices; }
+std::span<const TLegacyEncodingChoice> LegacyEncodingChoices() { return tags::LegacyChoices(); }
 
 std::string_view CodePageCaption(tags::TCodePage codePage) {
     if (codePage == tags::TCodePage::Utf8) return "UTF-8";
     if (codePage == tags::TCodePage::Latin1) return "Latin-1";
     const std::string_view name = tags::LegacyEncodingName({codePage, false});
-    for (const TLegacyEncodingChoice& choice : kChoices)
+    for (const TLegacyEncodingChoice& choice : LegacyEncodingChoices())
         if (choice.Name == name) return choice.Caption;
     return name;
 }

@@ -15,10 +15,9 @@
 
 namespace varnel::core {
 
-struct TLegacyEncodingChoice {
-    std::string_view Name;     // as the command line and the settings take it ("gbk" ...)
-    std::string_view Caption;  // the menu's text
-};
+// A choice: its Name as the command line and the settings take it ("gbk"
+// ...), its Caption the menu's text (tags/CodePage.h keeps the one table).
+using TLegacyEncodingChoice = tags::TLegacyChoice;
 // The choices in the menu's order; the first is the default.
 std::span<const TLegacyEncodingChoice> LegacyEncodingChoices();
 

@@ -1,6 +1,7 @@
 #include "core/TextRepair.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,56 @@ std::optional<std::string_view> LegacyFrameBytes(const tags::TTagValue& value, t
     return tags::SplitTerminated(data, tags::TTextEncoding::Latin1).Value;
 }
 
+// Bytes that are UTF-8 and read as plausible text that way: no code page's
+// (a few code page bytes form valid but senseless UTF-8, as Big5's 蘇芮 does).
+bool ReadsAsUtf8(std::string_view bytes) { return tags::IsValidUtf8(bytes) && tags::IsPlausible(bytes); }
+
+// How much more plausible `candidate` must be to replace `current`: text
+// that reads wrong takes any better reading; text that reads right only one
+// clearly better (the more so between two CJK readings), or better at all in
+// a code page the user names.
+int Margin(std::string_view current, std::string_view candidate, tags::TLegacyEncoding setting) {
+    const auto cjk = [](tags::TScript script) {
+        return script == tags::TScript::Han || script == tags::TScript::Kana || script == tags::TScript::Hangul;
+    };
+    const tags::TScript to = tags::MainScript(candidate);
+    const bool amongCjk = cjk(tags::MainScript(current)) && cjk(to);
+    return !tags::IsPlausible(current) || !setting.Automatic ? 1
+           : !amongCjk                                       ? tags::kClearMargin
+           : to == tags::TScript::Hangul                     ? tags::kClearMarginToHangul
+                                                             : tags::kClearMarginAmongCjk;
+}
+
+// The score of `current`, the text that `bytes` show now: by the bytes'
+// evidence when it is still their reading.
+int ShownScore(std::string_view current, std::string_view bytes) {
+    const tags::TDetectedText shown = tags::DetectLegacy(bytes, tags::CurrentLegacyEncoding());
+    return shown.Text == current ? tags::ReadingScore(current, shown.Source) : tags::Plausibility(current);
+}
+
+// A tag's legacy values were written by one program in one code page: the
+// code page that their text as a whole reads in, when that is clearly more
+// plausible than what they show together (by RepairOf's margins) and differs
+// from it. Each value then takes that code page's reading, when that is
+// plausible and its own text is not clearly more so. nullopt for fewer than two such values, or
+// under a code page the user names.
+std::optional<tags::TCodePage> TagCodePage(const std::vector<std::pair<std::string, std::string>>& values,
+                                           tags::TLegacyEncoding setting) {
+    if (!setting.Automatic || values.size() < 2) return std::nullopt;
+    std::string current;
+    std::string bytes;
+    for (const auto& [text, raw] : values) {
+        current += (current.empty() ? "" : " ") + text;
+        bytes += (bytes.empty() ? "" : " ") + raw;
+    }
+    const tags::TDetectedText detected = tags::DetectLegacy(bytes, setting);
+    if (!detected.Complete || detected.Source == tags::TCodePage::Utf8 || detected.Text == current) return std::nullopt;
+    if (tags::ReadingScore(detected.Text, detected.Source) <
+        ShownScore(current, bytes) + Margin(current, detected.Text, setting))
+        return std::nullopt;
+    return detected.Source;
+}
+
 struct TRepair {
     std::string Text;
     std::string From;
@@ -56,28 +107,28 @@ struct TRepair {
 // stored, when no source decodes it whole, or when its text reads right and
 // no reading is clearly more plausible (a right field is never made wrong,
 // and wrong text is never saved as Unicode, which would lose its bytes).
+// `tagCodePage`: the code page of the field's tag as a whole (TagCodePage).
 std::optional<TRepair> RepairOf(std::string_view current, std::optional<std::string_view> legacyBytes,
-                                tags::TLegacyEncoding setting, bool frame) {
+                                tags::TLegacyEncoding setting, bool frame,
+                                std::optional<tags::TCodePage> tagCodePage = std::nullopt) {
     TRepair repair{std::string(current), {}, false};
     if (legacyBytes && !tags::IsAscii(*legacyBytes)) {
-        const tags::TDetectedText detected = tags::DetectLegacy(*legacyBytes, setting);
+        tags::TDetectedText detected = tags::DetectLegacy(*legacyBytes, setting);
         // The reading shown now, by its bytes' evidence when it is still theirs.
         const tags::TDetectedText shown = tags::DetectLegacy(*legacyBytes, tags::CurrentLegacyEncoding());
         const int now = shown.Text == current ? tags::ReadingScore(current, shown.Source) : tags::Plausibility(current);
         const int then = tags::ReadingScore(detected.Text, detected.Source);
-        // Text that reads wrong takes any better reading; text that reads
-        // right only one clearly better (the more so between two CJK
-        // readings), or better at all in a code page the user names.
-        const auto cjk = [](tags::TScript script) {
-            return script == tags::TScript::Han || script == tags::TScript::Kana || script == tags::TScript::Hangul;
-        };
-        const tags::TScript to = tags::MainScript(detected.Text);
-        const bool amongCjk = cjk(tags::MainScript(current)) && cjk(to);
-        const int margin = !tags::IsPlausible(current) || !setting.Automatic ? 1
-                           : !amongCjk                                       ? tags::kClearMargin
-                           : to == tags::TScript::Hangul                     ? tags::kClearMarginToHangul
-                                                                             : tags::kClearMarginAmongCjk;
-        const bool better = detected.Complete && detected.Text != current && then >= now + margin;
+        bool better =
+            detected.Complete && detected.Text != current && then >= now + Margin(current, detected.Text, setting);
+        if (!better && tagCodePage && !ReadsAsUtf8(*legacyBytes)) {
+            tags::TDetectedText inTag{{}, *tagCodePage, false};
+            inTag.Text = tags::Decode(*tagCodePage, *legacyBytes, &inTag.Complete);
+            // The tag's evidence outweighs a field's own unless its text is
+            // clearly the likelier one.
+            const int score = tags::ReadingScore(inTag.Text, *tagCodePage);
+            better = inTag.Complete && inTag.Text != current && score > 0 && score + tags::kClearMargin > now;
+            if (better) detected = std::move(inTag);
+        }
         if (better) {
             repair.Text = detected.Text;
             repair.From = std::string(tags::CodePageName(detected.Source));
@@ -128,13 +179,33 @@ TChangeRule TextRepairRule(const TRepairSettings& settings) {
         // ID3v1 repairs that the tag's code page cannot hold, for the empty
         // ID3v2 field of the same value (ChangeableFields has ID3v1's first).
         std::vector<std::pair<tags::TId3v2Field, TRepair>> unheld;
+        // Each tag's values that hold legacy bytes that do not read as UTF-8, by tag,
+        // for the code page of the tag as a whole.
+        const auto bytesOf = [&record](const TFieldRef& field) -> std::optional<std::string_view> {
+            if (field.Tag == TChangeTag::ID3v1) {
+                if (!record.HasID3v1()) return std::nullopt;
+                return tags::Id3v1FieldBytes(record.ID3v1Data(), field.V1);
+            }
+            const tags::TTagValue& value = record.Value(field.V2);
+            // A value edited since the load has no bytes of its own yet.
+            if (value.Changed()) return std::nullopt;
+            return LegacyFrameBytes(value, tags::FrameInfo(field.V2).Kind);
+        };
+        std::array<std::vector<std::pair<std::string, std::string>>, 2> legacy;
+        for (const TFieldRef& field : ChangeableFields()) {
+            const std::optional<std::string_view> bytes = fields.Has(field) ? bytesOf(field) : std::nullopt;
+            if (bytes && !tags::IsAscii(*bytes) && !ReadsAsUtf8(*bytes))
+                legacy[field.Tag == TChangeTag::ID3v1 ? 0 : 1].emplace_back(field.TextOf(record), *bytes);
+        }
+        const std::array<std::optional<tags::TCodePage>, 2> tagCodePage = {TagCodePage(legacy[0], setting),
+                                                                           TagCodePage(legacy[1], setting)};
         for (const TFieldRef& field : ChangeableFields()) {
             if (!fields.Has(field)) continue;
             const std::string& current = field.TextOf(record);
             std::optional<TRepair> repair;
             if (field.Tag == TChangeTag::ID3v1) {
                 if (!record.HasID3v1()) continue;
-                repair = RepairOf(current, tags::Id3v1FieldBytes(record.ID3v1Data(), field.V1), setting, false);
+                repair = RepairOf(current, bytesOf(field), setting, false, tagCodePage[0]);
                 if (repair && !Id3v1Holds(record, field.V1, repair->Text))
                     unheld.emplace_back(Id3v2FieldOf(field.V1), *repair);
             } else if (const auto it = std::find_if(unheld.begin(), unheld.end(),
@@ -142,12 +213,7 @@ TChangeRule TextRepairRule(const TRepairSettings& settings) {
                        it != unheld.end() && current.empty()) {
                 repair = it->second;
             } else {
-                const tags::TTagValue& value = record.Value(field.V2);
-                // A value edited since the load has no bytes of its own yet.
-                const bool asRead = !value.Changed();
-                repair =
-                    RepairOf(current, asRead ? LegacyFrameBytes(value, tags::FrameInfo(field.V2).Kind) : std::nullopt,
-                             setting, true);
+                repair = RepairOf(current, bytesOf(field), setting, true, tagCodePage[1]);
             }
             if (repair)
                 Propose(proposal, record, field, std::move(repair->Text), std::move(repair->From), repair->WriteAnew);
@@ -165,12 +231,58 @@ void RepairRecord(TMp3& record, bool id3v1, bool id3v2) {
     for (const TFieldChange& change : proposal.Changes) SetChange(record, change);
 }
 
-std::optional<std::string> RepairedFileName(std::string_view name) {
+namespace {
+
+// The reading of a name that is not UTF-8, when it decodes every byte into
+// plausible text that is still one name.
+std::string_view StemOf(std::string_view name) {
+    return name.substr(0, name.size() - util::ExtractFileExt(name).size());
+}
+
+std::optional<tags::TDetectedText> NameReading(std::string_view name) {
     if (tags::IsValidUtf8(name)) return std::nullopt;
-    const tags::TDetectedText detected = tags::DetectLegacy(name, {tags::CurrentLegacyEncoding().CodePage, true});
+    tags::TDetectedText detected = tags::DetectLegacy(name, {tags::CurrentLegacyEncoding().CodePage, true});
     if (!detected.Complete || !tags::IsPlausible(detected.Text) || detected.Text.find('/') != std::string::npos)
         return std::nullopt;
-    return detected.Text;
+    return detected;
+}
+
+}  // namespace
+
+std::optional<std::string> RepairedFileName(std::string_view name) {
+    std::optional<tags::TDetectedText> reading = NameReading(name);
+    if (!reading) return std::nullopt;
+    return std::move(reading->Text);
+}
+
+std::optional<TLegacyPath> ReadLegacyPath(std::string_view path) {
+    if (tags::IsValidUtf8(path)) return std::nullopt;
+    TLegacyPath read;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, slash - start);
+        const bool last = slash == path.size();
+        if (tags::IsValidUtf8(part)) {
+            read.Shown += part;
+        } else if (std::optional<tags::TDetectedText> reading = NameReading(last ? StemOf(part) : part)) {
+            // The file name is read as the repair reads it: without its extension.
+            read.Shown += reading->Text;
+            if (last) {
+                read.Shown += part.substr(StemOf(part).size());
+                read.NameSource = reading->Source;
+            }
+        } else {
+            read.Shown += tags::Decode(tags::CurrentLegacyEncoding().CodePage, part);
+        }
+        if (last) {
+            read.NameNotUtf8 = !tags::IsValidUtf8(part);
+            break;
+        }
+        read.Shown += '/';
+        start = slash + 1;
+    }
+    return read;
 }
 
 TRenamePlan PlanNameRepair(const TTrackList& list) {
@@ -181,9 +293,8 @@ TRenamePlan PlanNameRepair(const TTrackList& list) {
         const std::string& path = list.Path(row);
         TRenameInput input{row, path, {}, {}, {}};
         if (struct stat st{}; ::stat(path.c_str(), &st) == 0) input.Stamp = tags::StampOf(st);
-        std::string name = util::ExtractFileName(path);
-        const std::string extension = util::ExtractFileExt(name);
-        name.resize(name.size() - extension.size());
+        const std::string fileName = util::ExtractFileName(path);
+        const std::string_view name = StemOf(fileName);
         if (tags::IsValidUtf8(name)) continue;  // right already
         if (const std::optional<std::string> repaired = RepairedFileName(name))
             input.Name = *repaired;

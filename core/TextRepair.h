@@ -41,6 +41,19 @@ void RepairRecord(tags::TMp3& record, bool id3v1, bool id3v2);
 // for a name that is UTF-8 already, and for one no reading makes sense of.
 std::optional<std::string> RepairedFileName(std::string_view name);
 
+// How a path whose bytes are not UTF-8 is shown: each part of it (the
+// folders and the file name) that is not UTF-8 as RepairedFileName reads it,
+// or, when no reading makes sense of it, as the setting decodes it. nullopt
+// for a path that is UTF-8.
+struct TLegacyPath {
+    std::string Shown;
+    // The file name itself is not UTF-8, and the code page it reads in when
+    // it has a reading (PlanNameRepair then gives it that name).
+    bool NameNotUtf8 = false;
+    std::optional<tags::TCodePage> NameSource;
+};
+std::optional<TLegacyPath> ReadLegacyPath(std::string_view path);
+
 // The rename plan that gives each checked row's file whose name is not UTF-8
 // its repaired name, by the rename's own rule (PlanSteps: a taken name is
 // numbered); a name that is UTF-8 already has no step, one that cannot be

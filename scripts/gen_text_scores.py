@@ -19,6 +19,12 @@ Sources, all of Debian's packages:
     2,350 syllables of KS X 1001.
   - skkdic: a Japanese dictionary (/usr/share/skk/SKK-JISYO.L, readings in
     hiragana and words), whose kana counts rank the kana.
+  - elpa-pyim-basedict: a Chinese pinyin dictionary of words in Simplified
+    characters (/usr/share/emacs/site-lisp/elpa-src/pyim-basedict-*/), whose
+    words give the pairs of Han characters that stand together in words,
+    their Traditional forms (Unihan's kTraditionalVariant) too.
+  - hunspell-ko again: the pairs of Hangul syllables that stand together in
+    its words.
 
 Han grades (U+4E00..U+9FFF): 4 very common, 3 common, 2 known, 1 rare, 0 none
 of the sources has it. Hangul grades (U+AC00..U+D7A3): 4 very frequent, 3
@@ -28,11 +34,19 @@ frequent, 2 in use, 1 in KS X 1001 or seen once, 0 otherwise. Kana grades
 
 import bz2
 import collections
+import glob
+import itertools
 import unicodedata
 
 UNIHAN = "/usr/share/unicode/Unihan_{}.txt.bz2"
 KOREAN_WORDS = "/usr/share/hunspell/ko.dic"
 JAPANESE_WORDS = "/usr/share/skk/SKK-JISYO.L"
+CHINESE_WORDS = "/usr/share/emacs/site-lisp/elpa-src/pyim-basedict-*/pyim-basedict.pyim"
+# A Traditional form is made for words of this many characters at most, and
+# for at most this many spellings of one word.
+MOST_SPELLINGS = 4
+# The least grade of both characters of a Han pair that is kept.
+HAN_PAIR_GRADE = 3
 KANA_FIRST, KANA_LAST = 0x3041, 0x30FC
 HAN_FIRST, HAN_LAST = 0x4E00, 0x9FFF
 HANGUL_FIRST, HANGUL_LAST = 0xAC00, 0xD7A3
@@ -145,6 +159,51 @@ def kana_grades():
     return grades
 
 
+def korean_pairs():
+    pairs = set()
+    with open(KOREAN_WORDS, encoding="utf-8") as f:
+        next(f)  # the word count
+        for line in f:
+            word = unicodedata.normalize("NFC", line.split("/")[0].strip())
+            for a, b in zip(word, word[1:]):
+                if HANGUL_FIRST <= ord(a) <= HANGUL_LAST and HANGUL_FIRST <= ord(b) <= HANGUL_LAST:
+                    pairs.add((ord(a) - HANGUL_FIRST) * (HANGUL_LAST - HANGUL_FIRST + 1) + ord(b) - HANGUL_FIRST)
+    return sorted(pairs)
+
+
+def han_pairs(grades):
+    traditional = collections.defaultdict(set)
+    for cp, f in unihan("Variants").items():
+        for other in codes(f.get("kTraditionalVariant", "")):
+            if other != cp:
+                traditional[cp].add(other)
+    words = set()
+    with open(glob.glob(CHINESE_WORDS)[0], encoding="utf-8") as f:
+        for line in f:
+            if not line.startswith(";"):
+                words.update(w for w in line.split()[1:] if len(w) >= 2)
+    pairs = set()
+    span = HAN_LAST - HAN_FIRST + 1
+    for word in words:
+        for a, b in zip(word, word[1:]):
+            spellings = itertools.islice(itertools.product({ord(a)} | traditional[ord(a)],
+                                                           {ord(b)} | traditional[ord(b)]), MOST_SPELLINGS)
+            for x, y in spellings:
+                # Rare characters score low alone: their pairs would add little.
+                if HAN_FIRST <= x <= HAN_LAST and HAN_FIRST <= y <= HAN_LAST and \
+                        min(grades[x - HAN_FIRST], grades[y - HAN_FIRST]) >= HAN_PAIR_GRADE:
+                    pairs.add((x - HAN_FIRST) * span + y - HAN_FIRST)
+    return sorted(pairs)
+
+
+def write_pairs(out, name, pairs, comment):
+    out.write(f"// {comment}\n")
+    out.write(f"inline constexpr std::array<std::uint32_t, {len(pairs)}> {name} = {{\n")
+    for i in range(0, len(pairs), 12):
+        out.write("    " + ", ".join(str(p) for p in pairs[i:i + 12]) + ",\n")
+    out.write("};\n")
+
+
 def write_grades(out, name, grades, comment):
     out.write(f"// {comment}\n")
     out.write(f"inline constexpr std::string_view {name} =\n")
@@ -165,6 +224,10 @@ def main():
         write_grades(out, "kHangulGrades", hangul_grades(),
                      "One digit per syllable from U+AC00: 4 very frequent .. 1 in KS X 1001, 0 other.")
         write_grades(out, "kKanaGrades", kana_grades(), "One digit per kana from U+3041: 3 frequent .. 0 rare.")
+        write_pairs(out, "kHanWordPairs", han_pairs(grades),
+                    "Han pairs of words, sorted: (first - U+4E00) * 20992 + second - U+4E00.")
+        write_pairs(out, "kHangulWordPairs", korean_pairs(),
+                    "Hangul pairs of words, sorted: (first - U+AC00) * 11172 + second - U+AC00.")
 
 
 if __name__ == "__main__":

@@ -17,8 +17,9 @@ VARNEL_PACKAGES=(
   # Simplified/Traditional Chinese conversion
   libicu-dev libopencc-dev libopencc-data
   # what scripts/gen_text_scores.py builds the detection's tables from: the
-  # Unihan database, a Korean word list and a Japanese dictionary
-  unicode-data hunspell-ko skkdic
+  # Unihan database, a Korean word list, a Japanese dictionary and a Chinese
+  # word list
+  unicode-data hunspell-ko skkdic elpa-pyim-basedict
   # playback of MP3 through Qt Multimedia's GStreamer back end
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # Simplified Chinese text on screen, and Qt's own dialogs in Chinese

@@ -160,41 +160,43 @@ std::uint8_t Pack(TLegacyEncoding s) {
 
 std::atomic<std::uint8_t> gSetting{Pack({})};
 
-struct TNamed {
-    std::string_view Name;
-    TLegacyEncoding Setting;
-};
-// The first name of each setting is its own.
-constexpr std::array<TNamed, 12> kNames = {{
-    {"gbk", {TCodePage::Cp936, false}},
-    {"gb18030", {TCodePage::Gb18030, false}},
-    {"big5", {TCodePage::Cp950, false}},
-    {"shift_jis", {TCodePage::Cp932, false}},
-    {"cp949", {TCodePage::Cp949, false}},
-    {"cp1252", {TCodePage::Cp1252, false}},
-    {"auto", {TCodePage::Cp936, true}},
-    {"cp936", {TCodePage::Cp936, false}},
-    {"cp950", {TCodePage::Cp950, false}},
-    {"cp932", {TCodePage::Cp932, false}},
-    {"sjis", {TCodePage::Cp932, false}},
-    {"windows-1252", {TCodePage::Cp1252, false}},
+constexpr std::array<TLegacyChoice, 7> kChoices = {{
+    {"gbk", {TCodePage::Cp936, false}, "简体中文 GBK", "cp936", true},
+    {"gb18030", {TCodePage::Gb18030, false}, "简体中文 GB18030", "", false},
+    {"big5", {TCodePage::Cp950, false}, "繁體中文 Big5", "cp950", true},
+    {"shift_jis", {TCodePage::Cp932, false}, "日本語 Shift-JIS", "cp932 sjis", true},
+    {"cp949", {TCodePage::Cp949, false}, "한국어 CP949", "", true},
+    {"cp1252", {TCodePage::Cp1252, false}, "西欧 Windows-1252", "windows-1252", true},
+    {"auto", {TCodePage::Cp936, true}, "自动", "", false},
 }};
 
+bool HasAlias(std::string_view aliases, std::string_view name) {
+    while (!aliases.empty()) {
+        const std::size_t space = std::min(aliases.find(' '), aliases.size());
+        if (aliases.substr(0, space) == name) return true;
+        aliases.remove_prefix(std::min(space + 1, aliases.size()));
+    }
+    return false;
+}
+
 }  // namespace
+
+std::span<const TLegacyChoice> LegacyChoices() { return kChoices; }
 
 std::optional<TLegacyEncoding> ParseLegacyEncoding(std::string_view name) {
     std::string lower(name);
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    for (const TNamed& n : kNames)
-        if (n.Name == lower) return n.Setting;
+    for (const TLegacyChoice& choice : kChoices)
+        if (choice.Name == lower || HasAlias(choice.Aliases, lower)) return choice.Setting;
     return std::nullopt;
 }
 
 std::string_view LegacyEncodingName(TLegacyEncoding setting) {
-    if (setting.Automatic) return "auto";
-    for (const TNamed& n : kNames)
-        if (!n.Setting.Automatic && n.Setting.CodePage == setting.CodePage) return n.Name;
+    for (const TLegacyChoice& choice : kChoices)
+        if (choice.Setting.Automatic == setting.Automatic &&
+            (setting.Automatic || choice.Setting.CodePage == setting.CodePage))
+            return choice.Name;
     return CodePageName(setting.CodePage);
 }
 

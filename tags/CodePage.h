@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,21 @@ struct TLegacyEncoding {
     bool Automatic = false;
     bool operator==(const TLegacyEncoding&) const = default;
 };
+
+// One row per setting the user can choose, in the menu's order (the first
+// is the default): the name the command line and the settings file take, the
+// other names taken for it, and the window's caption. The decoder, the
+// detection, core's choices, the CLI's help and the window's menu all read it.
+struct TLegacyChoice {
+    std::string_view Name;
+    TLegacyEncoding Setting;
+    std::string_view Caption;
+    std::string_view Aliases;  // other names, space-separated
+    // A reading the detection weighs for every field (GB18030 is not: its
+    // two-byte text is GBK's, and its four-byte forms are seldom seen).
+    bool Detected = false;
+};
+std::span<const TLegacyChoice> LegacyChoices();
 
 // Names as the command line takes them: gbk, gb18030, big5, shift_jis,
 // cp949, cp1252, auto. Case does not matter; "cp936", "cp950", "cp932",

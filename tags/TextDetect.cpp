@@ -23,6 +23,9 @@ static_assert(kHanGrades.size() == 0x9FFF - 0x4E00 + 1 && DigitsUpTo(kHanGrades,
 static_assert(kHanForms.size() == kHanGrades.size() && DigitsUpTo(kHanForms, '3'));
 static_assert(kHangulGrades.size() == 0xD7A3 - 0xAC00 + 1 && DigitsUpTo(kHangulGrades, '4'));
 static_assert(kKanaGrades.size() == 0x30FC - 0x3041 + 1 && DigitsUpTo(kKanaGrades, '3'));
+// The pairs are searched by halving: unsorted ones would be missed.
+static_assert(std::is_sorted(kHanWordPairs.begin(), kHanWordPairs.end()));
+static_assert(std::is_sorted(kHangulWordPairs.begin(), kHangulWordPairs.end()));
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -43,6 +46,18 @@ int HanGrade(char32_t cp) { return kHanGrades[cp - 0x4E00] - '0'; }
 int HangulGrade(char32_t cp) { return kHangulGrades[cp - 0xAC00] - '0'; }
 
 bool IsFrequentHan(char32_t cp) { return IsHan(cp) && HanGrade(cp) >= 3; }
+
+// Whether two characters stand together in a word of the language's word
+// list: real names are made of such pairs, misread bytes seldom are.
+bool IsWordPair(char32_t first, char32_t second) {
+    const auto find = [](const auto& pairs, char32_t base, char32_t span, char32_t a, char32_t b) {
+        const auto key = static_cast<std::uint32_t>((a - base) * span + (b - base));
+        return std::binary_search(pairs.begin(), pairs.end(), key);
+    };
+    if (IsHan(first) && IsHan(second)) return find(kHanWordPairs, 0x4E00, 0x9FFF - 0x4E00 + 1, first, second);
+    if (IsHangul(first) && IsHangul(second)) return find(kHangulWordPairs, 0xAC00, 0xD7A3 - 0xAC00 + 1, first, second);
+    return false;
+}
 
 // How common a Hanzi is by where its code page puts it: JIS's first level
 // gains, and so do Big5's common characters with a trail byte below 0xA1
@@ -269,11 +284,7 @@ std::optional<std::string> MendLostBytes(std::string_view bytes, bool& guessed) 
     return out;
 }
 
-// The code pages a field's bytes may be in, beside UTF-8.
-constexpr std::array<TCodePage, 5> kCandidates = {TCodePage::Cp936, TCodePage::Cp950, TCodePage::Cp932,
-                                                  TCodePage::Cp949, TCodePage::Cp1252};
-
-// The best reading of non-ASCII `bytes` among UTF-8 and kCandidates, the
+// The best reading of non-ASCII `bytes` among UTF-8 and the detected code pages, the
 // `preferred` code page ahead on a near tie; nullopt when none reads them whole.
 std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferred) {
     std::optional<TCandidate> best;
@@ -284,12 +295,19 @@ std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferre
     };
     if (IsUtf8NotAscii(bytes)) consider(Try(TCodePage::Utf8, bytes));
     consider(Try(preferred, bytes));
-    for (const TCodePage candidate : kCandidates)
-        if (candidate != preferred) consider(Try(candidate, bytes));
+    // The code pages a field's bytes may be in, beside UTF-8.
+    for (const TLegacyChoice& choice : LegacyChoices())
+        if (choice.Detected && choice.Setting.CodePage != preferred) consider(Try(choice.Setting.CodePage, bytes));
     return best;
 }
 
 }  // namespace
+
+// What a pair of characters that stand together in a word adds.
+constexpr int kHanWordPair = 3;
+constexpr int kHangulWordPair = 8;
+// And what two common Hanzi side by side that make no word take away.
+constexpr int kHanStrangerPair = 2;
 
 int Plausibility(std::string_view text) {
     int score = 0;
@@ -305,6 +323,10 @@ int Plausibility(std::string_view text) {
         const char32_t next = pos < text.size() ? NextUtf8(text, pos) : 0;
         if (cp >= 0x80) score += CharacterScore(prev, cp, next);
         if (IsHan(cp)) ++forms[static_cast<std::size_t>(kHanForms[cp - 0x4E00] - '0')];
+        if (IsWordPair(cp, next))
+            score += IsHangul(cp) ? kHangulWordPair : kHanWordPair;
+        else if (IsFrequentHan(cp) && IsFrequentHan(next))
+            score -= kHanStrangerPair;
         if (next == 0) break;
         prev = cp;
         cp = next;

@@ -342,7 +342,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     ConfigManager_->LoadColumnWidths(Q(kLayoutName), *Mp3List);
     {
         const auto choices = core::LegacyEncodingChoices();
-        const int chosen = ConfigManager_->LoadChoice(Q(kLegacyEncodingSetting), static_cast<int>(choices.size()));
+        QStringList names;
+        for (const core::TLegacyEncodingChoice& choice : choices) names << Q(choice.Name);
+        const int chosen = ConfigManager_->LoadNamedChoice(Q(kLegacyEncodingSetting), names);
         App_.SetLegacyEncoding(choices[static_cast<std::size_t>(chosen)].Name);
         LegacyEncodingMenu->actions().at(chosen)->setChecked(true);
     }
@@ -617,7 +619,9 @@ void TMainForm::LegacyEncodingChosen(int index) {
     }
     const core::TReport report = App_.SetLegacyEncoding(choices[static_cast<std::size_t>(index)].Name);
     if (report.Info.empty()) {
-        if (ConfigManager_) ConfigManager_->SaveChoice(Q(kLegacyEncodingSetting), index);
+        if (ConfigManager_)
+            ConfigManager_->SaveNamedChoice(Q(kLegacyEncodingSetting),
+                                            Q(choices[static_cast<std::size_t>(index)].Name));
         FillTagEditors();
     } else {
         showInUse();
@@ -1288,7 +1292,10 @@ void TMainForm::btnRenameClick() {
     if (plan.Steps.empty() || CloseConfirmed_) return;
     TRenamePlanDialog dialog(plan, App_.List(), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    plan = dialog.ConfirmedPlan();
+    RunConfirmedRenamePlan(dialog.ConfirmedPlan());
+}
+
+void TMainForm::RunConfirmedRenamePlan(const core::TRenamePlan& plan) {
     // Through the panel, so that a long run can be stopped too.
     RunLong(
         [this, &plan](const core::TProgressFn& progress) {

@@ -126,6 +126,8 @@ private:
     void MainPagesPageChanging(int index);
     void cbbFileNameMaskPropertiesChange();
     void btnRenameClick();
+    // Runs a plan the user saw in the plan dialog, through the panel.
+    void RunConfirmedRenamePlan(const core::TRenamePlan& plan);
     void btnWriteTagsClick();
     void ShowNamePreview();
     void btnUpdateClick();
@@ -151,8 +153,14 @@ private:
     void btnFixTextClick();
     void btnConvertChineseClick();
     void ConvertChinese(core::TChangeScope scope);
+    // `quietWhenNothing`: no report when nothing is to change (another part
+    // of the command has shown what it did).
     void PreviewAndApply(const QString& title, const core::TChangeRule& rule, const core::TFieldSelection& fields,
-                         core::TChangeScope scope);
+                         core::TChangeScope scope, bool quietWhenNothing = false);
+    // 修复乱码's names: the checked files whose names are not UTF-8 are
+    // renamed to their reading through the rename's plan dialog and journal
+    // (撤销上次重命名 gives the old names back). False when no name needs it.
+    bool OfferNameRepair();
     QAction* FixTextAction = nullptr;
     QAction* ConvertChineseAction = nullptr;
 

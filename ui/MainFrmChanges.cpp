@@ -11,6 +11,7 @@
 #include "ui/ChangePreviewDialog.h"
 #include "ui/ChineseConvertDialog.h"
 #include "ui/MainFrm.h"
+#include "ui/RenamePlanDialog.h"
 #include "ui/pages/BatchEditorPage.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/TagEditorPage.h"
@@ -41,8 +42,20 @@ void TMainForm::CreateChangeCommands() {
 }
 
 void TMainForm::FixTextActionExecute() {
+    // Names first: the fields' proposal then names the files as they are now.
+    const bool namesOffered = OfferNameRepair();
     PreviewAndApply(QStringLiteral("修复乱码"), core::TextRepairRule({}), core::TFieldSelection::All(),
-                    core::TChangeScope::Checked);
+                    core::TChangeScope::Checked, namesOffered);
+}
+
+bool TMainForm::OfferNameRepair() {
+    if (!LeaveEditsForCommand()) return true;
+    const core::TRenamePlan plan = core::PlanNameRepair(App_.List());
+    if (plan.Steps.empty()) return false;
+    TRenamePlanDialog dialog(plan, App_.List(), this);
+    dialog.setWindowTitle(QStringLiteral("修复乱码：把不是 UTF-8 的文件名改为 UTF-8"));
+    if (dialog.exec() == QDialog::Accepted) RunConfirmedRenamePlan(dialog.ConfirmedPlan());
+    return true;
 }
 
 void TMainForm::btnFixTextClick() {
@@ -61,13 +74,13 @@ void TMainForm::ConvertChinese(core::TChangeScope scope) {
 }
 
 void TMainForm::PreviewAndApply(const QString& title, const core::TChangeRule& rule,
-                                const core::TFieldSelection& fields, core::TChangeScope scope) {
+                                const core::TFieldSelection& fields, core::TChangeScope scope, bool quietWhenNothing) {
     // The proposal is made from the files and the editors are refilled
     // after it: edits typed meanwhile are asked about first.
     if (!LeaveEditsForCommand()) return;
     const core::TChangeProposal proposal = App_.ProposeChanges(rule, fields, scope);
     if (proposal.Changes.empty()) {
-        ShowReport(proposal.Report);
+        if (!quietWhenNothing || !proposal.Report.Items().empty()) ShowReport(proposal.Report);
         return;
     }
     TChangePreviewDialog preview(title, proposal.Changes, this);

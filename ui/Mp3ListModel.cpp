@@ -1,5 +1,10 @@
 #include "ui/Mp3ListModel.h"
 
+#include "core/LegacyText.h"
+#include "core/TextRepair.h"
+#include "ui/pages/PageParts.h"
+#include "util/FileUtils.h"
+
 #include "util/gui/ConfigManagerClasses.h"
 
 #include <QIcon>
@@ -65,6 +70,10 @@ QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::CheckStateRole) return List_.IsChecked(row) ? Qt::Checked : Qt::Unchecked;
         return {};
     }
+    if (column == core::colPath && (role == Qt::DisplayRole || role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
+        if (const std::optional<core::TLegacyPath> legacy = core::ReadLegacyPath(List_.Path(row)))
+            return LegacyPathData(*legacy, role);
+    }
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(List_.CellText(row, column));
         case kFromID3v2Role: return List_.FromID3v2(row, column);
@@ -90,6 +99,25 @@ QVariant TMp3ListModel::headerData(int section, Qt::Orientation orientation, int
     if (role == util::kColumnNameRole) return QString::fromLatin1(info.Name);
     if (role == util::kColumnDefaultWidthRole) return info.Width;
     return {};
+}
+
+QVariant TMp3ListModel::LegacyPathData(const core::TLegacyPath& legacy, int role) {
+    switch (role) {
+        case Qt::DisplayRole: return QString::fromStdString(legacy.Shown);
+        case Qt::DecorationRole: {
+            static const QIcon mark(QStringLiteral(":/icons/legacy-name.svg"));
+            return mark;
+        }
+        case Qt::ToolTipRole: {
+            const QString shown = QString::fromStdString(util::ExtractFileName(legacy.Shown));
+            if (!legacy.NameNotUtf8) return QStringLiteral("所在文件夹的名称不是 UTF-8 编码，这里按识别出的编码显示");
+            if (!legacy.NameSource)
+                return QStringLiteral("文件名不是 UTF-8 编码，也无法识别它的编码：“%1”只是近似的显示").arg(shown);
+            return QStringLiteral("文件名不是 UTF-8 编码，按%1 读作“%2”。用“修复乱码”可把它改名为 UTF-8")
+                .arg(Q(core::CodePageCaption(*legacy.NameSource)), shown);
+        }
+        default: return {};
+    }
 }
 
 QVariant TMp3ListModel::CoverData(std::size_t row, int role) const {

@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "core/TextRepair.h"
 #include "core/TrackList.h"
 #include "core/TrackListListener.h"
 
@@ -29,6 +30,10 @@ public:
     static constexpr int kFromID3v2Role = Qt::UserRole + 1;
     // The cell is drawn dimmed (core::TTrackList::FromEmptyID3v1Field).
     static constexpr int kDimmedRole = Qt::UserRole + 2;
+    // A path whose bytes are not UTF-8, for `role`: shown by its reading,
+    // with a mark and a tooltip that says how it reads (the rename plan
+    // shows such an old name alike).
+    static QVariant LegacyPathData(const core::TLegacyPath& legacy, int role);
 
     // Listens to `list` until destroyed; the list must outlive the model.
     explicit TMp3ListModel(core::TTrackList& list, QObject* parent = nullptr);
@@ -47,7 +52,6 @@ public:
     // The row whose file the single-file page holds unsaved edits of: its
     // title cell shows a pencil (nullopt for none).
     void SetEditedRow(std::optional<std::size_t> row);
-    std::optional<std::size_t> EditedRow() const { return EditedRow_; }
     // The list row of a model row, none for -1 or past the end.
     std::optional<std::size_t> ListRow(int row) const;
     // The model row of a list row, -1 for none or one the filter hides.

@@ -11,9 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "core/Messages.h"
 #include "core/SuspectName.h"
+#include "core/TextRepair.h"
+#include "ui/Mp3ListModel.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
 #include "util/gui/Colours.h"
@@ -88,10 +91,16 @@ TRenamePlanDialog::TRenamePlanDialog(const core::TRenamePlan& plan, const core::
     for (int row = 0; row < static_cast<int>(plan.Steps.size()); ++row) {
         const std::size_t i = static_cast<std::size_t>(row);
         const core::TRenameStep& step = plan.Steps[i];
-        const QString oldName = Q(util::ExtractFileName(step.OldPath));
+        const std::optional<core::TLegacyPath> legacy = core::ReadLegacyPath(step.OldPath);
+        const QString oldName = Q(util::ExtractFileName(legacy ? legacy->Shown : step.OldPath));
         const QString newName = Renames(step) ? Q(util::ExtractFileName(step.NewPath)) : QString();
         auto* oldItem = new QTableWidgetItem(oldName);
         oldItem->setToolTip(Q(step.OldPath));
+        if (legacy) {
+            // Marked as the list marks it: its bytes would show as boxes.
+            oldItem->setIcon(TMp3ListModel::LegacyPathData(*legacy, Qt::DecorationRole).value<QIcon>());
+            oldItem->setToolTip(TMp3ListModel::LegacyPathData(*legacy, Qt::ToolTipRole).toString());
+        }
         if (Renames(step)) {
             oldItem->setFlags(oldItem->flags() | Qt::ItemIsUserCheckable);
             oldItem->setCheckState(suspect[i] ? Qt::Unchecked : Qt::Checked);

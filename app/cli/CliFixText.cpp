@@ -13,11 +13,20 @@
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
+#include "core/LegacyText.h"
 #include "core/TextRepair.h"
 
 namespace varnel::cli {
 
 namespace {
+
+// The names of the code pages a user can name ("gbk, ..., cp949 or cp1252").
+std::string CodePageNames(std::string_view lastSeparator) {
+    std::vector<std::string_view> names;
+    for (const core::TLegacyEncodingChoice& choice : core::LegacyEncodingChoices())
+        if (!choice.Setting.Automatic) names.push_back(choice.Name);
+    return Join(names, ", ", lastSeparator);
+}
 
 void DescribeFixText(std::ostream& out) {
     out << "Repairs the text of every field read wrong: legacy bytes (the ID3v1 tag,\n"
@@ -32,8 +41,9 @@ void DescribeFixText(std::ostream& out) {
            "  reported, and the text goes to the ID3v2 field of the same value when\n"
            "  that is empty).\n"
            "--from auto detects the code page of each field (the default); --from NAME\n"
-           "  takes it: gbk, gb18030, big5, shift_jis, cp949 or cp1252.\n"
-           "--v1, --v2: only that tag's fields (both without either).\n"
+           "  takes it: "
+        << CodePageNames(" or ") << ".\n"
+        << "--v1, --v2: only that tag's fields (both without either).\n"
            "--names repairs the files' names instead of their tags: a name that is not\n"
            "  UTF-8 (GBK names from Windows archives ...) gets the detection's reading,\n"
            "  through the rename's plan and journal ('rename --undo' gives the old names\n"
@@ -94,8 +104,8 @@ int RunFixText(const TCommandLine& line, std::ostream& out, std::ostream& err) {
 
 bool AcceptsCodePage(const std::string& name, std::ostream& err) {
     if (tags::ParseLegacyEncoding(name)) return true;
-    err << "varnel-cli fix-text: unknown code page '" << TerminalText(name)
-        << "'; use auto, gbk, gb18030, big5, shift_jis, cp949 or cp1252\n";
+    err << "varnel-cli fix-text: unknown code page '" << TerminalText(name) << "'; use auto, " << CodePageNames(" or ")
+        << "\n";
     return false;
 }
 

@@ -42,15 +42,6 @@ bool IsQuietOption(std::string_view arg) {
     return std::find(std::begin(kQuietOptions), std::end(kQuietOptions), arg) != std::end(kQuietOptions);
 }
 
-std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator) {
-    std::string text;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) text += i + 1 == words.size() ? lastSeparator : separator;
-        text += words[i];
-    }
-    return text;
-}
-
 std::string ArgumentOf(const TOption& option) {
     return option.Choices.empty() ? std::string(option.Argument) : Join(option.Choices, "|", "|");
 }
@@ -143,9 +134,14 @@ void PrintUsage(std::ostream& out) {
            "input, one per line (NUL-separated with -0, as find -print0 writes them); a\n"
            "file called '-' is ./-. Output names each file as it was given.\n"
            "Before COMMAND: --legacy-encoding NAME (or the variable VARNEL_LEGACY_ENCODING) reads\n"
-           "  ID3v1 and Latin-1 frames in that code page and writes ID3v1 in it: gbk (the default),\n"
-           "  gb18030, big5, shift_jis, cp949, cp1252, or auto (per field).\n"
-           "Before COMMAND: --keep-time gives every file a command saves its modification time\n"
+           "  ID3v1 and Latin-1 frames in that code page and writes ID3v1 in it:\n";
+    std::vector<std::string> encodings;
+    for (const core::TLegacyEncodingChoice& choice : core::LegacyEncodingChoices())
+        encodings.push_back((choice.Setting.Automatic ? "or " : "") + std::string(choice.Name) +
+                            (encodings.empty() ? " (the default)" : "") +
+                            (choice.Setting.Automatic ? " (per field)." : ""));
+    PrintWrapped(out, encodings, ", ", "  ");
+    out << "Before COMMAND: --keep-time gives every file a command saves its modification time\n"
            "  back, for players and backups that sort by it.\n";
     for (const TCommand* command : kCommands) {
         out << "\n";

@@ -43,6 +43,15 @@ std::string TerminalText(std::string_view text) {
     return out;
 }
 
+std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) text += i + 1 == words.size() ? lastSeparator : separator;
+        text += words[i];
+    }
+    return text;
+}
+
 void PrintWrapped(std::ostream& out, const std::vector<std::string>& words, std::string_view separator,
                   std::string_view indent) {
     constexpr std::size_t kWidth = 79;

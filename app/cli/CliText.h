@@ -17,6 +17,9 @@ namespace varnel::cli {
 // by a tag or a file name reaches the terminal.
 std::string TerminalText(std::string_view text);
 
+// The words separated by `separator`, `lastSeparator` before the last one.
+std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator);
+
 // The words separated by `separator`, on lines that start with `indent` and
 // stay within 79 columns where a word allows.
 void PrintWrapped(std::ostream& out, const std::vector<std::string>& words, std::string_view separator,

@@ -88,6 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
                     testing::TV1{"\xC0\xCF\xC0\xC7", "\xCC\xC6\xB3\xAF", "\xCC\xB7\xD3\xBD\xF7\xEB"},
                     std::nullopt,
                     {}},
+        // 8집 alone reads about as well as GBK's 8笼; the tag as a whole is
+        // Korean, and so is each of its values.
+        TRepairCase{"Cp949TagReadAsAWhole",
+                    testing::Frame23("TPE1", Legacy("\xC1\xB6\xBF\xEB\xC7\xCA")) +
+                        testing::Frame23("TALB", Legacy("\x38\xC1\xFD")),
+                    std::nullopt,
+                    std::nullopt,
+                    {{"Artist2", "조용필", "cp949", true}, {"Album2", "8집", "cp949", true}}},
+        // 蘇芮's Big5 bytes are valid UTF-8 (Ĭͺ) and read as GBK's 默秃,
+        // likelier alone: the rest of the tag is Big5, and so is it.
+        TRepairCase{"Big5NameOfTheTagsCodePage",
+                    "",
+                    testing::TV1{"\xB0\x73\xA4\x7A\xAD\xD5\xBD\xE6\xB5\x4C", "\xC4\xAC\xCD\xBA"},
+                    std::nullopt,
+                    {{"Title", "酒干倘賣無", "big5"}, {"Artist", "蘇芮", "big5"}}},
         TRepairCase{"Big5Id3v1Detected", "", testing::TV1{kBig5}, std::nullopt, {{"Title", "夜曲", "big5"}}},
         TRepairCase{"Big5Id3v1NamedByFrom",
                     "",
@@ -249,6 +264,37 @@ TEST_F(TextRepairWriteTest, TheBatchTickRepairsWhatNoTickedFieldSets) {
     EXPECT_EQ(FrameContent("TALB"), Unicode("周杰伦"));
     EXPECT_EQ(tags::TMp3(Path).Title(), "夜曲");
 }
+
+struct TPathCase {
+    const char* Name;
+    Bytes Path;
+    std::optional<std::string> Shown;  // nullopt: a UTF-8 path, shown as it is
+    bool NameNotUtf8 = false;
+    std::optional<tags::TCodePage> NameSource;
+};
+
+class LegacyPathTest : public ::testing::TestWithParam<TPathCase> {};
+
+TEST_P(LegacyPathTest, ShowsEachPartThatIsNotUtf8ByItsReading) {
+    const TPathCase& c = GetParam();
+    const std::optional<TLegacyPath> read = ReadLegacyPath(c.Path);
+    ASSERT_EQ(read.has_value(), c.Shown.has_value());
+    if (!read) return;
+    EXPECT_EQ(read->Shown, *c.Shown);
+    EXPECT_EQ(read->NameNotUtf8, c.NameNotUtf8);
+    EXPECT_EQ(read->NameSource, c.NameSource);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LegacyPathTest,
+    ::testing::Values(
+        TPathCase{"Utf8", "/music/七里香.mp3", std::nullopt, false, std::nullopt},
+        TPathCase{"GbkName", "/music/" + kGbk + ".mp3", "/music/周杰伦.mp3", true, tags::TCodePage::Cp936},
+        TPathCase{"Big5Name", "/m/" + kBig5 + ".mp3", "/m/夜曲.mp3", true, tags::TCodePage::Cp950},
+        TPathCase{"GbkFolderOnly", "/" + kGbk + "/a.mp3", "/周杰伦/a.mp3", false, std::nullopt},
+        // No reading: the setting's decoding, marked but with no source.
+        TPathCase{"Unreadable", "/m/" + kBroken + ".mp3", "/m/\xEF\xBF\xBD\xEF\xBF\xBD.mp3", true, std::nullopt}),
+    [](const auto& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace varnel::core

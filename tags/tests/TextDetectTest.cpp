@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         TLegacyCase{"AutoShiftJisKana", "\x82\xB3\x82\xAD\x82\xE7", kAuto, "さくら", TCodePage::Cp932},
         TLegacyCase{"AutoShiftJisKanjiAndKana", "\x88\xA4\x82\xB5\x82\xC4\x82\xE9", kAuto, "愛してる", TCodePage::Cp932},
         TLegacyCase{"AutoShiftJisKatakana", "\x8F\x89\x89\xB9\x83\x7E\x83\x4E", kAuto, "初音ミク", TCodePage::Cp932},
+        // Two syllables of one word, whose GBK reading is two common Hanzi
+        // that make no word (救崇, 航朝).
+        TLegacyCase{"AutoCp949Word", "\xBE\xC8\xB3\xE7", kAuto, "안녕", TCodePage::Cp949},
+        TLegacyCase{"AutoCp949WordOfCommonSyllables", "\xBA\xBD\xB3\xAF", kAuto, "봄날", TCodePage::Cp949},
         TLegacyCase{"AutoUtf8", "\xE5\x91\xA8\xE6\x9D\xB0\xE4\xBC\xA6", kAuto, "周杰伦", TCodePage::Utf8},
         TLegacyCase{"AutoUtf8Hangul", "\xEC\x95\x84\xEC\x9D\xB4\xEC\x9C\xA0", kAuto, "아이유", TCodePage::Utf8},
         TLegacyCase{"AutoNothingFits", "a\x81\xFF", kAuto, "a\xEF\xBF\xBD", TCodePage::Cp936, false}),

@@ -5,7 +5,11 @@ European languages and ASCII, stored the ways real collections hold them
 frames, and other code pages' bytes read as Latin-1 and saved as Unicode).
 For each class: how many fields `info` shows right before, `fix-text` makes
 right, `info --legacy-encoding auto` shows right, how many proposals change a
-field that was right and how many propose the text it has. Fails when a
+field that was right and how many propose the text it has (apart from those
+that keep the text of a Latin-1 frame and write it anew as Unicode). A value
+that the ID3v1 tag's code page cannot hold (Hangul or ö under GBK) cannot be
+right in that tag: fix-text leaves its bytes and puts the text in the ID3v2
+field of the same value, counted in a column of its own. Fails when a
 proposal makes a right field wrong, when what fix-text writes reads back
 otherwise or a second run changes it again, or when all fields together fall
 below their bar; a class below its own bar is listed.
@@ -104,9 +108,12 @@ LANGUAGES = {"zh-hans": (SIMPLIFIED, "gbk"), "zh-hant": (TRADITIONAL, "big5"), "
 SETTING = {"gbk": "gbk", "big5": "big5", "cp932": "shift_jis", "cp949": "cp949", "cp1252": "cp1252"}
 
 FRAME = b"\xff\xfb\x90\x64" + bytes(417 - 4)
-# All fields together after fix-text, in percent: what the detection reaches
-# now, ID3v1 tags under GBK that cannot hold Hangul or ö included.
-OVERALL_BAR = 94
+# All fields together after fix-text, in percent: right where they are, and
+# right where they are or, when the ID3v1 tag cannot hold them, in ID3v2.
+OVERALL_BAR = 96
+OVERALL_HELD_BAR = 99.5
+# The code page the corpus is read under: the default setting.
+SHOWN_CODEC = "gbk"
 V2_IDS = ("TIT2", "TPE1", "TALB")
 V1_NAMES = ("Title", "Artist", "Album")
 V2_NAMES = ("Title2", "Artist2", "Album2")
@@ -228,7 +235,7 @@ def measure(cli, folder):
     for path in paths:
         name, fields = corpus[path]
         row = table.setdefault(name, {"fields": 0, "before": 0, "after": 0, "auto": 0, "broke": 0, "same": 0,
-                                      "in ID3v2": 0})
+                                      "anew": 0, "unheld": 0, "in ID3v2": 0})
         for field, expected in fields:
             row["fields"] += 1
             old = before[path].get(field)
@@ -240,11 +247,15 @@ def measure(cli, folder):
             row["broke"] += bool(change) and old == expected and new != expected
             if "--misses" in sys.argv and (new != expected or (change and old == expected and new != expected)):
                 print(f"miss [{name}] {field}: expected {expected!r}, shown {old!r}, proposed {new!r}")
-            row["same"] += bool(change) and new == old
-            if field in V1_NAMES:
+            # Legacy bytes of a Latin-1 frame are written anew as Unicode, the text kept.
+            anew = bool(change) and new == old and " Latin-1 frames" in name
+            row["anew"] += anew
+            row["same"] += bool(change) and new == old and not anew
+            if field in V1_NAMES and new != expected and not holds(expected):
                 # What the ID3v1 tag cannot hold goes to the empty ID3v2 field.
+                row["unheld"] += 1
                 copy = changes.get((path, V2_NAMES[V1_NAMES.index(field)]))
-                row["in ID3v2"] += new == expected or bool(copy) and copy["new"] == expected
+                row["in ID3v2"] += bool(copy) and copy["new"] == expected
     # What fix-text writes reads back as what it proposed, and a second run finds nothing.
     run(cli, "fix-text", *paths)
     written = info(cli, paths)
@@ -259,6 +270,14 @@ def measure(cli, folder):
     return table, unstable
 
 
+def holds(text):
+    try:
+        text.encode(SHOWN_CODEC)
+        return True
+    except UnicodeEncodeError:
+        return False
+
+
 def percent(n, d):
     return 100.0 * n / d if d else 100.0
 
@@ -271,28 +290,33 @@ def main():
     finally:
         shutil.rmtree(folder)
     total = {k: sum(row.get(k, 0) for row in table.values())
-             for k in ("fields", "before", "after", "broke", "same", "written wrong")}
-    print("| stored as | fields | right before | right after fix-text | auto | right made wrong | "
-          "proposals equal to the text | right in ID3v1 or its ID3v2 field |")
-    print("|---|---|---|---|---|---|---|---|")
+             for k in ("fields", "before", "after", "broke", "same", "anew", "in ID3v2", "written wrong")}
+    print("| stored as | fields | right before | right after fix-text | ID3v1 cannot hold it: right in ID3v2 | "
+          "right, or in ID3v2 | auto | right made wrong | proposals equal to the text | same text written as Unicode |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     failures = []
     for name, row in table.items():
         after = percent(row["after"], row["fields"])
+        held = percent(row["after"] + row["in ID3v2"], row["fields"])
         legacy = " in ID3v1" in name or " in Latin-1 frames" in name and "UTF-8" not in name
-        print(f"| {name} | {row['fields']} | {percent(row['before'], row['fields']):.0f}% | {after:.0f}% | "
-              f"{percent(row['auto'], row['fields']):.0f}% | {row['broke']} | {row['same']} | "
-              + (f"{percent(row['in ID3v2'], row['fields']):.0f}% |" if " in ID3v1" in name else " |"))
+        unheld = f"{row['in ID3v2']} of {row['unheld']}" if row["unheld"] else ""
+        print(f"| {name} | {row['fields']} | {percent(row['before'], row['fields']):.0f}% | {after:.0f}% | {unheld} | "
+              f"{held:.0f}% | {percent(row['auto'], row['fields']):.0f}% | {row['broke']} | {row['same']} | "
+              f"{row['anew'] or ''} |")
         bar = 90 if "read as Latin-1" in name and name.split()[0] in ("cp932", "cp949") else 95
-        if after < bar:
-            failures.append(f"{name}: {after:.1f}% right after fix-text, below {bar}%")
+        if held < bar:
+            failures.append(f"{name}: {held:.1f}% right after fix-text (or in ID3v2), below {bar}%")
         if legacy and percent(row["auto"], row["fields"]) < 95:
             failures.append(f"{name}: {percent(row['auto'], row['fields']):.1f}% right under auto, below 95%")
     overall = percent(total["after"], total["fields"])
-    print(f"| all | {total['fields']} | {percent(total['before'], total['fields']):.1f}% | {overall:.1f}% | | "
-          f"{total['broke']} | {total['same']} | |")
+    overall_held = percent(total["after"] + total["in ID3v2"], total["fields"])
+    print(f"| all | {total['fields']} | {percent(total['before'], total['fields']):.1f}% | {overall:.1f}% | "
+          f"{total['in ID3v2']} | {overall_held:.1f}% | | {total['broke']} | {total['same']} | {total['anew']} |")
     print(f"written values that read back otherwise: {total['written wrong']}; proposals of a second run: {unstable}")
     if overall < OVERALL_BAR:
         failures.append(f"all fields: {overall:.1f}% right after fix-text, below {OVERALL_BAR}%")
+    if overall_held < OVERALL_HELD_BAR:
+        failures.append(f"all fields: {overall_held:.1f}% right after fix-text or in ID3v2, below {OVERALL_HELD_BAR}%")
     if total["broke"]:
         failures.append(f"{total['broke']} proposals change a field that was right")
     if total["written wrong"] or unstable:

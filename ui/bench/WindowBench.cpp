@@ -269,8 +269,10 @@ int main(int argc, char** argv) {
 
     // A box would stop the run: each is answered and counted.
     const varnel::ui::test::TBoxAnswerer boxes;
-    // The rename's plan is accepted as shown; its journals stay with the settings.
+    // The rename's and the batch's plans are accepted as shown; the rename's
+    // journals and the history stay with the settings.
     const varnel::ui::test::TDialogAnswerer plans("RenamePlanDialog");
+    const varnel::ui::test::TDialogAnswerer batchPlans("BatchPlanDialog");
     qputenv("XDG_STATE_HOME", QDir(settings.path()).filePath(QStringLiteral("state")).toLocal8Bit());
     if (const char* only = StringArg(argc, argv, "--only"); only != nullptr && std::strcmp(only, "addtree") == 0) {
         QTemporaryDir madeTree;

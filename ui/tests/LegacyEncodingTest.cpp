@@ -55,10 +55,11 @@ private:
     static QAction* Choice(TMainForm& form, const char* name) {
         return Child<QAction>(form, (std::string("LegacyEncodingAction_") + name).c_str());
     }
-    static int StoredChoice() {
+    static QString StoredChoice() {
         QSettings settings = varnel::ui::test::StoredSettings();
-        return settings.value(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Options/LegacyEncoding"), -1).toInt();
+        return settings.value(kStoredKey).toString();
     }
+    static inline const QString kStoredKey = QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Options/LegacyEncoding");
 
 private slots:
     void initTestCase() {
@@ -114,7 +115,7 @@ private slots:
             QCOMPARE(Cell(form, 0, 1), QStringLiteral("七里香"));
             QCOMPARE(Cell(form, 0, 2), QStringLiteral("周杰倫"));
             QCOMPARE(Child<QLineEdit>(form, "edtTitle")->text(), QStringLiteral("七里香"));
-            QCOMPARE(StoredChoice(), 2);
+            QCOMPARE(StoredChoice(), QStringLiteral("big5"));  // by name: a new entry moves no choice
             // The GBK row is read again too, and shows what Big5 makes of it.
             QVERIFY(Cell(form, 1, 2) != QStringLiteral("周杰伦"));
         }
@@ -124,8 +125,25 @@ private slots:
         again.AddFiles({Big5_});
         QCOMPARE(Cell(again, 0, 1), QStringLiteral("七里香"));
         Choice(again, "gbk")->trigger();
-        QCOMPARE(StoredChoice(), 0);
+        QCOMPARE(StoredChoice(), QStringLiteral("gbk"));
         QVERIFY(Cell(again, 0, 1) != QStringLiteral("七里香"));
+    }
+
+    // Settings that an older version saved by the menu's index still load;
+    // an unknown name falls back to the default.
+    void aChoiceStoredByIndexOrUnknownStillLoads() {
+        const std::pair<QVariant, const char*> cases[] = {
+            {2, "big5"}, {QStringLiteral("cp949"), "cp949"}, {QStringLiteral("klingon"), "gbk"}, {99, "gbk"}};
+        for (const auto& [stored, expected] : cases) {
+            {
+                QSettings settings = varnel::ui::test::StoredSettings();
+                settings.setValue(kStoredKey, stored);
+            }
+            varnel::core::SetLegacyEncodingByName("gbk");
+            TMainForm form;
+            QVERIFY2(Choice(form, expected)->isChecked(), expected);
+            QCOMPARE(varnel::core::LegacyEncodingInUse(), std::string_view(expected));
+        }
     }
 
     void theId3v1EditorsShowTheirRoom() {

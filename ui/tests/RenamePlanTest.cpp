@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +18,11 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace varnel::ui;
 using namespace varnel::ui::test;
@@ -39,9 +44,9 @@ private:
     QString Cell(int row) { return Model()->index(row, 4).data().toString(); }
     QString InFolder(const char* name) const { return QDir(Folder_->path()).filePath(QString::fromUtf8(name)); }
 
-    // Opens the plan with mask "%2" over every row and hands the dialog's
-    // table (as old name, new name, status) to `look`.
-    QList<QStringList> ShowPlan(bool accept, const QString& shot = {}) {
+    // Opens the plan (by `open`; by default the rename with mask "%2" over
+    // every row) and gives the dialog's table as old name, new name, status.
+    QList<QStringList> ShowPlan(bool accept, const QString& shot = {}, const std::function<void()>& open = {}) {
         QList<QStringList> rows;
         const TDialogAnswerer answer("RenamePlanDialog", accept, [&](QDialog& dialog) {
             auto* table = test::Child<QTableWidget>(dialog, "tblRenamePlan");
@@ -50,7 +55,10 @@ private:
                                     table->item(row, 2)->text()};
             if (!shot.isEmpty()) SaveShot(dialog, shot);
         });
-        Child<QPushButton>("btnRename")->click();
+        if (open)
+            open();
+        else
+            Child<QPushButton>("btnRename")->click();
         if (answer.Seen() != 1) qWarning("the plan dialog was not shown");
         return rows;
     }
@@ -174,6 +182,47 @@ private slots:
         QCOMPARE(Boxes_->Seen().size(), 1u);
         QVERIFY(Boxes_->Seen()[0].Text.contains(QStringLiteral("无法写入重命名记录，未重命名任何文件")));
         QCOMPARE(Boxes_->Seen()[0].Icon, QMessageBox::Critical);
+    }
+
+    // A GBK name from a Windows archive: the list shows its reading with a
+    // mark, and 修复乱码 renames it through the plan, undone by 撤销上次重命名.
+    void aNameThatIsNotUtf8IsShownReadAndRepairedThroughThePlan() {
+        const QDir folder(InFolder("archive"));
+        QVERIFY(QDir().mkpath(folder.path()));
+        const std::string gbkPath = folder.filePath(QStringLiteral("x.mp3")).toStdString();
+        const std::string legacyPath = folder.path().toStdString() + "/\xD6\xDC\xBD\xDC\xC2\xD7.mp3";  // 周杰伦
+        WriteMp3(folder, QStringLiteral("x.mp3"), 10, TV1{"Title", "", "", "", "", 0});
+        QCOMPARE(::rename(gbkPath.c_str(), legacyPath.c_str()), 0);
+        Form_->AddDir(folder.path());
+        QCOMPARE(Model()->rowCount(), 5);
+        const QString shown = folder.filePath(QStringLiteral("周杰伦.mp3"));
+        const QModelIndex cell = Model()->index(4, 4);
+        QCOMPARE(cell.data().toString(), shown);
+        QVERIFY(!cell.data(Qt::DecorationRole).value<QIcon>().isNull());
+        QCOMPARE(
+            cell.data(Qt::ToolTipRole).toString(),
+            QStringLiteral("文件名不是 UTF-8 编码，按简体中文 GBK 读作“周杰伦.mp3”。用“修复乱码”可把它改名为 UTF-8"));
+        QVERIFY(Model()->index(0, 4).data(Qt::DecorationRole).isNull());
+        Child<QTreeView>("Mp3List")->resizeColumnToContents(4);
+        SaveShot(*Form_, QStringLiteral("legacy-file-name-in-list"));
+
+        Child<QAction>("CheckAllAction")->trigger();
+        const QList<QStringList> rows = ShowPlan(true, QStringLiteral("fix-text-name-plan"),
+                                                 [this] { Child<QAction>("FixTextAction")->trigger(); });
+        // The old name as the list shows it, marked; the new one is its UTF-8 spelling.
+        QCOMPARE(rows, (QList<QStringList>{
+                           {QStringLiteral("周杰伦.mp3"), QStringLiteral("周杰伦.mp3"), QStringLiteral("重命名")}}));
+        QCOMPARE(Cell(4), shown);
+        QVERIFY(Model()->index(4, 4).data(Qt::DecorationRole).isNull());
+        QVERIFY(QFileInfo::exists(shown));
+        QVERIFY(Boxes_->Seen().empty());  // the tags had nothing to repair: no box about them
+
+        Child<QAction>("UndoRenameAction")->trigger();
+        QCOMPARE(::access(legacyPath.c_str(), F_OK), 0);
+        QVERIFY(!QFileInfo::exists(shown));
+        QCOMPARE(Model()->index(4, 4).data().toString(), shown);
+        QVERIFY(!Model()->index(4, 4).data(Qt::DecorationRole).isNull());
+        QCOMPARE(::unlink(legacyPath.c_str()), 0);  // a name that the temporary folder's removal cannot spell
     }
 };
 

@@ -46,6 +46,18 @@ void TConfigManager::SaveChoice(const QString& name, int index) const {
     WriteSettingInteger(QStringLiteral("Options"), name, index);
 }
 
+int TConfigManager::LoadNamedChoice(const QString& name, const QStringList& names) const {
+    const QString stored = ReadSettingText(QStringLiteral("Options"), name);
+    if (const auto index = names.indexOf(stored); index >= 0) return static_cast<int>(index);
+    bool isIndex = false;
+    const int index = stored.toInt(&isIndex);
+    return isIndex && index >= 0 && index < names.size() ? index : 0;
+}
+
+void TConfigManager::SaveNamedChoice(const QString& name, const QString& choice) const {
+    WriteSettingText(QStringLiteral("Options"), name, choice);
+}
+
 std::optional<int> TConfigManager::ReadInteger(const QString& layoutName, const QString& name) const {
     return ReadStoredInteger(layoutName, name);
 }

@@ -4,6 +4,7 @@
 // column, named after the column.
 
 #include <QString>
+#include <QStringList>
 #include <QtCore/qnamespace.h>
 
 #include <optional>
@@ -32,6 +33,12 @@ public:
     // under the "Options" key: 0 when none is stored or it is out of range.
     int LoadChoice(const QString& name, int count) const;
     void SaveChoice(const QString& name, int index) const;
+    // A choice among `names`, stored by its name under the "Options" key so
+    // that a new entry in the menu moves no stored choice: its index, 0 when
+    // none is stored or the name is unknown. An index that an older version
+    // stored is taken as it was.
+    int LoadNamedChoice(const QString& name, const QStringList& names) const;
+    void SaveNamedChoice(const QString& name, const QString& choice) const;
     // One integer of a layout's own (a window's geometry, say), none when
     // none is stored.
     std::optional<int> ReadInteger(const QString& layoutName, const QString& name) const;

@@ -50,13 +50,34 @@ std::optional<int> ReadStoredInteger(const QString& subKey, const QString& value
     return static_cast<int>(number);
 }
 
-void WriteSettingInteger(const QString& subKey, const QString& valueName, int value) {
+namespace {
+
+void WriteSetting(const QString& subKey, const QString& valueName, const QVariant& value) {
     const auto store = OpenStore();
     if (!store->isWritable()) return;
     store->beginGroup(GroupOf(subKey));
     store->setValue(valueName, value);
     store->endGroup();
     store->sync();
+}
+
+}  // namespace
+
+void WriteSettingInteger(const QString& subKey, const QString& valueName, int value) {
+    WriteSetting(subKey, valueName, value);
+}
+
+QString ReadSettingText(const QString& subKey, const QString& valueName) {
+    const auto store = OpenStore();
+    if (store->status() != QSettings::NoError) return {};
+    store->beginGroup(GroupOf(subKey));
+    const QString value = store->value(valueName).toString();
+    store->endGroup();
+    return value;
+}
+
+void WriteSettingText(const QString& subKey, const QString& valueName, const QString& value) {
+    WriteSetting(subKey, valueName, value);
 }
 
 }  // namespace varnel::util

@@ -25,5 +25,8 @@ std::optional<int> ReadStoredInteger(const QString& subKey, const QString& value
 // Stores the value as a 32-bit integer; a store that cannot be written is
 // left alone without a message.
 void WriteSettingInteger(const QString& subKey, const QString& valueName, int value);
+// A text value; empty when none is stored (a number stored reads as its digits).
+QString ReadSettingText(const QString& subKey, const QString& valueName);
+void WriteSettingText(const QString& subKey, const QString& valueName, const QString& value);
 
 }  // namespace varnel::util
