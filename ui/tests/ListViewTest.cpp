@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace varnel::ui;
 using varnel::ui::test::TV1;
@@ -66,6 +67,16 @@ private:
         const QImage image = list.viewport()->grab().toImage();
         const QRect cell = list.visualRect(list.model()->index(row, 8));
         return image.pixelColor(cell.center());
+    }
+
+    // A window of room for a few columns, shown, with `files` listed.
+    static std::unique_ptr<TMainForm> ShownWith(const QStringList& files) {
+        auto form = std::make_unique<TMainForm>();
+        form->resize(900, 600);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) qFatal("the window was not shown");
+        form->AddFiles(files);
+        return form;
     }
 
     // The pixel of a cell that stands out most from its background (its
@@ -155,11 +166,8 @@ private slots:
                      {{"TPE1", "Dimmed artist"}}),
         };
         {
-            TMainForm form;
-            form.resize(900, 600);
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.AddFiles(files);
+            const auto shown = ShownWith(files);
+            TMainForm& form = *shown;
             auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
             list->setCurrentIndex(list->model()->index(3, 1));
             form.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->setFocus();
@@ -243,11 +251,8 @@ private slots:
             WriteMp3(folder, QStringLiteral("d.mp3"), 20, TV1{"Own title", "", "", "", "", 255},
                      {{"TPE1", "A stand-in artist"}}),
         };
-        TMainForm form;
-        form.resize(900, 600);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(files);
+        const auto shown = ShownWith(files);
+        TMainForm& form = *shown;
         auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
         QAbstractItemModel* model = list->model();
         const auto cell = [model](int row, int column) { return model->index(row, column); };
