@@ -14,6 +14,7 @@
 
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
+#include "util/gui/Colours.h"
 
 namespace varnel::ui {
 namespace {
@@ -94,7 +95,7 @@ TBatchPlanDialog::TBatchPlanDialog(const core::TBatchPlan& plan, const core::TTr
     tblBatchPlan->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblBatchPlan->verticalHeader()->setVisible(false);
     tblBatchPlan->setWordWrap(false);
-    const QBrush warn(QColor(0xB0, 0x20, 0x20));
+    const QBrush warn(util::Legible(QColor(0xB0, 0x20, 0x20), tblBatchPlan->palette().color(QPalette::Base)));
     for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
         const TPlanLine& line = lines[static_cast<std::size_t>(row)];
         const QString texts[] = {line.Tag, line.What, line.Value};

@@ -4,12 +4,21 @@
 #include <QLineEdit>
 
 #include "ui/pages/PageParts.h"
+#include "util/gui/Colours.h"
 
 namespace varnel::ui {
 
 namespace {
 
 constexpr int kGap = 3;
+
+// The warning red, as bright as the text beside it is, so that it stands out
+// on a dark base as on a light one.
+QColor Warning(const QColor& text) {
+    QColor red = QColor(0xd0, 0x10, 0x10).toHsl();
+    const int lightness = text.lightness() > 128 ? 170 : red.lightness();
+    return QColor::fromHsl(red.hslHue(), red.hslSaturation(), lightness);
+}
 
 // "edtTitle" -> "edtTitleRoom"
 QString MarkName(const QLineEdit& editor) { return editor.objectName() + QStringLiteral("Room"); }
@@ -23,6 +32,8 @@ TId3v1RoomMark::TId3v1RoomMark(QLineEdit& editor, tags::TId3v1Field field)
     small.setPointSizeF(small.pointSizeF() * 0.8);
     setFont(small);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Over the editor the label would take the editor's text role.
+    setForegroundRole(QPalette::WindowText);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Wide enough for "30/30" whatever the text, so that the editor's margin stays put.
     setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("88/88")) + kGap);
@@ -46,9 +57,19 @@ void TId3v1RoomMark::Refresh(const core::TId3v1Held& held) {
     const core::TId3v1Room room = core::Id3v1RoomShown(held, Field_, S(Editor_.text()));
     Marked_ = room.Marked();
     setText(QStringLiteral("%1/%2").arg(room.Used).arg(room.Room));
-    const QPalette::ColorRole role = QPalette::PlaceholderText;
-    setStyleSheet(Marked_ ? QStringLiteral("QLabel { color: #d01010; font-weight: bold; }")
-                          : QStringLiteral("QLabel { color: %1; }").arg(palette().color(role).name()));
+    // Red that keeps its contrast on the editor's base, dark or light; the
+    // count of a text that fits stays in the faint placeholder colour.
+    QPalette colours = Editor_.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor base = colours.color(group, QPalette::Base);
+        colours.setColor(group, QPalette::WindowText,
+                         Marked_ ? util::Legible(Warning(colours.color(group, QPalette::Text)), base)
+                                 : colours.color(group, QPalette::PlaceholderText));
+    }
+    setPalette(colours);
+    QFont shown = font();
+    shown.setBold(Marked_);
+    setFont(shown);
     const QString codePage = Q(core::CodePageCaption(shape.CodePage));
     QString tip = QStringLiteral("ID3v1 中占 %1/%2 字节（%3）").arg(room.Used).arg(room.Room).arg(codePage);
     if (room.Cut) tip += QStringLiteral("\n超出 %1 字节，超出的部分将被截去").arg(room.Room);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "ui/Mp3ListModel.h"
+#include "util/gui/Colours.h"
 
 namespace varnel::ui {
 namespace {
@@ -12,25 +13,46 @@ namespace {
 // Enough for every cell of a few screens of rows.
 constexpr int kShownTexts = 4096;
 
+// The selection's text against its background: room above the readable
+// contrast for a dimmed text between the two.
+constexpr double kSelectionContrast = 8.0;
+
 }  // namespace
 
-TMp3ListDelegate::TMp3ListDelegate(QColor selectedRowColour, QObject* parent)
-    : QStyledItemDelegate(parent), SelectedRowColour_(selectedRowColour), Shown_(kShownTexts) {}
+TMp3ListDelegate::TMp3ListDelegate(QObject* parent) : QStyledItemDelegate(parent), Shown_(kShownTexts) {}
+
+QColor TMp3ListDelegate::SelectionColour(const QPalette& palette, QPalette::ColorGroup group) {
+    return util::Legible(palette.color(group, QPalette::Highlight), palette.color(group, QPalette::HighlightedText),
+                         kSelectionContrast);
+}
 
 void TMp3ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem cell(option);
     initStyleOption(&cell, index);
-    if (index.data(TMp3ListModel::kDimmedRole).toBool()) {
-        // A value that stands in for an empty field of the file's ID3v1 tag:
-        // dimmer, on every row colour and on the selection alike. A file
-        // without an ID3v1 tag (most files today) is drawn as usual, so that
-        // its rows do not read as disabled.
-        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            cell.palette.setColor(group, QPalette::Text, cell.palette.color(group, QPalette::PlaceholderText));
+    const bool selected = (cell.state & QStyle::State_Selected) != 0;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QPalette::ColorRole row =
+            (cell.features & QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase : QPalette::Base;
+        const QColor background = selected ? SelectionColour(cell.palette, group) : cell.palette.color(group, row);
+        QColor ink =
+            util::Legible(cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text), background);
+        if (index.data(TMp3ListModel::kDimmedRole).toBool()) {
+            // A value that stands in for an empty field of the file's ID3v1
+            // tag: dimmer, yet readable on every row colour and on the
+            // selection. A file without an ID3v1 tag (most files today) is
+            // drawn as usual, so that its rows do not read as disabled.
+            QColor dim = cell.palette.color(group, QPalette::PlaceholderText);
+            if (selected) dim = QColor::fromRgbF(ink.redF(), ink.greenF(), ink.blueF(), 0.6f);
+            // A little over the readable contrast: thin strokes of light
+            // text on a dark background come out fainter than their pen.
+            ink = util::Legible(dim, background, util::kReadableContrast + 0.5);
         }
+        cell.palette.setColor(group, QPalette::Text, ink);
     }
-    if (cell.state & QStyle::State_Selected) {
-        painter->fillRect(cell.rect, SelectedRowColour_);
+    if (selected) {
+        painter->fillRect(
+            cell.rect,
+            SelectionColour(cell.palette, cell.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive));
         cell.state &= ~QStyle::State_Selected;
     }
     const QWidget* widget = cell.widget;

@@ -1,13 +1,13 @@
 #pragma once
 
-// Paints the cells of the track list: the selected row in exactly its light
-// lavender blue, whatever the style would shade it with, and with or without
-// the list's focus. The text of a cell is laid out once for its width and
+// Paints the cells of the track list: the selected row in the palette's
+// highlight, with or without the list's focus, whatever the style would
+// shade it with. The text of a cell is laid out once for its width and
 // kept, so that scrolling and repainting do not shape the same texts again.
 
 #include <QCache>
-#include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
@@ -17,7 +17,11 @@ class TMp3ListDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    explicit TMp3ListDelegate(QColor selectedRowColour, QObject* parent = nullptr);
+    explicit TMp3ListDelegate(QObject* parent = nullptr);
+
+    // The selected row's background: the palette's highlight, deepened
+    // where needed so that both its text and a dimmed text on it read.
+    static QColor SelectionColour(const QPalette& palette, QPalette::ColorGroup group);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -26,7 +30,6 @@ private:
     // does not fit), laid out.
     const QStaticText& Shown(const QString& text, int width, const QFont& font, Qt::TextElideMode elide) const;
 
-    QColor SelectedRowColour_;
     mutable QCache<QString, QStaticText> Shown_;
     mutable QFont ShownFont_;
 };

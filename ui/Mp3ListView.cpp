@@ -23,14 +23,6 @@
 #include <algorithm>
 
 namespace varnel::ui {
-namespace {
-
-const QColor kEvenRowColour(255, 255, 255);
-const QColor kOddRowColour(242, 242, 242);
-const QColor kSelectedRowColour(215, 215, 255);
-
-}  // namespace
-
 TMp3ListView::TMp3ListView(QWidget* parent) : QTreeView(parent) {
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -54,15 +46,9 @@ TMp3ListView::TMp3ListView(QWidget* parent) : QTreeView(parent) {
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setMinimumSectionSize(0);
 
-    QPalette colours = palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Base, kEvenRowColour);
-        colours.setColor(group, QPalette::AlternateBase, kOddRowColour);
-        colours.setColor(group, QPalette::Highlight, kSelectedRowColour);
-        colours.setColor(group, QPalette::HighlightedText, colours.color(group, QPalette::WindowText));
-    }
-    setPalette(colours);
-    setItemDelegate(new TMp3ListDelegate(kSelectedRowColour, this));
+    // The rows take the theme's colours (base, alternate base, highlight),
+    // so that a dark theme reads as well as a light one.
+    setItemDelegate(new TMp3ListDelegate(this));
     // Files and folders from a file manager; the view's own item drags stay off.
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);

@@ -19,6 +19,7 @@
 #include "ui/Mp3ListModel.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
+#include "util/gui/Colours.h"
 
 namespace varnel::ui {
 namespace {
@@ -84,8 +85,9 @@ TRenamePlanDialog::TRenamePlanDialog(const core::TRenamePlan& plan, const core::
     tblRenamePlan->verticalHeader()->setVisible(false);
     tblRenamePlan->setWordWrap(false);
     const QBrush dimmed = palette().brush(QPalette::Disabled, QPalette::Text);
-    const QBrush refused(QColor(0xB0, 0x20, 0x20));
-    const QBrush numbered(QColor(0xA0, 0x60, 0x00));
+    const QColor base = tblRenamePlan->palette().color(QPalette::Base);
+    const QBrush refused(util::Legible(QColor(0xB0, 0x20, 0x20), base));
+    const QBrush numbered(util::Legible(QColor(0xA0, 0x60, 0x00), base));
     for (int row = 0; row < static_cast<int>(plan.Steps.size()); ++row) {
         const std::size_t i = static_cast<std::size_t>(row);
         const core::TRenameStep& step = plan.Steps[i];

@@ -20,6 +20,7 @@
 #include "core/CoverCommands.h"
 #include "core/Messages.h"
 #include "ui/pages/PageParts.h"
+#include "util/gui/Colours.h"
 #include "util/gui/DialogUtils.h"
 
 namespace varnel::ui {
@@ -51,9 +52,9 @@ QPixmap Placeholder(const QString& text, const QColor& paper) {
     QPixmap pixmap(kImageBox, kImageBox);
     pixmap.fill(paper);
     QPainter painter(&pixmap);
-    painter.setPen(QPen(QColor(160, 160, 160), 1, Qt::DashLine));
+    painter.setPen(QPen(util::Legible(QColor(160, 160, 160), paper, 2.0), 1, Qt::DashLine));
     painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
-    painter.setPen(QColor(110, 110, 110));
+    painter.setPen(util::Legible(QColor(110, 110, 110), paper));
     painter.drawText(pixmap.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
     return pixmap;
 }

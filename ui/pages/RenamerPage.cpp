@@ -19,6 +19,7 @@
 #include "core/NameMask.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
+#include "util/gui/Colours.h"
 #include "util/gui/FormUtils.h"
 
 namespace varnel::ui {
@@ -145,7 +146,7 @@ core::TTagFromNameSettings TRenamerPage::TagFromNameSettings() const {
 
 void TRenamerPage::ShowNamePreview(const std::vector<core::TNamePreviewRow>& rows) {
     tblNamePreview->setRowCount(static_cast<int>(rows.size()));
-    const QBrush unmatched(QColor(0xB0, 0x20, 0x20));
+    const QBrush unmatched(util::Legible(QColor(0xB0, 0x20, 0x20), tblNamePreview->palette().color(QPalette::Base)));
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         const core::TNamePreviewRow& preview = rows[static_cast<std::size_t>(row)];
         auto* name = new QTableWidgetItem(Q(util::ExtractFileName(preview.Path)));

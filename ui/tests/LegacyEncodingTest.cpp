@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "core/LegacyText.h"
 #include "ui/MainFrm.h"
+#include "util/gui/Colours.h"
 
 #include <QAction>
 #include <QLabel>
@@ -20,6 +21,17 @@ using varnel::ui::test::Child;
 using varnel::ui::test::SaveShot;
 using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TV1;
+
+// The room count of the editor named `editor` is marked: bold, red, and
+// readable on the editor's base.
+static bool MarkedRed(const QObject& form, const char* editor) {
+    const auto* edit = Child<QLineEdit>(form, editor);
+    const auto* mark = form.findChild<QLabel*>(edit->objectName() + QStringLiteral("Room"));
+    const QColor ink = mark->palette().color(QPalette::WindowText);
+    const bool red = ink.hslHue() < 15 || ink.hslHue() > 345;
+    return mark->font().bold() && red &&
+           varnel::util::ContrastRatio(ink, edit->palette().color(QPalette::Base)) >= varnel::util::kReadableContrast;
+}
 
 class LegacyEncodingTest : public QObject {
     Q_OBJECT
@@ -145,13 +157,13 @@ private slots:
         QCOMPARE(Child<QLabel>(form, "edtYearRoom")->text(), QStringLiteral("4/4"));
         // The track number takes two of the comment's bytes.
         QCOMPARE(Child<QLabel>(form, "edtCommentRoom")->text(), QStringLiteral("4/28"));
-        QVERIFY(!titleRoom->styleSheet().contains(QStringLiteral("#d01010")));
+        QVERIFY(!MarkedRed(form, "edtTitle"));
         QVERIFY(title->toolTip().contains(QStringLiteral("简体中文 GBK")));
 
         // 16 Hanzi are 32 bytes: marked, and the tooltip says what the file keeps.
         title->setText(QStringLiteral("七里香七里香七里香七里香七里香七"));
         QCOMPARE(titleRoom->text(), QStringLiteral("32/30"));
-        QVERIFY(titleRoom->styleSheet().contains(QStringLiteral("#d01010")));
+        QVERIFY(MarkedRed(form, "edtTitle"));
         QVERIFY(title->toolTip().contains(QStringLiteral("文件中将保存为：七里香七里香七里香七里香七里香")));
         // Hangul has no GBK form.
         auto* album = Child<QLineEdit>(form, "edtAlbum");
@@ -173,7 +185,7 @@ private slots:
         }
         QCOMPARE(Child<QLabel>(form, "edtTitleRoom")->text(), QStringLiteral("4/30"));  // "Song", read again
         title->setText(QStringLiteral("周杰伦"));
-        QVERIFY(Child<QLabel>(form, "edtTitleRoom")->styleSheet().contains(QStringLiteral("#d01010")));
+        QVERIFY(MarkedRed(form, "edtTitle"));
     }
 
     // The marks are worked out for the file shown: a value left as read
@@ -184,7 +196,7 @@ private slots:
         TMainForm form;
         form.AddFiles({Big5_, Plain_, bare});
         auto* titleRoom = Child<QLabel>(form, "edtTitleRoom");
-        const auto red = [&] { return titleRoom->styleSheet().contains(QStringLiteral("#d01010")); };
+        const auto red = [&] { return MarkedRed(form, "edtTitle"); };
         for (const int row : {0, 1, 0}) {
             Focus(form, row);
             QVERIFY2(!red(), qPrintable(Cell(form, row, 4)));

@@ -7,17 +7,23 @@
 #include "ui/CollapseSplitter.h"
 #include "ui/CollapseSplitterHandle.h"
 #include "ui/MainFrm.h"
+#include "ui/Mp3ListDelegate.h"
 #include "ui/Mp3ListModel.h"
 #include "ui/Mp3ListView.h"
+#include "util/gui/Colours.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace varnel::ui;
 using varnel::ui::test::TV1;
@@ -63,6 +69,33 @@ private:
         return image.pixelColor(cell.center());
     }
 
+    // A window of room for a few columns, shown, with `files` listed.
+    static std::unique_ptr<TMainForm> ShownWith(const QStringList& files) {
+        auto form = std::make_unique<TMainForm>();
+        form->resize(900, 600);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) qFatal("the window was not shown");
+        form->AddFiles(files);
+        return form;
+    }
+
+    // The pixel of a cell that stands out most from its background (its
+    // text), and the cell's background.
+    static std::pair<QColor, QColor> StrongestInk(TMp3ListView& list, const QModelIndex& index) {
+        const QImage image = list.viewport()->grab().toImage();
+        const QRect rect = list.visualRect(index).adjusted(2, 1, -2, -1);
+        const QColor behind = image.pixelColor(rect.right() - 1, rect.top() + 1);
+        QColor strongest = behind;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (varnel::util::ContrastRatio(c, behind) > varnel::util::ContrastRatio(strongest, behind))
+                    strongest = c;
+            }
+        }
+        return {strongest, behind};
+    }
+
 private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
@@ -72,19 +105,113 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.AddFiles(MakeFiles(5));
         auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
-        for (int row = 0; row < 5; ++row) {
-            QCOMPARE(RowColour(*list, row), row % 2 == 0 ? QColor(255, 255, 255) : QColor(242, 242, 242));
-        }
+        const QPalette& colours = list->palette();
+        const QColor even = colours.color(QPalette::Base);
+        const QColor odd = colours.color(QPalette::AlternateBase);
+        const QColor selected = TMp3ListDelegate::SelectionColour(colours, QPalette::Inactive);
+        QVERIFY(even != odd);
+        for (int row = 0; row < 5; ++row) QCOMPARE(RowColour(*list, row), row % 2 == 0 ? even : odd);
         list->setFocus();
         list->setCurrentIndex(list->model()->index(2, 1));
         // With the focus, the style's faint focus frame lies over the row.
         const QColor focused = RowColour(*list, 2);
-        QVERIFY2(std::abs(focused.red() - 215) <= 8 && std::abs(focused.blue() - 255) <= 8, qPrintable(focused.name()));
+        const QColor active = TMp3ListDelegate::SelectionColour(colours, QPalette::Active);
+        QVERIFY2(std::abs(focused.red() - active.red()) <= 16 && std::abs(focused.blue() - active.blue()) <= 16,
+                 qPrintable(focused.name()));
         form.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->setFocus();
         QApplication::processEvents();
         QVERIFY(!list->hasFocus());
-        QCOMPARE(RowColour(*list, 2), QColor(215, 215, 255));
-        QCOMPARE(RowColour(*list, 3), QColor(242, 242, 242));
+        QCOMPARE(RowColour(*list, 2), selected);
+        QCOMPARE(RowColour(*list, 3), odd);
+    }
+
+    // Under a light and a dark theme, every kind of cell reads: its text
+    // against its background has the contrast body text needs.
+    void everyCellReadsUnderLightAndDarkThemes_data() {
+        QTest::addColumn<QPalette>("palette");
+        QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+        QTest::newRow("light") << fusion->standardPalette();
+        delete fusion;
+        QPalette dark;
+        const QColor light(230, 230, 230);
+        for (const auto& [role, colour] : std::initializer_list<std::pair<QPalette::ColorRole, QColor>>{
+                 {QPalette::Window, QColor(45, 45, 45)},
+                 {QPalette::WindowText, light},
+                 {QPalette::Base, QColor(30, 30, 30)},
+                 {QPalette::AlternateBase, QColor(40, 40, 40)},
+                 {QPalette::Text, light},
+                 {QPalette::Button, QColor(50, 50, 50)},
+                 {QPalette::ButtonText, light},
+                 {QPalette::Highlight, QColor(42, 130, 218)},
+                 {QPalette::HighlightedText, Qt::white},
+                 {QPalette::PlaceholderText, QColor(230, 230, 230, 128)}}) {
+            dark.setColor(role, colour);
+        }
+        QTest::newRow("dark") << dark;
+    }
+
+    void everyCellReadsUnderLightAndDarkThemes() {
+        QFETCH(QPalette, palette);
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(palette);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        const QDir folder(Folder_.path());
+        const QStringList files = {
+            WriteMp3(folder, QStringLiteral("p0.mp3"), 20, TV1{"Even row", "Artist", "", "", "", 255}),
+            WriteMp3(folder, QStringLiteral("p1.mp3"), 20, TV1{"Odd row", "Artist", "", "", "", 255}),
+            WriteMp3(folder, QStringLiteral("p2.mp3"), 20, TV1{"", "Artist", "", "", "", 255},
+                     {{"TIT2", "Dimmed title"}}),
+            WriteMp3(folder, QStringLiteral("p3.mp3"), 20, TV1{"Selected row", "", "", "", "", 255},
+                     {{"TPE1", "Dimmed artist"}}),
+        };
+        {
+            const auto shown = ShownWith(files);
+            TMainForm& form = *shown;
+            auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
+            list->setCurrentIndex(list->model()->index(3, 1));
+            form.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->setFocus();
+            QApplication::processEvents();
+            const struct {
+                const char* Name;
+                int Row;
+                int Column;
+            } cells[] = {{"normal", 0, 1},
+                         {"alternate", 1, 1},
+                         {"dimmed", 2, 1},
+                         {"selected", 3, 1},
+                         {"dimmed and selected", 3, 2}};
+            for (const auto& each : cells) {
+                const auto [text, behind] = StrongestInk(*list, list->model()->index(each.Row, each.Column));
+                const double ratio = varnel::util::ContrastRatio(text, behind);
+                QVERIFY2(ratio >= varnel::util::kReadableContrast,
+                         qPrintable(QStringLiteral("%1: %2 on %3, %4:1")
+                                        .arg(QLatin1String(each.Name), text.name(), behind.name())
+                                        .arg(ratio, 0, 'f', 2)));
+            }
+            // The red count of an ID3v1 text too long for its field, as drawn
+            // over the editor.
+            auto* title = form.findChild<QLineEdit*>(QStringLiteral("edtTitle"));
+            title->setText(QStringLiteral("七里香七里香七里香七里香七里香七"));
+            QApplication::processEvents();
+            const auto* room = form.findChild<QLabel*>(QStringLiteral("edtTitleRoom"));
+            const QImage drawn = title->grab().toImage();
+            const QColor base = title->palette().color(QPalette::Base);
+            QColor red = base;
+            // (the editor's cursor may touch the count's left edge)
+            for (int y = room->y(); y < room->y() + room->height(); ++y) {
+                for (int x = room->x() + 4; x < room->x() + room->width(); ++x) {
+                    const QColor c = drawn.pixelColor(x, y);
+                    if (varnel::util::ContrastRatio(c, base) > varnel::util::ContrastRatio(red, base)) red = c;
+                }
+            }
+            QVERIFY2(red.hslSaturation() > 100 && (red.hslHue() < 15 || red.hslHue() > 345), qPrintable(red.name()));
+            QVERIFY2(varnel::util::ContrastRatio(red, base) >= varnel::util::kReadableContrast, qPrintable(red.name()));
+            varnel::ui::test::SaveShot(
+                *title, QStringLiteral("id3v1-room-%1-theme").arg(QLatin1String(QTest::currentDataTag())));
+            varnel::ui::test::SaveShot(form,
+                                       QStringLiteral("window-%1-theme").arg(QLatin1String(QTest::currentDataTag())));
+        }
     }
 
     void aCutOffCellShowsItsWholeTextAsTooltip() {
@@ -124,11 +251,8 @@ private slots:
             WriteMp3(folder, QStringLiteral("d.mp3"), 20, TV1{"Own title", "", "", "", "", 255},
                      {{"TPE1", "A stand-in artist"}}),
         };
-        TMainForm form;
-        form.resize(900, 600);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(files);
+        const auto shown = ShownWith(files);
+        TMainForm& form = *shown;
         auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
         QAbstractItemModel* model = list->model();
         const auto cell = [model](int row, int column) { return model->index(row, column); };
@@ -153,47 +277,30 @@ private slots:
 
         for (int column : {1, 2, 5}) list->setColumnWidth(column, 160);
         QApplication::processEvents();
-        // The darkest pixel of a cell (its text) and the cell's background.
-        const auto ink = [&](int row, int column) {
-            const QImage image = list->viewport()->grab().toImage();
-            const QRect rect = list->visualRect(cell(row, column)).adjusted(2, 1, -2, -1);
-            QColor darkest = Qt::white;
-            for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                for (int x = rect.left(); x <= rect.right(); ++x) {
-                    const QColor c = image.pixelColor(x, y);
-                    if (c.lightness() < darkest.lightness()) darkest = c;
-                }
-            }
-            return std::pair{darkest, image.pixelColor(rect.right() - 1, rect.top() + 1)};
-        };
-        const auto luminance = [](const QColor& c) {
-            auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-        };
-        const auto contrast = [&](const QColor& a, const QColor& b) {
-            const double la = luminance(a), lb = luminance(b);
-            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-        };
+        const auto contrast = [](const QColor& a, const QColor& b) { return varnel::util::ContrastRatio(a, b); };
+        const auto ink = [&](int row, int column) { return StrongestInk(*list, cell(row, column)); };
+        // Dimmer than the row's path beside it, yet readable.
         const auto checkDim = [&](int row, int column, const QColor& background, const char* where) {
             const auto [dim, behind] = ink(row, column);
-            const auto [normal, unused] = ink(1, 1);
-            QVERIFY2(std::abs(behind.red() - background.red()) <= 8 &&
-                         std::abs(behind.green() - background.green()) <= 8 &&
-                         std::abs(behind.blue() - background.blue()) <= 8,
+            const auto [normal, unused] = ink(row, 4);
+            // (the style's faint focus frame may lie over a focused row)
+            QVERIFY2(std::abs(behind.red() - background.red()) <= 16 &&
+                         std::abs(behind.green() - background.green()) <= 16 &&
+                         std::abs(behind.blue() - background.blue()) <= 16,
                      qPrintable(behind.name()));
-            QVERIFY2(dim.lightness() >= normal.lightness() + 60, where);
-            QVERIFY2(contrast(dim, behind) >= 3.0,
+            QVERIFY2(std::abs(dim.lightness() - normal.lightness()) >= 30, where);
+            QVERIFY2(contrast(dim, background) >= 4.4,
                      qPrintable(QStringLiteral("%1: %2 on %3").arg(where, dim.name(), behind.name())));
         };
-        checkDim(2, 1, QColor(255, 255, 255), "on a white row");
-        checkDim(3, 2, QColor(242, 242, 242), "on a grey row");
+        checkDim(2, 1, list->palette().color(QPalette::Base), "on a white row");
+        checkDim(3, 2, list->palette().color(QPalette::AlternateBase), "on a grey row");
         QVERIFY(std::abs(ink(0, 1).first.lightness() - ink(1, 1).first.lightness()) < 30);
         varnel::ui::test::SaveShot(*list, QStringLiteral("list-id3v2-cells"));
 
         list->setFocus();
         list->setCurrentIndex(cell(3, 1));
         QApplication::processEvents();
-        checkDim(3, 2, QColor(215, 215, 255), "on the selected row");
+        checkDim(3, 2, TMp3ListDelegate::SelectionColour(list->palette(), QPalette::Active), "on the selected row");
         varnel::ui::test::SaveShot(*list, QStringLiteral("list-id3v2-cells-selected"));
 
         const auto tooltipAt = [&](const QModelIndex& index) {

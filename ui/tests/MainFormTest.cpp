@@ -181,9 +181,9 @@ private slots:
                  qPrintable(QString::number(list->viewport()->height())));
         QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
-        QCOMPARE(list->palette().color(QPalette::Inactive, QPalette::Highlight), QColor(215, 215, 255));
-        QCOMPARE(list->palette().color(QPalette::Active, QPalette::AlternateBase), QColor(242, 242, 242));
-        QCOMPARE(list->palette().color(QPalette::Active, QPalette::Base), QColor(255, 255, 255));
+        // The rows take the theme's colours.
+        QCOMPARE(list->palette().color(QPalette::Base), form.palette().color(QPalette::Base));
+        QCOMPARE(list->palette().color(QPalette::Highlight), form.palette().color(QPalette::Highlight));
         QVERIFY(list->alternatingRowColors());
     }
 
