@@ -334,6 +334,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateWaitingPanel(area);
 
     SetMainCaptions();
+    // A larger desktop font needs taller pages than the start's; the list
+    // gives up what they need.
+    const int pagesHeight = std::max(kPagesHeight, MainPages->sizeHint().height());
+    MainSplitter->setSizes({kListHeight + kPagesHeight - pagesHeight, pagesHeight});
     UltraTagEditorPage->MarkTickedPages();
     CreateMediaPlayer();
     FillGenreLists();

@@ -42,7 +42,8 @@ TRenamerPage::TRenamerPage(QWidget* parent) : QWidget(parent) {
     pageLayout->setSpacing(8);
 
     auto* grpFileName = Named(new QGroupBox(this), "grpFileName");
-    grpFileName->setFixedWidth(305);
+    // As wide as its fields need at the form's font; the hint beside it takes the rest.
+    grpFileName->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* lblFileNameMask = Named(new QLabel(grpFileName), "lblFileNameMask");
     cbbFileNameMask = Named(new QComboBox(grpFileName), "cbbFileNameMask");
     cbbFileNameMask->setEditable(true);

@@ -94,9 +94,13 @@ private slots:
         // 1024 x 720 where the screen has room for it.
         const QSize desk = form.screen()->availableGeometry().size();
         QCOMPARE(form.size(), QSize(std::min(1024, desk.width()), std::min(720, desk.height())));
-        QCOMPARE(form.font().pointSize(), 9);
-        const QString family = QFontInfo(form.font()).family();
-        QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese), qPrintable(family));
+        // SimSun at 9 points where the system has it, else the desktop's
+        // font and size, with a family behind it where it has no Chinese.
+        const bool simSun = QFontDatabase::families().contains(QStringLiteral("SimSun"), Qt::CaseInsensitive) ||
+                            QFontDatabase::families().contains(QStringLiteral("宋体"));
+        QCOMPARE(form.font().pointSize(), simSun ? 9 : QApplication::font().pointSize());
+        const QFontMetrics metrics(form.font());
+        for (const char32_t han : {U'歌', U'名', U'规', U'信', U'息'}) QVERIFY(metrics.inFontUcs4(han));
 
         auto* pages = Child<QTabWidget>(form, "MainPages");
         QCOMPARE(pages->count(), 3);

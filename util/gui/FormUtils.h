@@ -1,7 +1,8 @@
 #pragma once
 
 // The font rule of the program's windows: "宋体" at 9 points where the system
-// has it, otherwise a font that shows Simplified Chinese at 9 points.
+// has it; otherwise the desktop's font at the desktop's size, with a family
+// that shows Simplified Chinese behind it when it has no Han characters.
 
 #include <QFont>
 
