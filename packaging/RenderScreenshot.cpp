@@ -2,7 +2,7 @@
 // songs, for the software centres' page of the program (the AppStream
 // metadata). Made at build time so that it shows the window as built.
 
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 
 #include "Version.h"
 #include "app/varnel/HelpOptions.h"
-#include "ui/CommandLine.h"
-#include "ui/MainFrm.h"
+#include "ui/main/CommandLine.h"
+#include "ui/main/MainFrm.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

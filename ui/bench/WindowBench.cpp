@@ -28,8 +28,8 @@
 
 #include "core/Mp3Cache.h"
 #include "tests/support/Mp3Bytes.h"
-#include "ui/MainFrm.h"
-#include "ui/Mp3ListView.h"
+#include "ui/list/Mp3ListView.h"
+#include "ui/main/MainFrm.h"
 #include "ui/tests/UiTestSupport.h"
 
 #include <QAbstractItemModel>

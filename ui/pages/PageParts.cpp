@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "ui/TagComboBox.h"
-#include "ui/TagEdit.h"
-#include "ui/TagMemo.h"
+#include "ui/widgets/TagComboBox.h"
+#include "ui/widgets/TagEdit.h"
+#include "ui/widgets/TagMemo.h"
 
 namespace varnel::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/TagValueEditor.h"
 #include "ui/pages/TagFields.h"
+#include "ui/widgets/TagValueEditor.h"
 
 class QGridLayout;
 class QTabWidget;

@@ -18,9 +18,9 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "ui/Id3v1RoomMark.h"
-#include "ui/TagMemo.h"
 #include "ui/pages/CoverPage.h"
+#include "ui/widgets/Id3v1RoomMark.h"
+#include "ui/widgets/TagMemo.h"
 
 namespace varnel::ui {
 namespace {

@@ -2,7 +2,7 @@
 // as their ID3v2 track, with the total or per folder when asked.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // hides are named and can be left out; a batch with nothing ticked says so.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 #include "ui/pages/CoverBatchPage.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // byte, and the notice counts both and names the files left.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 
 #include "UiTestSupport.h"
 #include "core/Application.h"
-#include "ui/ChangePreviewDialog.h"
-#include "ui/ChineseConvertDialog.h"
-#include "ui/MainFrm.h"
+#include "ui/dialogs/ChangePreviewDialog.h"
+#include "ui/dialogs/ChineseConvertDialog.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

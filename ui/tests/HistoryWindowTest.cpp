@@ -2,8 +2,8 @@
 // again, from the menu and from the dialog.
 
 #include "UiTestSupport.h"
-#include "ui/HistoryDialog.h"
-#include "ui/MainFrm.h"
+#include "ui/dialogs/HistoryDialog.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "core/ShownValue.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

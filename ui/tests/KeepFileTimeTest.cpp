@@ -3,7 +3,7 @@
 
 #include "UiTestSupport.h"
 #include "core/TagEditor.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QLineEdit>

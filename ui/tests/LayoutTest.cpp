@@ -2,8 +2,8 @@
 // can be saved as a picture (set VARNEL_SCREENSHOT_DIR) to be looked at.
 
 #include "UiTestSupport.h"
-#include "ui/AboutFrm.h"
-#include "ui/MainFrm.h"
+#include "ui/dialogs/AboutFrm.h"
+#include "ui/main/MainFrm.h"
 #include "util/gui/FormUtils.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "core/LegacyText.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 #include "util/gui/Colours.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 // before and after, or the view shows stale or missing rows.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

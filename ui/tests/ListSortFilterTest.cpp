@@ -5,8 +5,8 @@
 // splitter and sort order come back at the next start.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
-#include "ui/MainStatusBar.h"
+#include "ui/main/MainFrm.h"
+#include "ui/main/MainStatusBar.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -4,12 +4,12 @@
 // splitter grip that folds the pages away and back.
 
 #include "UiTestSupport.h"
-#include "ui/CollapseSplitter.h"
-#include "ui/CollapseSplitterHandle.h"
-#include "ui/MainFrm.h"
-#include "ui/Mp3ListDelegate.h"
-#include "ui/Mp3ListModel.h"
-#include "ui/Mp3ListView.h"
+#include "ui/list/Mp3ListDelegate.h"
+#include "ui/list/Mp3ListModel.h"
+#include "ui/list/Mp3ListView.h"
+#include "ui/main/MainFrm.h"
+#include "ui/widgets/CollapseSplitter.h"
+#include "ui/widgets/CollapseSplitterHandle.h"
 #include "util/gui/Colours.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // question before closing, and the help commands.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

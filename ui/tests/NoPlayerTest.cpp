@@ -2,7 +2,7 @@
 // and the listen command is simply unavailable.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,9 +3,9 @@
 // command line, the list's keys and its rows' menu.
 
 #include "UiTestSupport.h"
-#include "ui/CommandLine.h"
-#include "ui/MainFrm.h"
-#include "ui/Mp3ListView.h"
+#include "ui/list/Mp3ListView.h"
+#include "ui/main/CommandLine.h"
+#include "ui/main/MainFrm.h"
 
 #include <unistd.h>
 

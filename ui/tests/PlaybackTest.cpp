@@ -3,7 +3,7 @@
 // could not play, and the command looks like a stop button while it plays.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QFile>

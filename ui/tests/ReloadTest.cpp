@@ -2,7 +2,7 @@
 // program rewrote or deleted while they were listed.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "core/TagEditor.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

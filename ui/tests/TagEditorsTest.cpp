@@ -1,9 +1,9 @@
 // The three kinds of tag editor hand back exactly what they were given until
 // the user changes what they show.
 
-#include "ui/TagComboBox.h"
-#include "ui/TagEdit.h"
-#include "ui/TagMemo.h"
+#include "ui/widgets/TagComboBox.h"
+#include "ui/widgets/TagEdit.h"
+#include "ui/widgets/TagMemo.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // checked file's name gives, and 写入 writes it as the batch does.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QCheckBox>

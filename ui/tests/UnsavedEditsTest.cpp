@@ -4,7 +4,7 @@
 // 取消 stays). An untouched page asks nothing.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 #include "ui/pages/TagEditorPage.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "ui/ChineseConvertDialog.h"
+#include "ui/dialogs/ChineseConvertDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

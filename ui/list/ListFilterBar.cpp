@@ -1,4 +1,4 @@
-#include "ui/ListFilterBar.h"
+#include "ui/list/ListFilterBar.h"
 
 #include "core/Messages.h"
 #include "ui/pages/PageParts.h"

@@ -1,4 +1,4 @@
-#include "ui/ChangePreviewDialog.h"
+#include "ui/dialogs/ChangePreviewDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

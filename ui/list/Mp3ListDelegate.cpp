@@ -1,10 +1,10 @@
-#include "ui/Mp3ListDelegate.h"
+#include "ui/list/Mp3ListDelegate.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
-#include "ui/Mp3ListModel.h"
+#include "ui/list/Mp3ListModel.h"
 #include "util/gui/Colours.h"
 
 namespace varnel::ui {

@@ -1,4 +1,4 @@
-#include "ui/BatchPlanDialog.h"
+#include "ui/dialogs/BatchPlanDialog.h"
 
 #include <QBrush>
 #include <QCheckBox>

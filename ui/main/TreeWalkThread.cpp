@@ -1,4 +1,4 @@
-#include "ui/TreeWalkThread.h"
+#include "ui/main/TreeWalkThread.h"
 
 #include "core/FolderWalk.h"
 #include "core/Mp3Preloader.h"

@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-#include "ui/TagValueEditor.h"
+#include "ui/widgets/TagValueEditor.h"
 
 namespace varnel::ui {
 

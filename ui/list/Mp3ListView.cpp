@@ -1,6 +1,6 @@
-#include "ui/Mp3ListView.h"
+#include "ui/list/Mp3ListView.h"
 
-#include "ui/Mp3ListDelegate.h"
+#include "ui/list/Mp3ListDelegate.h"
 
 #include "core/TrackList.h"
 #include "util/gui/RegistryUtils.h"

@@ -1,4 +1,4 @@
-#include "ui/TagMemo.h"
+#include "ui/widgets/TagMemo.h"
 
 namespace varnel::ui {
 

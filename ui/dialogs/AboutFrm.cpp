@@ -1,7 +1,7 @@
-#include "ui/AboutFrm.h"
+#include "ui/dialogs/AboutFrm.h"
 
 #include "Version.h"
-#include "ui/MakerInfo.h"
+#include "ui/main/MakerInfo.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "ui/CommandLine.h"
+#include "ui/main/CommandLine.h"
 
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
 

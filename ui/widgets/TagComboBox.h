@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QStringList>
 
-#include "ui/TagValueEditor.h"
+#include "ui/widgets/TagValueEditor.h"
 
 namespace varnel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/Id3v1RoomMark.h"
+#include "ui/widgets/Id3v1RoomMark.h"
 
 #include <QEvent>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "ui/TagValueEditor.h"
+#include "ui/widgets/TagValueEditor.h"
 
 namespace varnel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/HistoryDialog.h"
+#include "ui/dialogs/HistoryDialog.h"
 
 #include <QDateTime>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "ui/CollapseSplitter.h"
+#include "ui/widgets/CollapseSplitter.h"
 
-#include "ui/CollapseSplitterHandle.h"
+#include "ui/widgets/CollapseSplitterHandle.h"
 
 namespace varnel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/TagComboBox.h"
+#include "ui/widgets/TagComboBox.h"
 
 #include <QFont>
 

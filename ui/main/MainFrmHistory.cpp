@@ -6,8 +6,8 @@
 #include <QKeySequence>
 #include <QMenu>
 
-#include "ui/HistoryDialog.h"
-#include "ui/MainFrm.h"
+#include "ui/dialogs/HistoryDialog.h"
+#include "ui/main/MainFrm.h"
 #include "ui/pages/PageParts.h"
 
 namespace varnel::ui {

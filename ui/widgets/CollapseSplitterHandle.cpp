@@ -1,4 +1,4 @@
-#include "ui/CollapseSplitterHandle.h"
+#include "ui/widgets/CollapseSplitterHandle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

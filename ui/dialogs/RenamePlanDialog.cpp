@@ -1,4 +1,4 @@
-#include "ui/RenamePlanDialog.h"
+#include "ui/dialogs/RenamePlanDialog.h"
 
 #include <QBrush>
 #include <QCheckBox>
@@ -16,7 +16,7 @@
 #include "core/GarbledName.h"
 #include "core/Messages.h"
 #include "core/TextRepair.h"
-#include "ui/Mp3ListModel.h"
+#include "ui/list/Mp3ListModel.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
 #include "util/gui/Colours.h"

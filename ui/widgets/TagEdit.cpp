@@ -1,4 +1,4 @@
-#include "ui/TagEdit.h"
+#include "ui/widgets/TagEdit.h"
 
 namespace varnel::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/Mp3ListModel.h"
+#include "ui/list/Mp3ListModel.h"
 
 #include "core/LegacyText.h"
 #include "core/TextRepair.h"

@@ -1,4 +1,4 @@
-#include "ui/MainStatusBar.h"
+#include "ui/main/MainStatusBar.h"
 
 #include "ui/pages/PageParts.h"
 
