@@ -10,6 +10,7 @@
 #include "ui/list/ListFilterBar.h"
 #include "ui/list/Mp3ListModel.h"
 #include "ui/list/Mp3ListView.h"
+#include "ui/main/LanguageMenu.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MakerInfo.h"
 #include "ui/main/TreeWalkThread.h"
@@ -467,6 +468,8 @@ void TMainForm::CreateBars() {
     menu("ExportMenu")->addAction(ExportListAction);
     QMenu* help = menu("HelpMenu");
     help->addActions({HomePageAction, SupportAction});
+    help->addSeparator();
+    AddLanguageMenu(*help);
     help->addSeparator();
     help->addAction(AboutAction);
 
