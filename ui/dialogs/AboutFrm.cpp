@@ -33,7 +33,7 @@ TAboutForm::TAboutForm(QWidget* parent)
       lblCopyrightInfo(new QLabel(this)),
       btnOK(new QPushButton(this)) {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(tr("关于"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(kClientWidth, kClientHeight);
     setAutoFillBackground(true);
@@ -60,7 +60,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     SetTextColour(*lblCopyrightInfo, Qt::blue);
 
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setText(QStringLiteral("关闭"));
+    btnOK->setText(tr("关闭"));
     btnOK->setGeometry(109, 224, 75, 23);
     btnOK->setDefault(true);
     btnOK->setAutoDefault(true);
