@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "core/CoverCommands.h"
 #include "core/HistoryRecording.h"
 #include "core/Id3v1Stored.h"
 #include "core/ListCommands.h"
+#include "core/Messages.h"
 #include "core/ShownValue.h"
 #include "core/TrackNumbering.h"
 #include "tags/Mp3Writer.h"
@@ -19,7 +21,12 @@ using tags::TMp3;
 
 namespace {
 
-const char* YesNo(bool value) { return value ? "是" : "否"; }
+TMp3InfoWords& InfoWords() {
+    static TMp3InfoWords words;
+    return words;
+}
+
+const std::string& YesNo(bool value) { return value ? InfoWords().Yes : InfoWords().No; }
 
 // The six pairs of the copy buttons: ID3v1 field, ID3v2 field.
 constexpr std::pair<TId3v1Field, TId3v2Field> kSharedFields[] = {
@@ -42,19 +49,22 @@ std::string& TTagEditorState::Text(TId3v2Field field) {
     return V2[*index];
 }
 
+void SetMp3InfoWords(TMp3InfoWords words) { InfoWords() = std::move(words); }
+
 std::string FormatMp3Info(const TMp3& record) {
+    const TMp3InfoWords& words = InfoWords();
     std::string text;
-    text += "文件大小: " + std::to_string(record.FileSize()) + " 字节\r";
-    text += "时长: " + std::to_string(record.Duration()) + " 秒\r";
+    text += Filled(words.Size, {std::to_string(record.FileSize())}) + "\r";
+    text += Filled(words.Duration, {std::to_string(record.Duration())}) + "\r";
     text += record.MpegVersion() + "  " + record.Layer() + "\r";
     text += std::to_string(record.BitRate()) + " kbit" + (record.IsVBR() ? " (VBR)" : "") + "\r";
-    text += std::to_string(record.Frames()) + " 帧\r";
+    text += Filled(words.Frames, {std::to_string(record.Frames())}) + "\r";
     text += std::to_string(record.SampleRate()) + " Hz " + record.ChannelMode() + "\r";
     text += "\r";
-    text += std::string("CRC: ") + YesNo(record.HasCRC()) + "\r";
-    text += std::string("版权: ") + YesNo(record.IsCopyrighted()) + "\r";
-    text += std::string("原创: ") + YesNo(record.IsOriginal()) + "\r";
-    text += "重点: " + record.Emphasis() + "\r";
+    text += "CRC: " + YesNo(record.HasCRC()) + "\r";
+    text += Filled(words.Copyrighted, {YesNo(record.IsCopyrighted())}) + "\r";
+    text += Filled(words.Original, {YesNo(record.IsOriginal())}) + "\r";
+    text += Filled(words.Emphasis, {record.Emphasis()}) + "\r";
     return text;
 }
 

@@ -7,6 +7,7 @@
 
 #include "tags/MultiByteCodec.h"
 #include "tags/TextCodec.h"
+#include "util/TranslateMark.h"
 
 namespace varnel::tags {
 
@@ -161,13 +162,21 @@ std::uint8_t Pack(TLegacyEncoding s) {
 std::atomic<std::uint8_t> gSetting{Pack({})};
 
 constexpr std::array<TLegacyChoice, 7> kChoices = {{
-    {"gbk", {TCodePage::Cp936, false}, "简体中文 GBK", "cp936", true},
-    {"gb18030", {TCodePage::Gb18030, false}, "简体中文 GB18030", "", false},
-    {"big5", {TCodePage::Cp950, false}, "繁體中文 Big5", "cp950", true},
-    {"shift_jis", {TCodePage::Cp932, false}, "日本語 Shift-JIS", "cp932 sjis", true},
-    {"cp949", {TCodePage::Cp949, false}, "한국어 CP949", "", true},
-    {"cp1252", {TCodePage::Cp1252, false}, "西欧 Windows-1252", "windows-1252", true},
-    {"auto", {TCodePage::Cp936, true}, "自动", "", false},
+    {"gbk", {TCodePage::Cp936, false}, QT_TRANSLATE_NOOP("LegacyChoices", "简体中文 GBK"), "cp936", true},
+    {"gb18030", {TCodePage::Gb18030, false}, QT_TRANSLATE_NOOP("LegacyChoices", "简体中文 GB18030"), "", false},
+    {"big5", {TCodePage::Cp950, false}, QT_TRANSLATE_NOOP("LegacyChoices", "繁體中文 Big5"), "cp950", true},
+    {"shift_jis",
+     {TCodePage::Cp932, false},
+     QT_TRANSLATE_NOOP("LegacyChoices", "日本語 Shift-JIS"),
+     "cp932 sjis",
+     true},
+    {"cp949", {TCodePage::Cp949, false}, QT_TRANSLATE_NOOP("LegacyChoices", "한국어 CP949"), "", true},
+    {"cp1252",
+     {TCodePage::Cp1252, false},
+     QT_TRANSLATE_NOOP("LegacyChoices", "西欧 Windows-1252"),
+     "windows-1252",
+     true},
+    {"auto", {TCodePage::Cp936, true}, QT_TRANSLATE_NOOP("LegacyChoices", "自动"), "", false},
 }};
 
 bool HasAlias(std::string_view aliases, std::string_view name) {

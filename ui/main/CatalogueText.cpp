@@ -2,6 +2,8 @@
 
 #include "util/gui/Language.h"
 
+#include <QCoreApplication>
+
 namespace varnel::ui {
 namespace {
 
@@ -36,6 +38,10 @@ core::TReport WindowReport(const core::TReport& report) {
     shown.Cancelled = report.Cancelled;
     for (const std::string& path : report.Id3v1Cut()) shown.AddId3v1Cut(path);
     return shown;
+}
+
+QString LegacyCaption(std::string_view caption) {
+    return QCoreApplication::translate("LegacyChoices", std::string(caption).c_str());
 }
 
 }  // namespace varnel::ui
