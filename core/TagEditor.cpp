@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 
 #include "core/CoverCommands.h"
 #include "core/HistoryRecording.h"
@@ -10,6 +9,7 @@
 #include "core/ListCommands.h"
 #include "core/Messages.h"
 #include "core/ShownValue.h"
+#include "core/ShownWords.h"
 #include "core/TrackNumbering.h"
 #include "tags/Mp3Writer.h"
 
@@ -21,12 +21,12 @@ using tags::TMp3;
 
 namespace {
 
-TMp3InfoWords& InfoWords() {
-    static TMp3InfoWords words;
-    return words;
-}
+// The words of the MPEG facts, "%1" where the figure goes.
+std::string Word(std::string_view word) { return ShownWord("Mp3Info", word); }
 
-const std::string& YesNo(bool value) { return value ? InfoWords().Yes : InfoWords().No; }
+std::string YesNo(bool value) {
+    return Word(value ? QT_TRANSLATE_NOOP("Mp3Info", "是") : QT_TRANSLATE_NOOP("Mp3Info", "否"));
+}
 
 // The six pairs of the copy buttons: ID3v1 field, ID3v2 field.
 constexpr std::pair<TId3v1Field, TId3v2Field> kSharedFields[] = {
@@ -49,22 +49,19 @@ std::string& TTagEditorState::Text(TId3v2Field field) {
     return V2[*index];
 }
 
-void SetMp3InfoWords(TMp3InfoWords words) { InfoWords() = std::move(words); }
-
 std::string FormatMp3Info(const TMp3& record) {
-    const TMp3InfoWords& words = InfoWords();
     std::string text;
-    text += Filled(words.Size, {std::to_string(record.FileSize())}) + "\r";
-    text += Filled(words.Duration, {std::to_string(record.Duration())}) + "\r";
+    text += Filled(Word(kMp3InfoSizeLine), {std::to_string(record.FileSize())}) + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "时长: %1 秒")), {std::to_string(record.Duration())}) + "\r";
     text += record.MpegVersion() + "  " + record.Layer() + "\r";
     text += std::to_string(record.BitRate()) + " kbit" + (record.IsVBR() ? " (VBR)" : "") + "\r";
-    text += Filled(words.Frames, {std::to_string(record.Frames())}) + "\r";
-    text += std::to_string(record.SampleRate()) + " Hz " + record.ChannelMode() + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "%1 帧")), {std::to_string(record.Frames())}) + "\r";
+    text += std::to_string(record.SampleRate()) + " Hz " + Word(record.ChannelMode()) + "\r";
     text += "\r";
     text += "CRC: " + YesNo(record.HasCRC()) + "\r";
-    text += Filled(words.Copyrighted, {YesNo(record.IsCopyrighted())}) + "\r";
-    text += Filled(words.Original, {YesNo(record.IsOriginal())}) + "\r";
-    text += Filled(words.Emphasis, {record.Emphasis()}) + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "版权: %1")), {YesNo(record.IsCopyrighted())}) + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "原创: %1")), {YesNo(record.IsOriginal())}) + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "重点: %1")), {Word(record.Emphasis())}) + "\r";
     return text;
 }
 

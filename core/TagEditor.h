@@ -73,23 +73,10 @@ struct TTagEditorState {
     bool operator==(const TTagEditorState&) const = default;
 };
 
-// The words of the MPEG information text, "%1" where a figure goes; in
-// Chinese, marked for the window's translation.
-struct TMp3InfoWords {
-    std::string Size = QT_TRANSLATE_NOOP("Mp3Info", "文件大小: %1 字节");
-    std::string Duration = QT_TRANSLATE_NOOP("Mp3Info", "时长: %1 秒");
-    std::string Frames = QT_TRANSLATE_NOOP("Mp3Info", "%1 帧");
-    std::string Copyrighted = QT_TRANSLATE_NOOP("Mp3Info", "版权: %1");
-    std::string Original = QT_TRANSLATE_NOOP("Mp3Info", "原创: %1");
-    std::string Emphasis = QT_TRANSLATE_NOOP("Mp3Info", "重点: %1");
-    std::string Yes = QT_TRANSLATE_NOOP("Mp3Info", "是");
-    std::string No = QT_TRANSLATE_NOOP("Mp3Info", "否");
-};
-// The words of every FormatMp3Info after it: the window sets its language's
-// once, as it starts.
-void SetMp3InfoWords(TMp3InfoWords words);
-
-// The MPEG information text: eleven lines, each ended by "\r".
+// The first line of the MPEG information text, "%1" the size in bytes.
+inline constexpr const char* kMp3InfoSizeLine = QT_TRANSLATE_NOOP("Mp3Info", "文件大小: %1 字节");
+// The MPEG information text: eleven lines, each ended by "\r", its words in
+// the window's language (core/ShownWords.h).
 std::string FormatMp3Info(const tags::TMp3& record);
 
 // The state the editors show for a record: a box is ticked when the file has

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "core/ShownWords.h"
 #include "ui/pages/CoverPage.h"
 #include "ui/widgets/Id3v1RoomMark.h"
 #include "ui/widgets/TagMemo.h"
@@ -57,19 +58,13 @@ void ShowTexts(const std::array<TFieldControls, N>& fields, const std::array<std
     }
 }
 
-// The words of the MPEG facts in the window's language.
-core::TMp3InfoWords ShownInfoWords() {
-    core::TMp3InfoWords words;
-    for (std::string* word : {&words.Size, &words.Duration, &words.Frames, &words.Copyrighted, &words.Original,
-                              &words.Emphasis, &words.Yes, &words.No})
-        *word = QCoreApplication::translate("Mp3Info", word->c_str()).toStdString();
-    return words;
-}
-
 }  // namespace
 
 TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
-    core::SetMp3InfoWords(ShownInfoWords());
+    // The MPEG facts are core's text, its words in the window's language.
+    core::SetWordTranslator([](const char* context, std::string_view word) {
+        return QCoreApplication::translate(context, std::string(word).c_str()).toStdString();
+    });
     setObjectName(QStringLiteral("Mp3TagEditorPage"));
     auto* pageLayout = new QHBoxLayout(this);
     pageLayout->setContentsMargins(6, 4, 6, 6);
@@ -163,7 +158,7 @@ void TTagEditorPage::FitInfoWidth() {
     // Wide enough for the longest line of a usual file: the size in bytes of
     // a file of up to 100 MB.
     const int sizeLine = memMp3Info->fontMetrics().horizontalAdvance(
-        QCoreApplication::translate("Mp3Info", core::TMp3InfoWords().Size.c_str()).arg(99999999));
+        QCoreApplication::translate("Mp3Info", core::kMp3InfoSizeLine).arg(99999999));
     const int documentMargins = 2 * static_cast<int>(memMp3Info->document()->documentMargin());
     const QMargins frame = grpMp3Info->contentsMargins();
     const QMargins inner = grpMp3Info->layout()->contentsMargins();
