@@ -42,11 +42,11 @@ def faults_of(ts: Path) -> list[str]:
 
 
 def main() -> int:
-    lupdate, ts, sources = sys.argv[1], Path(sys.argv[2]), sys.argv[3]
+    lupdate, ts, sources, root = sys.argv[1], Path(sys.argv[2]), sys.argv[3], sys.argv[4]
     with tempfile.TemporaryDirectory() as folder:
         copy = Path(folder) / ts.name
         shutil.copyfile(ts, copy)
-        run = subprocess.run([lupdate, "-locations", "none", "-no-ui-lines", f"@{sources}", "-ts", str(copy)],
+        run = subprocess.run([lupdate, "-locations", "none", "-no-ui-lines", "-I", root, f"@{sources}", "-ts", str(copy)],
                              capture_output=True, text=True)
         if run.returncode != 0:
             print(run.stdout, run.stderr, sep="\n")

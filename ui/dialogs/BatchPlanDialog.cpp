@@ -30,7 +30,7 @@ struct TPlanLine {
 
 // An empty value clears the field: the table says so rather than show nothing.
 QString ValueText(const std::string& text) {
-    return text.empty() ? QCoreApplication::translate("TBatchPlanDialog", "（清空）") : Q(text);
+    return text.empty() ? QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "（清空）") : Q(text);
 }
 
 std::vector<TPlanLine> PlanLines(const core::TBatchPlan& plan, const QString& coverFile) {
@@ -39,15 +39,17 @@ std::vector<TPlanLine> PlanLines(const core::TBatchPlan& plan, const QString& co
     const QString v2 = QStringLiteral("ID3v2");
     std::vector<TPlanLine> lines;
     if (settings.FixText)
-        lines.push_back({QCoreApplication::translate("TBatchPlanDialog", "全部"),
-                         QCoreApplication::translate("TBatchPlanDialog", "修复乱码"),
+        lines.push_back({QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "全部"),
+                         QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "修复乱码"),
                          QString(),
                          {},
                          false});
     if (settings.ID3v1 == core::TBatchTagAction::Remove)
-        lines.push_back({v1, QCoreApplication::translate("TBatchPlanDialog", "删除整个标签"), QString(), {}, true});
+        lines.push_back(
+            {v1, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "删除整个标签"), QString(), {}, true});
     if (settings.ID3v2 == core::TBatchTagAction::Remove)
-        lines.push_back({v2, QCoreApplication::translate("TBatchPlanDialog", "删除整个标签"), QString(), {}, true});
+        lines.push_back(
+            {v2, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "删除整个标签"), QString(), {}, true});
     for (const core::TPlannedValue& value : plan.Values) {
         TPlanLine line{value.Id3v1 ? v1 : v2,
                        TableCaption(value.Id3v1 ? kV1Fields[value.Index].Caption : kV2Fields[value.Index].Caption),
@@ -55,33 +57,36 @@ std::vector<TPlanLine> PlanLines(const core::TBatchPlan& plan, const QString& co
                        {},
                        value.Lossy};
         if (value.Lossy)
-            line.Tip = QCoreApplication::translate("TBatchPlanDialog", "输入的是“%1”，ID3v1标签只能存下“%2”。")
-                           .arg(Q(value.Text), Q(value.Stored));
+            line.Tip =
+                QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "输入的是“%1”，ID3v1标签只能存下“%2”。")
+                    .arg(Q(value.Text), Q(value.Stored));
         lines.push_back(line);
     }
     if (settings.Id3v1Track && !settings.Numbering && settings.ID3v1 != core::TBatchTagAction::Remove) {
-        lines.push_back({v1, QCoreApplication::translate("TBatchPlanDialog", "音轨"),
+        lines.push_back({v1, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "音轨"),
                          *settings.Id3v1Track == 0 ? ValueText("") : QString::number(*settings.Id3v1Track),
-                         QCoreApplication::translate("TBatchPlanDialog", "只写入已有ID3v1标签的文件"), false});
+                         QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "只写入已有ID3v1标签的文件"),
+                         false});
     }
     if (settings.Numbering) {
-        QString how = QCoreApplication::translate("TBatchPlanDialog", "1、2、3……按列表顺序");
+        QString how = QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "1、2、3……按列表顺序");
         if (settings.Numbering->PerFolder)
-            how += QCoreApplication::translate("TBatchPlanDialog", "，每个文件夹重新编号");
-        if (settings.Numbering->Total) how += QCoreApplication::translate("TBatchPlanDialog", "，加总数");
-        lines.push_back({v2, QCoreApplication::translate("TBatchPlanDialog", "音轨（自动编号）"), how, {}, false});
+            how += QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "，每个文件夹重新编号");
+        if (settings.Numbering->Total) how += QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "，加总数");
+        lines.push_back(
+            {v2, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "音轨（自动编号）"), how, {}, false});
     }
     for (const tags::TPictureEdit& edit : settings.Pictures) {
         if (edit.Kind == tags::TPictureEdit::TKind::RemoveAll)
             lines.push_back({v2,
-                             QCoreApplication::translate("TBatchPlanDialog", "封面"),
-                             QCoreApplication::translate("TBatchPlanDialog", "删除全部图片"),
+                             QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "封面"),
+                             QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "删除全部图片"),
                              {},
                              true});
         else
-            lines.push_back({v2, QCoreApplication::translate("TBatchPlanDialog", "封面"),
-                             QCoreApplication::translate("TBatchPlanDialog", "写入封面：") + coverFile, coverFile,
-                             false});
+            lines.push_back({v2, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "封面"),
+                             QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "写入封面：") + coverFile,
+                             coverFile, false});
     }
     return lines;
 }

@@ -43,24 +43,24 @@ QString SourceCaption(const std::string& from) {
         {"gb18030", "GB18030"},
         {"big5", "Big5"},
         {"shift_jis", "Shift_JIS"},
-        {"cp949", QT_TRANSLATE_NOOP("TChangePreviewDialog", "CP949（韩文）")},
+        {"cp949", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "CP949（韩文）")},
         {"cp1252", "Windows-1252"},
         {"latin1", "Latin-1"},
         {"utf-8", "UTF-8"},
-        {"t2s", QT_TRANSLATE_NOOP("TChangePreviewDialog", "繁→简")},
-        {"s2t", QT_TRANSLATE_NOOP("TChangePreviewDialog", "简→繁")},
-        {"s2twp", QT_TRANSLATE_NOOP("TChangePreviewDialog", "简→繁（台湾用词）")},
-        {"s2hk", QT_TRANSLATE_NOOP("TChangePreviewDialog", "简→繁（香港）")},
+        {"t2s", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "繁→简")},
+        {"s2t", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "简→繁")},
+        {"s2twp", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "简→繁（台湾用词）")},
+        {"s2hk", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "简→繁（香港）")},
     };
     const auto word = [](const std::string& name) {
         for (const auto& [own, shown] : kWords)
-            if (name == own) return QCoreApplication::translate("TChangePreviewDialog", shown);
+            if (name == own) return QCoreApplication::translate("varnel::ui::TChangePreviewDialog", shown);
         return Q(name);
     };
     const std::string misread = " read as ";
     const std::size_t at = from.find(misread);
     if (at == std::string::npos) return word(from);
-    return word(from.substr(0, at)) + QCoreApplication::translate("TChangePreviewDialog", " 被误读为 ") +
+    return word(from.substr(0, at)) + QCoreApplication::translate("varnel::ui::TChangePreviewDialog", " 被误读为 ") +
            word(from.substr(at + misread.size()));
 }
 

@@ -21,13 +21,13 @@ struct TTickRow {
     const char* Fields;   // core's names of the fields; none for the rest
 };
 constexpr std::array<TTickRow, 7> kTicks = {{
-    {"chkConvertTitle", QT_TRANSLATE_NOOP("TChineseConvertDialog", "歌名"), "title"},
-    {"chkConvertArtist", QT_TRANSLATE_NOOP("TChineseConvertDialog", "歌手"), "artist"},
-    {"chkConvertAlbum", QT_TRANSLATE_NOOP("TChineseConvertDialog", "专辑"), "album"},
-    {"chkConvertComment", QT_TRANSLATE_NOOP("TChineseConvertDialog", "备注"), "comment"},
-    {"chkConvertGenre", QT_TRANSLATE_NOOP("TChineseConvertDialog", "流派"), "genre"},
-    {"chkConvertLyric", QT_TRANSLATE_NOOP("TChineseConvertDialog", "歌词"), "lyric"},
-    {"chkConvertOthers", QT_TRANSLATE_NOOP("TChineseConvertDialog", "其他字段"), nullptr},
+    {"chkConvertTitle", QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "歌名"), "title"},
+    {"chkConvertArtist", QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "歌手"), "artist"},
+    {"chkConvertAlbum", QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "专辑"), "album"},
+    {"chkConvertComment", QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "备注"), "comment"},
+    {"chkConvertGenre", QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "流派"), "genre"},
+    {"chkConvertLyric", QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "歌词"), "lyric"},
+    {"chkConvertOthers", QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "其他字段"), nullptr},
 }};
 
 struct TTargetRow {
@@ -35,10 +35,10 @@ struct TTargetRow {
     const char* Caption;
 };
 constexpr std::array<TTargetRow, 4> kTargetRows = {{
-    {core::TChineseTarget::Simplified, QT_TRANSLATE_NOOP("TChineseConvertDialog", "繁體 → 简体")},
-    {core::TChineseTarget::Traditional, QT_TRANSLATE_NOOP("TChineseConvertDialog", "简体 → 繁體")},
-    {core::TChineseTarget::Taiwan, QT_TRANSLATE_NOOP("TChineseConvertDialog", "简体 → 繁體 (台灣用詞)")},
-    {core::TChineseTarget::HongKong, QT_TRANSLATE_NOOP("TChineseConvertDialog", "简体 → 繁體 (香港)")},
+    {core::TChineseTarget::Simplified, QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "繁體 → 简体")},
+    {core::TChineseTarget::Traditional, QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "简体 → 繁體")},
+    {core::TChineseTarget::Taiwan, QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "简体 → 繁體 (台灣用詞)")},
+    {core::TChineseTarget::HongKong, QT_TRANSLATE_NOOP("varnel::ui::TChineseConvertDialog", "简体 → 繁體 (香港)")},
 }};
 
 }  // namespace

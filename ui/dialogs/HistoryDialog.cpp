@@ -25,12 +25,12 @@ namespace varnel::ui {
 namespace {
 
 QString StateText(const core::THistoryEntry& entry) {
-    if (entry.Running) return QCoreApplication::translate("THistoryDialog", "进行中");
+    if (entry.Running) return QCoreApplication::translate("varnel::ui::THistoryDialog", "进行中");
     switch (entry.State()) {
-        case core::THistoryState::Done: return QCoreApplication::translate("THistoryDialog", "已完成");
-        case core::THistoryState::Undone: return QCoreApplication::translate("THistoryDialog", "已撤销");
+        case core::THistoryState::Done: return QCoreApplication::translate("varnel::ui::THistoryDialog", "已完成");
+        case core::THistoryState::Undone: return QCoreApplication::translate("varnel::ui::THistoryDialog", "已撤销");
         case core::THistoryState::Partly:
-            return QCoreApplication::translate("THistoryDialog", "部分撤销（%1/%2）")
+            return QCoreApplication::translate("varnel::ui::THistoryDialog", "部分撤销（%1/%2）")
                 .arg(entry.UndoneCount())
                 .arg(entry.ChangedCount());
     }

@@ -27,13 +27,14 @@ namespace varnel::ui {
 namespace {
 
 // The words of the status column, in the order of core::TRenameStatus.
-constexpr std::array<const char*, 4> kStatusWords = {
-    QT_TRANSLATE_NOOP("TRenamePlanDialog", "不变"), QT_TRANSLATE_NOOP("TRenamePlanDialog", "重命名"),
-    QT_TRANSLATE_NOOP("TRenamePlanDialog", "编号（重名）"), QT_TRANSLATE_NOOP("TRenamePlanDialog", "不重命名")};
+constexpr std::array<const char*, 4> kStatusWords = {QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "不变"),
+                                                     QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "重命名"),
+                                                     QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "编号（重名）"),
+                                                     QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "不重命名")};
 
-const char* const kSuspectWord = QT_TRANSLATE_NOOP("TRenamePlanDialog", "疑似乱码");
+const char* const kSuspectWord = QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "疑似乱码");
 const char* const kSuspectHint =
-    QT_TRANSLATE_NOOP("TRenamePlanDialog",
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog",
                       "新文件名可能来自读错的文字。请将“编辑 → 旧式标签编码”选为“自动”，或先用“修复乱码”修正标签；"
                       "确实要用这个文件名时，请勾选它。");
 
@@ -42,15 +43,15 @@ bool Renames(const core::TRenameStep& step) {
 }
 
 QString StatusText(const core::TRenameStep& step, bool suspect, bool hidden) {
-    QString word =
-        QCoreApplication::translate("TRenamePlanDialog", kStatusWords[static_cast<std::size_t>(step.Status)]);
+    QString word = QCoreApplication::translate("varnel::ui::TRenamePlanDialog",
+                                               kStatusWords[static_cast<std::size_t>(step.Status)]);
     if (step.Status == core::TRenameStatus::Refused)
-        word += QCoreApplication::translate("TRenamePlanDialog", "：") + WindowReason(step.Reason);
+        word += QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "：") + WindowReason(step.Reason);
     if (suspect)
-        word = QCoreApplication::translate("TRenamePlanDialog", kSuspectWord) +
-               QCoreApplication::translate("TRenamePlanDialog", "（") + word +
-               QCoreApplication::translate("TRenamePlanDialog", "）");
-    if (hidden) word += QCoreApplication::translate("TRenamePlanDialog", "，被筛选隐藏");
+        word = QCoreApplication::translate("varnel::ui::TRenamePlanDialog", kSuspectWord) +
+               QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "（") + word +
+               QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "）");
+    if (hidden) word += QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "，被筛选隐藏");
     return word;
 }
 

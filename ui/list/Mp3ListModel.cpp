@@ -26,14 +26,14 @@ struct TColumnInfo {
 // column stretches to the window's edge.
 constexpr std::array<TColumnInfo, core::kColumnCount> kColumns = {{
     {"colSelected", "", 24},
-    {"colTitle", QT_TRANSLATE_NOOP("TMp3ListModel", "歌名"), 200},
-    {"colArtist", QT_TRANSLATE_NOOP("TMp3ListModel", "歌手"), 120},
-    {"colTime", QT_TRANSLATE_NOOP("TMp3ListModel", "时长"), 70},
-    {"colPath", QT_TRANSLATE_NOOP("TMp3ListModel", "文件路径"), 300},
-    {"colAlbum", QT_TRANSLATE_NOOP("TMp3ListModel", "专辑"), 150},
-    {"colYear", QT_TRANSLATE_NOOP("TMp3ListModel", "年代"), 50},
-    {"colGenre", QT_TRANSLATE_NOOP("TMp3ListModel", "流派"), 80},
-    {"colComment", QT_TRANSLATE_NOOP("TMp3ListModel", "备注"), 120},
+    {"colTitle", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "歌名"), 200},
+    {"colArtist", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "歌手"), 120},
+    {"colTime", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "时长"), 70},
+    {"colPath", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "文件路径"), 300},
+    {"colAlbum", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "专辑"), 150},
+    {"colYear", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "年代"), 50},
+    {"colGenre", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "流派"), 80},
+    {"colComment", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "备注"), 120},
 }};
 
 int ToInt(std::size_t value) { return static_cast<int>(value); }

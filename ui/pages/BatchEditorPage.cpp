@@ -15,7 +15,7 @@
 namespace varnel::ui {
 namespace {
 
-const char* const kCoverCaption = QT_TRANSLATE_NOOP("TBatchEditorPage", "封面(&A)");
+const char* const kCoverCaption = QT_TRANSLATE_NOOP("varnel::ui::TBatchEditorPage", "封面(&A)");
 const QString kTickedMark = QStringLiteral(" ●");
 
 QCheckBox* TickOf(const TFieldControls& field) { return static_cast<QCheckBox*>(field.Lead); }

@@ -34,27 +34,28 @@ constexpr int kImageBox = 160;
 
 // The picture types of ID3v2 (APIC), by number.
 constexpr std::array<const char*, 21> kPictureTypes = {
-    QT_TRANSLATE_NOOP("TCoverPage", "其他"),       QT_TRANSLATE_NOOP("TCoverPage", "文件图标"),
-    QT_TRANSLATE_NOOP("TCoverPage", "其他图标"),   QT_TRANSLATE_NOOP("TCoverPage", "封面"),
-    QT_TRANSLATE_NOOP("TCoverPage", "封底"),       QT_TRANSLATE_NOOP("TCoverPage", "内页"),
-    QT_TRANSLATE_NOOP("TCoverPage", "光盘"),       QT_TRANSLATE_NOOP("TCoverPage", "主唱"),
-    QT_TRANSLATE_NOOP("TCoverPage", "艺术家"),     QT_TRANSLATE_NOOP("TCoverPage", "指挥"),
-    QT_TRANSLATE_NOOP("TCoverPage", "乐队"),       QT_TRANSLATE_NOOP("TCoverPage", "作曲"),
-    QT_TRANSLATE_NOOP("TCoverPage", "作词"),       QT_TRANSLATE_NOOP("TCoverPage", "录音地点"),
-    QT_TRANSLATE_NOOP("TCoverPage", "录音现场"),   QT_TRANSLATE_NOOP("TCoverPage", "演出现场"),
-    QT_TRANSLATE_NOOP("TCoverPage", "视频截图"),   QT_TRANSLATE_NOOP("TCoverPage", "鲜艳的鱼"),
-    QT_TRANSLATE_NOOP("TCoverPage", "插图"),       QT_TRANSLATE_NOOP("TCoverPage", "乐队标志"),
-    QT_TRANSLATE_NOOP("TCoverPage", "发行商标志"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "其他"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "文件图标"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "其他图标"),   QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "封面"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "封底"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "内页"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "光盘"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "主唱"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "艺术家"),     QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "指挥"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "乐队"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "作曲"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "作词"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "录音地点"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "录音现场"),   QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "演出现场"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "视频截图"),   QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "鲜艳的鱼"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "插图"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "乐队标志"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "发行商标志"),
 };
 
 QString TypeName(std::uint8_t type) {
-    if (type < kPictureTypes.size()) return QCoreApplication::translate("TCoverPage", kPictureTypes[type]);
-    return QCoreApplication::translate("TCoverPage", "类型 %1").arg(type);
+    if (type < kPictureTypes.size()) return QCoreApplication::translate("varnel::ui::TCoverPage", kPictureTypes[type]);
+    return QCoreApplication::translate("varnel::ui::TCoverPage", "类型 %1").arg(type);
 }
 
 QString ListEntry(const tags::TPicture& picture) {
     QString entry = TypeName(picture.Type);
-    if (!picture.Description.empty()) entry += QCoreApplication::translate("TCoverPage", "：") + Q(picture.Description);
+    if (!picture.Description.empty())
+        entry += QCoreApplication::translate("varnel::ui::TCoverPage", "：") + Q(picture.Description);
     return entry;
 }
 

@@ -29,11 +29,11 @@ namespace {
 // The file name, whether it matches, and the values of %1 ... %7 (in the
 // order of core::kNameCodes).
 constexpr std::array<const char*, 9> kNamePreviewColumns = {
-    QT_TRANSLATE_NOOP("TRenamerPage", "文件名"), QT_TRANSLATE_NOOP("TRenamerPage", "匹配"),
-    QT_TRANSLATE_NOOP("TRenamerPage", "歌手"),   QT_TRANSLATE_NOOP("TRenamerPage", "歌名"),
-    QT_TRANSLATE_NOOP("TRenamerPage", "专辑"),   QT_TRANSLATE_NOOP("TRenamerPage", "年代"),
-    QT_TRANSLATE_NOOP("TRenamerPage", "备注"),   QT_TRANSLATE_NOOP("TRenamerPage", "流派"),
-    QT_TRANSLATE_NOOP("TRenamerPage", "音轨")};
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "文件名"), QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "匹配"),
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "歌手"),   QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "歌名"),
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "专辑"),   QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "年代"),
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "备注"),   QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "流派"),
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "音轨")};
 constexpr int kFirstValueColumn = 2;
 constexpr int kMaxNameColumnWidth = 220;
 
