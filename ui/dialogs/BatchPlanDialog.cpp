@@ -76,8 +76,8 @@ std::vector<TPlanLine> PlanLines(const core::TBatchPlan& plan, const QString& co
         lines.push_back(
             {v2, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "音轨（自动编号）"), how, {}, false});
     }
-    for (const tags::TPictureEdit& edit : settings.Pictures) {
-        if (edit.Kind == tags::TPictureEdit::TKind::RemoveAll)
+    for (const core::TPictureEdit& edit : settings.Pictures) {
+        if (edit.Kind == core::TPictureEdit::TKind::RemoveAll)
             lines.push_back({v2,
                              QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "封面"),
                              QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "删除全部图片"),
