@@ -25,7 +25,7 @@ QString WindowReason(std::string_view reason);
 // The report with each reason and its Info in the window's language.
 core::TReport WindowReport(const core::TReport& report);
 
-// A legacy code page's caption (tags::LegacyChoices, core::CodePageCaption).
+// A legacy code page's caption (core::CodePageCaption), marked in the engine's table.
 QString LegacyCaption(std::string_view caption);
 
 }  // namespace varnel::ui
