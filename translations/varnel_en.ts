@@ -190,6 +190,10 @@
         <source>关闭</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>CorvaneSoft 版权所有 © 2026</source>
+        <translation>Copyright © 2026 CorvaneSoft</translation>
+    </message>
 </context>
 <context>
     <name>varnel::ui::TBatchEditorPage</name>

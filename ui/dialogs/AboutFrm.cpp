@@ -53,7 +53,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     SetTextColour(*lblVersionInfo, Qt::red);
 
     lblCopyrightInfo->setObjectName(QStringLiteral("lblCopyrightInfo"));
-    lblCopyrightInfo->setText(QString::fromUtf8(kMakerLine));
+    lblCopyrightInfo->setText(tr(kMakerLine));
     lblCopyrightInfo->setGeometry(30, 128, 233, 44);
     lblCopyrightInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblCopyrightInfo->setWordWrap(true);
