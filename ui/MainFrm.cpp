@@ -367,6 +367,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateOpenCommands();
     CreateChangeCommands();
     CreateHistoryCommands();
+    CreateRecentCommands();
     Mp3TagEditorPage->EnableID3v1Editors();
     Mp3TagEditorPage->EnableID3v2Editors();
     UltraTagEditorPage->EnableBatchID3v1Editors();
@@ -799,6 +800,7 @@ void TMainForm::AddDir(const QString& folder) {
     if (!LeaveEditsForCommand()) return;
     const std::size_t before = App_.List().RowCount();
     const core::TReport report = App_.AddFolder(S(folder));
+    if (!report.ReasonFor(S(folder))) RememberPlace(folder);
     ShowAddOutcome(before, report);
     ShowReport(report);
 }
@@ -809,6 +811,9 @@ void TMainForm::AddLists(const QStringList& playlistPaths) {
     for (const QString& path : playlistPaths) files.push_back(S(path));
     const std::size_t before = App_.List().RowCount();
     const core::TReport report = App_.ImportLists(files);
+    for (const QString& path : playlistPaths) {
+        if (!report.ReasonFor(S(path))) RememberPlace(path);
+    }
     // Said also when every entry was listed already.
     MainStatusBar->ShowOutcome(core::TMessage::OutcomeAdded, static_cast<int>(App_.List().RowCount() - before),
                                TMainStatusBar::FailedFiles(report));
@@ -866,23 +871,26 @@ void TMainForm::ExportList(const QString& playlistPath) {
 }
 
 void TMainForm::AddFileActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), DialogFolder(), Q(kMp3Filter));
     if (paths.isEmpty()) return;
+    RememberDialogFolder(paths.front());
     AddFiles(paths);
 }
 
 void TMainForm::AddDirActionExecute() {
     const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), QString(), QFileDialog::ShowDirsOnly);
+        QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), DialogFolder(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return;
+    RememberDialogFolder(folder);
     AddDir(folder);
 }
 
 void TMainForm::AddListActionExecute() {
-    QFileDialog dialog(this, QString(), QString(), Q(kM3uFilter));
+    QFileDialog dialog(this, QString(), DialogFolder(), Q(kM3uFilter));
     dialog.setObjectName(QStringLiteral("AddListDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    RememberDialogFolder(dialog.selectedFiles().front());
     AddLists(dialog.selectedFiles());
 }
 
@@ -971,7 +979,7 @@ void TMainForm::MediaPlayerStateChanged() {
 }
 
 void TMainForm::ExportListActionExecute() {
-    QFileDialog dialog(this);
+    QFileDialog dialog(this, QString(), DialogFolder());
     dialog.setObjectName(QStringLiteral("ExportListDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -981,6 +989,7 @@ void TMainForm::ExportListActionExecute() {
         dialog.setDefaultSuffix(Q(kM3uExportSuffixes[filter == Q(kM3uExportFilters[1]) ? 1 : 0]));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    RememberDialogFolder(dialog.selectedFiles().front());
     ExportList(dialog.selectedFiles().front());
 }
 
@@ -1549,9 +1558,10 @@ void TMainForm::CreateOpenCommands() {
 }
 
 void TMainForm::AddTreeActionExecute() {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件夹"), QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件夹"), DialogFolder(),
+                                                             QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return;
+    RememberDialogFolder(folder);
     AddTree({folder});
 }
 
