@@ -1583,6 +1583,7 @@ void TMainForm::AddTree(const QStringList& folders) {
     btnTreeAddCancel->setEnabled(true);
     TreeAddProgress->show();
     TreeAddTimer->start();
+    for (const QString& folder : folders) RememberPlace(folder, true);
 }
 
 void TMainForm::CancelTreeAdd() {
@@ -1639,6 +1640,9 @@ void TMainForm::OpenPaths(const QStringList& paths) {
     core::TReport report = std::move(sorted.Missing);
     if (!sorted.Files.empty()) report.Append(App_.AddFiles(sorted.Files));
     if (!sorted.Playlists.empty()) report.Append(App_.ImportLists(sorted.Playlists));
+    for (const std::string& playlist : sorted.Playlists) {
+        if (!report.ReasonFor(playlist)) RememberPlace(Q(playlist));
+    }
     ShowReport(report);
     if (!sorted.Folders.empty()) {
         QStringList folders;

@@ -171,8 +171,9 @@ private:
     // --- recent places and the dialogs' start folder (MainFrmRecent.cpp) -------
     void CreateRecentCommands();
     void FillRecentMenu();
-    // Puts the folder or playlist first in 文件 → 最近打开 and stores the list.
-    void RememberPlace(const QString& path);
+    // Puts the folder or playlist first in 文件 → 最近打开 and stores the
+    // list; a folder added with its subfolders is added so again.
+    void RememberPlace(const QString& path, bool withSubfolders = false);
     void SaveRecentPlaces();
     // Adds the folder or imports the playlist again; a place gone is
     // reported and dropped from the list.
@@ -273,6 +274,8 @@ private:
     QMenu* RecentMenu = nullptr;
     QAction* ReopenAtStartAction = nullptr;
     std::vector<std::string> RecentPlaces_;
+    // Those of RecentPlaces_ added with their subfolders.
+    std::vector<std::string> RecentTrees_;
     QAction* RemoveFileAction = nullptr;
     QAction* ClearListAction = nullptr;
     QAction* ExitAction = nullptr;

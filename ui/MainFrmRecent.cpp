@@ -16,6 +16,7 @@
 #include "core/RecentPlaces.h"
 #include "ui/MainFrm.h"
 #include "ui/pages/PageParts.h"
+#include "util/FileUtils.h"
 #include "util/gui/RegistryUtils.h"
 
 namespace varnel::ui {
@@ -23,6 +24,7 @@ namespace {
 
 const char* const kOptionsKey = "Options";
 const char* const kRecentPlacesValue = "RecentPlaces";
+const char* const kRecentTreesValue = "RecentTreePlaces";
 const char* const kDialogFolderValue = "DialogFolder";
 const char* const kReopenAtStartValue = "ReopenAtStart";
 
@@ -40,6 +42,9 @@ void TMainForm::CreateRecentCommands() {
         tidy = core::RememberPlace(std::move(tidy), *place);
     }
     RecentPlaces_ = std::move(tidy);
+    for (const QString& tree : util::ReadSettingTextList(OptionsKey(), QString::fromLatin1(kRecentTreesValue))) {
+        RecentTrees_.push_back(util::AbsoluteNormalPath(S(tree)));
+    }
 
     RecentMenu = Named(new QMenu(QStringLiteral("最近打开(&T)"), this), "RecentMenu");
     ReopenAtStartAction = Named(new QAction(QStringLiteral("启动时打开上次的文件夹(&S)"), this), "ReopenAtStartAction");
@@ -86,15 +91,24 @@ void TMainForm::FillRecentMenu() {
     RecentMenu->addAction(ReopenAtStartAction);
 }
 
-void TMainForm::RememberPlace(const QString& path) {
+void TMainForm::RememberPlace(const QString& path, bool withSubfolders) {
     RecentPlaces_ = core::RememberPlace(std::move(RecentPlaces_), S(path));
+    const std::string& place = RecentPlaces_.front();
+    std::erase(RecentTrees_, place);
+    if (withSubfolders) RecentTrees_.push_back(place);
     SaveRecentPlaces();
 }
 
 void TMainForm::SaveRecentPlaces() {
+    std::erase_if(RecentTrees_, [this](const std::string& tree) {
+        return std::find(RecentPlaces_.begin(), RecentPlaces_.end(), tree) == RecentPlaces_.end();
+    });
     QStringList places;
     for (const std::string& place : RecentPlaces_) places << Q(place);
     util::WriteSettingTextList(OptionsKey(), QString::fromLatin1(kRecentPlacesValue), places);
+    QStringList trees;
+    for (const std::string& tree : RecentTrees_) trees << Q(tree);
+    util::WriteSettingTextList(OptionsKey(), QString::fromLatin1(kRecentTreesValue), trees);
     FillRecentMenu();
 }
 
@@ -108,7 +122,9 @@ void TMainForm::OpenRecentPlace(const std::string& place) {
         return;
     }
     std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::path(place), error)) {
+    if (std::find(RecentTrees_.begin(), RecentTrees_.end(), place) != RecentTrees_.end()) {
+        AddTree({Q(place)});
+    } else if (std::filesystem::is_directory(std::filesystem::path(place), error)) {
         AddDir(Q(place));
     } else {
         AddLists({Q(place)});

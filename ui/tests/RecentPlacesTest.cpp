@@ -138,11 +138,17 @@ private slots:
             QCOMPARE(option->text(), QStringLiteral("启动时打开上次的文件夹(&S)"));
             option->setChecked(true);
             form.AddDir(Single_);
-            form.AddDir(Album_);
+            // Added with its subfolders: reopened so.
+            QDir(Album_).mkpath(QStringLiteral("cd2"));
+            WriteMp3(QDir(Album_ + QStringLiteral("/cd2")), QStringLiteral("3.mp3"), 2);
+            form.AddTree({Album_});
+            QVERIFY(QTest::qWaitFor([&] { return !form.TreeAddRunning(); }, 20000));
+            QCOMPARE(RowCount(form), 4);
         }
         TMainForm form;
         QVERIFY(Child<QAction>(form, "ReopenAtStartAction")->isChecked());
-        QTRY_COMPARE(RowCount(form), 2);
+        QVERIFY(QTest::qWaitFor([&] { return RowCount(form) == 3 && !form.TreeAddRunning(); }, 20000));
+        QCOMPARE(Listed(form), (QStringList{Album_, Single_}));
     }
 
     void dialogsOpenInTheFolderUsedLast() {
