@@ -216,15 +216,53 @@ THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const st
     for (std::size_t row = 0; row < List_.RowCount(); ++row) {
         const std::string path = List_.Path(row);
         if (!written.contains(path)) continue;
-        try {
-            const tags::TMp3& record = Cache_.GetMp3(path);
-            List_.SetID3v1Cells(row, record);
-            List_.SetID3v2Cells(row, record, !record.HasID3v2());
-        } catch (const std::exception& failure) {
-            result.Report.Add(path, failure);
-        }
+        ShowRecordOfRow(row, result.Report);
     }
     return result;
+}
+
+void TApplication::ShowRecordOfRow(std::size_t row, TReport& report) {
+    const std::string path = List_.Path(row);
+    try {
+        const tags::TMp3& record = Cache_.GetMp3(path);
+        List_.SetID3v1Cells(row, record);
+        List_.SetID3v2Cells(row, record, !record.HasID3v2());
+        List_.SetGone(row, false);
+    } catch (const std::exception& failure) {
+        report.Add(path, failure);
+        std::error_code ignored;
+        if (!std::filesystem::exists(std::filesystem::path(path), ignored) && !ignored) List_.SetGone(row, true);
+    }
+}
+
+TReport TApplication::Reload(const TProgressFn& progress) {
+    TReport report;
+    if (Busy()) {
+        report.Info = MessageEnglish(TMessage::Busy);
+        return report;
+    }
+    const TTrackList::TBusyScope busy(List_);
+    Cache_.Clear();
+    const int total = static_cast<int>(List_.RowCount());
+    if (progress) progress(MakeProgress(0, total));
+    for (std::size_t row = 0; row < List_.RowCount(); ++row) {
+        if (Stop_.Requested()) break;
+        ShowRecordOfRow(row, report);
+        if (progress) progress(MakeProgress(static_cast<int>(row) + 1, total));
+    }
+    Stop_.Clear();
+    return report;
+}
+
+bool TApplication::RefreshIfChanged(std::size_t row, TReport& report) {
+    if (Busy() || row >= List_.RowCount()) return false;
+    const bool wasGone = List_.Gone(row);
+    const std::size_t loadsBefore = Cache_.LoadCount();
+    // A cached record compares its stamp with the file and loads it afresh
+    // when they differ; a record not cached is loaded, and its cells may then
+    // show what another program wrote since the row was filled.
+    ShowRecordOfRow(row, report);
+    return Cache_.LoadCount() != loadsBefore || List_.Gone(row) != wasGone;
 }
 
 TReport TApplication::SetLegacyEncoding(std::string_view name) {

@@ -75,6 +75,17 @@ public:
     TReport ImportLists(std::span<const std::string> playlistPaths);
     TReport ExportList(const std::string& outPath, bool shownOnly = false);
     TReport RemoveFocused();
+    // Reads every row's file again (the cache cleared first, so that no
+    // record is trusted) and refreshes its cells in place; check marks, focus
+    // and order stay. A file that is gone is reported and its row marked
+    // (TTrackList::Gone). Refused (Info kBusyText) while busy.
+    TReport Reload(const TProgressFn& progress = nullptr);
+    // The stamp check of one row, for the row the user turns to and for the
+    // focused row when the window comes back: true when its file was read
+    // afresh (another program changed it, or its record had left the cache)
+    // or it is gone, with the row's cells refreshed. A cached record of an
+    // unchanged file costs one stat.
+    bool RefreshIfChanged(std::size_t row, TReport& report);
     TReport Clear();
 
     // --- check marks and focus ---------------------------------------------
@@ -180,6 +191,9 @@ private:
     // After an add: the single-file page follows its row, and a list out of
     // order is sorted again.
     TReport KeepSorted(TReport report);
+    // The row's cells from its record in the cache; a file that cannot be
+    // read is reported and, when it no longer exists, its row marked gone.
+    void ShowRecordOfRow(std::size_t row, TReport& report);
 
     TTrackList List_;
     TMp3Cache Cache_;

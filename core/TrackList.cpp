@@ -90,6 +90,13 @@ void TTrackList::ShowRecordValues(TRow& row, const TMp3& record) {
     }
 }
 
+void TTrackList::SetGone(std::size_t row, bool gone) {
+    TRow& target = *Rows_.at(row);
+    if (target.Gone == gone) return;
+    target.Gone = gone;
+    if (Listener_) Listener_->CellsChanged(row, row, colSelected + 1, kColumnCount - 1);
+}
+
 void TTrackList::SetCellText(std::size_t row, int column, std::string text) {
     TRow& target = *Rows_.at(row);
     if (column <= colSelected || column >= kColumnCount) throw std::out_of_range("not a text column");

@@ -128,6 +128,10 @@ public:
     // One notification, none when nothing changed.
     void SetID3v2Cells(std::size_t row, const tags::TMp3& record, bool removed);
     void SetCheckValue(std::size_t row, int value);
+    // The row's file was found missing when its record was read again: the
+    // list shows the row marked until a read finds the file back.
+    bool Gone(std::size_t row) const { return Rows_.at(row)->Gone; }
+    void SetGone(std::size_t row, bool gone);
     // Whether the record's tag held pictures when it was loaded or last
     // saved (TMp3::HasPictures; no read of its own). Follows the record in
     // AddMp3 and SetID3v2Cells, which reports a change as a change of
@@ -210,6 +214,7 @@ private:
         std::uint8_t Check = 0;
         bool HasID3v1 = false;
         bool Pictures = false;
+        bool Gone = false;
         bool HaystackStale = true;  // Haystack no longer holds the row's values
         // The text cells colTitle ... colComment (colSelected holds none).
         std::array<std::string, kColumnCount - 1> Texts;

@@ -36,6 +36,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -442,6 +443,15 @@ void TMainForm::CreateBars() {
     file->addActions({AddFileAction, AddDirAction, AddListAction});
     file->addSeparator();
     file->addActions({RemoveFileAction, ClearListAction});
+    file->addSeparator();
+    // Created here so that the reload keeps to one place of the menu code.
+    ReloadAction = Named(new QAction(QStringLiteral("刷新(&L)"), this), "ReloadAction");
+    ReloadAction->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    ReloadAction->setShortcut(QKeySequence(Qt::Key_F5));
+    ReloadAction->setToolTip(QStringLiteral("从磁盘重新读取列表中的每个文件"));
+    addAction(ReloadAction);
+    connect(ReloadAction, &QAction::triggered, this, [this] { RunGuarded([this] { ReloadActionExecute(); }); });
+    file->addAction(ReloadAction);
     file->addSeparator();
     file->addAction(ExitAction);
     QMenu* edit = menu("EditMenu");
@@ -1050,7 +1060,47 @@ void TMainForm::Mp3ListCurrentRowChanged(int row) {
     App_.SetFocusedRow(focused);
 }
 
-void TMainForm::Mp3ListFocusedNodeChanged() { FillTagEditors(); }
+void TMainForm::Mp3ListFocusedNodeChanged() {
+    // The editors were left before the focus moved: the row only has to
+    // catch up with its file, whose failures FillTagEditors reports itself.
+    if (const std::optional<std::size_t> row = App_.List().FocusedRow(); row && !App_.Busy()) {
+        core::TReport ignored;
+        App_.RefreshIfChanged(*row, ignored);
+    }
+    FillTagEditors();
+}
+
+void TMainForm::ReloadActionExecute() {
+    if (App_.Busy()) return;
+    // The editors show the focused file afresh afterwards: edits not saved
+    // are asked about first.
+    if (!LeaveEdits()) return;
+    RunLong([this](const core::TProgressFn& progress) { return App_.Reload(progress); }, {},
+            core::TMessage::OutcomeSaved);
+    FillTagEditors();
+}
+
+void TMainForm::CheckFocusedFile() {
+    const std::optional<std::size_t> row = App_.List().FocusedRow();
+    if (!row || App_.Busy()) return;
+    const bool edited = App_.EditorRow() == row && App_.EditorChanged(Mp3TagEditorPage->EditorState());
+    core::TReport report;
+    if (!App_.RefreshIfChanged(*row, report)) return;
+    if (edited) {
+        const QString name = QFileInfo(QString::fromStdString(App_.List().Path(*row))).fileName();
+        util::ShowInfo(QStringLiteral("“%1”已被其他程序修改。编辑框中尚未保存的修改仍然保留；"
+                                      "按“取消更新”可显示磁盘上的内容。")
+                           .arg(name));
+        ShowReport(report);
+        return;
+    }
+    FillTagEditors();
+}
+
+bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) RunGuarded([this] { CheckFocusedFile(); });
+    return QMainWindow::event(event);
+}
 
 void TMainForm::MainPagesPageChanging(int index) {
     QWidget* shown = MainPages->widget(index);

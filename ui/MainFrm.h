@@ -84,6 +84,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The window coming back: the focused row's file may have been changed
+    // meanwhile by another program.
+    bool event(QEvent* event) override;
     // Whether the system has a device to play to (the tests give their own answer).
     virtual bool HasAudioOutput() const;
 
@@ -113,6 +116,12 @@ private:
     void CheckCancelActionExecute();
     void PlayActionExecute();
     void ExportListActionExecute();
+    // 刷新: every row read again from its file.
+    void ReloadActionExecute();
+    // The focused row's stamp checked; the row and the editors follow its
+    // file when another program changed it, except unsaved edits, which stay
+    // (the user is told).
+    void CheckFocusedFile();
     void HomePageActionExecute();
     void SupportActionExecute();
     void AboutActionExecute();
@@ -284,6 +293,7 @@ private:
     QAction* CheckCancelAction = nullptr;
     QAction* PlayAction = nullptr;
     QAction* ExportListAction = nullptr;
+    QAction* ReloadAction = nullptr;
     QAction* HomePageAction = nullptr;
     QAction* SupportAction = nullptr;
     QAction* AboutAction = nullptr;

@@ -7,6 +7,7 @@
 
 #include "util/gui/ConfigManagerClasses.h"
 
+#include <QFont>
 #include <QIcon>
 
 #include <array>
@@ -73,6 +74,16 @@ QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
     if (column == core::colPath && (role == Qt::DisplayRole || role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
         if (const std::optional<core::TLegacyPath> legacy = core::ReadLegacyPath(List_.Path(row)))
             return LegacyPathData(*legacy, role);
+    }
+    if (List_.Gone(row)) {
+        // A file gone from the disk since it was listed: struck out, and
+        // said so where the user points.
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setStrikeOut(true);
+            return font;
+        }
+        if (role == Qt::ToolTipRole) return QStringLiteral("磁盘上已没有这个文件");
     }
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(List_.CellText(row, column));

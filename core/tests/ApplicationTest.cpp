@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,43 @@ TEST_F(ApplicationTest, SortedRowsKeepTheEditorAndTakeNewFilesInOrder) {
     EXPECT_TRUE(App.AddPaths(more).Empty());
     EXPECT_EQ(App.List().CellText(1, colTitle), "T5");
     EXPECT_EQ(App.List().SortState(), (TListSort{colTitle, TSortOrder::Descending}));
+}
+
+// Another program rewrites one listed file and deletes another: the reload
+// shows the new value and marks the gone row, and moves no check, focus or
+// row; the stamp check of one row then catches a later change at one stat.
+TEST_F(ApplicationTest, ReloadAndTheStampCheckFollowOtherWriters) {
+    AddFiles(3);
+    App.List().ToggleCheck(1);
+    App.SetFocusedRow(1);
+    ASSERT_TRUE(App.ShowFocused().Loaded);
+    testing::WriteTagged(Paths[0], "A", "outside");
+    std::filesystem::remove(Paths[2]);
+
+    const TReport report = App.Reload();
+    ASSERT_EQ(report.Items().size(), 1u) << report.Text();
+    EXPECT_EQ(report.Items()[0].Path, Paths[2]);
+    const TTrackList& list = App.List();
+    ASSERT_EQ(list.RowCount(), 3u);
+    for (std::size_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(list.Path(row), Paths[row]);
+        EXPECT_EQ(list.IsChecked(row), row != 1) << row;
+        EXPECT_EQ(list.Gone(row), row == 2) << row;
+    }
+    EXPECT_EQ(list.CellText(0, colTitle), "outside");
+    EXPECT_EQ(list.FocusedRow(), std::optional<std::size_t>(1));
+    EXPECT_FALSE(App.Busy());
+
+    TReport refreshed;
+    EXPECT_FALSE(App.RefreshIfChanged(1, refreshed));
+    testing::WriteTagged(Paths[1], "A", "later and longer");
+    EXPECT_TRUE(App.RefreshIfChanged(1, refreshed));
+    EXPECT_EQ(list.CellText(1, colTitle), "later and longer");
+    EXPECT_FALSE(App.RefreshIfChanged(1, refreshed));
+    testing::WriteMp3(Paths[2]);
+    EXPECT_TRUE(App.RefreshIfChanged(2, refreshed));
+    EXPECT_FALSE(list.Gone(2));
+    EXPECT_TRUE(refreshed.Empty()) << refreshed.Text();
 }
 
 }  // namespace
