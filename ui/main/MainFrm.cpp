@@ -372,6 +372,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateOpenCommands();
     CreateChangeCommands();
     CreateHistoryCommands();
+    CreateRecentCommands();
     Mp3TagEditorPage->EnableID3v1Editors();
     Mp3TagEditorPage->EnableID3v2Editors();
     UltraTagEditorPage->EnableBatchID3v1Editors();
@@ -813,6 +814,7 @@ void TMainForm::AddDir(const QString& folder) {
     if (!LeaveEditsForCommand()) return;
     const std::size_t before = App_.List().RowCount();
     const core::TReport report = App_.AddFolder(S(folder));
+    if (!report.ReasonFor(S(folder))) RememberPlace(folder);
     ShowAddOutcome(before, report);
     ShowReport(report);
 }
@@ -823,6 +825,9 @@ void TMainForm::AddLists(const QStringList& playlistPaths) {
     for (const QString& path : playlistPaths) files.push_back(S(path));
     const std::size_t before = App_.List().RowCount();
     const core::TReport report = App_.ImportLists(files);
+    for (const QString& path : playlistPaths) {
+        if (!report.ReasonFor(S(path))) RememberPlace(path);
+    }
     // Said also when every entry was listed already.
     MainStatusBar->ShowOutcome(core::TMessage::OutcomeAdded, static_cast<int>(App_.List().RowCount() - before),
                                TMainStatusBar::FailedFiles(report));
@@ -880,23 +885,26 @@ void TMainForm::ExportList(const QString& playlistPath) {
 }
 
 void TMainForm::AddFileActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), QString(), Q(kMp3Filter));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), DialogFolder(), Q(kMp3Filter));
     if (paths.isEmpty()) return;
+    RememberDialogFolder(paths.front());
     AddFiles(paths);
 }
 
 void TMainForm::AddDirActionExecute() {
     const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), QString(), QFileDialog::ShowDirsOnly);
+        QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), DialogFolder(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return;
+    RememberDialogFolder(folder);
     AddDir(folder);
 }
 
 void TMainForm::AddListActionExecute() {
-    QFileDialog dialog(this, QString(), QString(), Q(kM3uFilter));
+    QFileDialog dialog(this, QString(), DialogFolder(), Q(kM3uFilter));
     dialog.setObjectName(QStringLiteral("AddListDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    RememberDialogFolder(dialog.selectedFiles().front());
     AddLists(dialog.selectedFiles());
 }
 
@@ -985,7 +993,7 @@ void TMainForm::MediaPlayerStateChanged() {
 }
 
 void TMainForm::ExportListActionExecute() {
-    QFileDialog dialog(this);
+    QFileDialog dialog(this, QString(), DialogFolder());
     dialog.setObjectName(QStringLiteral("ExportListDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -995,6 +1003,7 @@ void TMainForm::ExportListActionExecute() {
         dialog.setDefaultSuffix(Q(kM3uExportSuffixes[filter == Q(kM3uExportFilters[1]) ? 1 : 0]));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    RememberDialogFolder(dialog.selectedFiles().front());
     ExportList(dialog.selectedFiles().front());
 }
 
@@ -1603,9 +1612,10 @@ void TMainForm::CreateOpenCommands() {
 }
 
 void TMainForm::AddTreeActionExecute() {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件夹"), QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件夹"), DialogFolder(),
+                                                             QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return;
+    RememberDialogFolder(folder);
     AddTree({folder});
 }
 
@@ -1627,6 +1637,7 @@ void TMainForm::AddTree(const QStringList& folders) {
     btnTreeAddCancel->setEnabled(true);
     TreeAddProgress->show();
     TreeAddTimer->start();
+    for (const QString& folder : folders) RememberPlace(folder, true);
 }
 
 void TMainForm::CancelTreeAdd() {
@@ -1683,6 +1694,9 @@ void TMainForm::OpenPaths(const QStringList& paths) {
     core::TReport report = std::move(sorted.Missing);
     if (!sorted.Files.empty()) report.Append(App_.AddFiles(sorted.Files));
     if (!sorted.Playlists.empty()) report.Append(App_.ImportLists(sorted.Playlists));
+    for (const std::string& playlist : sorted.Playlists) {
+        if (!report.ReasonFor(playlist)) RememberPlace(Q(playlist));
+    }
     ShowReport(report);
     if (!sorted.Folders.empty()) {
         QStringList folders;

@@ -176,6 +176,20 @@ private:
 
     // --- 撤销, 重做 and 历史记录… of the commands' history (MainFrmHistory.cpp) --
     void CreateHistoryCommands();
+
+    // --- recent places and the dialogs' start folder (MainFrmRecent.cpp) -------
+    void CreateRecentCommands();
+    void FillRecentMenu();
+    // Puts the folder or playlist first in 文件 → 最近打开 and stores the
+    // list; a folder added with its subfolders is added so again.
+    void RememberPlace(const QString& path, bool withSubfolders = false);
+    void SaveRecentPlaces();
+    // Adds the folder or imports the playlist again; a place gone is
+    // reported and dropped from the list.
+    void OpenRecentPlace(const std::string& place);
+    // Where a file dialog opens: the folder used last, else the user's music folder.
+    QString DialogFolder() const;
+    void RememberDialogFolder(const QString& chosen);
     void RunHistory(core::THistoryDirection direction, const std::optional<std::string>& id);
     QAction* UndoAction = nullptr;
     QAction* RedoAction = nullptr;
@@ -266,6 +280,11 @@ private:
     QAction* AddFileAction = nullptr;
     QAction* AddDirAction = nullptr;
     QAction* AddListAction = nullptr;
+    QMenu* RecentMenu = nullptr;
+    QAction* ReopenAtStartAction = nullptr;
+    std::vector<std::string> RecentPlaces_;
+    // Those of RecentPlaces_ added with their subfolders.
+    std::vector<std::string> RecentTrees_;
     QAction* RemoveFileAction = nullptr;
     QAction* ClearListAction = nullptr;
     QAction* ExitAction = nullptr;

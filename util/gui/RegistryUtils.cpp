@@ -67,17 +67,36 @@ void WriteSettingInteger(const QString& subKey, const QString& valueName, int va
     WriteSetting(subKey, valueName, value);
 }
 
-QString ReadSettingText(const QString& subKey, const QString& valueName) {
+namespace {
+
+QVariant ReadSetting(const QString& subKey, const QString& valueName) {
     const auto store = OpenStore();
     if (store->status() != QSettings::NoError) return {};
     store->beginGroup(GroupOf(subKey));
-    const QString value = store->value(valueName).toString();
+    const QVariant value = store->value(valueName);
     store->endGroup();
     return value;
 }
 
+}  // namespace
+
+QString ReadSettingText(const QString& subKey, const QString& valueName) {
+    return ReadSetting(subKey, valueName).toString();
+}
+
 void WriteSettingText(const QString& subKey, const QString& valueName, const QString& value) {
     WriteSetting(subKey, valueName, value);
+}
+
+QStringList ReadSettingTextList(const QString& subKey, const QString& valueName) {
+    // A list of one is read back from the file as a plain text.
+    const QVariant value = ReadSetting(subKey, valueName);
+    if (!value.isValid()) return {};
+    return value.toStringList();
+}
+
+void WriteSettingTextList(const QString& subKey, const QString& valueName, const QStringList& values) {
+    WriteSetting(subKey, valueName, values);
 }
 
 }  // namespace varnel::util

@@ -6,6 +6,7 @@
 // same key path, value names and integers.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,5 +29,8 @@ void WriteSettingInteger(const QString& subKey, const QString& valueName, int va
 // A text value; empty when none is stored (a number stored reads as its digits).
 QString ReadSettingText(const QString& subKey, const QString& valueName);
 void WriteSettingText(const QString& subKey, const QString& valueName, const QString& value);
+// A list of texts, in order; empty when none is stored.
+QStringList ReadSettingTextList(const QString& subKey, const QString& valueName);
+void WriteSettingTextList(const QString& subKey, const QString& valueName, const QStringList& values);
 
 }  // namespace varnel::util
