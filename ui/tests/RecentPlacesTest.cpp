@@ -3,12 +3,13 @@
 // file dialogs open in.
 
 #include "UiTestSupport.h"
-#include "ui/MainFrm.h"
-#include "ui/Mp3ListView.h"
+#include "ui/list/Mp3ListView.h"
+#include "ui/main/MainFrm.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QtTest>
@@ -103,6 +104,7 @@ private slots:
             recent->popup(file->geometry().topRight());
             QVERIFY(QTest::qWaitForWindowExposed(recent));
             QCOMPARE(recent->title(), QStringLiteral("最近打开(&T)"));
+            varnel::ui::test::SaveShot(*file, QStringLiteral("file-menu"));
             varnel::ui::test::SaveShot(*recent, QStringLiteral("recent-menu"));
             recent->close();
             file->close();
@@ -165,7 +167,10 @@ private slots:
         {
             TDialogAnswerer answerer("AddListDialog", true, [&](QDialog& dialog) {
                 look(dialog);
-                static_cast<QFileDialog&>(dialog).selectFile(Playlist_);
+                // Typed, as a user does: selectFile() leaves the name field
+                // alone once it has the focus, and the folder's list fills in
+                // later, so the choice could be empty and the accept refused.
+                Child<QLineEdit>(dialog, "fileNameEdit")->setText(Playlist_);
             });
             Child<QAction>(form, "AddListAction")->trigger();
         }

@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "core/RecentPlaces.h"
-#include "ui/MainFrm.h"
+#include "ui/main/MainFrm.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
 #include "util/gui/RegistryUtils.h"
