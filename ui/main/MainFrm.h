@@ -92,10 +92,17 @@ protected:
 
 private:
     // --- building the window (FormCreate) ------------------------------------
+    // The menus, the toolbar, the captions and the commands' bindings are
+    // in MainFrmMenus.cpp, the player in MainFrmPlayback.cpp, the panels of
+    // the long runs in MainFrmLongRuns.cpp, the sizes in MainFrmLayout.cpp.
     void CreateActions();
     void CreateBars();
     void CreateWaitingPanel(QWidget* area);
+    void CreateTreeAddProgress();
     void SetMainCaptions();
+    // The status bar's and the splitter's sizes, the pages as tall as their
+    // captions need.
+    void ApplyStartSizes();
     void CreateMediaPlayer();
     void FillGenreLists();
     void SetRenamerDefaults();
@@ -218,6 +225,7 @@ private:
     void RefreshEditedMarks();
 
     // --- list order, filter, status bar and the window's geometry -------------
+    // (the geometry in MainFrmLayout.cpp)
     void Mp3ListHeaderClicked(int column);
     void ShowSortIndicator();
     void FilterChanged(const QString& text);
@@ -227,7 +235,7 @@ private:
     void LoadWindowLayout();
     void SaveWindowLayout() const;
 
-    // --- progress panel -----------------------------------------------------------
+    // --- progress panel (MainFrmLongRuns.cpp) -----------------------------------
     void ShowWaitingPanel(const core::TProgress& progress);
     void UpdateWaitingPanel(const core::TProgress& progress);
     void HideWaitingPanel();
@@ -247,7 +255,8 @@ private:
     void ShowReport(const core::TReport& report);
     void Bind(QAction* action, void (TMainForm::*handler)());
 
-    // --- opening paths and the keyboard (one block) ---------------------------
+    // --- opening paths and the keyboard (MainFrmOpen.cpp; the tree add in ------
+    // MainFrmLongRuns.cpp)
     void CreateOpenCommands();
     void AddTreeActionExecute();
     void OpenFolderActionExecute();
