@@ -18,9 +18,9 @@
 #include "ui/pages/RenamerPage.h"
 #include "ui/pages/TagEditorPage.h"
 #include "ui/widgets/CollapseSplitter.h"
-#include "util/gui/ConfigManagerClasses.h"
 #include "util/gui/DialogUtils.h"
 #include "util/gui/FormUtils.h"
+#include "util/gui/Settings.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,9 +53,6 @@ static void InitVarnelResources() { Q_INIT_RESOURCE(icons); }
 namespace varnel::ui {
 namespace {
 
-const char* const kLayoutName = "Mp3List";
-const char* const kLegacyEncodingSetting = "LegacyEncoding";
-const char* const kKeepFileTimeSetting = "KeepFileTime";
 const char* const kMp3Filter = "MP3 文件 (*.mp3)";
 const char* const kM3uFilter = "MP3 列表文件 (*.m3u *.m3u8)";
 // The export's two kinds, each giving its suffix to a name typed without one.
@@ -120,27 +117,25 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     CreateMediaPlayer();
     FillGenreLists();
 
-    ConfigManager_ = std::make_unique<util::TConfigManager>();
-    ConfigManager_->LoadColumnWidths(Q(kLayoutName), *Mp3List);
+    Mp3List->LoadColumnWidths();
     {
         const auto choices = core::LegacyEncodingChoices();
         QStringList names;
         for (const core::TLegacyEncodingChoice& choice : choices) names << Q(choice.Name);
-        const int chosen = ConfigManager_->LoadNamedChoice(Q(kLegacyEncodingSetting), names);
+        const int chosen = util::ReadChoice(util::TSetting::LegacyEncoding, names);
         App_.SetLegacyEncoding(choices[static_cast<std::size_t>(chosen)].Name);
         LegacyEncodingMenu->actions().at(chosen)->setChecked(true);
     }
     {
-        // Off unless chosen: a save then gives the file the time of the save.
         QAction* keepTime = Named(
             findChild<QMenu*>(QStringLiteral("EditMenu"))->addAction(QStringLiteral("保存时保留文件修改时间(&K)")),
             "KeepFileTimeAction");
         keepTime->setCheckable(true);
-        keepTime->setChecked(ConfigManager_->LoadChoice(Q(kKeepFileTimeSetting), 2) == 1);
+        keepTime->setChecked(util::ReadInteger(util::TSetting::KeepFileTime) == 1);
         core::SetKeepFileTime(keepTime->isChecked());
-        connect(keepTime, &QAction::toggled, this, [this](bool on) {
+        connect(keepTime, &QAction::toggled, this, [](bool on) {
             core::SetKeepFileTime(on);
-            if (ConfigManager_) ConfigManager_->SaveChoice(Q(kKeepFileTimeSetting), on ? 1 : 0);
+            util::WriteInteger(util::TSetting::KeepFileTime, on ? 1 : 0);
         });
     }
     SetRenamerDefaults();
@@ -170,8 +165,8 @@ TMainForm::~TMainForm() {
     Mp3ListModel->disconnect(this);
     if (MediaPlayer != nullptr) MediaPlayer->disconnect(this);
 
-    if (ConfigManager_) ConfigManager_->SaveColumnWidths(Q(kLayoutName), *Mp3List);
-    if (ConfigManager_) SaveWindowLayout();
+    Mp3List->SaveColumnWidths();
+    SaveWindowLayout();
     if (MediaPlayer != nullptr) {
         MediaPlayer->stop();
         delete MediaPlayer;
@@ -181,7 +176,6 @@ TMainForm::~TMainForm() {
     Mp3List->setModel(nullptr);
     delete Mp3ListModel;
     Mp3ListModel = nullptr;
-    ConfigManager_.reset();
 }
 
 void TMainForm::SetRenamerDefaults() {
@@ -205,9 +199,7 @@ void TMainForm::LegacyEncodingChosen(int index) {
     }
     const core::TReport report = App_.SetLegacyEncoding(choices[static_cast<std::size_t>(index)].Name);
     if (report.Info.empty()) {
-        if (ConfigManager_)
-            ConfigManager_->SaveNamedChoice(Q(kLegacyEncodingSetting),
-                                            Q(choices[static_cast<std::size_t>(index)].Name));
+        util::WriteChoice(util::TSetting::LegacyEncoding, Q(choices[static_cast<std::size_t>(index)].Name));
         FillTagEditors();
     } else {
         showInUse();

@@ -30,10 +30,6 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 
-namespace varnel::util {
-class TConfigManager;
-}
-
 namespace varnel::ui {
 
 class TBatchEditorPage;
@@ -281,7 +277,6 @@ private:
     // --- owned state ------------------------------------------------------------------
     // The list, the cache and every command the handlers run.
     core::TApplication App_;
-    std::unique_ptr<util::TConfigManager> ConfigManager_;
     bool CloseConfirmed_ = false;
     bool CloseWhenIdle_ = false;
 

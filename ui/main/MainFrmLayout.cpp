@@ -12,7 +12,7 @@
 #include "ui/main/MainFrm.h"
 #include "ui/pages/PageParts.h"
 #include "ui/widgets/CollapseSplitter.h"
-#include "util/gui/ConfigManagerClasses.h"
+#include "util/gui/Settings.h"
 
 namespace varnel::ui {
 namespace {
@@ -27,8 +27,6 @@ constexpr int kStatusBarHeight = 24;
 constexpr int kPagesHeight = 309;
 constexpr int kSplitterHeight = 8;
 constexpr int kListHeight = kFormHeight - kBarsHeight - kStatusBarHeight - kPagesHeight - kSplitterHeight;
-// The window's size, place, splitter and sort order, a group of their own.
-const char* const kWindowLayoutName = "MainWindow";
 
 }  // namespace
 
@@ -42,16 +40,16 @@ void TMainForm::ApplyStartSizes() {
 }
 
 void TMainForm::LoadWindowLayout() {
-    const QString group = Q(kWindowLayoutName);
-    auto stored = [&](const char* name) { return ConfigManager_->ReadInteger(group, QString::fromLatin1(name)); };
+    using util::TSetting;
+    const auto stored = [](TSetting setting) { return util::ReadInteger(setting); };
     const QRect desk = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, kFormWidth, kFormHeight);
     // The start size where the desk has room for it.
     QSize size(std::min(kFormWidth, desk.width()), std::min(kFormHeight, desk.height()));
-    const std::optional<int> width = stored("Width");
-    const std::optional<int> height = stored("Height");
+    const std::optional<int> width = stored(TSetting::WindowWidth);
+    const std::optional<int> height = stored(TSetting::WindowHeight);
     if (width && height && *width >= 200 && *height >= 200) size = QSize(*width, *height).boundedTo(desk.size());
-    const std::optional<int> x = stored("X");
-    const std::optional<int> y = stored("Y");
+    const std::optional<int> x = stored(TSetting::WindowX);
+    const std::optional<int> y = stored(TSetting::WindowY);
     // A place on no screen (one unplugged since) gives way to the centre.
     if (x && y && QGuiApplication::screenAt(QPoint(*x, *y) + QPoint(size.width() / 2, 16)) != nullptr) {
         setGeometry(*x, *y, size.width(), size.height());
@@ -61,14 +59,14 @@ void TMainForm::LoadWindowLayout() {
     }
     // The pages keep their height when the window grows (the list takes the
     // rest), so their height is what is kept.
-    if (const std::optional<int> pages = stored("PagesHeight"); pages && *pages >= 0) {
+    if (const std::optional<int> pages = stored(TSetting::PagesHeight); pages && *pages >= 0) {
         MainSplitter->setSizes(
             {std::max(1, size.height() - kBarsHeight - kStatusBarHeight - kSplitterHeight - *pages), *pages});
     }
-    if (stored("Maximized").value_or(0) == 1) setWindowState(windowState() | Qt::WindowMaximized);
+    if (stored(TSetting::WindowMaximized) == 1) setWindowState(windowState() | Qt::WindowMaximized);
 
-    const std::optional<int> column = stored("SortColumn");
-    const std::optional<int> order = stored("SortOrder");
+    const std::optional<int> column = stored(TSetting::SortColumn);
+    const std::optional<int> order = stored(TSetting::SortOrder);
     if (column && order && (*order == 1 || *order == 2)) {
         App_.Sort({*column, *order == 1 ? core::TSortOrder::Ascending : core::TSortOrder::Descending});
     }
@@ -76,22 +74,20 @@ void TMainForm::LoadWindowLayout() {
 }
 
 void TMainForm::SaveWindowLayout() const {
-    const QString group = Q(kWindowLayoutName);
-    auto store = [&](const char* name, int value) {
-        ConfigManager_->WriteInteger(group, QString::fromLatin1(name), value);
-    };
+    using util::TSetting;
+    const auto store = [](TSetting setting, int value) { util::WriteInteger(setting, value); };
     const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     if (normal.isValid()) {
-        store("X", normal.x());
-        store("Y", normal.y());
-        store("Width", normal.width());
-        store("Height", normal.height());
+        store(TSetting::WindowX, normal.x());
+        store(TSetting::WindowY, normal.y());
+        store(TSetting::WindowWidth, normal.width());
+        store(TSetting::WindowHeight, normal.height());
     }
-    store("Maximized", isMaximized() ? 1 : 0);
-    store("PagesHeight", MainSplitter->sizes().value(1));
+    store(TSetting::WindowMaximized, isMaximized() ? 1 : 0);
+    store(TSetting::PagesHeight, MainSplitter->sizes().value(1));
     const core::TListSort& sort = App_.List().SortState();
-    store("SortColumn", sort.Column);
-    store("SortOrder", static_cast<int>(sort.Order));
+    store(TSetting::SortColumn, sort.Column);
+    store(TSetting::SortOrder, static_cast<int>(sort.Order));
 }
 
 }  // namespace varnel::ui

@@ -17,23 +17,11 @@
 #include "ui/main/MainFrm.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
-#include "util/gui/RegistryUtils.h"
+#include "util/gui/Settings.h"
 
 namespace varnel::ui {
-namespace {
-
-const char* const kOptionsKey = "Options";
-const char* const kRecentPlacesValue = "RecentPlaces";
-const char* const kRecentTreesValue = "RecentTreePlaces";
-const char* const kDialogFolderValue = "DialogFolder";
-const char* const kReopenAtStartValue = "ReopenAtStart";
-
-QString OptionsKey() { return QString::fromLatin1(kOptionsKey); }
-
-}  // namespace
-
 void TMainForm::CreateRecentCommands() {
-    for (const QString& place : util::ReadSettingTextList(OptionsKey(), QString::fromLatin1(kRecentPlacesValue))) {
+    for (const QString& place : util::ReadTextList(util::TSetting::RecentPlaces)) {
         RecentPlaces_.push_back(S(place));
     }
     // A list edited by hand, or by an older run, is put in shape.
@@ -42,19 +30,16 @@ void TMainForm::CreateRecentCommands() {
         tidy = core::RememberPlace(std::move(tidy), *place);
     }
     RecentPlaces_ = std::move(tidy);
-    for (const QString& tree : util::ReadSettingTextList(OptionsKey(), QString::fromLatin1(kRecentTreesValue))) {
+    for (const QString& tree : util::ReadTextList(util::TSetting::RecentTrees)) {
         RecentTrees_.push_back(util::AbsoluteNormalPath(S(tree)));
     }
 
     RecentMenu = Named(new QMenu(QStringLiteral("最近打开(&T)"), this), "RecentMenu");
     ReopenAtStartAction = Named(new QAction(QStringLiteral("启动时打开上次的文件夹(&S)"), this), "ReopenAtStartAction");
     ReopenAtStartAction->setCheckable(true);
-    // Off unless chosen: a start-up that reads a large folder is the user's call.
-    ReopenAtStartAction->setChecked(
-        util::ReadStoredInteger(OptionsKey(), QString::fromLatin1(kReopenAtStartValue)).value_or(0) == 1);
-    connect(ReopenAtStartAction, &QAction::toggled, this, [](bool on) {
-        util::WriteSettingInteger(OptionsKey(), QString::fromLatin1(kReopenAtStartValue), on ? 1 : 0);
-    });
+    ReopenAtStartAction->setChecked(util::ReadInteger(util::TSetting::ReopenAtStart) == 1);
+    connect(ReopenAtStartAction, &QAction::toggled, this,
+            [](bool on) { util::WriteInteger(util::TSetting::ReopenAtStart, on ? 1 : 0); });
     if (auto* file = findChild<QMenu*>(QStringLiteral("FileMenu"))) {
         const QList<QAction*> actions = file->actions();
         const qsizetype after = actions.indexOf(AddListAction);
@@ -105,10 +90,10 @@ void TMainForm::SaveRecentPlaces() {
     });
     QStringList places;
     for (const std::string& place : RecentPlaces_) places << Q(place);
-    util::WriteSettingTextList(OptionsKey(), QString::fromLatin1(kRecentPlacesValue), places);
+    util::WriteTextList(util::TSetting::RecentPlaces, places);
     QStringList trees;
     for (const std::string& tree : RecentTrees_) trees << Q(tree);
-    util::WriteSettingTextList(OptionsKey(), QString::fromLatin1(kRecentTreesValue), trees);
+    util::WriteTextList(util::TSetting::RecentTrees, trees);
     FillRecentMenu();
 }
 
@@ -132,7 +117,7 @@ void TMainForm::OpenRecentPlace(const std::string& place) {
 }
 
 QString TMainForm::DialogFolder() const {
-    const QString last = util::ReadSettingText(OptionsKey(), QString::fromLatin1(kDialogFolderValue));
+    const QString last = util::ReadText(util::TSetting::DialogFolder);
     if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
     return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
 }
@@ -140,7 +125,7 @@ QString TMainForm::DialogFolder() const {
 void TMainForm::RememberDialogFolder(const QString& chosen) {
     const QFileInfo info(chosen);
     const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    util::WriteSettingText(OptionsKey(), QString::fromLatin1(kDialogFolderValue), folder);
+    util::WriteText(util::TSetting::DialogFolder, folder);
 }
 
 }  // namespace varnel::ui
