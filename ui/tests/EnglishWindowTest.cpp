@@ -242,7 +242,7 @@ private slots:
             english->trigger();
             QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{1}, 5000);
         }
-        QCOMPARE(StoredSettings().value(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Window/Language")).toString(),
+        QCOMPARE(StoredSettings().value(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Options/Language")).toString(),
                  QStringLiteral("en"));
         QVERIFY(english->isChecked());
 

@@ -1,6 +1,6 @@
 #include "util/gui/Language.h"
 
-#include "util/gui/RegistryUtils.h"
+#include "util/gui/Settings.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -13,9 +13,6 @@
 
 namespace varnel::util {
 namespace {
-
-const QString kLanguageKey = QStringLiteral("Window");
-const QString kLanguageValue = QStringLiteral("Language");
 
 std::atomic<TLanguage> CurrentLanguage{TLanguage::Chinese};
 
@@ -63,11 +60,16 @@ std::optional<QString> LanguageArgument(const QStringList& arguments) {
     return std::nullopt;
 }
 
-TLanguage SavedLanguage() {
-    return ParseLanguage(ReadSettingText(kLanguageKey, kLanguageValue)).value_or(TLanguage::Chinese);
-}
+namespace {
 
-void SaveLanguage(TLanguage language) { WriteSettingText(kLanguageKey, kLanguageValue, LanguageName(language)); }
+// In the order of TLanguage, the first the default.
+QStringList LanguageNames() { return {LanguageName(TLanguage::Chinese), LanguageName(TLanguage::English)}; }
+
+}  // namespace
+
+TLanguage SavedLanguage() { return static_cast<TLanguage>(ReadChoice(TSetting::Language, LanguageNames())); }
+
+void SaveLanguage(TLanguage language) { WriteChoice(TSetting::Language, LanguageName(language)); }
 
 std::optional<TLanguage> StartupLanguage(const QStringList& arguments) {
     if (const auto named = LanguageArgument(arguments)) return ParseLanguage(*named);
