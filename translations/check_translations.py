@@ -18,15 +18,27 @@ PLACEHOLDER = re.compile(r"%(\d|[A-Z])")
 SHORTCUT = re.compile(r"&(?!&)(\w)")
 
 
+def text_of(element) -> str:
+    """The element's text with the characters lupdate writes as <byte value="xd"/>."""
+    if element is None:
+        return ""
+    text = element.text or ""
+    for child in element:
+        if child.tag == "byte":
+            text += chr(int(child.get("value").lstrip("x"), 16))
+        text += child.tail or ""
+    return text
+
+
 def faults_of(ts: Path) -> list[str]:
     faults = []
     for context in ET.parse(ts).getroot().iter("context"):
         name = context.findtext("name")
         for message in context.iter("message"):
-            source = message.findtext("source") or ""
+            source = text_of(message.find("source"))
             translation = message.find("translation")
             kind = translation.get("type") if translation is not None else "missing"
-            text = (translation.text or "") if translation is not None else ""
+            text = text_of(translation)
             where = f"{name}: {source!r}"
             if kind in ("vanished", "obsolete"):
                 faults.append(f"{where} is no longer in the sources")

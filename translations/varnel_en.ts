@@ -754,6 +754,411 @@ This file has no ID3v1 tag</translation>
     </message>
 </context>
 <context>
+    <name>varnel::ui::TMainForm</name>
+    <message>
+        <source>MP3 文件 (*.mp3)</source>
+        <translation>MP3 files (*.mp3)</translation>
+    </message>
+    <message>
+        <source>MP3 列表文件 (*.m3u *.m3u8)</source>
+        <translation>MP3 playlists (*.m3u *.m3u8)</translation>
+    </message>
+    <message>
+        <source>MP3 列表文件 (*.m3u)</source>
+        <translation>MP3 playlist (*.m3u)</translation>
+    </message>
+    <message>
+        <source>MP3 列表文件，UTF-8 (*.m3u8)</source>
+        <translation>MP3 playlist, UTF-8 (*.m3u8)</translation>
+    </message>
+    <message>
+        <source>保存时保留文件修改时间(&amp;K)</source>
+        <translation>&amp;Keep Modification Time on Save</translation>
+    </message>
+    <message>
+        <source>
+……</source>
+        <translation>
+...</translation>
+    </message>
+    <message>
+        <source>筛选隐藏了 %1 个文件：</source>
+        <translation>The filter hides %1 files:</translation>
+    </message>
+    <message>
+        <source>
+
+只导出显示的 %1 个文件，还是导出全部 %2 个文件？</source>
+        <translation>
+
+Export only the %1 shown files, or all %2 files?</translation>
+    </message>
+    <message>
+        <source>只导出显示的文件</source>
+        <translation>Export Shown Files</translation>
+    </message>
+    <message>
+        <source>全部导出</source>
+        <translation>Export All</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>Choose Folder</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>“%1”已被其他程序修改。编辑框中尚未保存的修改仍然保留；按“取消更新”可显示磁盘上的内容。</source>
+        <translation>“%1” was changed by another program. The edits not yet saved are kept; Revert shows what is on the disk.</translation>
+    </message>
+    <message>
+        <source>
+%1：“%2”将保存为“%3”</source>
+        <translation>
+%1: “%2” will be saved as “%3”</translation>
+    </message>
+    <message>
+        <source>ID3v1标签所用的编码（%1）容纳不下以下文字中的部分字符，这些字符将保存为“?”：</source>
+        <translation>The code page of the ID3v1 tag (%1) lacks some characters of these texts; they will be saved as “?”:</translation>
+    </message>
+    <message>
+        <source>
+
+仍然保存吗？</source>
+        <translation>
+
+Save anyway?</translation>
+    </message>
+    <message>
+        <source>仍然保存</source>
+        <translation>Save Anyway</translation>
+    </message>
+    <message>
+        <source>修复乱码(&amp;X)……</source>
+        <translation>Repair Te&amp;xt…</translation>
+    </message>
+    <message>
+        <source>简繁转换(&amp;J)……</source>
+        <translation>Convert Chinese (&amp;J)…</translation>
+    </message>
+    <message>
+        <source>修复乱码</source>
+        <translation>Repair Text</translation>
+    </message>
+    <message>
+        <source>简繁转换……</source>
+        <translation>Convert Chinese…</translation>
+    </message>
+    <message>
+        <source>批处理时把各文件中以旧编码保存或显示为乱码的字段改为正确的 Unicode 文字</source>
+        <translation>The batch turns fields stored in a legacy code page or shown misread into the right Unicode text</translation>
+    </message>
+    <message>
+        <source>修复乱码：把不是 UTF-8 的文件名改为 UTF-8</source>
+        <translation>Repair Text: rename the file names that are not UTF-8 to UTF-8</translation>
+    </message>
+    <message>
+        <source>简繁转换</source>
+        <translation>Convert Chinese</translation>
+    </message>
+    <message>
+        <source>撤销(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>重做(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>历史记录(&amp;H)…</source>
+        <translation>&amp;History…</translation>
+    </message>
+    <message>
+        <source>撤销上一个写入标签的操作（Ctrl+Z）</source>
+        <translation>Undo the last command that wrote tags (Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>重做上一个撤销的操作（Ctrl+Shift+Z）</source>
+        <translation>Redo the last command undone (Ctrl+Shift+Z)</translation>
+    </message>
+    <message>
+        <source>请稍候</source>
+        <translation>Please wait</translation>
+    </message>
+    <message>
+        <source>选择文件夹</source>
+        <translation>Choose Folder</translation>
+    </message>
+    <message>
+        <source>文件(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>编辑(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>导出(&amp;X)</source>
+        <translation>E&amp;xport</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>添加文件(&amp;F)</source>
+        <translation>Add &amp;Files</translation>
+    </message>
+    <message>
+        <source>添加目录(&amp;D)</source>
+        <translation>Add Fol&amp;der</translation>
+    </message>
+    <message>
+        <source>添加Mp3列表文件&amp;m3u</source>
+        <translation>Add MP3 Playlist (&amp;m3u)</translation>
+    </message>
+    <message>
+        <source>删除文件(&amp;R)</source>
+        <translation>&amp;Remove Files</translation>
+    </message>
+    <message>
+        <source>清空(&amp;C)</source>
+        <translation>&amp;Clear</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>全选(&amp;A)</source>
+        <translation>Check &amp;All</translation>
+    </message>
+    <message>
+        <source>反选(&amp;I)</source>
+        <translation>&amp;Invert Checks</translation>
+    </message>
+    <message>
+        <source>全不选(&amp;C)</source>
+        <translation>&amp;Clear Checks</translation>
+    </message>
+    <message>
+        <source>试听(&amp;P)</source>
+        <translation>&amp;Play</translation>
+    </message>
+    <message>
+        <source>导出成Mp3列表文件m3u (&amp;E)</source>
+        <translation>&amp;Export as MP3 Playlist (m3u)</translation>
+    </message>
+    <message>
+        <source>在线帮助(&amp;P)</source>
+        <translation>Online Hel&amp;p</translation>
+    </message>
+    <message>
+        <source>支持与建议(&amp;S)</source>
+        <translation>&amp;Support and Suggestions</translation>
+    </message>
+    <message>
+        <source>关于(&amp;A)...</source>
+        <translation>&amp;About...</translation>
+    </message>
+    <message>
+        <source>撤销上次重命名(&amp;Z)</source>
+        <translation>Undo Last Rename (&amp;Z)</translation>
+    </message>
+    <message>
+        <source>文件名设置</source>
+        <translation>File name</translation>
+    </message>
+    <message>
+        <source>文件名格式(&amp;N)</source>
+        <translation>File &amp;name mask</translation>
+    </message>
+    <message>
+        <source>文件名预览(&amp;P)</source>
+        <translation>&amp;Preview</translation>
+    </message>
+    <message>
+        <source>音轨格式化(&amp;T)</source>
+        <translation>&amp;Track format</translation>
+    </message>
+    <message>
+        <source>不可用字符（如： / \ : * ? &lt; &gt; &quot; |）替换为(&amp;B)</source>
+        <translation>Replace unusable characters (/ \ : * ? &lt; &gt; &quot; |) &amp;by</translation>
+    </message>
+    <message>
+        <source>重命名(&amp;R)</source>
+        <translation>&amp;Rename</translation>
+    </message>
+    <message>
+        <source>标签 → 文件名</source>
+        <translation>Tags → file name</translation>
+    </message>
+    <message>
+        <source>文件名 → 标签</source>
+        <translation>File name → tags</translation>
+    </message>
+    <message>
+        <source>从文件名读出的标签</source>
+        <translation>Tags read from the file names</translation>
+    </message>
+    <message>
+        <source>写入ID3v1</source>
+        <translation>Write ID3v1</translation>
+    </message>
+    <message>
+        <source>写入ID3v2</source>
+        <translation>Write ID3v2</translation>
+    </message>
+    <message>
+        <source>写入(&amp;W)</source>
+        <translation>&amp;Write</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <source>MPEG信息</source>
+        <translation>MPEG</translation>
+    </message>
+    <message>
+        <source>ID3v&amp;1标签</source>
+        <translation>ID3v&amp;1 tag</translation>
+    </message>
+    <message>
+        <source>更新(&amp;U)</source>
+        <translation>&amp;Update</translation>
+    </message>
+    <message>
+        <source>取消更新</source>
+        <translation>Revert</translation>
+    </message>
+    <message>
+        <source>ID3v&amp;2标签</source>
+        <translation>ID3v&amp;2 tag</translation>
+    </message>
+    <message>
+        <source>从ID3v1复制(&amp;M)</source>
+        <translation>Copy fro&amp;m ID3v1</translation>
+    </message>
+    <message>
+        <source>复制到ID3v1(&amp;O)</source>
+        <translation>C&amp;opy to ID3v1</translation>
+    </message>
+    <message>
+        <source>删除ID3v&amp;1</source>
+        <translation>Remove ID3v&amp;1</translation>
+    </message>
+    <message>
+        <source>删除ID3v&amp;2</source>
+        <translation>Remove ID3v&amp;2</translation>
+    </message>
+    <message>
+        <source>ID3v1标签</source>
+        <translation>ID3v1 tag</translation>
+    </message>
+    <message>
+        <source>ID3v2标签</source>
+        <translation>ID3v2 tag</translation>
+    </message>
+    <message>
+        <source>批处理(&amp;B)</source>
+        <translation>&amp;Batch</translation>
+    </message>
+    <message>
+        <source>自动编号</source>
+        <translation>Number tracks</translation>
+    </message>
+    <message>
+        <source>加总数</source>
+        <translation>With total</translation>
+    </message>
+    <message>
+        <source>每个文件夹重新编号</source>
+        <translation>From 1 in each folder</translation>
+    </message>
+    <message>
+        <source>文件重命名(&amp;R)</source>
+        <translation>&amp;Rename Files</translation>
+    </message>
+    <message>
+        <source>单首歌曲信息(&amp;M)</source>
+        <translation>Single File (&amp;M)</translation>
+    </message>
+    <message>
+        <source>高级批处理(&amp;T)</source>
+        <translation>Batch &amp;Tags</translation>
+    </message>
+    <message>
+        <source>刷新(&amp;L)</source>
+        <translation>Re&amp;load</translation>
+    </message>
+    <message>
+        <source>从磁盘重新读取列表中的每个文件</source>
+        <translation>Read every file of the list again from the disk</translation>
+    </message>
+    <message>
+        <source>旧式标签编码(&amp;L)</source>
+        <translation>&amp;Legacy Tag Encoding</translation>
+    </message>
+    <message>
+        <source>添加文件夹(含子文件夹)</source>
+        <translation>Add Folder Tree</translation>
+    </message>
+    <message>
+        <source>从列表中移除(&amp;R)</source>
+        <translation>&amp;Remove from List</translation>
+    </message>
+    <message>
+        <source>打开所在文件夹(&amp;O)</source>
+        <translation>&amp;Open Containing Folder</translation>
+    </message>
+    <message>
+        <source>复制路径(&amp;Y)</source>
+        <translation>Cop&amp;y Path</translation>
+    </message>
+    <message>
+        <source>从列表中移除，不删除磁盘上的文件</source>
+        <translation>Remove from the list; the files stay on the disk</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>
+（</source>
+        <translation>
+(</translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>最近打开(&amp;T)</source>
+        <translation>Recen&amp;t</translation>
+    </message>
+    <message>
+        <source>启动时打开上次的文件夹(&amp;S)</source>
+        <translation>Reopen Last Folders at &amp;Start</translation>
+    </message>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>%1 - 歌手                           %6 - 流派<byte value="xd"/><byte value="xd"/>%2 - 歌名                           %7 - 音轨<byte value="xd"/><byte value="xd"/>%3 - 专辑                           %8 - 比特率<byte value="xd"/><byte value="xd"/>%4 - 年代                           %F - 原文件名<byte value="xd"/><byte value="xd"/>%5 - 备注                           %T - 时长<byte value="xd"/><byte value="xd"/>%D - 文件夹                         %P - 上级文件夹<byte value="xd"/><byte value="xd"/>%X - 跳过的文字（文件名 → 标签）<byte value="xd"/><byte value="xd"/>您可以在文件名格式列表框中选择一种默认格式,也可以使用上面的通配符和任意字符构成文件名格式，如：%1 - %2.<byte value="xd"/>如果您担心在文件名中输入了非法字符，还可设置替换字符或字符串</source>
+        <translation>%1 - Artist                         %6 - Genre<byte value="xd"/><byte value="xd"/>%2 - Title                          %7 - Track<byte value="xd"/><byte value="xd"/>%3 - Album                          %8 - Bit rate<byte value="xd"/><byte value="xd"/>%4 - Year                           %F - Old file name<byte value="xd"/><byte value="xd"/>%5 - Comment                        %T - Duration<byte value="xd"/><byte value="xd"/>%D - Folder                         %P - Parent folder<byte value="xd"/><byte value="xd"/>%X - Skipped text (file name → tags)<byte value="xd"/><byte value="xd"/>Choose a mask from the list, or build one of the placeholders above and any other characters, such as %1 - %2.<byte value="xd"/>Characters a file name cannot hold can be replaced by a character or text of your choice</translation>
+    </message>
+</context>
+<context>
     <name>varnel::ui::TMp3ListModel</name>
     <message>
         <source>歌名</source>

@@ -242,8 +242,9 @@ private slots:
             english->trigger();
             QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{1}, 5000);
         }
-        QCOMPARE(StoredSettings().value(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Options/Language")).toString(),
-                 QStringLiteral("en"));
+        QCOMPARE(
+            StoredSettings().value(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Options/Language")).toString(),
+            QStringLiteral("en"));
         QVERIFY(english->isChecked());
 
         struct TCase {
