@@ -274,7 +274,7 @@
     </message>
     <message>
         <source>将写入 %1 个文件</source>
-        <translation>Writes %1 files</translation>
+        <translation>Will write %1 files</translation>
     </message>
     <message>
         <source>，其中 %1 个被筛选隐藏（列在下方）</source>
@@ -282,7 +282,7 @@
     </message>
     <message>
         <source>。按“确定”写入以下内容：</source>
-        <translation>. OK writes the following:</translation>
+        <translation>. Press OK to write the following:</translation>
     </message>
     <message>
         <source>标签</source>
@@ -1284,7 +1284,7 @@ Save anyway?</translation>
     </message>
     <message>
         <source>按“确定”执行勾选的重命名。</source>
-        <translation>OK renames the checked files.</translation>
+        <translation>Press OK to rename the checked files.</translation>
     </message>
     <message>
         <source>原文件名</source>

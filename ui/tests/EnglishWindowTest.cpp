@@ -145,6 +145,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
         Form_->AddFiles(Paths_);
         Child<QAction>("CheckAllAction")->trigger();
+        // The single-file page shows the first file's MPEG facts.
+        auto* list = Child<QAbstractItemView>("Mp3List");
+        list->setCurrentIndex(list->model()->index(0, 1));
     }
 
     void cleanup() {
