@@ -102,7 +102,7 @@
     </message>
     <message>
         <source>文件大小: %1 字节</source>
-        <translation>File size: %1 bytes</translation>
+        <translation>Size: %1 bytes</translation>
     </message>
     <message>
         <source>立体声</source>
@@ -1045,11 +1045,11 @@ Save anyway?</translation>
     </message>
     <message>
         <source>从ID3v1复制(&amp;M)</source>
-        <translation>Copy fro&amp;m ID3v1</translation>
+        <translation>Fro&amp;m ID3v1</translation>
     </message>
     <message>
         <source>复制到ID3v1(&amp;O)</source>
-        <translation>C&amp;opy to ID3v1</translation>
+        <translation>T&amp;o ID3v1</translation>
     </message>
     <message>
         <source>删除ID3v&amp;1</source>
