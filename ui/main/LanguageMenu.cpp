@@ -28,20 +28,19 @@ void AddLanguageMenu(QMenu& help) {
     QMenu* menu = help.addMenu(QCoreApplication::translate("LanguageMenu", "语言 / Language"));
     menu->setObjectName(QStringLiteral("LanguageMenu"));
     auto* group = new QActionGroup(menu);
-    const util::TLanguage saved = util::SavedLanguage();
     for (const TLanguageRow& row : kLanguages) {
         QAction* action = menu->addAction(QString::fromUtf8(row.Caption));
         action->setObjectName(QString::fromLatin1(row.Name));
         action->setCheckable(true);
-        // The saved choice, which the running window may not speak when
-        // --lang or VARNEL_LANG chose for this start.
-        action->setChecked(row.Language == saved);
+        action->setChecked(row.Language == util::WindowLanguage());
         group->addAction(action);
         const util::TLanguage language = row.Language;
         QObject::connect(action, &QAction::triggered, menu, [language] {
-            if (language == util::SavedLanguage()) return;
             util::SaveLanguage(language);
-            util::ShowInfo(QCoreApplication::translate("LanguageMenu", "下次启动 Varnel 时界面将使用所选的语言。"));
+            // The window's own language may differ from the saved one, when
+            // --lang or VARNEL_LANG chose for this start.
+            if (language != util::WindowLanguage())
+                util::ShowInfo(QCoreApplication::translate("LanguageMenu", "下次启动 Varnel 时界面将使用所选的语言。"));
         });
     }
 }

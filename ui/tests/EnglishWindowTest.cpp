@@ -240,15 +240,25 @@ private slots:
         auto* english = Child<QAction>("LanguageEnglishAction");
         auto* chinese = Child<QAction>("LanguageChineseAction");
         QCOMPARE(chinese->text(), QStringLiteral("简体中文"));
+        QVERIFY(english->isChecked());  // the language shown, not the one saved
+        const auto stored = [] {
+            return StoredSettings()
+                .value(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Options/Language"))
+                .toString();
+        };
         {
+            // Another language than the window's: kept, and told it comes
+            // with the next start.
             TBoxAnswerer boxes;
-            english->trigger();
+            chinese->trigger();
             QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{1}, 5000);
+            QCOMPARE(stored(), QStringLiteral("zh"));
+            // The window's own: kept without a word.
+            english->trigger();
+            QTest::qWait(50);
+            QCOMPARE(boxes.Seen().size(), std::size_t{1});
+            QCOMPARE(stored(), QStringLiteral("en"));
         }
-        QCOMPARE(
-            StoredSettings().value(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/Options/Language")).toString(),
-            QStringLiteral("en"));
-        QVERIFY(english->isChecked());
 
         struct TCase {
             const char* Name;
