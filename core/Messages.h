@@ -134,9 +134,6 @@ TMessageText ReasonText(tags::TReason reason);
 std::string_view ErrnoChinese(int error);
 inline std::string_view MessageEnglish(TMessage message) { return MessageText(message).English; }
 inline std::string_view MessageChinese(TMessage message) { return MessageText(message).Chinese; }
-inline std::string_view MessageIn(TMessage message, TLanguage language) {
-    return language == TLanguage::English ? MessageEnglish(message) : MessageChinese(message);
-}
 
 using TCause = tags::TCause;
 

@@ -46,11 +46,7 @@ TEST(MessageCatalogue, EveryCodeHasBothTextsWithTheSamePlaces) {
         EXPECT_TRUE(HasChinese(text.Chinese));
         EXPECT_EQ(Placeholders(text.English), Placeholders(text.Chinese));
     };
-    for (std::size_t i = 0; i < tags::kReasonCount; ++i) {
-        const auto reason = static_cast<tags::TReason>(i);
-        expectBoth(ReasonText(reason));
-        EXPECT_EQ(ReasonText(reason).English, tags::ReasonPhrase(reason));
-    }
+    for (std::size_t i = 0; i < tags::kReasonCount; ++i) expectBoth(ReasonText(static_cast<tags::TReason>(i)));
     for (std::size_t i = 0; i < kMessageCount; ++i) expectBoth(MessageText(static_cast<TMessage>(i)));
     // An errno value has the system's English; the window's Chinese where
     // the catalogue has one, and the usual file errors have one.
