@@ -18,6 +18,8 @@ tags::TCause CauseOf(const std::exception& failure) {
         reason = tagError->Reason();
     } else if (dynamic_cast<const TTrackList::EBusy*>(&failure)) {
         reason = Cause(TMessage::Busy);
+    } else if (const auto* callError = dynamic_cast<const tags::ESystemFailure*>(&failure)) {
+        reason = callError->Cause();
     } else if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
         reason = tags::TCause::Errno(systemError->code().value());
     } else if (*failure.what() != '\0') {

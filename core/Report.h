@@ -17,8 +17,9 @@
 
 namespace varnel::core {
 
-// The cause a failure carries: EMp3Error's own, a busy list's, the errno of
-// a system error, else what() as it is (never empty).
+// The cause a failure carries: EMp3Error's own, a busy list's, a failed
+// system call's step and errno, the errno of another system error, else
+// what() as it is (never empty).
 tags::TCause CauseOf(const std::exception& failure);
 // The same, after the file an EMp3Error names ("FILE: CAUSE"), as its
 // what() tells it.
@@ -33,8 +34,7 @@ struct TReportItem {
 class TReport {
 public:
     void Add(std::string path, tags::TCause reason);
-    // Takes the reason from a failure: EMp3Error's own, a busy list's, the
-    // errno of a system error, else what() as it is.
+    // Takes the reason from a failure (CauseOf).
     void Add(std::string path, const std::exception& failure);
     void Append(const TReport& other);
 

@@ -154,12 +154,14 @@ TEST(ReportFromFailure, TakesTheCauseTheFailureCarries) {
     }
     report.Add("b", TTrackList::EBusy());
     report.Add("c", std::system_error(ENOENT, std::generic_category(), "open"));
+    report.Add("s", tags::ESystemFailure(TReason::CannotWrite, ENOSPC));
     report.Add("d", std::runtime_error("a library's words"));
     report.Add("e", std::runtime_error(""));
     EXPECT_EQ(report.Items(),
               (std::vector<TReportItem>{{"a", TCause(TReason::NoMpegFrame).Also(TCause(TReason::NotMp3))},
                                         {"b", Cause(TMessage::Busy)},
                                         {"c", TCause::Errno(ENOENT)},
+                                        {"s", TCause(TReason::CannotWrite).Because(TCause::Errno(ENOSPC))},
                                         {"d", TCause::Verbatim("a library's words")},
                                         {"e", Cause(TMessage::UnknownError)}}));
 }
