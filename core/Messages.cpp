@@ -8,8 +8,8 @@
 
 namespace varnel::core {
 
-// The catalogue's texts, one table per kind of code. The Chinese texts are
-// the literals of these tables and nowhere else.
+// The catalogue's texts, one table per kind of code, each Chinese text a
+// plain string literal of its table.
 
 TMessageText MessageText(TMessage message) {
     switch (message) {
@@ -156,6 +156,7 @@ TMessageText MessageText(TMessage message) {
     }
     return {};
 }
+
 TMessageText ReasonText(tags::TReason reason) {
     using tags::TReason;
     const std::string_view english = tags::ReasonPhrase(reason);
