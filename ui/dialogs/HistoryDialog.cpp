@@ -107,7 +107,7 @@ THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* pa
         try {
             Store_.SetLimit(bytes);
         } catch (const std::exception& failure) {
-            QMessageBox::warning(this, windowTitle(), WindowReason(failure.what()));
+            QMessageBox::warning(this, windowTitle(), WindowFailure(failure));
         }
         Refresh();
     });
@@ -118,7 +118,7 @@ THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* pa
             QMessageBox::Yes)
             return;
         const core::TReport failed = Store_.Clear();
-        if (!failed.Empty()) QMessageBox::warning(this, windowTitle(), Q(WindowReport(failed).Text()));
+        if (!failed.Empty()) QMessageBox::warning(this, windowTitle(), WindowReportText(failed));
         Refresh();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -162,8 +162,7 @@ void THistoryDialog::Refresh() {
                        .arg(SizeText(Store_.Size()))
                        .arg(SizeText(Store_.Limit()))
                        .arg(core::kHistoryKeptCommands);
-    if (!problems.Empty())
-        text += tr("\n以下记录已损坏，未列出或不完整：\n") + Q(WindowReport(problems).Text()).trimmed();
+    if (!problems.Empty()) text += tr("\n以下记录已损坏，未列出或不完整：\n") + WindowReportText(problems).trimmed();
     lblHistorySize->setText(text);
     if (!Entries_.empty()) tblHistory->selectRow(0);
     UpdateButtons();

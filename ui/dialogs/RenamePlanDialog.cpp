@@ -46,7 +46,7 @@ QString StatusText(const core::TRenameStep& step, bool suspect, bool hidden) {
     QString word = QCoreApplication::translate("varnel::ui::TRenamePlanDialog",
                                                kStatusWords[static_cast<std::size_t>(step.Status)]);
     if (step.Status == core::TRenameStatus::Refused)
-        word += QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "：") + WindowReason(step.Reason);
+        word += QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "：") + WindowWords(step.Reason);
     if (suspect)
         word = QCoreApplication::translate("varnel::ui::TRenamePlanDialog", kSuspectWord) +
                QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "（") + word +

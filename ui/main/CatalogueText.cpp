@@ -4,41 +4,34 @@
 
 #include <QCoreApplication>
 
+#include <string>
+
 namespace varnel::ui {
 namespace {
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-std::string ReasonInLanguage(std::string_view reason) {
-    if (!util::WindowInEnglish()) return core::ReasonInChinese(reason);
-    return util::AsSentence(Q(reason)).toStdString();
-}
-
 }  // namespace
 
+core::TLanguage CatalogueLanguage() {
+    return util::WindowInEnglish() ? core::TLanguage::English : core::TLanguage::Chinese;
+}
+
 QString WindowMessage(core::TMessage message) {
-    return util::WindowInEnglish() ? util::AsSentence(Q(core::MessageEnglish(message)))
-                                   : Q(core::MessageChinese(message));
+    const core::TMessageText text = core::MessageText(message);
+    return util::AsSentence(Q(util::WindowInEnglish() ? text.English : text.Chinese));
 }
 
 QString WindowMessage(core::TMessage message, std::initializer_list<std::string_view> figures) {
-    const std::string_view text =
-        util::WindowInEnglish() ? core::MessageEnglish(message) : core::MessageChinese(message);
-    return util::AsSentence(Q(core::Filled(text, figures)));
+    const core::TMessageText text = core::MessageText(message);
+    return util::AsSentence(Q(core::Filled(util::WindowInEnglish() ? text.English : text.Chinese, figures)));
 }
 
-QString WindowReason(std::string_view reason) { return Q(ReasonInLanguage(reason)); }
+QString WindowWords(const core::TCause& cause) { return util::AsSentence(Q(core::Worded(cause, CatalogueLanguage()))); }
 
-core::TReport WindowReport(const core::TReport& report) {
-    if (!util::WindowInEnglish()) return core::ReportInChinese(report);
-    core::TReport shown;
-    for (const core::TReportItem& item : report.Items()) shown.Add(item.Path, ReasonInLanguage(item.Reason));
-    shown.Info = ReasonInLanguage(report.Info);
-    for (const std::string& path : report.SavedInPlace()) shown.AddSavedInPlace(path);
-    shown.Cancelled = report.Cancelled;
-    for (const std::string& path : report.Id3v1Cut()) shown.AddId3v1Cut(path);
-    return shown;
-}
+QString WindowFailure(const std::exception& failure) { return WindowWords(core::NamedCauseOf(failure)); }
+
+QString WindowReportText(const core::TReport& report) { return Q(report.Text(CatalogueLanguage())); }
 
 QString LegacyCaption(std::string_view caption) {
     return QCoreApplication::translate("LegacyChoices", std::string(caption).c_str());

@@ -10,20 +10,24 @@
 
 #include <QString>
 
+#include <exception>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 namespace varnel::ui {
+
+// The catalogue's language that the window speaks.
+core::TLanguage CatalogueLanguage();
 
 // The message with "%1" ... left for QString::arg.
 QString WindowMessage(core::TMessage message);
 // The message with "%1" ... replaced by `figures`.
 QString WindowMessage(core::TMessage message, std::initializer_list<std::string_view> figures);
-// A failure's reason (core's or the engine's English, joined by ": " and "; ").
-QString WindowReason(std::string_view reason);
-// The report with each reason and its Info in the window's language.
-core::TReport WindowReport(const core::TReport& report);
+// A cause worded, and the cause of a failure caught.
+QString WindowWords(const core::TCause& cause);
+QString WindowFailure(const std::exception& failure);
+// A report's failures, one a line, as its Text gives them.
+QString WindowReportText(const core::TReport& report);
 
 // A legacy code page's caption (core::CodePageCaption), marked in the engine's table.
 QString LegacyCaption(std::string_view caption);

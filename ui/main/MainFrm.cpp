@@ -201,7 +201,7 @@ void TMainForm::LegacyEncodingChosen(int index) {
         return;
     }
     const core::TReport report = App_.SetLegacyEncoding(choices[static_cast<std::size_t>(index)].Name);
-    if (report.Info.empty()) {
+    if (report.Info.Empty()) {
         util::WriteChoice(util::TSetting::LegacyEncoding, Q(choices[static_cast<std::size_t>(index)].Name));
         FillTagEditors();
     } else {
@@ -217,7 +217,7 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& failure) {
-        util::ShowError(WindowReason(failure.what()));
+        util::ShowError(WindowFailure(failure));
     } catch (...) {
         util::ShowError(WindowMessage(core::TMessage::UnknownError));
     }
@@ -240,11 +240,10 @@ QString FileListing(const QString& header, const std::vector<std::string>& files
 }  // namespace
 
 void TMainForm::ShowReport(const core::TReport& report) {
-    const core::TReport shown = WindowReport(report);
-    if (!shown.Empty()) {
+    if (!report.Empty()) {
         // A long report shows its first lines; the whole of it unfolds below.
         constexpr qsizetype kShownLines = 12;
-        const QString text = QString::fromStdString(shown.Text()).trimmed();
+        const QString text = WindowReportText(report).trimmed();
         const QStringList lines = text.split(QLatin1Char('\n'));
         if (lines.size() <= kShownLines) {
             util::ShowError(text);
@@ -254,18 +253,18 @@ void TMainForm::ShowReport(const core::TReport& report) {
                             text);
         }
     }
-    if (!shown.SavedInPlace().empty()) {
+    if (!report.SavedInPlace().empty()) {
         // Saved, but without the safety of a new file: the user should know
         // that a crash during such a save could have damaged the file.
-        util::ShowInfo(FileListing(WindowMessage(core::TMessage::SavedInPlace), shown.SavedInPlace()));
+        util::ShowInfo(FileListing(WindowMessage(core::TMessage::SavedInPlace), report.SavedInPlace()));
     }
-    if (shown.Cancelled) {
-        util::ShowInfo(FileListing(Q(core::TReport::CancelledHeader(*shown.Cancelled, !util::WindowInEnglish())),
-                                   shown.Cancelled->NotDone));
+    if (report.Cancelled) {
+        util::ShowInfo(FileListing(Q(core::TReport::CancelledHeader(*report.Cancelled, CatalogueLanguage())),
+                                   report.Cancelled->NotDone));
     }
-    if (!shown.Id3v1Cut().empty())
-        util::ShowInfo(FileListing(WindowMessage(core::TMessage::Id3v1Cut), shown.Id3v1Cut()));
-    if (!shown.Info.empty()) util::ShowInfo(QString::fromStdString(shown.Info));
+    if (!report.Id3v1Cut().empty())
+        util::ShowInfo(FileListing(WindowMessage(core::TMessage::Id3v1Cut), report.Id3v1Cut()));
+    if (!report.Info.Empty()) util::ShowInfo(WindowWords(report.Info));
 }
 
 // ---------------------------------------------------------------------------
@@ -672,7 +671,7 @@ void TMainForm::btnBatchClick() {
     std::optional<core::TShownRowsOnly> shownOnly;
     if (!App_.Busy()) {
         plan = core::PlanBatch(App_.List(), UltraTagEditorPage->BatchSettings());
-        if (!plan.Info.empty()) {
+        if (!plan.Info.Empty()) {
             core::TReport report;
             report.Info = plan.Info;
             ShowReport(report);

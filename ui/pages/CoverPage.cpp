@@ -73,7 +73,7 @@ QPixmap Placeholder(const QString& text, const QColor& paper) {
 
 void ShowReport(const core::TReport& report) {
     if (report.Empty()) return;
-    util::ShowError(Q(WindowReport(report).Text()).trimmed());
+    util::ShowError(WindowReportText(report).trimmed());
 }
 
 }  // namespace
@@ -187,7 +187,7 @@ void TCoverPage::ExportTo(const QString& path) {
     if (Shown_ < 0) return;
     const core::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
     const core::TExportPath target = core::ExportPathFor(picture, S(path));
-    if (target.Refusal.empty()) {
+    if (target.Refusal.Empty()) {
         const core::TReport report = core::WritePicture(picture, target.Path);
         ShowReport(report);
         if (report.Empty() && OnExported) OnExported(Q(target.Path));
