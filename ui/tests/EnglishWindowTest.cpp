@@ -223,9 +223,15 @@ private slots:
         previewFinder.Look(preview);
         QVERIFY2(previewFinder.Found.isEmpty(), qPrintable(previewFinder.Found.join(QLatin1Char('\n'))));
 
+        // A failure worded by the catalogue: the second file is gone when its
+        // tags are to be shown.
+        QVERIFY(QFile::remove(Paths_[1]));
+        auto* list = Child<QAbstractItemView>("Mp3List");
+        list->setCurrentIndex(list->model()->index(1, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{1}, 5000);
         // A question of the catalogue, as it closes.
         Child<QAction>("ExitAction")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!boxes.Seen().empty(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{2}, 5000);
         TChineseFinder boxFinder;
         for (const TSeenBox& box : boxes.Seen()) {
             boxFinder.Check(QStringLiteral("box"), box.Title + QLatin1Char(' ') + box.Text + box.Details);
