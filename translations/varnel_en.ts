@@ -597,10 +597,6 @@
         <translation>Remove</translation>
     </message>
     <message>
-        <source>%1 图片 (%2)</source>
-        <translation>%1 pictures (%2)</translation>
-    </message>
-    <message>
         <source>导出图片</source>
         <translation>Export Picture</translation>
     </message>
@@ -633,6 +629,10 @@
 %1 字节</source>
         <translation>
 %1 bytes</translation>
+    </message>
+    <message>
+        <source>%1图片 (%2)</source>
+        <translation>%1 pictures (%2)</translation>
     </message>
 </context>
 <context>

@@ -217,7 +217,7 @@ void TCoverPage::ChooseExport() {
         name += Q(kind->Extensions.front());
         QStringList patterns;
         for (const std::string& extension : kind->Extensions) patterns << Q("*" + extension);
-        filter = tr("%1 图片 (%2)").arg(Q(kind->Name), patterns.join(QLatin1Char(' ')));
+        filter = tr("%1图片 (%2)").arg(Q(kind->Name), patterns.join(QLatin1Char(' ')));
     }
     const QString path = QFileDialog::getSaveFileName(this, tr("导出图片"), name, filter);
     if (!path.isEmpty()) ExportTo(path);
