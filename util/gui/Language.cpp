@@ -60,14 +60,11 @@ std::optional<QString> LanguageArgument(const QStringList& arguments) {
     return std::nullopt;
 }
 
-namespace {
-
-// In the order of TLanguage, the first the default.
-QStringList LanguageNames() { return {LanguageName(TLanguage::Chinese), LanguageName(TLanguage::English)}; }
-
-}  // namespace
-
-TLanguage SavedLanguage() { return static_cast<TLanguage>(ReadChoice(TSetting::Language, LanguageNames())); }
+TLanguage SavedLanguage() {
+    // In the order of TLanguage, the first the default.
+    const QStringList names = {LanguageName(TLanguage::Chinese), LanguageName(TLanguage::English)};
+    return static_cast<TLanguage>(ReadChoice(TSetting::Language, names));
+}
 
 void SaveLanguage(TLanguage language) { WriteChoice(TSetting::Language, LanguageName(language)); }
 
@@ -88,8 +85,14 @@ void UseLanguage(TLanguage language) {
         if (program->load(QStringLiteral(":/i18n/varnel_en.qm"))) {
             QCoreApplication::installTranslator(program.get());
             installed.Program = std::move(program);
+        } else {
+            // A build without its translation: the window stays whole, in
+            // its Chinese, and says why.
+            qWarning("varnel: the English translation is not built into this program; the window stays in Chinese");
+            language = TLanguage::Chinese;
         }
-    } else {
+    }
+    if (language == TLanguage::Chinese) {
         // Qt's own dialogs and buttons in Chinese, where Qt's translations
         // are installed; Qt speaks English without them.
         auto qt = std::make_unique<QTranslator>();

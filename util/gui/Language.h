@@ -37,7 +37,8 @@ std::optional<TLanguage> StartupLanguage(const QStringList& arguments);
 
 // Makes `language` the window's: installs the program's translation and
 // Qt's own for its dialogs, and removes those of the language before. Needs
-// the application object.
+// the application object. English without its translation (a broken build)
+// warns and keeps Chinese.
 void UseLanguage(TLanguage language);
 TLanguage WindowLanguage();
 inline bool WindowInEnglish() { return WindowLanguage() == TLanguage::English; }
