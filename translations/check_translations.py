@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs lupdate over the sources into a copy of the tree's .ts and fails on any
 text without a finished English translation, on a translation that loses a
-placeholder or the shortcut, on a translation that still holds Han, and on a
-text the .ts keeps that the sources no longer have."""
+placeholder or the shortcut, on a translation that still holds Chinese (Han or
+full-width punctuation), and on a text the .ts keeps that the sources no
+longer have."""
 
 import re
 import shutil
@@ -12,7 +13,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-HAN = re.compile(r"[\u3400-\u9fff\uf900-\ufaff]")
+CHINESE = re.compile(r"[\u3000-\u303f\u3400-\u9fff\uf900-\ufaff\uff00-\uffef]")
 PLACEHOLDER = re.compile(r"%(\d|[A-Z])")
 # "&F" in "文件(&F)"; "&&" is a plain ampersand.
 SHORTCUT = re.compile(r"&(?!&)(\w)")
@@ -48,7 +49,7 @@ def faults_of(ts: Path) -> list[str]:
                 faults.append(f"{where} -> {text!r} does not keep the placeholders")
             elif bool(SHORTCUT.search(source)) != bool(SHORTCUT.search(text)):
                 faults.append(f"{where} -> {text!r} does not keep the shortcut")
-            elif HAN.search(text):
+            elif CHINESE.search(text):
                 faults.append(f"{where} -> {text!r} is not English")
     return faults
 
