@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <span>
 
 #include "tags/TextCodec.h"
@@ -90,19 +92,19 @@ std::optional<std::uint32_t> GbFourOf(std::span<const TGbRun> runs, char32_t cp)
 template <bool FourByte>
 std::string DecodeWith(const TCodePageTables& t, std::string_view bytes, bool* complete) {
     bool all = true;
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
+    std::string out(bytes.size() * 3, '\0');  // no byte stands for more than three of UTF-8
+    char* o = out.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
         const std::uint8_t first = At(bytes, i);
         if (first < 0x80) {
-            out += static_cast<char>(first);
+            *o++ = static_cast<char>(first);
             ++i;
             continue;
         }
         const std::uint16_t single = t.Single[first - 0x80u];
         if (single > kLead) {
-            AppendUtf8(out, single);
+            o = WriteUtf8(o, single);
             ++i;
             continue;
         }
@@ -110,65 +112,66 @@ std::string DecodeWith(const TCodePageTables& t, std::string_view bytes, bool* c
             if (IsGbFour(bytes, i)) {
                 const char32_t cp = DecodeGbFour(t.FourByteRuns, bytes, i);
                 all = all && cp != kReplacement;
-                AppendUtf8(out, cp);
+                o = WriteUtf8(o, cp);
                 i += 4;
                 continue;
             }
         }
         if (single != kLead || t.Double.empty() || i + 1 >= bytes.size()) {
             all = false;
-            AppendUtf8(out, kReplacement);
+            o = WriteUtf8(o, kReplacement);
             ++i;
             continue;
         }
         const std::uint8_t trail = At(bytes, i + 1);
         const char32_t cp = trail >= kTrailFirst ? t.Double[(first - 0x81u) * kTrailCount + (trail - kTrailFirst)] : 0;
         if (cp != 0) {
-            AppendUtf8(out, cp);
+            o = WriteUtf8(o, cp);
             i += 2;
         } else {
             all = false;
-            AppendUtf8(out, kReplacement);
+            o = WriteUtf8(o, kReplacement);
             i += trail < 0x80 ? 1 : 2;
         }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     if (complete != nullptr) *complete = all;
     return out;
 }
 
-std::uint16_t CodeOf(const TCodePageTables& t, char32_t cp) {
-    if (cp > 0xFFFF) return 0;
-    const auto it = std::lower_bound(t.Encode.begin(), t.Encode.end(), cp,
-                                     [](const TCodePair& p, char32_t v) { return p.Unicode < v; });
-    return it != t.Encode.end() && it->Unicode == cp ? it->Code : std::uint16_t{0};
-}
-
-// A character without a code becomes the caller's replacement.
-std::string EncodeWith(const TCodePageTables& t, std::string_view utf8, char replacement, bool* lossless) {
+// A character without a code becomes the caller's replacement. `codes` is
+// the code of every BMP character (0: none).
+std::string EncodeWith(const TCodePageTables& t, const std::uint16_t* codes, std::string_view utf8, char replacement,
+                       bool* lossless) {
     bool all = true;
-    std::string out;
-    out.reserve(utf8.size());
+    std::string out(utf8.size(), '\0');  // no character takes more bytes than its UTF-8
+    char* o = out.data();
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t cp = NextUtf8(utf8, pos);
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
+        if (static_cast<std::uint8_t>(utf8[pos]) < 0x80) {
+            *o++ = utf8[pos++];
             continue;
         }
-        const std::uint16_t code = CodeOf(t, cp);
+        const char32_t cp = NextUtf8(utf8, pos);
+        const std::uint16_t code = cp <= 0xFFFF ? codes[cp] : std::uint16_t{0};
         if (code >= 0x100) {
-            out += static_cast<char>(code >> 8);
-            out += static_cast<char>(code & 0xFF);
+            *o++ = static_cast<char>(code >> 8);
+            *o++ = static_cast<char>(code & 0xFF);
         } else if (code != 0) {
-            out += static_cast<char>(code);
+            *o++ = static_cast<char>(code);
         } else if (const auto linear =
                        t.FourByteRuns.empty() || cp == kReplacement ? std::nullopt : GbFourOf(t.FourByteRuns, cp)) {
-            AppendGbFour(out, *linear);
+            const std::size_t at = static_cast<std::size_t>(o - out.data());
+            out.resize(at);
+            AppendGbFour(out, *linear);  // more bytes than its UTF-8 for a BMP character
+            out.resize(at + 4 + (utf8.size() - pos));
+            o = out.data() + at + 4;
         } else {
             all = false;
-            out += replacement;
+            *o++ = replacement;
         }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     if (lossless != nullptr) *lossless = all;
     return out;
 }
@@ -234,6 +237,20 @@ constexpr auto kRowOf = [] {
 }();
 
 const TCodePageTables& TablesOf(TCodePage codePage) { return *kRowOf[static_cast<std::size_t>(codePage)]->Tables; }
+
+// The code of every BMP character of a code page, made from its sorted pairs
+// when it first encodes: one look-up a character in place of a search.
+const std::uint16_t* CodesOf(TCodePage codePage) {
+    static std::array<std::once_flag, kRowOf.size()> once;
+    static std::array<std::unique_ptr<std::uint16_t[]>, kRowOf.size()> codes;
+    const auto at = static_cast<std::size_t>(codePage);
+    std::call_once(once[at], [&] {
+        auto table = std::make_unique<std::uint16_t[]>(0x10000);
+        for (const TCodePair& pair : TablesOf(codePage).Encode) table[pair.Unicode] = pair.Code;
+        codes[at] = std::move(table);
+    });
+    return codes[at].get();
+}
 
 bool HasAlias(std::string_view aliases, std::string_view name) {
     while (!aliases.empty()) {
@@ -305,7 +322,7 @@ std::string Encode(TCodePage codePage, std::string_view utf8, char replacement, 
         case TCodePage::Utf8:
             if (lossless != nullptr) *lossless = IsValidUtf8(utf8);
             return SanitizeUtf8(utf8);
-        default: return EncodeWith(TablesOf(codePage), utf8, replacement, lossless);
+        default: return EncodeWith(TablesOf(codePage), CodesOf(codePage), utf8, replacement, lossless);
     }
 }
 

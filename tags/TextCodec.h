@@ -25,6 +25,8 @@ std::string SanitizeUtf8(std::string_view bytes);
 bool IsAscii(std::string_view text);
 // One code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
+// The same written at `out`, which has room for four bytes; gives the end.
+char* WriteUtf8(char* out, char32_t cp);
 // Decodes the character at pos and moves pos past it; an ill-formed sequence
 // gives U+FFFD and costs one replacement for each broken sequence.
 char32_t NextUtf8(std::string_view s, std::size_t& pos);
