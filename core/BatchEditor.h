@@ -89,7 +89,7 @@ bool ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::f
 // Reports progress 0/N first and after each checked row. Failures are
 // gathered in the report; the run goes on. With no checked row the report's
 // Info holds kNothingToEditText. The list is busy meanwhile. The caller
-// refills the single-file editors afterwards (TTagEditorPage::Show).
+// refills the single-file editors afterwards (TTagEditorSession::Show).
 // With `commits` the flush of one file overlaps with writing the next ones
 // (ForEachCheckedRow says how the records wait for it); the files, records,
 // rows, report and progress texts are those of the run without.

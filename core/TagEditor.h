@@ -126,11 +126,11 @@ TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache);
 // while the list is busy.
 TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state);
 
-// The single-file page: whether its editors hold the values of the focused
-// row's file. After a failed load they show an empty record, and Update
+// The single-file page's session with the focused row: whether its editors
+// hold the values of the focused row's file. After a failed load they show an empty record, and Update
 // writes nothing until a load succeeds, so that the values of one file are
 // never written into another.
-class TTagEditorPage {
+class TTagEditorSession {
 public:
     struct TUpdated {
         TReport Report;

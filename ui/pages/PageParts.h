@@ -44,7 +44,7 @@ struct TFieldControls {
 };
 
 // The six ID3v1 fields, all in `parent`.
-std::array<TFieldControls, tags::kId3v1FieldCount> MakeV1Controls(TPageKind page, QWidget* parent);
+std::array<TFieldControls, core::kId3v1FieldCount> MakeV1Controls(TPageKind page, QWidget* parent);
 
 // Rows of (lead, editor) in `columns` columns, filled column by column.
 QGridLayout* FieldGrid(std::span<const TFieldControls> fields, int columns, int rowSpacing = 4);
