@@ -139,6 +139,26 @@ std::string DecodeWith(const TCodePageTables& t, std::string_view bytes, bool* c
     return out;
 }
 
+// NextUtf8, with the two-byte characters of accented Latin and the
+// three-byte ones that CJK text is made of taken here (lead bytes C2-DF,
+// E1-EC and EE-EF have no overlong or surrogate forms).
+char32_t NextBmpOrAny(std::string_view s, std::size_t& pos) {
+    const std::uint8_t b0 = At(s, pos);
+    if (pos + 1 < s.size() && b0 >= 0xC2 && b0 <= 0xDF && (At(s, pos + 1) & 0xC0) == 0x80) {
+        pos += 2;
+        return static_cast<char32_t>(((b0 & 0x1Fu) << 6) | (At(s, pos - 1) & 0x3Fu));
+    }
+    if (pos + 2 < s.size() && ((b0 >= 0xE1 && b0 <= 0xEC) || b0 >= 0xEE) && b0 <= 0xEF) {
+        const std::uint8_t b1 = At(s, pos + 1);
+        const std::uint8_t b2 = At(s, pos + 2);
+        if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+            pos += 3;
+            return static_cast<char32_t>(((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
+        }
+    }
+    return NextUtf8(s, pos);
+}
+
 // A character without a code becomes the caller's replacement. `codes` is
 // the code of every BMP character (0: none).
 std::string EncodeWith(const TCodePageTables& t, const std::uint16_t* codes, std::string_view utf8, char replacement,
@@ -152,7 +172,7 @@ std::string EncodeWith(const TCodePageTables& t, const std::uint16_t* codes, std
             *o++ = utf8[pos++];
             continue;
         }
-        const char32_t cp = NextUtf8(utf8, pos);
+        const char32_t cp = NextBmpOrAny(utf8, pos);
         const std::uint16_t code = cp <= 0xFFFF ? codes[cp] : std::uint16_t{0};
         if (code >= 0x100) {
             *o++ = static_cast<char>(code >> 8);

@@ -12,26 +12,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-char* WriteUtf8(char* out, char32_t cp) {
-    const auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
-    if (cp < 0x80) {
-        put(cp);
-    } else if (cp < 0x800) {
-        put(0xC0 | (cp >> 6));
-        put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | (cp >> 12));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    } else {
-        put(0xF0 | (cp >> 18));
-        put(0x80 | ((cp >> 12) & 0x3F));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
     char bytes[4];
     out.append(bytes, static_cast<std::size_t>(WriteUtf8(bytes, cp) - bytes));

@@ -6,6 +6,7 @@
 // tags/TextDetect.h.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,27 @@ bool IsAscii(std::string_view text);
 // One code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 // The same written at `out`, which has room for four bytes; gives the end.
-char* WriteUtf8(char* out, char32_t cp);
+// Inline: the decoders' loops write every character with it.
+inline char* WriteUtf8(char* out, char32_t cp) {
+    const auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
+    if (cp < 0x80) {
+        put(cp);
+    } else if (cp < 0x800) {
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    } else {
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
 // Decodes the character at pos and moves pos past it; an ill-formed sequence
 // gives U+FFFD and costs one replacement for each broken sequence.
 char32_t NextUtf8(std::string_view s, std::size_t& pos);
