@@ -233,14 +233,14 @@ std::atomic<std::uint8_t> gSetting{Pack({})};
 // read as Big5 do not gain) and JIS's first level gain. Kana of Big5 and
 // CP949 lie in rows that their own text seldom uses, and Korean titles are
 // written in Hangul, seldom in Hanja.
-constexpr TReadingTraits kGbkReading{.Tier = {0xB000, 0xF7FF, 0xA1, 0xFF, 0, -2}};
-constexpr TReadingTraits kBig5Reading{.Tier = {0xA440, 0xC67E, 0x00, 0xA0, 2, 0}, .PerKana = -6};
-constexpr TReadingTraits kShiftJisReading{.Tier = {0x889F, 0x9872, 0x00, 0xFF, 1, 0}};
-constexpr TReadingTraits kCp949Reading{.Tier = {}, .PerHan = -4, .PerKana = -6};
+constexpr TReadingTraits kGbkReading{.Tier = {0xB000, 0xF7FF, 0xA1, 0xFF, 0, -2}, .Cjk = true};
+constexpr TReadingTraits kBig5Reading{.Tier = {0xA440, 0xC67E, 0x00, 0xA0, 2, 0}, .PerKana = -6, .Cjk = true};
+constexpr TReadingTraits kShiftJisReading{.Tier = {0x889F, 0x9872, 0x00, 0xFF, 1, 0}, .Cjk = true};
+constexpr TReadingTraits kCp949Reading{.Tier = {}, .PerHan = -4, .PerKana = -6, .Cjk = true};
 
 constexpr std::array<TLegacyChoice, 7> kChoices = {{
     {"gbk", {TCodePage::Cp936, false}, "简体中文 GBK", "cp936", true, kGbkReading, &kCp936Tables},
-    {"gb18030", {TCodePage::Gb18030, false}, "简体中文 GB18030", "", false, {}, &kGb18030Tables},
+    {"gb18030", {TCodePage::Gb18030, false}, "简体中文 GB18030", "", false, {.Tier = {}, .Cjk = true}, &kGb18030Tables},
     {"big5", {TCodePage::Cp950, false}, "繁體中文 Big5", "cp950", true, kBig5Reading, &kCp950Tables},
     {"shift_jis", {TCodePage::Cp932, false}, "日本語 Shift-JIS", "cp932 sjis", true, kShiftJisReading, &kCp932Tables},
     {"cp949", {TCodePage::Cp949, false}, "한국어 CP949", "", true, kCp949Reading, &kCp949Tables},

@@ -46,6 +46,8 @@ struct TReadingTraits {
     THanTier Tier;
     int PerHan = 0;   // what every Hanzi adds, wherever it lies
     int PerKana = 0;  // and every kana
+    // A CJK code page: the bytes of another often make valid text of it.
+    bool Cjk = false;
     bool Weighed() const { return Tier.Inside != 0 || Tier.Outside != 0 || PerHan != 0 || PerKana != 0; }
 };
 
