@@ -92,7 +92,10 @@ std::optional<std::uint32_t> GbFourOf(std::span<const TGbRun> runs, char32_t cp)
 template <bool FourByte>
 std::string DecodeWith(const TCodePageTables& t, std::string_view bytes, bool* complete) {
     bool all = true;
-    std::string out(bytes.size() * 3, '\0');  // no byte stands for more than three of UTF-8
+    // Room for CJK text (three bytes of UTF-8 for two), which the record
+    // keeps: more would stay with every value. ASCII takes a byte a byte;
+    // no other character takes more than two bytes beyond its own.
+    std::string out(bytes.size() + bytes.size() / 2 + 4, '\0');
     char* o = out.data();
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -101,6 +104,11 @@ std::string DecodeWith(const TCodePageTables& t, std::string_view bytes, bool* c
             *o++ = static_cast<char>(first);
             ++i;
             continue;
+        }
+        if (static_cast<std::size_t>(out.data() + out.size() - o) < bytes.size() - i + 2) {
+            const auto used = static_cast<std::size_t>(o - out.data());
+            out.resize(used + 3 * (bytes.size() - i) + 4);  // enough for the rest, whatever it is
+            o = out.data() + used;
         }
         const std::uint16_t single = t.Single[first - 0x80u];
         if (single > kLead) {

@@ -58,7 +58,8 @@ struct TCodePageTables;
 // is the default): the name the command line and the settings file take, the
 // other names taken for it, the window's caption, what detection weighs and
 // the tables. The decoder, the detection, core's choices, the CLI's help and
-// the window's menu all read it; a new code page is a row here and its data.
+// the window's menu all read it; a new code page is a row of that table
+// (tags/CodePage.cpp) and its data.
 struct TLegacyChoice {
     std::string_view Name;
     TLegacyEncoding Setting;

@@ -26,6 +26,12 @@ struct TTableCase {
 
 void PrintTo(const TTableCase& c, std::ostream* os) { *os << c.Name; }
 
+std::string Repeated(std::string_view text, std::size_t times) {
+    std::string out;
+    while (times-- > 0) out += text;
+    return out;
+}
+
 class CodePageTable : public ::testing::TestWithParam<TTableCase> {};
 
 TEST_P(CodePageTable, DecodesKnownBytes) {
@@ -58,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         TTableCase{"Cp949UnifiedHangul", TCodePage::Cp949, "\x81\x41", "갂", true},
         TTableCase{"Cp949UserDefinedLeftOut", TCodePage::Cp949, "\xC9\xA1", std::string(kBad) + kBad, false},
         TTableCase{"Cp1252Unassigned", TCodePage::Cp1252, "\x81", kBad, false},
-        TTableCase{"Cp1252YDiaeresis", TCodePage::Cp1252, "\x9F\xA0", "Ÿ\xC2\xA0", true}),
+        TTableCase{"Cp1252YDiaeresis", TCodePage::Cp1252, "\x9F\xA0", "Ÿ\xC2\xA0", true},
+        // Text much longer in UTF-8 than in its bytes, ASCII after it.
+        TTableCase{"Cp1252EurosThenAscii", TCodePage::Cp1252, Repeated("\x80", 64) + Repeated("a", 64),
+                   Repeated("€", 64) + Repeated("a", 64), true},
+        TTableCase{"GbkBadBytesThenAscii", TCodePage::Cp936, Repeated("\xFF", 64) + Repeated("a", 64),
+                   Repeated(kBad, 64) + Repeated("a", 64), false}),
     [](const auto& param) { return std::string(param.param.Name); });
 
 // Every row's tables agree with themselves: each one- and two-byte character
