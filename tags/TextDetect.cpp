@@ -162,17 +162,6 @@ int Score(std::string_view text, TCodePage source) {
     return score;
 }
 
-// Non-ASCII bytes that are well-formed UTF-8 (the first broken sequence,
-// usually the first byte of legacy text, ends the walk).
-bool IsUtf8NotAscii(std::string_view bytes) {
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t start = pos;
-        if (NextUtf8(bytes, pos) == kReplacement && bytes.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
-    }
-    return true;
-}
-
 struct TCandidate {
     TDetectedText Detected;
     int Score = 0;
@@ -286,7 +275,7 @@ std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferre
         if (c.Detected.Source == preferred) c.Score += kPreferredBonus;
         if (!best || c.Score > best->Score) best = std::move(c);
     };
-    if (IsUtf8NotAscii(bytes)) consider(Try(TCodePage::Utf8, bytes));
+    if (IsValidUtf8(bytes)) consider(Try(TCodePage::Utf8, bytes));
     consider(Try(preferred, bytes));
     // The code pages a field's bytes may be in, beside UTF-8.
     for (const TLegacyChoice& choice : LegacyChoices())
@@ -363,7 +352,7 @@ TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
 
     if (!setting.Automatic) {
         std::optional<TCandidate> utf8;
-        if (IsUtf8NotAscii(bytes)) utf8 = Try(TCodePage::Utf8, bytes);
+        if (IsValidUtf8(bytes)) utf8 = Try(TCodePage::Utf8, bytes);
         // The common case, GBK bytes that are not UTF-8, decodes once, unscored.
         TCandidate own = Try(setting.CodePage, bytes, utf8.has_value());
         if (utf8 && (!own.Detected.Complete || own.Score + kPreferredBonus <= utf8->Score))
@@ -407,7 +396,7 @@ std::optional<TMojibake> DetectMojibakeLayer(std::string_view unicodeText, int l
     std::optional<TCandidate> best = BestReading(*bytes, TCodePage::Cp936);
     if (best && best->Detected.Source == TCodePage::Cp1252) best.reset();  // the value itself
     TCodePage bestMisread = misreadAs;
-    if (layer < kMostLayers && IsUtf8NotAscii(*bytes)) {
+    if (layer < kMostLayers && IsValidUtf8(*bytes)) {
         int deeper = 0;
         if (DetectMojibakeLayer(*bytes, layer + 1, &deeper)) {
             const int score = deeper + Score(*bytes, TCodePage::Utf8) - Plausibility(*bytes);
