@@ -58,7 +58,7 @@ struct TBatchSettings {
     std::optional<std::uint8_t> Id3v1Track;
 
     TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
-    // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
+    // Only for the fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
     TBatchField& Field(tags::TId3v2Field field);
 };
 // Read anew for every file, so that changes made while the batch runs count.

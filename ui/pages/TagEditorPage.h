@@ -1,7 +1,7 @@
 #pragma once
 
 // The single-file tag editor page: the MPEG information, the ID3v1 group with
-// its six editors and the ID3v2 group with its notebook of 22 editors, built
+// its six editors and the ID3v2 group with its notebook of editors, built
 // from the field table, and the cover tab after them. It shows and reads the
 // editor state; what the buttons do is the window's. It tells when what its
 // editors show changes (Edited); whether that is an unsaved edit is core's to
