@@ -149,18 +149,33 @@ double BestSeconds(TFn fn) {
     return best;
 }
 
+// Text with a character of the private use area or a C1 control, the
+// mappings that Varnel's tables leave out on purpose.
+bool MapsLeftOut(std::string_view utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = varnel::tags::NextUtf8(utf8, pos);
+        if ((cp >= 0x80 && cp <= 0x9F) || (cp >= 0xE000 && cp <= 0xF8FF)) return true;
+    }
+    return false;
+}
+
 void Report(TCodePage codePage, const std::vector<std::string>& inputs, const std::vector<std::string>& characters) {
     TIcu icu(IcuName(codePage));
     TDigest decodeDigest;
     TDigest encodeDigest;
     std::size_t decodeDiffers = 0;
     std::size_t encodeDiffers = 0;
+    std::size_t leftOut = 0;
     std::string firstDiffer;
     for (const std::string& bytes : inputs) {
         bool complete = false;
         const std::string text = varnel::tags::Decode(codePage, bytes, &complete);
         decodeDigest.Add(text, complete);
-        if (icu.Decode(bytes) != text && decodeDiffers++ == 0) {
+        const std::string theirs = icu.Decode(bytes);
+        if (theirs == text) continue;
+        if (MapsLeftOut(theirs)) ++leftOut;
+        if (decodeDiffers++ == 0) {
             char hex[16];
             for (const char c : bytes) {
                 std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(static_cast<std::uint8_t>(c)));
@@ -182,10 +197,11 @@ void Report(TCodePage codePage, const std::vector<std::string>& inputs, const st
     const double icuDecode = BestSeconds([&] { sink += icu.Decode(text).size(); });
     const double ownEncode = BestSeconds([&] { sink += varnel::tags::Encode(codePage, utf8).size(); });
     const double icuEncode = BestSeconds([&] { sink += icu.Encode(utf8).size(); });
-    std::printf("%-10s decode digest %016llx, ICU differs on %zu of %zu inputs%s%s\n",
-                std::string(varnel::tags::CodePageName(codePage)).c_str(),
-                static_cast<unsigned long long>(decodeDigest.Value), decodeDiffers, inputs.size(),
-                firstDiffer.empty() ? "" : " (first: ", firstDiffer.empty() ? "" : (firstDiffer + ")").c_str());
+    std::printf(
+        "%-10s decode digest %016llx, ICU differs on %zu of %zu inputs (%zu map to private use or C1, "
+        "which the tables leave out; the first: %s)\n",
+        std::string(varnel::tags::CodePageName(codePage)).c_str(), static_cast<unsigned long long>(decodeDigest.Value),
+        decodeDiffers, inputs.size(), leftOut, firstDiffer.empty() ? "none" : firstDiffer.c_str());
     std::printf("%-10s encode digest %016llx, ICU differs on %zu of %zu characters\n", "",
                 static_cast<unsigned long long>(encodeDigest.Value), encodeDiffers, characters.size());
     std::printf("%-10s %.1f MB: decode %.1f ms (ICU %.1f ms, %.2fx), encode %.1f ms (ICU %.1f ms, %.2fx)%s\n", "",
