@@ -9,6 +9,8 @@
 
 #include "UiTestSupport.h"
 #include "core/FieldChange.h"
+#include "core/History.h"
+#include "core/TagTypes.h"
 #include "core/TrackList.h"
 #include "ui/dialogs/ChangePreviewDialog.h"
 #include "ui/main/MainFrm.h"
@@ -238,6 +240,41 @@ private slots:
             for (const QString& button : box.Buttons) boxFinder.Check(QStringLiteral("box button"), button);
         }
         QVERIFY2(boxFinder.Found.isEmpty(), qPrintable(boxFinder.Found.join(QLatin1Char('\n'))));
+    }
+
+    // The language stays out of the files: the genre list is the names the
+    // tags hold, a batch writes exactly what was typed and chosen, and the
+    // history keeps its Chinese words beside the English.
+    void filesGetTheValuesNotTheLanguage() {
+        auto* genre = Child<QComboBox>("cbbBGenre2");
+        QStringList genres;
+        for (const std::string_view name : varnel::core::GenreNames)
+            genres << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        QStringList items;
+        for (int i = 0; i < genre->count(); ++i)
+            if (!genre->itemText(i).isEmpty()) items << genre->itemText(i);
+        items.sort();
+        genres.sort();
+        QCOMPARE(items, genres);
+        Child<QTabWidget>("MainPages")->setCurrentIndex(2);
+        Child<QCheckBox>("chkAlbum2")->setChecked(true);
+        Child<QLineEdit>("edtBAlbum2")->setText(QStringLiteral("New Album"));
+        Child<QCheckBox>("chkGenre2")->setChecked(true);
+        genre->setCurrentIndex(genre->findText(QStringLiteral("Blues")));
+        {
+            const TDialogAnswerer plan("BatchPlanDialog");
+            const TBoxAnswerer boxes;
+            Child<QPushButton>("btnBatch")->click();
+            QTRY_COMPARE_WITH_TIMEOUT(plan.Seen(), 1, 5000);
+        }
+        const std::string bytes = ReadBytes(Paths_[0]);
+        QVERIFY(bytes.find("New Album") != std::string::npos);
+        QVERIFY(bytes.find("Blues") != std::string::npos);
+        varnel::core::TReport problems;
+        const auto entries = varnel::core::THistoryStore().Entries(problems);
+        QVERIFY(!entries.empty());
+        QVERIFY2(QString::fromStdString(entries.back().Command.TextChinese).contains(kChinese),
+                 entries.back().Command.TextChinese.c_str());
     }
 
     // --lang, then VARNEL_LANG, then the menu's saved choice; the menu keeps
