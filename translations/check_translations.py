@@ -2,8 +2,8 @@
 """Runs lupdate over the sources into a copy of the tree's .ts and fails on any
 text without a finished English translation, on a translation that loses a
 placeholder or the shortcut, on a translation that still holds Chinese (Han or
-full-width punctuation), and on a text the .ts keeps that the sources no
-longer have."""
+full-width punctuation), on a text translated two ways in two places, and on
+a text the .ts keeps that the sources no longer have."""
 
 import re
 import shutil
@@ -33,6 +33,8 @@ def text_of(element) -> str:
 
 def faults_of(ts: Path) -> list[str]:
     faults = []
+    # One English for each Chinese text, whichever context shows it.
+    english_of: dict[str, str] = {}
     for context in ET.parse(ts).getroot().iter("context"):
         name = context.findtext("name")
         for message in context.iter("message"):
@@ -51,6 +53,8 @@ def faults_of(ts: Path) -> list[str]:
                 faults.append(f"{where} -> {text!r} does not keep the shortcut")
             elif CHINESE.search(text):
                 faults.append(f"{where} -> {text!r} is not English")
+            elif english_of.setdefault(source, text) != text:
+                faults.append(f"{where} -> {text!r}, elsewhere {english_of[source]!r}")
     return faults
 
 

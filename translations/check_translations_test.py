@@ -48,6 +48,7 @@ class CheckTranslationsTest(unittest.TestCase):
             "the shortcut lost": (message("退出(&amp;X)", "Exit"), "shortcut"),
             "Han kept": (message("歌名", "Title 歌名"), "not English"),
             "full-width punctuation kept": (message("是：", "Yes："), "not English"),
+            "two Englishes for one text": (message("取消", "Cancel") + message("取消", "Abort"), "elsewhere 'Cancel'"),
         }
         for name, (text, fault) in cases.items():
             with self.subTest(name):
