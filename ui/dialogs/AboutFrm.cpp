@@ -3,10 +3,15 @@
 #include "Version.h"
 #include "ui/main/MakerInfo.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace varnel::ui {
 namespace {
@@ -14,6 +19,8 @@ namespace {
 constexpr int kClientWidth = 292;
 constexpr int kClientHeight = 282;
 constexpr int kLogoSize = 129;
+constexpr QRect kCopyrightPlace(30, 128, 233, 44);
+constexpr QRect kButtonPlace(109, 224, 75, 23);
 
 void SetTextColour(QLabel& label, const QColor& colour) {
     QPalette palette = label.palette();
@@ -35,7 +42,6 @@ TAboutForm::TAboutForm(QWidget* parent)
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("关于"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(kClientWidth, kClientHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -54,19 +60,41 @@ TAboutForm::TAboutForm(QWidget* parent)
 
     lblCopyrightInfo->setObjectName(QStringLiteral("lblCopyrightInfo"));
     lblCopyrightInfo->setText(QString::fromUtf8(kMakerLine));
-    lblCopyrightInfo->setGeometry(30, 128, 233, 44);
     lblCopyrightInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblCopyrightInfo->setWordWrap(true);
     SetTextColour(*lblCopyrightInfo, Qt::blue);
 
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setText(QStringLiteral("关闭"));
-    btnOK->setGeometry(109, 224, 75, 23);
     btnOK->setDefault(true);
     btnOK->setAutoDefault(true);
     btnOK->setFocus();
     // QDialog closes on Esc by itself; the button is its cancel button too.
     connect(btnOK, &QPushButton::clicked, this, &TAboutForm::btnOKClick);
+    PlaceControls();
+}
+
+void TAboutForm::PlaceControls() {
+    const int lineGrowth =
+        std::max(0, lblCopyrightInfo->heightForWidth(kCopyrightPlace.width()) - kCopyrightPlace.height());
+    lblCopyrightInfo->setGeometry(kCopyrightPlace.adjusted(0, 0, 0, lineGrowth));
+    // The button grows by what its caption lacks in the room the style
+    // leaves inside its start size.
+    QStyleOptionButton option;
+    option.initFrom(btnOK);
+    option.rect = QRect(QPoint(), kButtonPlace.size());
+    option.features = QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton;
+    const QSize room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, btnOK).size();
+    const QSize lack = (btnOK->fontMetrics().size(Qt::TextShowMnemonic, btnOK->text()) - room).expandedTo({0, 0});
+    const QRect button = kButtonPlace.adjusted(-lack.width() / 2, lineGrowth, lack.width() - lack.width() / 2,
+                                               lineGrowth + lack.height());
+    btnOK->setGeometry(button);
+    setFixedSize(kClientWidth, kClientHeight + lineGrowth + lack.height());
+}
+
+void TAboutForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange) PlaceControls();
 }
 
 void TAboutForm::btnOKClick() { accept(); }

@@ -503,8 +503,7 @@ void TMainForm::CreateBars() {
 
     MainStatusBar = new TMainStatusBar(this);
     setStatusBar(MainStatusBar);
-    QStatusBar* status = statusBar();
-    status->setFixedHeight(kStatusBarHeight);
+    statusBar()->setMinimumHeight(kStatusBarHeight);
 }
 
 void TMainForm::CreateWaitingPanel(QWidget* area) {

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <QEvent>
+
 #include <string>
 
 namespace varnel::ui {
@@ -13,7 +15,10 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     Outcome_ = Named(new QLabel(this), "lblOutcome");
     Counts_ = Named(new QLabel(this), "lblCounts");
     Playing_ = Named(new QLabel(this), "lblPlaying");
-    for (QLabel* label : {Outcome_, Counts_, Playing_}) label->setTextFormat(Qt::PlainText);
+    for (QLabel* label : {Outcome_, Counts_, Playing_}) {
+        label->setTextFormat(Qt::PlainText);
+        label->installEventFilter(this);
+    }
     Outcome_->setContentsMargins(4, 0, 4, 0);
     Counts_->setContentsMargins(4, 0, 8, 0);
     Playing_->setContentsMargins(4, 0, 8, 0);
@@ -21,6 +26,18 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     addPermanentWidget(Playing_);
     addPermanentWidget(Counts_);
     Playing_->hide();
+}
+
+bool TMainStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    const auto* label = qobject_cast<QLabel*>(watched);
+    if (event->type() == QEvent::Resize && label != nullptr) {
+        // Measured with a Han character too: the texts name files, and the
+        // family that shows Chinese is often taller than the bar's own.
+        const int needed = label->fontMetrics().size(0, label->text() + QChar(0x4E2D)).height();
+        const int lack = needed - label->contentsRect().height();
+        if (lack > 0) setMinimumHeight(height() + lack);
+    }
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void TMainStatusBar::ShowCounts(int total, int checked, int hiddenChecked, std::optional<int> shown) {

@@ -47,6 +47,10 @@ public:
     QString PlayingText() const;
 
 private:
+    // The main window makes its status bar as high as its minimum: that
+    // grows by what a label, placed, lacks at a larger font.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     QLabel* Outcome_ = nullptr;
     QLabel* Counts_ = nullptr;
     QLabel* Playing_ = nullptr;

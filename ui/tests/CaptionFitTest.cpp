@@ -1,0 +1,130 @@
+// No caption of the window or of its dialogs is cut, at the desktop's font
+// size and at 12 points; ctest runs it again at a doubled scale
+// (QT_SCALE_FACTOR=2). With VARNEL_SHOT_DIR set, every view is kept as a
+// picture named after the font size and the scale.
+
+#include "CaptionCheck.h"
+#include "UiTestSupport.h"
+#include "ui/main/MainFrm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace varnel::ui;
+using varnel::ui::test::Child;
+using varnel::ui::test::TDialogAnswerer;
+
+class CaptionFitTest : public QObject {
+    Q_OBJECT
+
+    QStringList Paths_;
+    QString Run_;                     // the font size and scale, for the pictures' names
+    QMap<QString, QStringList> Cut_;  // each cut caption, with the views that show it cut
+
+    void Look(QWidget& view, const QString& where) {
+        // A wrapped text's new minimum reaches the splitter through layout
+        // requests posted one level at a time.
+        QTest::qWait(20);
+        varnel::ui::test::SaveShot(view, Run_ + QLatin1Char('-') + where);
+        for (const QString& caption : varnel::ui::test::CutCaptions(view)) Cut_[caption] << where;
+    }
+
+    // Looks at the dialog named `name` that `open` brings up, then closes it
+    // (accepting it when `accept`).
+    void LookAtDialog(const char* name, const std::function<void()>& open, bool accept = false) {
+        const TDialogAnswerer answerer(name, accept, [&](QDialog& dialog) { Look(dialog, QString::fromLatin1(name)); });
+        open();
+        QVERIFY2(answerer.Seen() == 1, name);
+    }
+
+    // Every page of the window's notebook, with every page of the notebooks on it.
+    void LookAtPages(TMainForm& form, const QString& prefix) {
+        auto* pages = Child<QTabWidget>(form, "MainPages");
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            const QString where = prefix + pages->currentWidget()->objectName();
+            Look(form, where);
+            for (QTabWidget* notebook : pages->currentWidget()->findChildren<QTabWidget*>()) {
+                for (int sub = 1; sub < notebook->count(); ++sub) {
+                    notebook->setCurrentIndex(sub);
+                    Look(form, where + QLatin1Char('-') + notebook->objectName() + QString::number(sub));
+                }
+                notebook->setCurrentIndex(0);
+            }
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        static const QTemporaryDir& settings = varnel::ui::test::IsolateSettings();
+        const QDir folder(settings.path());
+        for (int i = 0; i < 3; ++i) {
+            const std::string n = std::to_string(i + 1);
+            Paths_ << varnel::ui::test::WriteMp3(folder, QStringLiteral("歌曲%1.mp3").arg(i), 12,
+                                                 varnel::ui::test::TV1{"头发 " + n, "歌手", "专辑", "2024", "", 0},
+                                                 {{"TIT2", "头发与发展 " + n}, {"TPE1", "鼠标乐队"}, {"TRCK", n}});
+        }
+    }
+
+    void everyCaptionFits_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("the desktop's size") << 0;
+        QTest::newRow("12 points") << 12;
+    }
+
+    void everyCaptionFits() {
+        QFETCH(int, pointSize);
+        const QFont desktop = QApplication::font();
+        if (pointSize > 0) {
+            QFont large = desktop;
+            large.setPointSize(pointSize);
+            QApplication::setFont(large);
+        }
+        Cut_.clear();
+        {
+            TMainForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            Run_ = QStringLiteral("fit-%1pt-x%2").arg(QFontInfo(form.font()).pointSize()).arg(form.devicePixelRatio());
+            form.AddFiles(Paths_);
+            Child<QAction>(form, "CheckAllAction")->trigger();
+            LookAtPages(form, QString());
+
+            // The renamer's other direction shows the names' preview instead of the hint.
+            auto* pages = Child<QTabWidget>(form, "MainPages");
+            pages->setCurrentIndex(0);
+            Child<QRadioButton>(form, "rbNameToTags")->click();
+            Look(form, pages->currentWidget()->objectName() + QStringLiteral("-names"));
+            Child<QRadioButton>(form, "rbTagsToName")->click();
+
+            LookAtDialog("AboutForm", [&] { Child<QAction>(form, "AboutAction")->trigger(); });
+            Child<QComboBox>(form, "cbbFileNameMask")->setEditText(QStringLiteral("%1 - %2"));
+            LookAtDialog("RenamePlanDialog", [&] { Child<QPushButton>(form, "btnRename")->click(); });
+            pages->setCurrentIndex(2);
+            Child<QCheckBox>(form, "chkTitle2")->setChecked(true);
+            LookAtDialog(
+                "BatchPlanDialog", [&] { Child<QPushButton>(form, "btnBatch")->click(); }, true);
+            LookAtDialog("HistoryDialog", [&] { Child<QAction>(form, "HistoryAction")->trigger(); });
+            const TDialogAnswerer preview("ChangePreviewDialog", false,
+                                          [&](QDialog& dialog) { Look(dialog, dialog.objectName()); });
+            LookAtDialog(
+                "ChineseConvertDialog", [&] { Child<QAction>(form, "ConvertChineseAction")->trigger(); }, true);
+            QCOMPARE(preview.Seen(), 1);
+        }
+        QApplication::setFont(desktop);
+        QString cut;
+        for (auto caption = Cut_.cbegin(); caption != Cut_.cend(); ++caption)
+            cut += QStringLiteral("\n%1 in %2").arg(caption.key(), caption.value().join(QStringLiteral(", ")));
+        if (!cut.isEmpty()) qWarning().noquote() << Run_ << cut;
+        QVERIFY2(Cut_.isEmpty(), "captions are cut; the warning above names them");
+    }
+};
+
+QTEST_MAIN(CaptionFitTest)
+#include "CaptionFitTest.moc"
