@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/NameMask.h"
 #include "core/OpenPaths.h"
+#include "core/TagTypes.h"
 #include "ui/dialogs/AboutFrm.h"
 #include "ui/dialogs/BatchPlanDialog.h"
 #include "ui/dialogs/RenamePlanDialog.h"
@@ -223,7 +224,7 @@ void SetCaption(QObject* object, const QString& text) {
 
 QStringList SortedGenreNames() {
     QStringList names;
-    for (const std::string_view name : tags::GenreNames) names << Q(name);
+    for (const std::string_view name : core::GenreNames) names << Q(name);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -675,8 +676,8 @@ void TMainForm::BindCommands() {
     click(Mp3TagEditorPage->btnCopyTo, &TMainForm::btnCopyToClick);
     click(UltraTagEditorPage->btnBatch, &TMainForm::btnBatchClick);
 
-    connect(Mp3List, &TMp3ListView::MouseDown, this,
-            [this](bool leftButton, int x, int row) { RunGuarded([&] { Mp3ListMouseDown(leftButton, x, row); }); });
+    connect(Mp3List, &TMp3ListView::CheckStripPressed, this,
+            [this](int row) { RunGuarded([&] { Mp3ListMouseDown(row); }); });
     connect(Mp3List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 RunGuarded([&] { Mp3ListCurrentRowChanged(current.isValid() ? current.row() : -1); });
@@ -937,7 +938,7 @@ void TMainForm::PlayActionExecute() {
     }
     const std::string& path = App_.List().Path(*row);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(tags::PathOf(path), error)) {
+    if (!std::filesystem::is_regular_file(core::PathOf(path), error)) {
         // A file removed or replaced by a folder since it was added: the
         // player is not asked, but the press is answered.
         if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
@@ -1029,8 +1030,8 @@ void TMainForm::AboutActionExecute() {
 
 int TMainForm::CheckedCount() const { return App_.List().CheckedCount(); }
 
-void TMainForm::Mp3ListMouseDown(bool leftButton, int x, int row) {
-    App_.MouseDown(leftButton, x, Mp3List->columnWidth(core::colSelected), Mp3ListModel->ListRow(row));
+void TMainForm::Mp3ListMouseDown(int row) {
+    if (const std::optional<std::size_t> listRow = Mp3ListModel->ListRow(row)) App_.ToggleCheck(*listRow);
 }
 
 void TMainForm::Mp3ListCurrentRowChanged(int row) {
@@ -1221,7 +1222,7 @@ void TMainForm::btnUpdateClick() {
     const std::vector<core::TId3v1Loss> losses =
         App_.Busy() ? std::vector<core::TId3v1Loss>{} : App_.FocusedId3v1Losses(state);
     if (!AskId3v1Losses(losses)) return;
-    const core::TTagEditorPage::TUpdated updated = App_.Update(state);
+    const core::TTagEditorSession::TUpdated updated = App_.Update(state);
     // The file holds less than was typed, or its pictures changed: the
     // editors show what it holds now.
     if (updated.Info && updated.Report.Empty() && (!losses.empty() || !state.PictureEdits.empty()))
