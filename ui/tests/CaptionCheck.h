@@ -17,7 +17,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabBar>
-#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QWidget>
 
@@ -69,10 +69,13 @@ inline QString Shortfall(QSize needed, QSize room) {
         .arg(room.height());
 }
 
+inline bool IsRich(const QLabel& label) {
+    return label.textFormat() == Qt::RichText ||
+           (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+}
+
 inline QString LabelShortfall(const QLabel& label) {
-    const bool rich =
-        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
-    if (label.wordWrap() || rich) {
+    if (label.wordWrap() || IsRich(label)) {
         // As tall as its lines need at its width, and no word wider than it.
         return Shortfall({label.minimumSizeHint().width(), label.heightForWidth(label.width())}, label.size());
     }
@@ -149,7 +152,10 @@ inline QStringList CutCaptions(const QWidget& root) {
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(&root) || widget->window() != root.window()) continue;
         if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-            if (label->pixmap().isNull()) check(*label, label->text(), LabelShortfall(*label));
+            if (!label->pixmap().isNull()) continue;
+            const QString text =
+                IsRich(*label) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+            check(*label, text, LabelShortfall(*label));
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
             check(*button, button->text(), ButtonShortfall(*button));
         } else if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
