@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace varnel::ui;
@@ -108,8 +109,21 @@ private slots:
             LookAtDialog("RenamePlanDialog", [&] { Child<QPushButton>(form, "btnRename")->click(); });
             pages->setCurrentIndex(2);
             Child<QCheckBox>(form, "chkTitle2")->setChecked(true);
+            // The panel over the window while the batch runs, caught between two files.
+            bool panelSeen = false;
+            QTimer watch;
+            watch.setInterval(0);
+            connect(&watch, &QTimer::timeout, this, [&] {
+                auto* panel = Child<QWidget>(form, "WaitingPanel");
+                if (panelSeen || !panel->isVisible()) return;
+                panelSeen = true;
+                Look(*panel, panel->objectName());
+            });
+            watch.start();
             LookAtDialog(
                 "BatchPlanDialog", [&] { Child<QPushButton>(form, "btnBatch")->click(); }, true);
+            watch.stop();
+            QVERIFY(panelSeen);
             LookAtDialog("HistoryDialog", [&] { Child<QAction>(form, "HistoryAction")->trigger(); });
             const TDialogAnswerer preview("ChangePreviewDialog", false,
                                           [&](QDialog& dialog) { Look(dialog, dialog.objectName()); });
