@@ -31,7 +31,7 @@ class CaptionFitTest : public QObject {
     void Look(QWidget& view, const QString& where) {
         // A wrapped text's new minimum reaches the splitter through layout
         // requests posted one level at a time.
-        for (int level = 0; level < 20; ++level) QApplication::processEvents();
+        for (int level = 0; level < 20; ++level) QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         varnel::ui::test::SaveShot(view, Run_ + QLatin1Char('-') + where);
         for (const QString& caption : varnel::ui::test::CutCaptions(view)) Cut_[caption] << where;
     }
