@@ -2,14 +2,13 @@
 
 #include "Version.h"
 #include "ui/main/MakerInfo.h"
+#include "util/gui/FormUtils.h"
 
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -78,14 +77,7 @@ void TAboutForm::PlaceControls() {
     const int lineGrowth =
         std::max(0, lblCopyrightInfo->heightForWidth(kCopyrightPlace.width()) - kCopyrightPlace.height());
     lblCopyrightInfo->setGeometry(kCopyrightPlace.adjusted(0, 0, 0, lineGrowth));
-    // The button grows by what its caption lacks in the room the style
-    // leaves inside its start size.
-    QStyleOptionButton option;
-    option.initFrom(btnOK);
-    option.rect = QRect(QPoint(), kButtonPlace.size());
-    option.features = QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton;
-    const QSize room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, btnOK).size();
-    const QSize lack = (btnOK->fontMetrics().size(Qt::TextShowMnemonic, btnOK->text()) - room).expandedTo({0, 0});
+    const QSize lack = util::GrownButtonSize(*btnOK, kButtonPlace.size()) - kButtonPlace.size();
     const QRect button = kButtonPlace.adjusted(-lack.width() / 2, lineGrowth, lack.width() - lack.width() / 2,
                                                lineGrowth + lack.height());
     btnOK->setGeometry(button);

@@ -1589,7 +1589,9 @@ void TMainForm::CreateOpenCommands() {
     bar->setTextVisible(false);
     bar->setFixedSize(120, 14);
     btnTreeAddCancel = Named(new QPushButton(QStringLiteral("取消"), TreeAddProgress), "btnTreeAddCancel");
-    btnTreeAddCancel->setFixedHeight(20);
+    // 20 high at the start's font, as high as its caption needs at a larger one.
+    btnTreeAddCancel->setFixedHeight(
+        util::GrownButtonSize(*btnTreeAddCancel, {btnTreeAddCancel->sizeHint().width(), 20}).height());
     row->addWidget(lblTreeAdd);
     row->addWidget(bar);
     row->addWidget(btnTreeAddCancel);

@@ -2,9 +2,9 @@
 
 #include "ui/pages/PageParts.h"
 
-#include <QLabel>
-
+#include <QChildEvent>
 #include <QEvent>
+#include <QLabel>
 
 #include <string>
 
@@ -15,10 +15,7 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     Outcome_ = Named(new QLabel(this), "lblOutcome");
     Counts_ = Named(new QLabel(this), "lblCounts");
     Playing_ = Named(new QLabel(this), "lblPlaying");
-    for (QLabel* label : {Outcome_, Counts_, Playing_}) {
-        label->setTextFormat(Qt::PlainText);
-        label->installEventFilter(this);
-    }
+    for (QLabel* label : {Outcome_, Counts_, Playing_}) label->setTextFormat(Qt::PlainText);
     Outcome_->setContentsMargins(4, 0, 4, 0);
     Counts_->setContentsMargins(4, 0, 8, 0);
     Playing_->setContentsMargins(4, 0, 8, 0);
@@ -28,13 +25,24 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     Playing_->hide();
 }
 
+bool TMainStatusBar::event(QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QStatusBar::event(event);
+}
+
 bool TMainStatusBar::eventFilter(QObject* watched, QEvent* event) {
-    const auto* label = qobject_cast<QLabel*>(watched);
-    if (event->type() == QEvent::Resize && label != nullptr) {
-        // Measured with a Han character too: the texts name files, and the
-        // family that shows Chinese is often taller than the bar's own.
-        const int needed = label->fontMetrics().size(0, label->text() + QChar(0x4E2D)).height();
-        const int lack = needed - label->contentsRect().height();
+    if (event->type() == QEvent::Resize) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        int lack = widget->minimumSizeHint().height() - widget->height();
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            // Measured with a Han character too: the texts name files, and
+            // the family that shows Chinese is often taller than the bar's own.
+            lack =
+                label->fontMetrics().size(0, label->text() + QChar(0x4E2D)).height() - label->contentsRect().height();
+        }
         if (lack > 0) setMinimumHeight(height() + lack);
     }
     return QStatusBar::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 #include "ui/main/MainFrm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +25,7 @@ using varnel::ui::test::TDialogAnswerer;
 class CaptionFitTest : public QObject {
     Q_OBJECT
 
-    QStringList Paths_;
+    QString Songs_;                   // the folder of the songs
     QString Run_;                     // the font size and scale, for the pictures' names
     QMap<QString, QStringList> Cut_;  // each cut caption, with the views that show it cut
 
@@ -64,12 +65,15 @@ class CaptionFitTest : public QObject {
 private slots:
     void initTestCase() {
         static const QTemporaryDir& settings = varnel::ui::test::IsolateSettings();
-        const QDir folder(settings.path());
+        QDir folder(settings.path());
+        QVERIFY(folder.mkpath(QStringLiteral("songs")));
+        QVERIFY(folder.cd(QStringLiteral("songs")));
+        Songs_ = folder.path();
         for (int i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i + 1);
-            Paths_ << varnel::ui::test::WriteMp3(folder, QStringLiteral("歌曲%1.mp3").arg(i), 12,
-                                                 varnel::ui::test::TV1{"头发 " + n, "歌手", "专辑", "2024", "", 0},
-                                                 {{"TIT2", "头发与发展 " + n}, {"TPE1", "鼠标乐队"}, {"TRCK", n}});
+            varnel::ui::test::WriteMp3(folder, QStringLiteral("歌曲%1.mp3").arg(i), 12,
+                                       varnel::ui::test::TV1{"头发 " + n, "歌手", "专辑", "2024", "", 0},
+                                       {{"TIT2", "头发与发展 " + n}, {"TPE1", "鼠标乐队"}, {"TRCK", n}});
         }
     }
 
@@ -93,7 +97,13 @@ private slots:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             Run_ = QStringLiteral("fit-%1pt-x%2").arg(QFontInfo(form.font()).pointSize()).arg(form.devicePixelRatio());
-            form.AddFiles(Paths_);
+            // The songs come in through the tree add, whose progress the status
+            // bar shows while its walk runs (the layouts settle without it going on).
+            form.AddTree({Songs_});
+            QVERIFY(Child<QWidget>(form, "TreeAddProgress")->isVisible());
+            Look(form, QStringLiteral("TreeAdd"));
+            QVERIFY(QTest::qWaitFor([&] { return !form.TreeAddRunning(); }, 20000));
+            QCOMPARE(Child<QAbstractItemView>(form, "Mp3List")->model()->rowCount(), 3);
             Child<QAction>(form, "CheckAllAction")->trigger();
             LookAtPages(form, QString());
 
