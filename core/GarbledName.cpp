@@ -18,7 +18,9 @@ bool MisreadAmongCjk(std::string_view text) {
     // taken back to CP949 bytes reads as itself or as less plausible Han.
     const tags::TScript script = tags::MainScript(text);
     if (script != tags::TScript::Han && script != tags::TScript::Kana) return false;
-    for (const TCodePage codePage : {TCodePage::Cp936, TCodePage::Cp950, TCodePage::Cp932, TCodePage::Cp949}) {
+    for (const tags::TLegacyChoice& choice : tags::LegacyChoices()) {
+        if (!choice.Detected || !choice.Reading.Cjk) continue;
+        const TCodePage codePage = choice.Setting.CodePage;
         bool lossless = false;
         const std::string bytes = tags::Encode(codePage, text, '?', &lossless);
         if (!lossless) continue;

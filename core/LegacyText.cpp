@@ -8,12 +8,8 @@ namespace varnel::core {
 std::span<const TLegacyEncodingChoice> LegacyEncodingChoices() { return tags::LegacyChoices(); }
 
 std::string_view CodePageCaption(tags::TCodePage codePage) {
-    if (codePage == tags::TCodePage::Utf8) return "UTF-8";
-    if (codePage == tags::TCodePage::Latin1) return "Latin-1";
-    const std::string_view name = tags::LegacyEncodingName({codePage, false});
-    for (const TLegacyEncodingChoice& choice : LegacyEncodingChoices())
-        if (choice.Name == name) return choice.Caption;
-    return name;
+    if (const tags::TLegacyChoice* row = tags::CodePageRow(codePage)) return row->Caption;
+    return codePage == tags::TCodePage::Utf8 ? "UTF-8" : "Latin-1";
 }
 
 bool SetLegacyEncodingByName(std::string_view name) {

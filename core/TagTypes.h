@@ -19,6 +19,8 @@ namespace varnel::core {
 
 // The record of one file: its audio facts and the values of both tags.
 using TMp3 = tags::TMp3;
+// A failure of one file: its name and the reason, as a chain of codes.
+using EMp3Error = tags::EMp3Error;
 // The record of `file`, loaded whole for a command that only shows it
 // (varnel-cli info), not through the cache. Throws EMp3Error when it cannot
 // be read; an empty name gives an empty record.

@@ -30,8 +30,8 @@ if ! "$formatter" --version | grep -q 'version 14\.'; then
 fi
 
 # The C++ of the layers, their tests and the benchmarks; never a build tree,
-# and never a generated table (tags/Cp936Table.inc is made by
-# scripts/gen_cp936_table.py).
+# and never a generated table (the .inc files of tags/ are made by
+# the scripts/gen_*.py scripts).
 folders=(tags core ui util app bench tests packaging)
 files=()
 if [ $# -gt 0 ]; then

@@ -1,63 +1,100 @@
 #!/usr/bin/python3
-"""Writes tags/CodePageTables.inc, the tables of the legacy code pages other
-than CP936 (which has scripts/gen_cp936_table.py). How common each character
-is, which detection scores with, is scripts/gen_text_scores.py's.
+"""Writes tags/CodePageTables.inc, the tables every legacy code page decodes
+and encodes with, all in one layout. How common each character is, which
+detection scores with, is scripts/gen_text_scores.py's.
 
 Run with Debian's /usr/bin/python3 from the repository root:
     /usr/bin/python3 scripts/gen_codepage_tables.py
 
-The mappings come from Python's codecs: cp950 (Big5), cp932 (Shift-JIS),
-cp949 (Unified Hangul), gb18030 and cp1252. Mappings to the private use area
-and to C1 controls are left out: such bytes decode to U+FFFD, as unmapped ones
-do.
+The mappings come from Python's codecs. Mappings to the private use area, to
+C1 controls and beyond the BMP are left out: such bytes decode to U+FFFD, as
+unmapped ones do. A new code page is one line of CODE_PAGES (and its row in
+tags/CodePage.cpp).
 """
-
 
 LEADS = range(0x81, 0xFF)
 TRAIL_FIRST = 0x40
 TRAIL_COUNT = 0x100 - TRAIL_FIRST
 
-def double_byte(codec, decode_only_lead=None):
-    single = [0] * 128
-    table = [0] * (len(LEADS) * TRAIL_COUNT)
-    encode = {}
-    for b in range(0x80, 0x100):
-        try:
-            ch = bytes([b]).decode(codec)
-        except UnicodeDecodeError:
-            continue
-        cp = ord(ch)
-        if len(ch) == 1 and usable(cp):
-            single[b - 0x80] = cp
-            encode.setdefault(cp, b)
-    for lead in LEADS:
-        if single[lead - 0x80]:
-            continue
-        any_pair = False
-        for trail in range(TRAIL_FIRST, 0x100):
-            try:
-                ch = bytes([lead, trail]).decode(codec)
-            except UnicodeDecodeError:
-                continue
-            if len(ch) != 1 or not usable(ord(ch)):
-                continue
-            cp = ord(ch)
-            table[(lead - 0x81) * TRAIL_COUNT + trail - TRAIL_FIRST] = cp
-            encode.setdefault(cp, (lead << 8) | trail)
-            any_pair = True
-        if any_pair:
-            single[lead - 0x80] = 1  # a lead byte
-    return single, table, encode
+# (the name in C++, Python's codec, whether it has two-byte characters,
+#  single bytes the codec lacks that the Windows code page maps).
+CODE_PAGES = (
+    # Windows' 936 maps 0x80 to the euro sign, which Python's gbk lacks.
+    ("Cp936", "gbk", True, {0x80: 0x20AC}),
+    ("Gb18030", "gb18030", True, {}),
+    ("Cp950", "cp950", True, {}),
+    ("Cp932", "cp932", True, {}),
+    ("Cp949", "cp949", True, {}),
+    ("Cp1252", "cp1252", False, {}),
+)
+# The code page whose four-byte forms are computed from runs of the BMP.
+FOUR_BYTE = "Gb18030"
 
 
 def usable(cp):
     return cp >= 0xA0 and not (0xE000 <= cp <= 0xF8FF) and cp <= 0xFFFF and cp != 0xFFFD
 
 
-def write_array(out, name, ctype, values, per_line=16, fmt="0x{:04X}"):
+def decoded(codec, data):
+    try:
+        ch = data.decode(codec)
+    except UnicodeDecodeError:
+        return None
+    return ord(ch) if len(ch) == 1 and usable(ord(ch)) else None
+
+
+def tables(codec, two_byte, extra_single):
+    """Single (bytes 0x80-0xFF: code point, 1 for a lead byte, 0 unmapped),
+    the two-byte table and the encoding {code point: code}."""
+    single = [0] * 128
+    double = [0] * (len(LEADS) * TRAIL_COUNT) if two_byte else []
+    encode = {}
+    for b in range(0x80, 0x100):
+        cp = extra_single.get(b) or decoded(codec, bytes([b]))
+        if cp:
+            single[b - 0x80] = cp
+            encode.setdefault(cp, b)
+    if not two_byte:
+        return single, double, encode
+    for lead in LEADS:
+        if single[lead - 0x80]:
+            continue
+        any_pair = False
+        for trail in range(TRAIL_FIRST, 0x100):
+            cp = decoded(codec, bytes([lead, trail]))
+            if cp is None:
+                continue
+            double[(lead - 0x81) * TRAIL_COUNT + trail - TRAIL_FIRST] = cp
+            encode.setdefault(cp, (lead << 8) | trail)
+            any_pair = True
+        if any_pair:
+            single[lead - 0x80] = 1  # a lead byte
+    return single, double, encode
+
+
+def gb18030_runs():
+    """The BMP part of GB18030's four-byte area: runs of consecutive linear
+    indexes that map to consecutive code points, as (linear, code point, count)."""
+    runs = []
+    for linear in range(0, 39420):
+        b4 = 0x30 + linear % 10
+        b3 = 0x81 + linear // 10 % 126
+        b2 = 0x30 + linear // 1260 % 10
+        b1 = 0x81 + linear // 12600
+        cp = decoded("gb18030", bytes([b1, b2, b3, b4]))
+        if cp is None:
+            continue
+        if runs and runs[-1][0] + runs[-1][2] == linear and runs[-1][1] + runs[-1][2] == cp:
+            runs[-1][2] += 1
+        else:
+            runs.append([linear, cp, 1])
+    return runs
+
+
+def write_array(out, name, ctype, values):
     out.write(f"inline constexpr std::array<{ctype}, {len(values)}> {name} = {{{{\n")
-    for i in range(0, len(values), per_line):
-        out.write(",".join(fmt.format(v) for v in values[i:i + per_line]) + ",\n")
+    for i in range(0, len(values), 16):
+        out.write(",".join(f"0x{v:04X}" for v in values[i:i + 16]) + ",\n")
     out.write("}};\n")
 
 
@@ -69,62 +106,35 @@ def write_pairs(out, name, encode):
     out.write("}};\n")
 
 
-def gb18030_ranges():
-    """The BMP part of GB18030's four-byte area: runs of consecutive linear
-    indexes that map to consecutive code points, as (linear, code point, count)."""
-    runs = []
-    for linear in range(0, 39420):
-        b4 = 0x30 + linear % 10
-        b3 = 0x81 + linear // 10 % 126
-        b2 = 0x30 + linear // 1260 % 10
-        b1 = 0x81 + linear // 12600
-        try:
-            ch = bytes([b1, b2, b3, b4]).decode("gb18030")
-        except UnicodeDecodeError:
-            continue
-        cp = ord(ch)
-        if len(ch) != 1 or not usable(cp):
-            continue
-        if runs and runs[-1][0] + runs[-1][2] == linear and runs[-1][1] + runs[-1][2] == cp:
-            runs[-1][2] += 1
-        else:
-            runs.append([linear, cp, 1])
-    return runs
+def write_runs(out, name, runs):
+    out.write(f"inline constexpr std::array<TGbRun, {len(runs)}> {name} = {{{{\n")
+    for i in range(0, len(runs), 8):
+        out.write(",".join(f"{{{l},0x{c:04X},{n}}}" for l, c, n in runs[i:i + 8]) + ",\n")
+    out.write("}};\n")
+
+
+def write_tables(out):
+    out.write("// Generated by scripts/gen_codepage_tables.py; do not edit.\n")
+    out.write("// Single: bytes 0x80-0xFF, the code point, 1 for a lead byte, 0 = unmapped.\n")
+    out.write("// Double: index (lead - 0x81) * 192 + (trail - 0x40); 0 = unmapped.\n")
+    out.write("// Encode: {code point, code} sorted by code point; codes < 0x100 are one byte.\n")
+    out.write("// Runs: GB18030's four-byte BMP runs, {linear index, first code point, count}.\n")
+    for name, codec, two_byte, extra_single in CODE_PAGES:
+        single, double, encode = tables(codec, two_byte, extra_single)
+        write_array(out, f"k{name}Single", "std::uint16_t", single)
+        if two_byte:
+            write_array(out, f"k{name}Double", "std::uint16_t", double)
+        write_pairs(out, f"k{name}Encode", encode)
+        if name == FOUR_BYTE:
+            write_runs(out, f"k{name}Runs", gb18030_runs())
+        fields = [f"k{name}Single", f"k{name}Double" if two_byte else "{}", f"k{name}Encode",
+                  f"k{name}Runs" if name == FOUR_BYTE else "{}"]
+        out.write(f"inline constexpr TCodePageTables k{name}Tables{{{', '.join(fields)}}};\n")
 
 
 def main():
     with open("tags/CodePageTables.inc", "w", encoding="utf-8") as out:
         write_tables(out)
-
-
-def write_tables(out):
-    out.write("// Generated by scripts/gen_codepage_tables.py; do not edit.\n")
-    out.write("// Double-byte tables: index (lead - 0x81) * 192 + (trail - 0x40); 0 = unmapped.\n")
-    out.write("// Single-byte tables, bytes 0x80-0xFF: the code point, 1 for a lead byte, 0 = unmapped.\n")
-    out.write("// Encode tables: {code point, code} sorted by code point; codes < 0x100 are one byte.\n")
-    for codec, name in (("cp950", "Cp950"), ("cp932", "Cp932"), ("cp949", "Cp949"), ("gb18030", "Gb18030")):
-        single, table, encode = double_byte(codec)
-        write_array(out, f"k{name}Single", "std::uint16_t", single)
-        write_array(out, f"k{name}Double", "std::uint16_t", table)
-        write_pairs(out, f"k{name}Encode", encode)
-    single = [0] * 128
-    encode = {}
-    for b in range(0x80, 0x100):
-        try:
-            cp = ord(bytes([b]).decode("cp1252"))
-        except UnicodeDecodeError:
-            continue
-        if usable(cp):
-            single[b - 0x80] = cp
-            encode[cp] = b
-    write_array(out, "kCp1252Single", "std::uint16_t", single)
-    write_pairs(out, "kCp1252Encode", encode)
-    ranges = gb18030_ranges()
-    out.write("// GB18030 four-byte BMP runs: {linear index, first code point, count}.\n")
-    out.write(f"inline constexpr std::array<TGbRun, {len(ranges)}> kGb18030Runs = {{{{\n")
-    for i in range(0, len(ranges), 8):
-        out.write(",".join(f"{{{l},0x{c:04X},{n}}}" for l, c, n in ranges[i:i + 8]) + ",\n")
-    out.write("}};\n")
 
 
 if __name__ == "__main__":

@@ -29,10 +29,37 @@ struct TLegacyEncoding {
     bool operator==(const TLegacyEncoding&) const = default;
 };
 
+// What the detection (tags/TextDetect.h) weighs in a reading of a code page
+// beside how plausible its text is: where the code page puts its common
+// Hanzi, and what its kana and Hanzi say of the text.
+struct TReadingTraits {
+    // Codes First..Last whose trail byte is within TrailFirst..TrailLast: a
+    // Hanzi of two bytes adds Inside there and Outside elsewhere.
+    struct THanTier {
+        std::uint16_t First = 0;
+        std::uint16_t Last = 0;
+        std::uint8_t TrailFirst = 0;
+        std::uint8_t TrailLast = 0xFF;
+        int Inside = 0;
+        int Outside = 0;
+    };
+    THanTier Tier;
+    int PerHan = 0;   // what every Hanzi adds, wherever it lies
+    int PerKana = 0;  // and every kana
+    // A CJK code page: the bytes of another often make valid text of it.
+    bool Cjk = false;
+    bool Weighed() const { return Tier.Inside != 0 || Tier.Outside != 0 || PerHan != 0 || PerKana != 0; }
+};
+
+// The decoding and encoding tables of a code page (tags/CodePageTables.inc).
+struct TCodePageTables;
+
 // One row per setting the user can choose, in the menu's order (the first
 // is the default): the name the command line and the settings file take, the
-// other names taken for it, and the window's caption. The decoder, the
-// detection, core's choices, the CLI's help and the window's menu all read it.
+// other names taken for it, the window's caption, what detection weighs and
+// the tables. The decoder, the detection, core's choices, the CLI's help and
+// the window's menu all read it; a new code page is a row of that table
+// (tags/CodePage.cpp) and its data.
 struct TLegacyChoice {
     std::string_view Name;
     TLegacyEncoding Setting;
@@ -41,8 +68,12 @@ struct TLegacyChoice {
     // A reading the detection weighs for every field (GB18030 is not: its
     // two-byte text is GBK's, and its four-byte forms are seldom seen).
     bool Detected = false;
+    TReadingTraits Reading;
+    const TCodePageTables* Tables = nullptr;  // none for the automatic setting
 };
 std::span<const TLegacyChoice> LegacyChoices();
+// The row of a code page; nullptr for Latin1 and Utf8, which no one chooses.
+const TLegacyChoice* CodePageRow(TCodePage codePage);
 
 // Names as the command line takes them: gbk, gb18030, big5, shift_jis,
 // cp949, cp1252, auto. Case does not matter; "cp936", "cp950", "cp932",
@@ -70,5 +101,9 @@ std::string Encode(TCodePage codePage, std::string_view utf8, char replacement =
 // The longest prefix of `bytes` (text of `codePage`) of at most `width` bytes
 // that does not end inside a multi-byte character.
 std::string_view CutEncoded(TCodePage codePage, std::string_view bytes, std::size_t width);
+
+// The default code page's Decode and Encode.
+std::string DecodeCp936(std::string_view bytes, bool* complete = nullptr);
+std::string EncodeCp936(std::string_view utf8, char replacement = '?', bool* lossless = nullptr);
 
 }  // namespace varnel::tags

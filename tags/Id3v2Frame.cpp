@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tags/TextCodec.h"
+#include "tags/TextDetect.h"
 
 #include <array>
 

@@ -14,6 +14,7 @@
 #include "tags/MpegHeader.h"
 #include "tags/Reasons.h"
 #include "tags/TextCodec.h"
+#include "tags/TextDetect.h"
 
 namespace varnel::tags {
 

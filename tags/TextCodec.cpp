@@ -1,8 +1,5 @@
 #include "tags/TextCodec.h"
 
-#include "tags/MultiByteCodec.h"
-#include "tags/TextDetect.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,28 +8,13 @@ namespace varnel::tags {
 
 namespace {
 
-#include "tags/Cp936Table.inc"
-
 constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(WriteUtf8(bytes, cp) - bytes));
 }
 
 // Decodes one character at pos and moves pos past it. An ill-formed sequence
@@ -77,13 +59,6 @@ char32_t NextUtf8(std::string_view s, std::size_t& pos) {
 
 namespace {
 
-std::uint16_t LookUpCp936(char32_t cp) {
-    const auto it = std::lower_bound(kCp936Encode.begin(), kCp936Encode.end(), cp,
-                                     [](const TCp936Pair& p, char32_t v) { return p.Unicode < v; });
-    if (it != kCp936Encode.end() && it->Unicode == cp) return it->Code;
-    return 0;
-}
-
 void AppendUtf16Le(std::string& out, char32_t cp) {
     const auto unit = [&](std::uint32_t u) {
         out += static_cast<char>(u & 0xFF);
@@ -99,28 +74,6 @@ void AppendUtf16Le(std::string& out, char32_t cp) {
 }
 
 }  // namespace
-
-std::string DecodeCp936(std::string_view bytes, bool* complete) {
-    const auto lead = [](std::uint8_t byte) {
-        if (byte == 0x80) return TLeadByte{TLeadByte::TKind::Character, 0x20AC};
-        return TLeadByte{byte == 0xFF ? TLeadByte::TKind::Invalid : TLeadByte::TKind::Lead};
-    };
-    const auto pair = [](std::uint8_t first, std::uint8_t trail) -> char32_t {
-        if (trail < 0x40 || trail > 0xFE || trail == 0x7F) return 0;
-        return kCp936Decode[static_cast<std::size_t>(first - 0x81) * kCp936TrailCount +
-                            (trail < 0x7F ? trail - 0x40u : trail - 0x41u)];
-    };
-    return DecodeMultiByte(bytes, complete, lead, NoLongerSequences, pair);
-}
-
-std::string DecodeLegacy(std::string_view bytes) {
-    return IsAscii(bytes) ? std::string(bytes) : DetectLegacy(bytes, CurrentLegacyEncoding()).Text;
-}
-
-std::string EncodeCp936(std::string_view utf8, char replacement, bool* lossless) {
-    const auto code = [](char32_t cp) -> std::uint16_t { return cp <= 0xFFFF ? LookUpCp936(cp) : 0; };
-    return EncodeMultiByte(utf8, replacement, lossless, code, NoLongerCodes);
-}
 
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     std::size_t i = 0;

@@ -1,27 +1,16 @@
 #pragma once
 
-// Conversions between the encodings found in tags and the UTF-8 that the
-// record holds. The legacy single/double-byte code page is CP936 (GBK), the
-// code page of the program's Simplified-Chinese users.
+// Conversions between the Unicode encodings found in tags and the UTF-8 that
+// the record holds, and the UTF-8 steps the other text units build on. The
+// legacy code pages are tags/CodePage.h; which one a field's bytes are,
+// tags/TextDetect.h.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace varnel::tags {
-
-// CP936 bytes to UTF-8. Bytes that are not valid CP936 become U+FFFD; nothing
-// is dropped silently.
-// `complete`, when given, tells whether every byte decoded.
-std::string DecodeCp936(std::string_view bytes, bool* complete = nullptr);
-
-// The text of ID3v1 or encoding-0 bytes under the process's legacy encoding
-// (tags/CodePage.h): DetectLegacy's text, plain ASCII copied as it is.
-std::string DecodeLegacy(std::string_view bytes);
-
-// UTF-8 to CP936. A character without a CP936 form becomes `replacement`.
-// `lossless`, when given, tells whether every character had a form.
-std::string EncodeCp936(std::string_view utf8, char replacement = '?', bool* lossless = nullptr);
 
 // UTF-16 to UTF-8. A leading byte-order mark decides the byte order and is not
 // part of the text; without one, `bigEndian` decides. An odd last byte and
@@ -37,6 +26,28 @@ std::string SanitizeUtf8(std::string_view bytes);
 bool IsAscii(std::string_view text);
 // One code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
+// The same written at `out`, which has room for four bytes; gives the end.
+// Inline: the decoders' loops write every character with it.
+inline char* WriteUtf8(char* out, char32_t cp) {
+    const auto put = [&out](std::uint32_t byte) { *out++ = static_cast<char>(byte); };
+    if (cp < 0x80) {
+        put(cp);
+    } else if (cp < 0x800) {
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    } else {
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
 // Decodes the character at pos and moves pos past it; an ill-formed sequence
 // gives U+FFFD and costs one replacement for each broken sequence.
 char32_t NextUtf8(std::string_view s, std::size_t& pos);

@@ -59,24 +59,20 @@ bool IsWordPair(char32_t first, char32_t second) {
     return false;
 }
 
-// How common a Hanzi is by where its code page puts it: JIS's first level
-// gains, and so do Big5's common characters with a trail byte below 0xA1
-// (which GBK's own characters never have, so that GBK bytes read as Big5 do
-// not gain); GBK's extension (rare and traditional characters, whose trail
-// bytes are the ones Big5 text is full of) loses.
+// What a Hanzi gains or loses by where the code page of its reading puts it
+// (the row's TReadingTraits).
 int TierBonus(TCodePage source, std::string_view character) {
+    const TLegacyChoice* row = CodePageRow(source);
+    if (row == nullptr) return 0;
+    const TReadingTraits::THanTier& tier = row->Reading.Tier;
+    if (tier.Inside == 0 && tier.Outside == 0) return 0;
     const std::string bytes = Encode(source, character);
     if (bytes.size() != 2) return 0;
     const unsigned code =
         (static_cast<unsigned>(static_cast<std::uint8_t>(bytes[0])) << 8) | static_cast<std::uint8_t>(bytes[1]);
-    const unsigned lead = code >> 8;
     const unsigned trail = code & 0xFF;
-    switch (source) {
-        case TCodePage::Cp936: return lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 ? 0 : -2;
-        case TCodePage::Cp950: return code >= 0xA440 && code <= 0xC67E && trail < 0xA1 ? 2 : 0;
-        case TCodePage::Cp932: return code >= 0x889F && code <= 0x9872 ? 1 : 0;
-        default: return 0;
-    }
+    const bool inside = code >= tier.First && code <= tier.Last && trail >= tier.TrailFirst && trail <= tier.TrailLast;
+    return inside ? tier.Inside : tier.Outside;
 }
 
 // GB2312's first level: the 3,755 commonest Hanzi of Simplified Chinese.
@@ -153,31 +149,17 @@ int Score(std::string_view text, TCodePage source) {
         }
         return score;
     }
-    if (source != TCodePage::Cp936 && source != TCodePage::Cp950 && source != TCodePage::Cp932 &&
-        source != TCodePage::Cp949)
-        return score;
-    // Kana of Big5 and CP949 lie in rows that their own text seldom uses, and
-    // Korean titles are written in Hangul, seldom in Hanja.
-    const bool kanaAside = source == TCodePage::Cp950 || source == TCodePage::Cp949;
+    const TLegacyChoice* row = CodePageRow(source);
+    if (row == nullptr || !row->Reading.Weighed()) return score;
+    const TReadingTraits& reading = row->Reading;
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
         const char32_t cp = NextUtf8(text, pos);
-        if (IsHan(cp)) score += source == TCodePage::Cp949 ? -4 : TierBonus(source, text.substr(start, pos - start));
-        if (kanaAside && IsKana(cp)) score -= 6;
+        if (IsHan(cp)) score += reading.PerHan + TierBonus(source, text.substr(start, pos - start));
+        if (IsKana(cp)) score += reading.PerKana;
     }
     return score;
-}
-
-// Non-ASCII bytes that are well-formed UTF-8 (the first broken sequence,
-// usually the first byte of legacy text, ends the walk).
-bool IsUtf8NotAscii(std::string_view bytes) {
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const std::size_t start = pos;
-        if (NextUtf8(bytes, pos) == kReplacement && bytes.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
-    }
-    return true;
 }
 
 struct TCandidate {
@@ -293,7 +275,7 @@ std::optional<TCandidate> BestReading(std::string_view bytes, TCodePage preferre
         if (c.Detected.Source == preferred) c.Score += kPreferredBonus;
         if (!best || c.Score > best->Score) best = std::move(c);
     };
-    if (IsUtf8NotAscii(bytes)) consider(Try(TCodePage::Utf8, bytes));
+    if (IsValidUtf8(bytes)) consider(Try(TCodePage::Utf8, bytes));
     consider(Try(preferred, bytes));
     // The code pages a field's bytes may be in, beside UTF-8.
     for (const TLegacyChoice& choice : LegacyChoices())
@@ -361,12 +343,16 @@ bool ClearlyMorePlausible(std::string_view candidate, std::string_view current) 
 
 int ReadingScore(std::string_view text, TCodePage source) { return Score(text, source); }
 
+std::string DecodeLegacy(std::string_view bytes) {
+    return IsAscii(bytes) ? std::string(bytes) : DetectLegacy(bytes, CurrentLegacyEncoding()).Text;
+}
+
 TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting) {
     if (IsAscii(bytes)) return {std::string(bytes), setting.CodePage, true};
 
     if (!setting.Automatic) {
         std::optional<TCandidate> utf8;
-        if (IsUtf8NotAscii(bytes)) utf8 = Try(TCodePage::Utf8, bytes);
+        if (IsValidUtf8(bytes)) utf8 = Try(TCodePage::Utf8, bytes);
         // The common case, GBK bytes that are not UTF-8, decodes once, unscored.
         TCandidate own = Try(setting.CodePage, bytes, utf8.has_value());
         if (utf8 && (!own.Detected.Complete || own.Score + kPreferredBonus <= utf8->Score))
@@ -410,7 +396,7 @@ std::optional<TMojibake> DetectMojibakeLayer(std::string_view unicodeText, int l
     std::optional<TCandidate> best = BestReading(*bytes, TCodePage::Cp936);
     if (best && best->Detected.Source == TCodePage::Cp1252) best.reset();  // the value itself
     TCodePage bestMisread = misreadAs;
-    if (layer < kMostLayers && IsUtf8NotAscii(*bytes)) {
+    if (layer < kMostLayers && IsValidUtf8(*bytes)) {
         int deeper = 0;
         if (DetectMojibakeLayer(*bytes, layer + 1, &deeper)) {
             const int score = deeper + Score(*bytes, TCodePage::Utf8) - Plausibility(*bytes);

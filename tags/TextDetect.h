@@ -62,6 +62,9 @@ TScript MainScript(std::string_view text);
 
 // ID3v1 / encoding-0 bytes under `setting`.
 TDetectedText DetectLegacy(std::string_view bytes, TLegacyEncoding setting);
+// Their text under the process's setting (tags/CodePage.h), plain ASCII
+// copied as it is.
+std::string DecodeLegacy(std::string_view bytes);
 
 // A Unicode value that is a wrong conversion, with its repair.
 struct TMojibake {

@@ -73,7 +73,7 @@ int RunExport(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     std::optional<core::TPicture> cover;
     try {
         cover = core::ReadCover(file);
-    } catch (const tags::EMp3Error& e) {
+    } catch (const core::EMp3Error& e) {
         Complain(e.FileName(), core::English(e.Reason()), err);
         return 1;
     }
@@ -136,7 +136,7 @@ int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     try {
         settings =
             core::CoverSetSettings(line.Operands.front(), TypeOption(line).value_or(core::kFrontCover), description);
-    } catch (const tags::EMp3Error& e) {
+    } catch (const core::EMp3Error& e) {
         err << "varnel-cli cover: " << TerminalText(e.FileName()) << ": " << TerminalText(e.Reason()) << "\n";
         return 1;
     }

@@ -129,9 +129,9 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         const std::string shown = operands.Typed.Of(file);
         const std::size_t lineStart = pending.size();
         try {
-            if (file.empty()) throw tags::EMp3Error(file, core::TCause::Verbatim("empty file name"));
+            if (file.empty()) throw core::EMp3Error(file, core::TCause::Verbatim("empty file name"));
             AppendInfoLine(pending, shown, core::LoadRecord(file));
-        } catch (const tags::EMp3Error& e) {
+        } catch (const core::EMp3Error& e) {
             pending.resize(lineStart);
             AppendErrorLine(pending, shown, core::English(e.Reason()), err);
             status = 1;

@@ -12,8 +12,7 @@ Rules:
                    (tags::..., a using of the tags namespace): core gives
                    them its own names (core/TagTypes.h). Their tests may read
                    a file back with the engine, as a witness of what was
-                   written. The engine's failure type is let through while
-                   failures are caught as the engine throws them.
+                   written.
   core-no-view     core/ (its tests too) spells no Qt name and nothing of a
                    view's geometry (mouse, buttons, pixels, column widths):
                    which press means what is the view's to decide.
@@ -30,7 +29,6 @@ SOURCE_SUFFIXES = {".h", ".cpp"}
 
 ENGINE_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]tags/')
 ENGINE_NAME = re.compile(r"(?<![A-Za-z0-9_])tags\s*(::|;)")
-ENGINE_FAILURE = re.compile(r"(?<![A-Za-z0-9_])tags::EMp3Error\b")
 QT_NAME = re.compile(r"(?<![A-Za-z0-9_])(Q[A-Z][a-z][A-Za-z]*|Qt\s*::|Q_[A-Z]+)|#\s*include\s*<Q")
 VIEW_NAME = re.compile(r"[Mm]ouse|[Cc]olumnWidth|(Left|Right|Middle)Button|[Pp]ixel|[Vv]iewport")
 CLASS_AT_NAMESPACE_LEVEL = re.compile(r"^(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_]\w*)(?:\s+final)?\s*(?::(?!:)|\{|$)")
@@ -65,7 +63,7 @@ def engine_names(root):
     skip = [pathlib.Path("ui/tests"), pathlib.Path("app/tests")]
     for path, relative in sources(root, ["ui", "app"], skip=skip):
         for number, line in lines_of(path):
-            if ENGINE_NAME.search(ENGINE_FAILURE.sub("", line)):
+            if ENGINE_NAME.search(line):
                 yield f"{relative}:{number}: {line.strip()}"
 
 

@@ -22,7 +22,7 @@ CASES = [
     ("WindowUsesEngineNamespace", "engine-names", "ui/main/Form.cpp", "using namespace varnel::tags;", True),
     ("WindowAliasesEngineNamespace", "engine-names", "ui/main/Form.cpp", "namespace t = varnel::tags;", True),
     ("CliCatchesEngineFailure", "engine-names", "app/cli/CliThing.cpp", "} catch (const tags::EMp3Error& e) {",
-     False),
+     True),
     ("WindowSpellsCoreName", "engine-names", "ui/pages/Page.h", "std::vector<core::TPicture> Pictures_;", False),
     ("WindowTestReadsBackWithEngine", "engine-names", "ui/tests/PageTest.cpp", "varnel::tags::TMp3 record(path);",
      False),

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "tags/CodePage.h"
 #include "tags/TextCodec.h"
 
 // Expected bytes are written as runs of literals, one run per frame or field;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "tags/CodePage.h"
 #include "tags/Id3v2Frame.h"
 #include "tags/TextCodec.h"
 
