@@ -25,6 +25,7 @@ using varnel::ui::test::TDialogAnswerer;
 class CaptionFitTest : public QObject {
     Q_OBJECT
 
+    QFont Desktop_;
     QString Songs_;                   // the folder of the songs
     QString Run_;                     // the font size and scale, for the pictures' names
     QMap<QString, QStringList> Cut_;  // each cut caption, with the views that show it cut
@@ -77,6 +78,10 @@ private slots:
         }
     }
 
+    void init() { Desktop_ = QApplication::font(); }
+    // The desktop's font again for the next case, however this one ended.
+    void cleanup() { QApplication::setFont(Desktop_); }
+
     void everyCaptionFits_data() {
         QTest::addColumn<int>("pointSize");
         QTest::newRow("the desktop's size") << 0;
@@ -85,9 +90,8 @@ private slots:
 
     void everyCaptionFits() {
         QFETCH(int, pointSize);
-        const QFont desktop = QApplication::font();
         if (pointSize > 0) {
-            QFont large = desktop;
+            QFont large = Desktop_;
             large.setPointSize(pointSize);
             QApplication::setFont(large);
         }
@@ -141,7 +145,6 @@ private slots:
                 "ChineseConvertDialog", [&] { Child<QAction>(form, "ConvertChineseAction")->trigger(); }, true);
             QCOMPARE(preview.Seen(), 1);
         }
-        QApplication::setFont(desktop);
         QString cut;
         for (auto caption = Cut_.cbegin(); caption != Cut_.cend(); ++caption)
             cut += QStringLiteral("\n%1 in %2").arg(caption.key(), caption.value().join(QStringLiteral(", ")));
