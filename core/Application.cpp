@@ -60,7 +60,7 @@ TReport TApplication::ExportList(const std::string& outPath, bool shownOnly) {
     return core::ExportList(List_, Cache_, outPath, shownOnly);
 }
 
-void TApplication::Sort(const TListSort& sort) { EditorPage_.RowsMoved(List_.Sort(sort)); }
+void TApplication::Sort(const TListSort& sort) { EditorSession_.RowsMoved(List_.Sort(sort)); }
 
 void TApplication::KeepSorted() {
     if (!List_.InOrder() && !List_.Busy()) Sort(List_.SortState());
@@ -68,8 +68,8 @@ void TApplication::KeepSorted() {
 
 TReport TApplication::KeepSorted(TReport report) {
     // Rows inserted in place pushed the rows after them down.
-    if (const std::optional<std::size_t> row = EditorPage_.ShownRow())
-        EditorPage_.RowsMoved(List_.RowsAfterInsertions(*row + 1));
+    if (const std::optional<std::size_t> row = EditorSession_.ShownRow())
+        EditorSession_.RowsMoved(List_.RowsAfterInsertions(*row + 1));
     List_.ForgetInsertions();
     KeepSorted();
     return report;
@@ -79,12 +79,12 @@ TReport TApplication::RemoveFocused() { return RemoveFocusedRow(List_); }
 
 TReport TApplication::Clear() { return ClearList(List_); }
 
-TFocusView TApplication::ShowFocused() { return EditorPage_.Show(List_, Cache_); }
+TFocusView TApplication::ShowFocused() { return EditorSession_.Show(List_, Cache_); }
 
-TTagEditorPage::TUpdated TApplication::Update(const TTagEditorState& state) {
+TTagEditorSession::TUpdated TApplication::Update(const TTagEditorState& state) {
     const std::optional<std::size_t> row = List_.FocusedRow();
     THistoryCommandScope history(HistoryIfEnabled(), WordsOf(UpdateWords(row ? List_.Path(*row) : std::string())));
-    TTagEditorPage::TUpdated updated = EditorPage_.Update(List_, Cache_, state);
+    TTagEditorSession::TUpdated updated = EditorSession_.Update(List_, Cache_, state);
     history.Finish(updated.Report);
     return updated;
 }

@@ -96,10 +96,8 @@ public:
     void ToggleFocusedCheck() {
         if (const std::optional<std::size_t> row = List_.FocusedRow()) List_.ToggleCheck(*row);
     }
-    // TTrackList::MouseDown: true when a row's check mark was toggled.
-    bool MouseDown(bool leftButton, int x, int checkColumnWidth, std::optional<std::size_t> rowAt) {
-        return List_.MouseDown(leftButton, x, checkColumnWidth, rowAt);
-    }
+    // One row's check mark (TTrackList::ToggleCheck).
+    void ToggleCheck(std::size_t row) { List_.ToggleCheck(row); }
     void SetFocusedRow(std::optional<std::size_t> row) { List_.SetFocusedRow(row); }
 
     // --- order and filter of the list (ListOrder, ListFilter) ---------------
@@ -109,16 +107,16 @@ public:
     // Shows only the rows matching `typed` (TTrackList::SetFilter).
     void SetFilter(std::string_view typed) { List_.SetFilter(typed); }
 
-    // --- the single-file editor (TTagEditorPage) ----------------------------
+    // --- the single-file editor (TTagEditorSession) -------------------------
     // Fills the editors from the focused row: after a focus change, Reset and
     // the end of a batch.
     TFocusView ShowFocused();
-    TTagEditorPage::TUpdated Update(const TTagEditorState& state);
+    TTagEditorSession::TUpdated Update(const TTagEditorState& state);
     // Whether the editors' `state` holds edits Update has not written
-    // (TTagEditorPage::Changed), and the row they belong to.
-    bool EditorChanged(const TTagEditorState& state) const { return EditorPage_.Changed(state); }
-    void MarkEditorChanged() { EditorPage_.MarkChanged(); }
-    std::optional<std::size_t> EditorRow() const { return EditorPage_.ShownRow(); }
+    // (TTagEditorSession::Changed), and the row they belong to.
+    bool EditorChanged(const TTagEditorState& state) const { return EditorSession_.Changed(state); }
+    void MarkEditorChanged() { EditorSession_.MarkChanged(); }
+    std::optional<std::size_t> EditorRow() const { return EditorSession_.ShownRow(); }
 
     // --- the long commands over the checked rows ----------------------------
     // The batch editor; one file's flush and rename overlap with writing the
@@ -197,7 +195,7 @@ private:
 
     TTrackList List_;
     TMp3Cache Cache_;
-    TTagEditorPage EditorPage_;
+    TTagEditorSession EditorSession_;
 };
 
 }  // namespace varnel::core

@@ -58,7 +58,7 @@ struct TBatchSettings {
     std::optional<std::uint8_t> Id3v1Track;
 
     TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
-    // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
+    // Only for the fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
     TBatchField& Field(tags::TId3v2Field field);
 };
 // Read anew for every file, so that changes made while the batch runs count.
@@ -89,7 +89,7 @@ bool ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::f
 // Reports progress 0/N first and after each checked row. Failures are
 // gathered in the report; the run goes on. With no checked row the report's
 // Info holds kNothingToEditText. The list is busy meanwhile. The caller
-// refills the single-file editors afterwards (TTagEditorPage::Show).
+// refills the single-file editors afterwards (TTagEditorSession::Show).
 // With `commits` the flush of one file overlaps with writing the next ones
 // (ForEachCheckedRow says how the records wait for it); the files, records,
 // rows, report and progress texts are those of the run without.

@@ -75,7 +75,7 @@ extern const std::array<std::string_view, 81> GenreNames;
 enum class TId3v1Field : std::uint8_t { Title, Artist, Album, Year, Genre, Comment };
 inline constexpr std::size_t kId3v1FieldCount = 6;
 
-// The 25 ID3v2 values, in the order of their frames in a written tag.
+// The ID3v2 values, in the order of their frames in a written tag.
 enum class TId3v2Field : std::uint8_t {
     Title2,
     Artist2,
@@ -114,7 +114,7 @@ struct TId3v2FrameInfo {
     TFrameKind Kind;
     const char* Name;  // the member's name: "Title2", "Comment2" ...
 };
-// The 25 frames the program edits, in writing order (TIT2 first, COMM last).
+// The frames the program edits, in writing order (TIT2 first, COMM last).
 extern const std::array<TId3v2FrameInfo, kId3v2FieldCount> Id3v2KnownFrames;
 const TId3v2FrameInfo& FrameInfo(TId3v2Field field);
 

@@ -15,7 +15,7 @@
 #include "app/cli/CliText.h"
 #include "core/CoverCommands.h"
 #include "core/Messages.h"
-#include "tags/Mp3Classes.h"
+#include "core/TagTypes.h"
 #include "util/FileUtils.h"
 
 namespace varnel::cli {
@@ -70,7 +70,7 @@ int RunExport(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const std::string& file = line.Operands[0];
-    std::optional<tags::TPicture> cover;
+    std::optional<core::TPicture> cover;
     try {
         cover = core::ReadCover(file);
     } catch (const tags::EMp3Error& e) {
@@ -135,7 +135,7 @@ int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     core::TBatchSettings settings;
     try {
         settings =
-            core::CoverSetSettings(line.Operands.front(), TypeOption(line).value_or(tags::kFrontCover), description);
+            core::CoverSetSettings(line.Operands.front(), TypeOption(line).value_or(core::kFrontCover), description);
     } catch (const tags::EMp3Error& e) {
         err << "varnel-cli cover: " << TerminalText(e.FileName()) << ": " << TerminalText(e.Reason()) << "\n";
         return 1;

@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/NameMask.h"
 #include "core/ShownValue.h"
+#include "core/TagTypes.h"
 #include "util/FileUtils.h"
 
 namespace varnel::cli {
@@ -29,8 +30,8 @@ void DescribeRename(std::ostream& out) {
     for (const core::TPlaceholder& placeholder : core::kPlaceholders) {
         out << "  %" << placeholder.Code << "  " << placeholder.Meaning;
         if (placeholder.Field) {
-            out << ": " << tags::FieldName(*placeholder.Field) << ", or "
-                << tags::FrameInfo(core::Id3v2FieldOf(*placeholder.Field)).Name << " when that is empty";
+            out << ": " << core::FieldName(*placeholder.Field) << ", or "
+                << core::FrameInfo(core::Id3v2FieldOf(*placeholder.Field)).Name << " when that is empty";
         }
         out << "\n";
     }
@@ -85,7 +86,7 @@ int RunUndo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         err << "varnel-cli rename: --undo takes one JOURNAL\n";
         return 2;
     }
-    if (!line.Operands.empty()) journal = tags::PathOf(util::AbsoluteNormalPath(line.Operands.front()));
+    if (!line.Operands.empty()) journal = core::PathOf(util::AbsoluteNormalPath(line.Operands.front()));
     const core::TUndoResult result = app.UndoRename(journal);
     if (result.NotAJournal) {
         err << "varnel-cli rename: " << TerminalText(line.Operands.front()) << ": "

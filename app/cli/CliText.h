@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tags/Mp3Classes.h"
+#include "core/TagTypes.h"
 
 namespace varnel::cli {
 
@@ -28,8 +28,8 @@ void PrintWrapped(std::ostream& out, const std::vector<std::string>& words, std:
 // The names of the six ID3v1 members, in the engine's order.
 std::vector<std::string> Id3v1MemberNames();
 // "Title2 (TIT2)": the names of ID3v2 members with their frames.
-std::vector<std::string> Id3v2MemberNames(std::span<const tags::TId3v2Field> fields);
+std::vector<std::string> Id3v2MemberNames(std::span<const core::TId3v2Field> fields);
 // Every ID3v2 member the engine reads, in the order of its frame table.
-std::vector<tags::TId3v2Field> AllId3v2Fields();
+std::vector<core::TId3v2Field> AllId3v2Fields();
 
 }  // namespace varnel::cli

@@ -440,8 +440,8 @@ void TMainForm::AboutActionExecute() {
 
 int TMainForm::CheckedCount() const { return App_.List().CheckedCount(); }
 
-void TMainForm::Mp3ListMouseDown(bool leftButton, int x, int row) {
-    App_.MouseDown(leftButton, x, Mp3List->columnWidth(core::colSelected), Mp3ListModel->ListRow(row));
+void TMainForm::Mp3ListMouseDown(int row) {
+    if (const std::optional<std::size_t> listRow = Mp3ListModel->ListRow(row)) App_.ToggleCheck(*listRow);
 }
 
 void TMainForm::Mp3ListCurrentRowChanged(int row) {
@@ -579,7 +579,7 @@ void TMainForm::btnUpdateClick() {
     const std::vector<core::TId3v1Loss> losses =
         App_.Busy() ? std::vector<core::TId3v1Loss>{} : App_.FocusedId3v1Losses(state);
     if (!AskId3v1Losses(losses)) return;
-    const core::TTagEditorPage::TUpdated updated = App_.Update(state);
+    const core::TTagEditorSession::TUpdated updated = App_.Update(state);
     // The file holds less than was typed, or its pictures changed: the
     // editors show what it holds now.
     if (updated.Info && updated.Report.Empty() && (!losses.empty() || !state.PictureEdits.empty()))

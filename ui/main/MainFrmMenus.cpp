@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "Version.h"
+#include "core/TagTypes.h"
 #include "ui/list/ListFilterBar.h"
 #include "ui/list/Mp3ListModel.h"
 #include "ui/list/Mp3ListView.h"
@@ -144,7 +145,7 @@ void SetCaption(QObject* object, const QString& text) {
 
 QStringList SortedGenreNames() {
     QStringList names;
-    for (const std::string_view name : tags::GenreNames) names << Q(name);
+    for (const std::string_view name : core::GenreNames) names << Q(name);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -357,8 +358,8 @@ void TMainForm::BindCommands() {
     click(Mp3TagEditorPage->btnCopyTo, &TMainForm::btnCopyToClick);
     click(UltraTagEditorPage->btnBatch, &TMainForm::btnBatchClick);
 
-    connect(Mp3List, &TMp3ListView::MouseDown, this,
-            [this](bool leftButton, int x, int row) { RunGuarded([&] { Mp3ListMouseDown(leftButton, x, row); }); });
+    connect(Mp3List, &TMp3ListView::CheckStripPressed, this,
+            [this](int row) { RunGuarded([&] { Mp3ListMouseDown(row); }); });
     connect(Mp3List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 RunGuarded([&] { Mp3ListCurrentRowChanged(current.isValid() ? current.row() : -1); });

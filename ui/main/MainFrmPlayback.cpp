@@ -19,6 +19,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/TagTypes.h"
 #include "ui/main/CommandIcons.h"
 #include "ui/main/MainFrm.h"
 #include "ui/main/MainStatusBar.h"
@@ -107,7 +108,7 @@ void TMainForm::PlayActionExecute() {
     }
     const std::string& path = App_.List().Path(*row);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(tags::PathOf(path), error)) {
+    if (!std::filesystem::is_regular_file(core::PathOf(path), error)) {
         // A file removed or replaced by a folder since it was added: the
         // player is not asked, but the press is answered.
         if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
