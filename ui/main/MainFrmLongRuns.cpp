@@ -26,7 +26,6 @@
 #include "ui/pages/TagEditorPage.h"
 
 namespace varnel::ui {
-
 namespace {
 
 const QPoint kWaitingPanelPos(231, 165);

@@ -38,7 +38,6 @@
 #include "ui/pages/TagEditorPage.h"
 
 namespace varnel::ui {
-
 namespace {
 
 constexpr int kToolBarIconSize = 32;

@@ -27,7 +27,6 @@
 #include "util/gui/DialogUtils.h"
 
 namespace varnel::ui {
-
 namespace {
 
 // Whether Qt Multimedia has a back end to play with: Qt aborts the program
