@@ -190,7 +190,7 @@ THistoryCommand TApplication::WordsOf(THistoryCommand words) {
 THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const std::optional<std::string>& id) {
     THistoryRunResult result;
     if (Busy()) {
-        result.Report.Info = std::string(kBusyText);
+        result.Report.Info = Cause(TMessage::Busy);
         return result;
     }
     TReport problems;
@@ -199,7 +199,7 @@ THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const st
     if (chosen && !chosen->Journal.empty()) {
         result.Id = chosen->Id;
         if (direction == THistoryDirection::Redo) {
-            result.Report.Info = std::string(MessageEnglish(TMessage::RenameNotRedone));
+            result.Report.Info = Cause(TMessage::RenameNotRedone);
             return result;
         }
         TUndoResult undone = UndoRenames(List_, Cache_, chosen->Journal);
@@ -238,7 +238,7 @@ void TApplication::ShowRecordOfRow(std::size_t row, TReport& report) {
 TReport TApplication::Reload(const TProgressFn& progress) {
     TReport report;
     if (Busy()) {
-        report.Info = MessageEnglish(TMessage::Busy);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     const TTrackList::TBusyScope busy(List_);
@@ -268,11 +268,11 @@ bool TApplication::RefreshIfChanged(std::size_t row, TReport& report) {
 TReport TApplication::SetLegacyEncoding(std::string_view name) {
     TReport report;
     if (Busy()) {
-        report.Info = MessageEnglish(TMessage::Busy);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     if (!SetLegacyEncodingByName(name)) {
-        report.Add("", std::string(MessageEnglish(TMessage::UnknownLegacyEncoding)));
+        report.Add("", Cause(TMessage::UnknownLegacyEncoding));
         return report;
     }
     Cache_.Clear();

@@ -78,7 +78,7 @@ public:
     // Reads every row's file again (the cache cleared first, so that no
     // record is trusted) and refreshes its cells in place; check marks, focus
     // and order stay. A file that is gone is reported and its row marked
-    // (TTrackList::Gone). Refused (Info kBusyText) while busy.
+    // (TTrackList::Gone). Refused (Info TMessage::Busy) while busy.
     TReport Reload(const TProgressFn& progress = nullptr);
     // The stamp check of one row, for the row the user turns to and for the
     // focused row when the window comes back: true when its file was read
@@ -173,7 +173,7 @@ public:
     void SetHistoryFieldNames(THistoryFieldNames names) { FieldNames_ = std::move(names); }
     // Undoes or redoes the command `id` of the history, or the last one; the
     // rows of the files put back show their tags again. Refused (Info
-    // kBusyText) while the list is busy.
+    // TMessage::Busy) while the list is busy.
     THistoryRunResult RunHistory(THistoryDirection direction, const std::optional<std::string>& id = std::nullopt);
 
 private:

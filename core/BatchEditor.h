@@ -64,9 +64,6 @@ struct TBatchSettings {
 // Read anew for every file, so that changes made while the batch runs count.
 using TBatchSettingsFn = std::function<TBatchSettings()>;
 
-// The information text when no row is checked.
-extern const std::string_view kNothingToEditText;
-
 // The batch step for one record: the values of both tags set, then one save
 // of both (SaveTags). `afterID3v1Saved` runs right after a successful save
 // that wrote the ID3v1 tag (the row's cells then follow the record). Throws
@@ -88,7 +85,7 @@ bool ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::f
 // rewritten in place are listed in the report's SavedInPlace.
 // Reports progress 0/N first and after each checked row. Failures are
 // gathered in the report; the run goes on. With no checked row the report's
-// Info holds kNothingToEditText. The list is busy meanwhile. The caller
+// Info holds TMessage::NothingToEdit. The list is busy meanwhile. The caller
 // refills the single-file editors afterwards (TTagEditorSession::Show).
 // With `commits` the flush of one file overlaps with writing the next ones
 // (ForEachCheckedRow says how the records wait for it); the files, records,

@@ -1,6 +1,7 @@
 #include "core/RecentPlaces.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -24,8 +25,7 @@ TReport DropMissingPlaces(std::vector<std::string>& places) {
     std::erase_if(places, [&report](const std::string& place) {
         std::error_code error;
         if (std::filesystem::exists(std::filesystem::path(place), error)) return false;
-        report.Add(place,
-                   error ? error.message() : std::make_error_code(std::errc::no_such_file_or_directory).message());
+        report.Add(place, tags::TCause::Errno(error ? error.value() : ENOENT));
         return true;
     });
     return report;

@@ -169,13 +169,6 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.native();
 }
 
-std::string CauseOf(const std::exception& failure) {
-    if (const auto* fileSystem = dynamic_cast<const std::filesystem::filesystem_error*>(&failure))
-        return fileSystem->code().message();
-    if (const auto* tagError = dynamic_cast<const tags::EMp3Error*>(&failure)) return tagError->Reason();
-    return failure.what();
-}
-
 // Makes a new entry of the folder last through a crash, where the file
 // system can; a folder that cannot be flushed so is no reason to fail.
 void SyncFolder(const std::filesystem::path& folder) noexcept {
@@ -234,13 +227,14 @@ void TRenameJournal::Close() noexcept {
 
 void TRenameJournal::Open(std::size_t room) {
     if (Fd_ >= 0) return;
-    const std::string refused(MessageEnglish(TMessage::JournalUnwritable));
-    if (Folder_.empty())
-        throw EJournalUnwritable("", refused + ": " + std::string(MessageEnglish(TMessage::NoHomeFolder)));
+    const auto refused = [](tags::TCause cause) {
+        return Cause(TMessage::JournalUnwritable).Because(std::move(cause));
+    };
+    if (Folder_.empty()) throw EJournalUnwritable("", refused(Cause(TMessage::NoHomeFolder)));
     try {
         std::filesystem::create_directories(Folder_);
     } catch (const std::exception& failure) {
-        throw EJournalUnwritable(Folder_.string(), refused + ": " + CauseOf(failure));
+        throw EJournalUnwritable(Folder_.string(), refused(CauseOf(failure)));
     }
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -267,7 +261,7 @@ void TRenameJournal::Open(std::size_t room) {
             }
         }
     } catch (const std::exception& failure) {
-        throw EJournalUnwritable(Folder_.string(), refused + ": " + CauseOf(failure));
+        throw EJournalUnwritable(Folder_.string(), refused(CauseOf(failure)));
     }
     try {
         Path_ = path;
@@ -284,7 +278,7 @@ void TRenameJournal::Open(std::size_t room) {
         Close();
         Io_->Remove(Path_);
         Path_.clear();
-        throw EJournalUnwritable(path, refused + ": " + CauseOf(failure));
+        throw EJournalUnwritable(path, refused(CauseOf(failure)));
     }
 }
 
@@ -405,12 +399,12 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
     TUndoResult result;
     TReport& report = result.Report;
     if (list.Busy()) {
-        report.Info = std::string(kBusyText);
+        report.Info = Cause(TMessage::Busy);
         return result;
     }
     const std::optional<std::filesystem::path> file = journal ? journal : LastUndoableJournal();
     if (!file) {
-        report.Info = std::string(MessageEnglish(TMessage::NothingToUndo));
+        report.Info = Cause(TMessage::NothingToUndo);
         return result;
     }
     const std::string journalPath = file->string();
@@ -426,24 +420,24 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
     }
     if (!bytes) {
         result.NotAJournal = true;
-        report.Add(journalPath, std::string(MessageEnglish(TMessage::NotAJournal)));
+        report.Add(journalPath, Cause(TMessage::NotAJournal));
         return result;
     }
     const TJournal contents = ParseJournal(*bytes);
     if (contents.Undone) {
-        report.Info = std::string(MessageEnglish(TMessage::NothingToUndo));
+        report.Info = Cause(TMessage::NothingToUndo);
         return result;
     }
     const TTrackList::TBusyScope busy(list);
     for (const std::size_t number : contents.DamagedLines)
-        report.Add(journalPath, Filled(MessageEnglish(TMessage::JournalLineDamaged), {std::to_string(number)}));
+        report.Add(journalPath, Cause(TMessage::JournalLineDamaged, std::to_string(number)));
     tags::TPosixRewriteIo posixIo;
     std::optional<TNewJournal> next;
     try {
         next.emplace(io != nullptr ? *io : posixIo, *file,
                      bytes->size() + kJournalMark.size() + kUndoneMember.size() * contents.Lines.size() + 64);
     } catch (const std::exception& failure) {
-        report.Add(journalPath, std::string(MessageEnglish(TMessage::JournalNotRewritten)) + ": " + CauseOf(failure));
+        report.Add(journalPath, Cause(TMessage::JournalNotRewritten).Because(CauseOf(failure)));
         return result;
     }
     std::unordered_map<std::string, std::string> restored;  // new path -> old path
@@ -454,8 +448,7 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
         if (!std::filesystem::path(line->OldPath).is_absolute() ||
             !std::filesystem::path(line->NewPath).is_absolute()) {
             // Which folder it meant is not known: guessing could move another file.
-            report.Add(journalPath,
-                       Filled(MessageEnglish(TMessage::JournalLineRelative), {std::to_string(line->Number)}));
+            report.Add(journalPath, Cause(TMessage::JournalLineRelative, std::to_string(line->Number)));
             open = true;
             continue;
         }
@@ -468,9 +461,9 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
             continue;
         } catch (const std::system_error& failure) {
             if (failure.code() == std::errc::file_exists)
-                report.Add(line->NewPath, std::string(MessageEnglish(TMessage::RestoreNameTaken)));
+                report.Add(line->NewPath, Cause(TMessage::RestoreNameTaken));
             else if (failure.code() == std::errc::no_such_file_or_directory)
-                report.Add(line->NewPath, std::string(MessageEnglish(TMessage::RestoreFileGone)));
+                report.Add(line->NewPath, Cause(TMessage::RestoreFileGone));
             else
                 report.Add(line->NewPath, failure);
         }

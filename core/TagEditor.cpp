@@ -145,7 +145,7 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
     // A batch may have this file's rename still pending: a save now would be
     // undone by it.
     if (list.Busy()) {
-        report.Info = std::string(kBusyText);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     const auto row = list.FocusedRow();

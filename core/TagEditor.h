@@ -122,7 +122,7 @@ TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache);
 
 // Update: UpdateRecord on the focused row's record; on a saved ID3v1 tag the
 // row's six ID3v1 cells are refreshed. Nothing without a focused row. A load
-// or write failure is reported. Refused (Info kBusyText, nothing written)
+// or write failure is reported. Refused (Info TMessage::Busy, nothing written)
 // while the list is busy.
 TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state);
 

@@ -50,22 +50,27 @@
 #include <string_view>
 #include <vector>
 
+#include "tags/Reasons.h"
+
 #include "tags/Id3v2Picture.h"
 
 namespace varnel::tags {
 
 // Any failure of the tag engine: a file that cannot be opened, read or
 // written, a file without an MPEG frame header, a tag too large to write.
-// what() names the file and the reason.
+// what() names the file and the reason, in English.
 class EMp3Error : public std::runtime_error {
 public:
-    EMp3Error(std::string fileName, const std::string& reason);
+    EMp3Error(std::string fileName, TCause reason);
+    // A reason with parts the engine has no words for (core's messages),
+    // with its English.
+    EMp3Error(std::string fileName, TCause reason, const std::string& english);
     const std::string& FileName() const noexcept { return FileName_; }
-    const std::string& Reason() const noexcept { return Reason_; }
+    const TCause& Reason() const noexcept { return Reason_; }
 
 private:
     std::string FileName_;
-    std::string Reason_;
+    TCause Reason_;
 };
 
 // The 81 ID3v1 genre names; the index of a name is its genre byte.

@@ -68,7 +68,7 @@ int RunNameRepair(const TCommandLine& line, std::ostream& out, std::ostream& err
             json.String("FileName", operands.Typed.Of(step.OldPath));
             json.String("NewName", operands.Typed.OfRenamed(step.OldPath, step.NewPath));
             json.String("status", core::RenameStatusWord(step.Status));
-            if (step.Status == core::TRenameStatus::Refused) json.String("reason", step.Reason);
+            if (step.Status == core::TRenameStatus::Refused) json.String("reason", core::English(step.Reason));
             json.Finish();
         }
         out << lines;

@@ -122,18 +122,18 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     };
     const TOperandFiles operands = OperandFiles(line, line.Operands);
     for (const core::TReportItem& folder : operands.Folders.Items()) {
-        AppendErrorLine(pending, operands.Typed.Of(folder.Path), folder.Reason, err);
+        AppendErrorLine(pending, operands.Typed.Of(folder.Path), core::English(folder.Reason), err);
         status = 1;
     }
     for (const std::string& file : operands.Files) {
         const std::string shown = operands.Typed.Of(file);
         const std::size_t lineStart = pending.size();
         try {
-            if (file.empty()) throw tags::EMp3Error(file, "empty file name");
+            if (file.empty()) throw tags::EMp3Error(file, core::TCause::Verbatim("empty file name"));
             AppendInfoLine(pending, shown, core::LoadRecord(file));
         } catch (const tags::EMp3Error& e) {
             pending.resize(lineStart);
-            AppendErrorLine(pending, shown, e.Reason(), err);
+            AppendErrorLine(pending, shown, core::English(e.Reason()), err);
             status = 1;
         } catch (const std::exception& e) {
             pending.resize(lineStart);

@@ -63,13 +63,13 @@ int PrintPlan(const std::vector<std::string>& files, const core::TReport& added,
             const auto reason = reasons.find(file);
             json.String("NewName", typed.Of(file));
             json.String("status", core::RenameStatusWord(core::TRenameStatus::Refused));
-            json.String("reason", reason != reasons.end() ? reason->second : std::string());
+            json.String("reason", reason != reasons.end() ? core::English(reason->second) : std::string());
             status = 1;
         } else {
             json.String("NewName", typed.OfRenamed(file, step->second->NewPath));
             json.String("status", core::RenameStatusWord(step->second->Status));
             if (step->second->Status == core::TRenameStatus::Refused) {
-                json.String("reason", step->second->Reason);
+                json.String("reason", core::English(step->second->Reason));
                 status = 1;
             }
         }
@@ -93,7 +93,7 @@ int RunUndo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
             << TerminalText(core::MessageEnglish(core::TMessage::NotAJournal)) << "\n";
         return 2;
     }
-    if (!result.Report.Info.empty()) out << TerminalText(result.Report.Info) << "\n";
+    if (!result.Report.Info.Empty()) out << TerminalText(result.Report.Info) << "\n";
     for (const core::TJournalLine& restored : result.Restored)
         if (!Quiet()) out << TerminalText(restored.NewPath) << " -> " << TerminalText(restored.OldPath) << "\n";
     for (const core::TReportItem& item : result.Report.Items())

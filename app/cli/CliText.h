@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Messages.h"
 #include "core/TagTypes.h"
 
 namespace varnel::cli {
@@ -16,6 +17,8 @@ namespace varnel::cli {
 // bytes that are not UTF-8 written as \xNN, so that no escape sequence held
 // by a tag or a file name reaches the terminal.
 std::string TerminalText(std::string_view text);
+// A cause in English, so escaped.
+inline std::string TerminalText(const core::TCause& cause) { return TerminalText(core::English(cause)); }
 
 // The words separated by `separator`, `lastSeparator` before the last one.
 std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator);

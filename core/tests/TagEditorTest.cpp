@@ -332,7 +332,7 @@ TEST_F(TagEditorTest, UpdateIsRefusedWhileTheListIsBusy) {
     {
         const TTrackList::TBusyScope busy(List);
         const TReport refused = UpdateFocused(List, Cache, state);
-        EXPECT_EQ(refused.Info, kBusyText);
+        EXPECT_EQ(refused.Info, Cause(TMessage::Busy));
         EXPECT_TRUE(refused.Items().empty());
     }
     EXPECT_TRUE(testing::ReadBytes(Path) == before);
@@ -342,11 +342,11 @@ TEST_F(TagEditorTest, UpdateIsRefusedWhileTheListIsBusy) {
     List.CheckAll();
     TBatchSettings batch;
     batch.Field(TId3v2Field::Title2) = {true, "from the batch"};
-    std::vector<std::string> refusals;
+    std::vector<TCause> refusals;
     BatchChecked(
         List, Cache, [&] { return batch; },
         [&](const TProgress&) { refusals.push_back(UpdateFocused(List, Cache, state).Info); });
-    EXPECT_EQ(refusals, std::vector<std::string>(2, std::string(kBusyText)));
+    EXPECT_EQ(refusals, std::vector<TCause>(2, Cause(TMessage::Busy)));
     EXPECT_EQ(tags::TMp3(Path).Title2(), "from the batch");
 }
 

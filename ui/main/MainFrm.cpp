@@ -198,7 +198,7 @@ void TMainForm::LegacyEncodingChosen(int index) {
         return;
     }
     const core::TReport report = App_.SetLegacyEncoding(choices[static_cast<std::size_t>(index)].Name);
-    if (report.Info.empty()) {
+    if (report.Info.Empty()) {
         util::WriteChoice(util::TSetting::LegacyEncoding, Q(choices[static_cast<std::size_t>(index)].Name));
         FillTagEditors();
     } else {
@@ -214,7 +214,7 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& failure) {
-        util::ShowError(QString::fromStdString(core::ReasonInChinese(failure.what())));
+        util::ShowError(Q(core::Worded(core::NamedCauseOf(failure), core::TLanguage::Chinese)));
     } catch (...) {
         util::ShowError(Q(core::MessageChinese(core::TMessage::UnknownError)));
     }
@@ -237,11 +237,10 @@ QString FileListing(const QString& header, const std::vector<std::string>& files
 }  // namespace
 
 void TMainForm::ShowReport(const core::TReport& report) {
-    const core::TReport chinese = core::ReportInChinese(report);
-    if (!chinese.Empty()) {
+    if (!report.Empty()) {
         // A long report shows its first lines; the whole of it unfolds below.
         constexpr qsizetype kShownLines = 12;
-        const QString text = QString::fromStdString(chinese.Text()).trimmed();
+        const QString text = Q(report.Text(core::TLanguage::Chinese)).trimmed();
         const QStringList lines = text.split(QLatin1Char('\n'));
         if (lines.size() <= kShownLines) {
             util::ShowError(text);
@@ -251,18 +250,18 @@ void TMainForm::ShowReport(const core::TReport& report) {
                             text);
         }
     }
-    if (!chinese.SavedInPlace().empty()) {
+    if (!report.SavedInPlace().empty()) {
         // Saved, but without the safety of a new file: the user should know
         // that a crash during such a save could have damaged the file.
-        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::SavedInPlace)), chinese.SavedInPlace()));
+        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::SavedInPlace)), report.SavedInPlace()));
     }
-    if (chinese.Cancelled) {
-        util::ShowInfo(
-            FileListing(Q(core::TReport::CancelledHeader(*chinese.Cancelled, true)), chinese.Cancelled->NotDone));
+    if (report.Cancelled) {
+        util::ShowInfo(FileListing(Q(core::TReport::CancelledHeader(*report.Cancelled, core::TLanguage::Chinese)),
+                                   report.Cancelled->NotDone));
     }
-    if (!chinese.Id3v1Cut().empty())
-        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::Id3v1Cut)), chinese.Id3v1Cut()));
-    if (!chinese.Info.empty()) util::ShowInfo(QString::fromStdString(chinese.Info));
+    if (!report.Id3v1Cut().empty())
+        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::Id3v1Cut)), report.Id3v1Cut()));
+    if (!report.Info.Empty()) util::ShowInfo(Q(core::Worded(report.Info, core::TLanguage::Chinese)));
 }
 
 // ---------------------------------------------------------------------------
@@ -669,7 +668,7 @@ void TMainForm::btnBatchClick() {
     std::optional<core::TShownRowsOnly> shownOnly;
     if (!App_.Busy()) {
         plan = core::PlanBatch(App_.List(), UltraTagEditorPage->BatchSettings());
-        if (!plan.Info.empty()) {
+        if (!plan.Info.Empty()) {
             core::TReport report;
             report.Info = plan.Info;
             ShowReport(report);

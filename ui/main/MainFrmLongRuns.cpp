@@ -180,8 +180,7 @@ void TMainForm::AddTreeActionExecute() {
 void TMainForm::AddTree(const QStringList& folders) {
     if (TreeWalk_ || App_.Busy()) {
         core::TReport refused;
-        refused.Info =
-            std::string(core::MessageEnglish(TreeWalk_ ? core::TMessage::TreeAddRunning : core::TMessage::Busy));
+        refused.Info = core::Cause(TreeWalk_ ? core::TMessage::TreeAddRunning : core::TMessage::Busy);
         ShowReport(refused);
         return;
     }

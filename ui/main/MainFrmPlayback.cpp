@@ -111,7 +111,7 @@ void TMainForm::PlayActionExecute() {
         // A file removed or replaced by a folder since it was added: the
         // player is not asked, but the press is answered.
         if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
-        MainStatusBar->ShowPlayFailed(Q(core::ReasonInChinese(error.message())));
+        MainStatusBar->ShowPlayFailed(Q(core::Worded(core::TCause::Errno(error.value()), core::TLanguage::Chinese)));
         return;
     }
     PlayingName = QFileInfo(Q(App_.List().CellText(*row, core::colPath))).fileName();

@@ -61,7 +61,7 @@ QPixmap Placeholder(const QString& text, const QColor& paper) {
 
 void ShowReport(const core::TReport& report) {
     if (report.Empty()) return;
-    util::ShowError(QString::fromStdString(core::ReportInChinese(report).Text()).trimmed());
+    util::ShowError(Q(report.Text(core::TLanguage::Chinese)).trimmed());
 }
 
 }  // namespace
@@ -175,7 +175,7 @@ void TCoverPage::ExportTo(const QString& path) {
     if (Shown_ < 0) return;
     const core::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
     const core::TExportPath target = core::ExportPathFor(picture, S(path));
-    if (target.Refusal.empty()) {
+    if (target.Refusal.Empty()) {
         const core::TReport report = core::WritePicture(picture, target.Path);
         ShowReport(report);
         if (report.Empty() && OnExported) OnExported(Q(target.Path));
