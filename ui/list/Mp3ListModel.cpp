@@ -5,8 +5,6 @@
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
 
-#include "util/gui/ConfigManagerClasses.h"
-
 #include <QFont>
 #include <QIcon>
 
@@ -107,8 +105,8 @@ QVariant TMp3ListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || section < 0 || section >= core::kColumnCount) return {};
     const TColumnInfo& info = kColumns[static_cast<std::size_t>(section)];
     if (role == Qt::DisplayRole) return QString::fromUtf8(info.Caption);
-    if (role == util::kColumnNameRole) return QString::fromLatin1(info.Name);
-    if (role == util::kColumnDefaultWidthRole) return info.Width;
+    if (role == kColumnNameRole) return QString::fromLatin1(info.Name);
+    if (role == kColumnDefaultWidthRole) return info.Width;
     return {};
 }
 

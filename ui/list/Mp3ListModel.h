@@ -30,6 +30,10 @@ public:
     static constexpr int kFromID3v2Role = Qt::UserRole + 1;
     // The cell is drawn dimmed (core::TTrackList::FromEmptyID3v1Field).
     static constexpr int kDimmedRole = Qt::UserRole + 2;
+    // Header roles: the name a column's width is kept under ("colTitle"),
+    // and its width until the user sets one.
+    static constexpr int kColumnNameRole = Qt::UserRole + 77;
+    static constexpr int kColumnDefaultWidthRole = Qt::UserRole + 78;
     // A path whose bytes are not UTF-8, for `role`: shown by its reading,
     // with a mark and a tooltip that says how it reads (the rename plan
     // shows such an old name alike).

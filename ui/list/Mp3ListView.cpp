@@ -3,7 +3,8 @@
 #include "ui/list/Mp3ListDelegate.h"
 
 #include "core/TrackList.h"
-#include "util/gui/RegistryUtils.h"
+#include "ui/list/Mp3ListModel.h"
+#include "util/gui/Settings.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -61,7 +62,6 @@ TMp3ListView::TMp3ListView(QWidget* parent) : QTreeView(parent) {
 
 namespace {
 
-const char* const kCoverShownName = "colCoverShown";
 constexpr int kCoverColumnWidth = 40;
 
 }  // namespace
@@ -70,7 +70,25 @@ void TMp3ListView::setModel(QAbstractItemModel* model) {
     QTreeView::setModel(model);
     if (model == nullptr || model->columnCount() <= core::colCover) return;
     setColumnWidth(core::colCover, kCoverColumnWidth);
-    setColumnHidden(core::colCover, util::ReadSettingInteger(objectName(), QString::fromLatin1(kCoverShownName)) != 1);
+    setColumnHidden(core::colCover, util::ReadInteger(util::TSetting::CoverColumnShown) != 1);
+}
+
+void TMp3ListView::LoadColumnWidths() {
+    if (model() == nullptr) return;
+    for (int column = 0; column < header()->count(); ++column) {
+        const QString name = model()->headerData(column, Qt::Horizontal, TMp3ListModel::kColumnNameRole).toString();
+        if (name.isEmpty()) continue;
+        const int own = model()->headerData(column, Qt::Horizontal, TMp3ListModel::kColumnDefaultWidthRole).toInt();
+        setColumnWidth(column, util::ReadInteger(util::TSetting::ColumnWidth, name).value_or(own));
+    }
+}
+
+void TMp3ListView::SaveColumnWidths() const {
+    if (model() == nullptr) return;
+    for (int column = 0; column < header()->count(); ++column) {
+        const QString name = model()->headerData(column, Qt::Horizontal, TMp3ListModel::kColumnNameRole).toString();
+        if (!name.isEmpty()) util::WriteInteger(util::TSetting::ColumnWidth, columnWidth(column), name);
+    }
 }
 
 bool TMp3ListView::CoverColumnShown() const { return model() != nullptr && !isColumnHidden(core::colCover); }
@@ -79,7 +97,7 @@ void TMp3ListView::SetCoverColumnShown(bool shown) {
     if (model() == nullptr || model()->columnCount() <= core::colCover) return;
     setColumnHidden(core::colCover, !shown);
     if (shown && columnWidth(core::colCover) == 0) setColumnWidth(core::colCover, kCoverColumnWidth);
-    util::WriteSettingInteger(objectName(), QString::fromLatin1(kCoverShownName), shown ? 1 : 0);
+    util::WriteInteger(util::TSetting::CoverColumnShown, shown ? 1 : 0);
 }
 
 void TMp3ListView::ShowHeaderMenu(const QPoint& point) {

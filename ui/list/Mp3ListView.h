@@ -34,9 +34,13 @@ public:
     void SetDropsEnabled(bool enabled) { DropsEnabled_ = enabled; }
     bool DropsEnabled() const { return DropsEnabled_; }
     void setModel(QAbstractItemModel* model) override;
+    // The columns' widths kept between runs, each under the column's name
+    // (TMp3ListModel::kColumnNameRole); a column with none stored, or a
+    // damaged one, gets the model's own width.
+    void LoadColumnWidths();
+    void SaveColumnWidths() const;
     // The optional cover column: hidden at first, shown or hidden from the
-    // header's context menu, and the choice kept in the settings under the
-    // view's name.
+    // header's context menu, and the choice kept in the settings.
     bool CoverColumnShown() const;
     void SetCoverColumnShown(bool shown);
 

@@ -30,10 +30,6 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 
-namespace varnel::util {
-class TConfigManager;
-}
-
 namespace varnel::ui {
 
 class TBatchEditorPage;
@@ -92,10 +88,17 @@ protected:
 
 private:
     // --- building the window (FormCreate) ------------------------------------
+    // The menus, the toolbar, the captions and the commands' bindings are
+    // in MainFrmMenus.cpp, the player in MainFrmPlayback.cpp, the panels of
+    // the long runs in MainFrmLongRuns.cpp, the sizes in MainFrmLayout.cpp.
     void CreateActions();
     void CreateBars();
     void CreateWaitingPanel(QWidget* area);
+    void CreateTreeAddProgress();
     void SetMainCaptions();
+    // The status bar's and the splitter's sizes, the pages as tall as their
+    // captions need.
+    void ApplyStartSizes();
     void CreateMediaPlayer();
     void FillGenreLists();
     void SetRenamerDefaults();
@@ -182,6 +185,25 @@ private:
     QAction* RedoAction = nullptr;
     QAction* HistoryAction = nullptr;
 
+    // --- recent places and the dialogs' start folder (MainFrmRecent.cpp) -------
+    void CreateRecentCommands();
+    void FillRecentMenu();
+    // Puts the folder or playlist first in 文件 → 最近打开 and stores the
+    // list; a folder added with its subfolders is added so again.
+    void RememberPlace(const QString& path, bool withSubfolders = false);
+    void SaveRecentPlaces();
+    // Adds the folder or imports the playlist again; a place gone is
+    // reported and dropped from the list.
+    void OpenRecentPlace(const std::string& place);
+    // Where a file dialog opens: the folder used last, else the user's music folder.
+    QString DialogFolder() const;
+    void RememberDialogFolder(const QString& chosen);
+    QMenu* RecentMenu = nullptr;
+    QAction* ReopenAtStartAction = nullptr;
+    std::vector<std::string> RecentPlaces_;
+    // Those of RecentPlaces_ added with their subfolders.
+    std::vector<std::string> RecentTrees_;
+
     // The focused row's record, or an empty record when it cannot be loaded
     // (focus change, Reset, the end of a batch).
     void FillTagEditors();
@@ -205,6 +227,7 @@ private:
     void RefreshEditedMarks();
 
     // --- list order, filter, status bar and the window's geometry -------------
+    // (the geometry in MainFrmLayout.cpp)
     void Mp3ListHeaderClicked(int column);
     void ShowSortIndicator();
     void FilterChanged(const QString& text);
@@ -214,7 +237,7 @@ private:
     void LoadWindowLayout();
     void SaveWindowLayout() const;
 
-    // --- progress panel -----------------------------------------------------------
+    // --- progress panel (MainFrmLongRuns.cpp) -----------------------------------
     void ShowWaitingPanel(const core::TProgress& progress);
     void UpdateWaitingPanel(const core::TProgress& progress);
     void HideWaitingPanel();
@@ -234,7 +257,8 @@ private:
     void ShowReport(const core::TReport& report);
     void Bind(QAction* action, void (TMainForm::*handler)());
 
-    // --- opening paths and the keyboard (one block) ---------------------------
+    // --- opening paths and the keyboard (MainFrmOpen.cpp; the tree add in ------
+    // MainFrmLongRuns.cpp)
     void CreateOpenCommands();
     void AddTreeActionExecute();
     void OpenFolderActionExecute();
@@ -259,7 +283,6 @@ private:
     // --- owned state ------------------------------------------------------------------
     // The list, the cache and every command the handlers run.
     core::TApplication App_;
-    std::unique_ptr<util::TConfigManager> ConfigManager_;
     bool CloseConfirmed_ = false;
     bool CloseWhenIdle_ = false;
 

@@ -161,6 +161,9 @@ private:
             dialog->accept();
         else
             dialog->reject();
+        // A dialog that refuses the answer (a file dialog with nothing
+        // chosen) would wait for ever: it is answered once only.
+        if (dialog->isVisible()) qFatal("dialog %s stayed open after the answer", qPrintable(Name_));
     }
 
     QString Name_;
