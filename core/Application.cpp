@@ -257,12 +257,12 @@ TReport TApplication::Reload(const TProgressFn& progress) {
 bool TApplication::RefreshIfChanged(std::size_t row, TReport& report) {
     if (Busy() || row >= List_.RowCount()) return false;
     const bool wasGone = List_.Gone(row);
-    const std::size_t loadsBefore = Cache_.LoadCount();
+    const std::size_t changesBefore = Cache_.ChangeCount();
     // A cached record compares its stamp with the file and loads it afresh
-    // when they differ; a record not cached is loaded, and its cells may then
-    // show what another program wrote since the row was filled.
+    // when they differ; a record that left the cache is loaded again, and
+    // counts as changed only when its file's size or time moved meanwhile.
     ShowRecordOfRow(row, report);
-    return Cache_.LoadCount() != loadsBefore || List_.Gone(row) != wasGone;
+    return Cache_.ChangeCount() != changesBefore || List_.Gone(row) != wasGone;
 }
 
 TReport TApplication::SetLegacyEncoding(std::string_view name) {

@@ -81,10 +81,11 @@ public:
     // (TTrackList::Gone). Refused (Info TMessage::Busy) while busy.
     TReport Reload(const TProgressFn& progress = nullptr);
     // The stamp check of one row, for the row the user turns to and for the
-    // focused row when the window comes back: true when its file was read
-    // afresh (another program changed it, or its record had left the cache)
-    // or it is gone, with the row's cells refreshed. A cached record of an
-    // unchanged file costs one stat.
+    // focused row when the window comes back: true when another program
+    // changed its file since it was read (whether or not its record is
+    // still cached) or it is gone, with the row's cells refreshed. A cached
+    // record of an unchanged file costs one stat; one that left the cache
+    // is read again, and an unchanged file is still not called changed.
     bool RefreshIfChanged(std::size_t row, TReport& report);
     TReport Clear();
 

@@ -34,8 +34,21 @@ TMp3Cache::TMp3Cache() {
 }
 
 void TMp3Cache::Clear() {
-    for (auto& slot : Slots_)
-        if (slot.Pins == 0) slot.Record = std::make_unique<TMp3>();
+    for (auto& slot : Slots_) {
+        if (slot.Pins > 0) continue;
+        Leaving(*slot.Record);
+        slot.Record = std::make_unique<TMp3>();
+    }
+}
+
+void TMp3Cache::Leaving(const TMp3& record) {
+    if (!record.FileName().empty()) LeftStamps_.insert_or_assign(record.FileName(), record.FileStamp());
+}
+
+void TMp3Cache::Loaded(const std::string& path, const tags::TFileStamp& stamp, const tags::TFileStamp* known) {
+    ++LoadCount_;
+    if (known == nullptr || !(*known == stamp)) ++ChangeCount_;
+    LeftStamps_.erase(path);
 }
 
 TMp3& TMp3Cache::GetMp3(const std::string& path, tags::TLoadMode mode) {
@@ -57,14 +70,18 @@ TMp3& TMp3Cache::GetMp3(const std::string& path, const TLoader& loadOnMiss, tags
         // (from the disk, not from a record loaded ahead, which may be older
         // than what we saw). Only once that has succeeded does the old record go.
         auto fresh = std::make_unique<TMp3>(path, mode);
-        ++LoadCount_;
+        Loaded(path, fresh->FileStamp(), &hit->Record->FileStamp());
         hit->Record = std::move(fresh);
         return MoveToFront(hit);
     }
     std::unique_ptr<TMp3> record = loadOnMiss();
-    if (!path.empty()) ++LoadCount_;
+    if (!path.empty()) {
+        const auto left = LeftStamps_.find(path);
+        Loaded(path, record->FileStamp(), left != LeftStamps_.end() ? &left->second : nullptr);
+    }
     // At most kMaxPinned are pinned, so an unpinned slot exists.
     const auto victim = std::find_if(Slots_.rbegin(), Slots_.rend(), [](const TSlot& slot) { return slot.Pins == 0; });
+    Leaving(*victim->Record);
     if (pushedOut) *pushedOut = std::move(victim->Record);
     victim->Record = std::move(record);
     return MoveToFront(std::prev(victim.base()));
@@ -74,6 +91,12 @@ void TMp3Cache::FileRenamed(const std::string& from, const std::string& to) {
     if (from.empty()) return;
     for (TSlot& slot : Slots_)
         if (slot.Record->FileName() == from) slot.Record->SetFileName(to);
+    // A rename keeps the file's size and time.
+    if (auto left = LeftStamps_.extract(from)) {
+        left.key() = to;
+        LeftStamps_.erase(to);
+        LeftStamps_.insert(std::move(left));
+    }
 }
 
 TMp3& TMp3Cache::MoveToFront(TSlots::iterator slot) {

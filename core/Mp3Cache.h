@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "tags/Mp3Classes.h"
 
@@ -78,6 +79,13 @@ public:
     void Clear();
     // How many records were built from files so far (misses and reloads).
     std::size_t LoadCount() const { return LoadCount_; }
+    // How many of those loads found a file other than the cache knew it: a
+    // hit whose file another program changed, a miss whose file no longer
+    // has the size and time of its record that left the cache (pushed out
+    // or cleared), and a first load of a file. A record read again only
+    // because it had left the cache, or because a whole one was asked for,
+    // does not count when its file kept its size and time.
+    std::size_t ChangeCount() const { return ChangeCount_; }
 
 private:
     struct TSlot {
@@ -88,9 +96,18 @@ private:
 
     TSlots::iterator Find(const tags::TMp3& record);
     tags::TMp3& MoveToFront(TSlots::iterator slot);
+    // A record leaves its slot: its stamp stays behind.
+    void Leaving(const tags::TMp3& record);
+    // A record of `path` was loaded with `stamp`: counts a change when the
+    // cache knew another (or none).
+    void Loaded(const std::string& path, const tags::TFileStamp& stamp, const tags::TFileStamp* known);
 
     TSlots Slots_;
+    // The size and time of each file whose record left the cache, until it
+    // is loaded again: one entry per file at most.
+    std::unordered_map<std::string, tags::TFileStamp> LeftStamps_;
     std::size_t LoadCount_ = 0;
+    std::size_t ChangeCount_ = 0;
 };
 
 // True when the file at the record's FileName no longer has the size and

@@ -2,6 +2,8 @@
 // songs, for the software centres' page of the program (the AppStream
 // metadata). Made at build time so that it shows the window as built.
 
+#include "core/TrackList.h"
+#include "ui/list/Mp3ListDelegate.h"
 #include "ui/main/MainFrm.h"
 #include "ui/tests/UiTestSupport.h"
 
@@ -13,6 +15,29 @@
 
 #include <cstdio>
 #include <string>
+
+namespace {
+
+// The songs are written to a temporary folder, and nothing goes into the
+// builder's home; the list shows them where a user keeps such songs.
+class TShownFolderDelegate : public varnel::ui::TMp3ListDelegate {
+public:
+    TShownFolderDelegate(QString written, QString shown, QObject* parent)
+        : TMp3ListDelegate(parent), Written_(std::move(written)), Shown_(std::move(shown)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        TMp3ListDelegate::initStyleOption(option, index);
+        if (index.column() == varnel::core::colPath && option->text.startsWith(Written_ + QLatin1Char('/')))
+            option->text.replace(0, Written_.size(), Shown_);
+    }
+
+private:
+    QString Written_;
+    QString Shown_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -63,6 +88,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnel-render-screenshot: the window has no file list or pages\n");
         return 1;
     }
+    list->setItemDelegateForColumn(varnel::core::colPath,
+                                   new TShownFolderDelegate(folder.path(), QStringLiteral("/home/user"), list));
     // The single-file editor with the first song's tags.
     pages->setCurrentIndex(1);
     list->setCurrentIndex(list->model()->index(0, 1));

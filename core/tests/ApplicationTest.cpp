@@ -197,5 +197,17 @@ TEST_F(ApplicationTest, ReloadAndTheStampCheckFollowOtherWriters) {
     EXPECT_TRUE(refreshed.Empty()) << refreshed.Text();
 }
 
+// The row the user turns to is read again when the cache pushed its record
+// out, and is called changed only when its file was.
+TEST_F(ApplicationTest, TheStampCheckOfARowPushedOutOfTheCacheFollowsItsFile) {
+    AddFiles(static_cast<int>(TMp3Cache::kSlotCount) + 1);  // row 0's record is pushed out
+    TReport refreshed;
+    EXPECT_FALSE(App.RefreshIfChanged(0, refreshed));  // and row 1's with it
+    testing::WriteTagged(Paths[1], "A", "changed while out");
+    EXPECT_TRUE(App.RefreshIfChanged(1, refreshed));
+    EXPECT_EQ(App.List().CellText(1, colTitle), "changed while out");
+    EXPECT_TRUE(refreshed.Empty()) << refreshed.Text();
+}
+
 }  // namespace
 }  // namespace varnel::core

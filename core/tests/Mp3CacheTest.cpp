@@ -77,6 +77,48 @@ TEST_F(Mp3CacheTest, FiftyMissesPushARecordOut) {
     EXPECT_EQ(Cache.LoadCount(), loads + 1);
 }
 
+// A record read again after it left the cache is a change only when its
+// file's size or time moved meanwhile; a first load is one.
+TEST_F(Mp3CacheTest, AReloadAfterTheRecordLeftIsAChangeOnlyWhenTheFileChanged) {
+    struct TCase {
+        const char* Name;
+        bool Cleared;    // else pushed out by fifty misses
+        bool Rewritten;  // by another program, to another size
+        bool Renamed;    // by this program
+    };
+    const TCase cases[] = {
+        {"pushed out, unchanged", false, false, false}, {"pushed out, rewritten", false, true, false},
+        {"cleared, unchanged", true, false, false},     {"cleared, rewritten", true, true, false},
+        {"pushed out, renamed", false, false, true},
+    };
+    const auto others = MakeFiles(50);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMp3Cache cache;
+        std::string path = Dir / "a.mp3";
+        WriteTagged(path, "Artist", "Song");
+        cache.GetMp3(path);
+        EXPECT_EQ(cache.ChangeCount(), 1u);
+        if (c.Cleared) {
+            cache.Clear();
+        } else {
+            for (const std::string& other : others) cache.GetMp3(other);
+        }
+        if (c.Rewritten) WriteTagged(path, "Another artist", "Song");
+        if (c.Renamed) {
+            const std::string renamed = Dir / "b.mp3";
+            std::filesystem::rename(path, renamed);
+            cache.FileRenamed(path, renamed);
+            path = renamed;
+        }
+        const std::size_t loads = cache.LoadCount();
+        const std::size_t changes = cache.ChangeCount();
+        EXPECT_EQ(cache.GetMp3(path).Artist(), c.Rewritten ? "Another artist" : "Artist");
+        EXPECT_EQ(cache.LoadCount(), loads + 1);
+        EXPECT_EQ(cache.ChangeCount(), changes + (c.Rewritten ? 1 : 0));
+    }
+}
+
 TEST_F(Mp3CacheTest, FailedLoadLeavesEverySlotAsItWas) {
     const auto paths = MakeFiles(3);
     for (const auto& path : paths) Cache.GetMp3(path);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,7 +63,7 @@ TEST(RecentPlaces, MissingPlacesDroppedAndReported) {
     EXPECT_EQ(places, std::vector<std::string>{folder});
     ASSERT_EQ(report.Items().size(), 1U);
     EXPECT_EQ(report.Items()[0].Path, gone);
-    EXPECT_FALSE(report.Items()[0].Reason.Empty());
+    EXPECT_EQ(report.Items()[0].Reason, tags::TCause::Errno(ENOENT));
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include "Version.h"
 #include "ui/main/MakerInfo.h"
+#include "util/gui/FormUtils.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace varnel::ui {
 namespace {
@@ -14,6 +18,8 @@ namespace {
 constexpr int kClientWidth = 292;
 constexpr int kClientHeight = 282;
 constexpr int kLogoSize = 129;
+constexpr QRect kCopyrightPlace(30, 128, 233, 44);
+constexpr QRect kButtonPlace(109, 224, 75, 23);
 
 void SetTextColour(QLabel& label, const QColor& colour) {
     QPalette palette = label.palette();
@@ -35,7 +41,6 @@ TAboutForm::TAboutForm(QWidget* parent)
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(tr("关于"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(kClientWidth, kClientHeight);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -54,19 +59,34 @@ TAboutForm::TAboutForm(QWidget* parent)
 
     lblCopyrightInfo->setObjectName(QStringLiteral("lblCopyrightInfo"));
     lblCopyrightInfo->setText(tr(kMakerLine));
-    lblCopyrightInfo->setGeometry(30, 128, 233, 44);
     lblCopyrightInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblCopyrightInfo->setWordWrap(true);
     SetTextColour(*lblCopyrightInfo, Qt::blue);
 
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setText(tr("关闭"));
-    btnOK->setGeometry(109, 224, 75, 23);
     btnOK->setDefault(true);
     btnOK->setAutoDefault(true);
     btnOK->setFocus();
     // QDialog closes on Esc by itself; the button is its cancel button too.
     connect(btnOK, &QPushButton::clicked, this, &TAboutForm::btnOKClick);
+    PlaceControls();
+}
+
+void TAboutForm::PlaceControls() {
+    const int lineGrowth =
+        std::max(0, lblCopyrightInfo->heightForWidth(kCopyrightPlace.width()) - kCopyrightPlace.height());
+    lblCopyrightInfo->setGeometry(kCopyrightPlace.adjusted(0, 0, 0, lineGrowth));
+    const QSize lack = util::GrownButtonSize(*btnOK, kButtonPlace.size()) - kButtonPlace.size();
+    const QRect button = kButtonPlace.adjusted(-lack.width() / 2, lineGrowth, lack.width() - lack.width() / 2,
+                                               lineGrowth + lack.height());
+    btnOK->setGeometry(button);
+    setFixedSize(kClientWidth, kClientHeight + lineGrowth + lack.height());
+}
+
+void TAboutForm::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange) PlaceControls();
 }
 
 void TAboutForm::btnOKClick() { accept(); }

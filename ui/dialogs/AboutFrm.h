@@ -16,10 +16,17 @@ class TAboutForm : public QDialog {
 public:
     explicit TAboutForm(QWidget* parent = nullptr);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private slots:
     void btnOKClick();
 
 private:
+    // The places of the start's font; a larger font makes the maker's line
+    // and the button taller, and the box with them.
+    void PlaceControls();
+
     QLabel* imgLogo;
     QLabel* lblVersionInfo;
     QLabel* lblCopyrightInfo;

@@ -180,6 +180,10 @@ private:
 
     // --- 撤销, 重做 and 历史记录… of the commands' history (MainFrmHistory.cpp) --
     void CreateHistoryCommands();
+    void RunHistory(core::THistoryDirection direction, const std::optional<std::string>& id);
+    QAction* UndoAction = nullptr;
+    QAction* RedoAction = nullptr;
+    QAction* HistoryAction = nullptr;
 
     // --- recent places and the dialogs' start folder (MainFrmRecent.cpp) -------
     void CreateRecentCommands();
@@ -194,10 +198,11 @@ private:
     // Where a file dialog opens: the folder used last, else the user's music folder.
     QString DialogFolder() const;
     void RememberDialogFolder(const QString& chosen);
-    void RunHistory(core::THistoryDirection direction, const std::optional<std::string>& id);
-    QAction* UndoAction = nullptr;
-    QAction* RedoAction = nullptr;
-    QAction* HistoryAction = nullptr;
+    QMenu* RecentMenu = nullptr;
+    QAction* ReopenAtStartAction = nullptr;
+    std::vector<std::string> RecentPlaces_;
+    // Those of RecentPlaces_ added with their subfolders.
+    std::vector<std::string> RecentTrees_;
 
     // The focused row's record, or an empty record when it cannot be loaded
     // (focus change, Reset, the end of a batch).
@@ -285,11 +290,6 @@ private:
     QAction* AddFileAction = nullptr;
     QAction* AddDirAction = nullptr;
     QAction* AddListAction = nullptr;
-    QMenu* RecentMenu = nullptr;
-    QAction* ReopenAtStartAction = nullptr;
-    std::vector<std::string> RecentPlaces_;
-    // Those of RecentPlaces_ added with their subfolders.
-    std::vector<std::string> RecentTrees_;
     QAction* RemoveFileAction = nullptr;
     QAction* ClearListAction = nullptr;
     QAction* ExitAction = nullptr;

@@ -31,7 +31,7 @@ constexpr int kListHeight = kFormHeight - kBarsHeight - kStatusBarHeight - kPage
 }  // namespace
 
 void TMainForm::ApplyStartSizes() {
-    statusBar()->setFixedHeight(kStatusBarHeight);
+    statusBar()->setMinimumHeight(kStatusBarHeight);
     MainSplitter->setHandleWidth(kSplitterHeight);
     // A larger desktop font needs taller pages than the start's; the list
     // gives up what they need.

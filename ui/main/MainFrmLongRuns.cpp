@@ -25,9 +25,9 @@
 #include "ui/main/TreeWalkThread.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/TagEditorPage.h"
+#include "util/gui/FormUtils.h"
 
 namespace varnel::ui {
-
 namespace {
 
 const QPoint kWaitingPanelPos(231, 165);
@@ -159,7 +159,9 @@ void TMainForm::CreateTreeAddProgress() {
     bar->setTextVisible(false);
     bar->setFixedSize(120, 14);
     btnTreeAddCancel = Named(new QPushButton(tr("取消"), TreeAddProgress), "btnTreeAddCancel");
-    btnTreeAddCancel->setFixedHeight(20);
+    // 20 high at the start's font, as high as its caption needs at a larger one.
+    btnTreeAddCancel->setFixedHeight(
+        util::GrownButtonSize(*btnTreeAddCancel, {btnTreeAddCancel->sizeHint().width(), 20}).height());
     row->addWidget(lblTreeAdd);
     row->addWidget(bar);
     row->addWidget(btnTreeAddCancel);

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "Version.h"
+#include "core/TagTypes.h"
 #include "ui/list/ListFilterBar.h"
 #include "ui/list/Mp3ListModel.h"
 #include "ui/list/Mp3ListView.h"
@@ -39,7 +40,6 @@
 #include "ui/pages/TagEditorPage.h"
 
 namespace varnel::ui {
-
 namespace {
 
 constexpr int kToolBarIconSize = 32;

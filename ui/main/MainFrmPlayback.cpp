@@ -19,6 +19,7 @@
 #include <memory>
 #include <system_error>
 
+#include "core/TagTypes.h"
 #include "ui/main/CatalogueText.h"
 #include "ui/main/CommandIcons.h"
 #include "ui/main/MainFrm.h"
@@ -27,7 +28,6 @@
 #include "util/gui/DialogUtils.h"
 
 namespace varnel::ui {
-
 namespace {
 
 // Whether Qt Multimedia has a back end to play with: Qt aborts the program

@@ -3,6 +3,8 @@
 #include "ui/main/CatalogueText.h"
 #include "ui/pages/PageParts.h"
 
+#include <QChildEvent>
+#include <QEvent>
 #include <QLabel>
 
 #include <string>
@@ -22,6 +24,29 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent) {
     addPermanentWidget(Playing_);
     addPermanentWidget(Counts_);
     Playing_->hide();
+}
+
+bool TMainStatusBar::event(QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QStatusBar::event(event);
+}
+
+bool TMainStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        int lack = widget->minimumSizeHint().height() - widget->height();
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            // Measured with a Han character too: the texts name files, and
+            // the family that shows Chinese is often taller than the bar's own.
+            lack =
+                label->fontMetrics().size(0, label->text() + QChar(0x4E2D)).height() - label->contentsRect().height();
+        }
+        if (lack > 0) setMinimumHeight(height() + lack);
+    }
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void TMainStatusBar::ShowCounts(int total, int checked, int hiddenChecked, std::optional<int> shown) {

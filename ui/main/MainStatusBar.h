@@ -46,7 +46,16 @@ public:
     QString OutcomeText() const;
     QString PlayingText() const;
 
+protected:
+    // Watches each widget put into the bar.
+    bool event(QEvent* event) override;
+
 private:
+    // The main window makes its status bar as high as its minimum: that
+    // grows by what a widget of the bar, placed, lacks (a label the height
+    // of its text, another its minimum height) at a larger font.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     QLabel* Outcome_ = nullptr;
     QLabel* Counts_ = nullptr;
     QLabel* Playing_ = nullptr;

@@ -18,6 +18,7 @@
 
 #include "core/NameMask.h"
 #include "ui/pages/PageParts.h"
+#include "ui/widgets/WrappedLabel.h"
 #include "util/FileUtils.h"
 #include "util/gui/Colours.h"
 #include "util/gui/FormUtils.h"
@@ -59,8 +60,7 @@ TRenamerPage::TRenamerPage(QWidget* parent) : QWidget(parent) {
     auto* lblTrackFormat = Named(new QLabel(grpFileName), "lblTrackFormat");
     cbbTrackFormat = Named(new QComboBox(grpFileName), "cbbTrackFormat");
     for (const std::string_view format : core::kTrackFormats) cbbTrackFormat->addItem(Q(format));
-    auto* lblReplace = Named(new QLabel(grpFileName), "lblReplace");
-    lblReplace->setWordWrap(true);
+    auto* lblReplace = Named(new TWrappedLabel(grpFileName), "lblReplace");
     edtReplace = Named(new QLineEdit(grpFileName), "edtReplace");
     btnRename = Named(new QPushButton(grpFileName), "btnRename");
 
@@ -94,8 +94,7 @@ TRenamerPage::TRenamerPage(QWidget* parent) : QWidget(parent) {
     grid->addLayout(direction, 6, 0, 1, 3);
 
     grpHint = Named(new QGroupBox(this), "grpHint");
-    lblHint = Named(new QLabel(grpHint), "lblHint");
-    lblHint->setWordWrap(true);
+    lblHint = Named(new TWrappedLabel(grpHint), "lblHint");
     lblHint->setTextFormat(Qt::RichText);
     lblHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblHint->setFont(util::FixedPitchFormFont());

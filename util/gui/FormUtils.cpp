@@ -4,7 +4,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWidget>
 
 namespace varnel::util {
@@ -88,5 +91,16 @@ QFont FixedPitchFormFont() {
 }
 
 void SetFormFont(QWidget& form) { form.setFont(FormFont()); }
+
+QSize GrownButtonSize(const QPushButton& button, QSize start) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.rect = QRect(QPoint(), start);
+    if (button.isDefault()) option.features |= QStyleOptionButton::DefaultButton;
+    if (button.autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
+    const QSize room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).size();
+    const QSize caption = button.fontMetrics().size(Qt::TextShowMnemonic, button.text());
+    return start + (caption - room).expandedTo(QSize(0, 0));
+}
 
 }  // namespace varnel::util

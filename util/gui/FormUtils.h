@@ -5,7 +5,9 @@
 // that shows Simplified Chinese behind it when it has no Han characters.
 
 #include <QFont>
+#include <QSize>
 
+class QPushButton;
 class QWidget;
 
 namespace varnel::util {
@@ -21,5 +23,10 @@ QFont FormFont();
 // The same rule for texts laid out in columns with blanks: a font whose
 // Latin letters and blanks are half as wide as Chinese characters.
 QFont FixedPitchFormFont();
+
+// `start`, the size of a button at the start's font, grown by what its
+// caption lacks inside the room the style leaves in it: for buttons placed
+// by hand, which no layout makes larger at a larger font.
+QSize GrownButtonSize(const QPushButton& button, QSize start);
 
 }  // namespace varnel::util
