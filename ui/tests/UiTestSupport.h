@@ -29,13 +29,15 @@ namespace varnel::ui::test {
 
 // Points the per-user settings, and the rename journals, at a fresh folder;
 // call before any window. The window speaks Chinese, or the language
-// VARNEL_LANG names (a test run again in English).
+// VARNEL_TEST_LANG names (a test run again in English); a user's VARNEL_LANG
+// is not the tests' business.
 inline QTemporaryDir& IsolateSettings() {
     static QTemporaryDir folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     qputenv("XDG_STATE_HOME", QDir(folder.path()).filePath(QStringLiteral("state")).toLocal8Bit());
-    varnel::util::UseLanguage(varnel::util::StartupLanguage({}).value_or(varnel::util::TLanguage::Chinese));
+    varnel::util::UseLanguage(varnel::util::ParseLanguage(qEnvironmentVariable("VARNEL_TEST_LANG"))
+                                  .value_or(varnel::util::TLanguage::Chinese));
     return folder;
 }
 
