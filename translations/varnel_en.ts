@@ -479,7 +479,7 @@
     </message>
     <message>
         <source>两项都勾选时，先删除文件中的全部图片，再写入所选的封面。</source>
-        <translation>With both ticked, every picture of the file is removed first, then the chosen cover is written.</translation>
+        <translation>With both checked, every picture of the file is removed first, then the chosen cover is written.</translation>
     </message>
 </context>
 <context>
@@ -750,7 +750,7 @@ This file has no ID3v1 tag</translation>
         <source>
 （计数为红色：文字超出容量，或有字符无法保存）</source>
         <translation>
-(A red count: the text is over the room, or characters cannot be saved)</translation>
+(A red count: the text does not fit, or characters cannot be saved)</translation>
     </message>
 </context>
 <context>
@@ -1198,11 +1198,11 @@ Save anyway?</translation>
     </message>
     <message>
         <source>所在文件夹的名称不是 UTF-8 编码，这里按识别出的编码显示</source>
-        <translation>The folder&apos;s name is not UTF-8; it is shown in the code page recognised</translation>
+        <translation>The folder&apos;s name is not UTF-8; it is shown as read in the code page recognised</translation>
     </message>
     <message>
         <source>文件名不是 UTF-8 编码，也无法识别它的编码：“%1”只是近似的显示</source>
-        <translation>The file name is not UTF-8 and its code page is not recognised: “%1” is only close</translation>
+        <translation>The file name is not UTF-8 and its code page is not recognised: “%1” is only an approximation</translation>
     </message>
     <message>
         <source>文件名不是 UTF-8 编码，按%1 读作“%2”。用“修复乱码”可把它改名为 UTF-8</source>
