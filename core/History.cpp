@@ -4,12 +4,15 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <system_error>
 #include <unordered_map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -632,6 +635,7 @@ std::string THistoryStore::StoreObject(std::string_view bytes) {
         } catch (const std::exception& failure) {
             Unwritable(target, failure.what());
         }
+        ++ObjectsCreated_;
     }
     if (KnownBytes_ + bytes.size() <= kKnownBytesLimit) {
         sameLength.emplace_back(hash, std::string(bytes));
@@ -839,6 +843,76 @@ THistoryUseScope::~THistoryUseScope() {
 
 // --- recording -----------------------------------------------------------------
 
+// The entry's lines on disk: a group commit. Lines are appended on the
+// command's thread; a file about to change waits until the lines written
+// before it are flushed, and the files that wait meanwhile are covered by
+// the flush in progress or share the next one.
+class THistoryRecorder::TDurableLog {
+public:
+    TDurableLog(int fd, std::filesystem::path entry, std::filesystem::path objects)
+        : Fd_(::dup(fd)), Entry_(std::move(entry)), Objects_(std::move(objects)) {}
+    ~TDurableLog() { Close(); }
+    TDurableLog(const TDurableLog&) = delete;
+    TDurableLog& operator=(const TDurableLog&) = delete;
+
+    // A line was appended; `objects` when it names an object just created.
+    std::uint64_t Appended(bool objects) {
+        const std::lock_guard lock(Mutex_);
+        ObjectsDue_ = ObjectsDue_ || objects;
+        return ++Written_;
+    }
+
+    // The entry is ended: a file that would change after it is refused, and
+    // the entry's lock goes with the last descriptor.
+    void Close() noexcept {
+        std::unique_lock lock(Mutex_);
+        Done_.wait(lock, [this] { return !Syncing_; });
+        if (Fd_ >= 0) ::close(Fd_);
+        Fd_ = -1;
+    }
+
+    void WaitFor(std::uint64_t line) {
+        std::unique_lock lock(Mutex_);
+        while (Synced_ < line) {
+            if (Failure_ != 0) Unwritable(Entry_, SystemReason(Failure_));
+            if (Syncing_) {
+                Done_.wait(lock);
+                continue;
+            }
+            Syncing_ = true;
+            const std::uint64_t upTo = Written_;
+            const bool objects = std::exchange(ObjectsDue_, false);
+            const int fd = Fd_;
+            lock.unlock();
+            // A new object is renamed into its folder: the folder's flush
+            // keeps it, as the entry's keeps the line naming it.
+            if (objects) SyncFolder(Objects_);
+            const int failure = fd < 0 ? EBADF : ::fdatasync(fd) == 0 ? 0 : errno;
+            lock.lock();
+            Syncing_ = false;
+            // After a failed flush the kernel may have dropped the lines:
+            // no later flush can vouch for them.
+            if (failure != 0)
+                Failure_ = failure;
+            else
+                Synced_ = std::max(Synced_, upTo);
+            Done_.notify_all();
+        }
+    }
+
+private:
+    int Fd_;
+    std::filesystem::path Entry_;
+    std::filesystem::path Objects_;
+    std::mutex Mutex_;
+    std::condition_variable Done_;
+    std::uint64_t Written_ = 0;
+    std::uint64_t Synced_ = 0;
+    bool ObjectsDue_ = false;
+    bool Syncing_ = false;
+    int Failure_ = 0;
+};
+
 THistoryRecorder::THistoryRecorder(THistoryStore& store, THistoryCommand command) : Store_(store) {
     const std::filesystem::path& folder = store.Folder();
     if (folder.empty()) Unwritable(folder, std::string(MessageEnglish(TMessage::NoHomeFolder)));
@@ -870,6 +944,8 @@ THistoryRecorder::THistoryRecorder(THistoryStore& store, THistoryCommand command
         throw;
     }
     SyncFolder(folder);
+    Durable_ = std::make_shared<TDurableLog>(Fd_, Path_, folder / kObjectsFolder);
+    ObjectsSeen_ = store.ObjectsCreated_;
 }
 
 THistoryRecorder::~THistoryRecorder() {
@@ -881,6 +957,7 @@ THistoryRecorder::~THistoryRecorder() {
 }
 
 void THistoryRecorder::Close() noexcept {
+    if (Durable_) Durable_->Close();
     if (Fd_ >= 0) ::close(Fd_);
     Fd_ = -1;
     Use_.reset();
@@ -896,35 +973,37 @@ void THistoryRecorder::Append(const std::string& line) {
     }
 }
 
-std::pair<std::string, std::string> THistoryRecorder::StoredBlocks(const std::string& path, struct stat* status) {
-    const TReadFile opened(path, tags::PathOf(path));
-    if (status != nullptr) *status = opened.Status();
-    const TBlockViews views = ReadBlocksInto(path, opened.Fd(), opened.Length(), Buffer_);
-    return {Store_.StoreBlock(views.Id3v2), Store_.StoreBlock(views.Id3v1)};
+TTagBlocks THistoryRecorder::Store(std::string_view id3v2, std::string_view id3v1) {
+    return {Store_.StoreBlock(id3v2), Store_.StoreBlock(id3v1)};
 }
 
-std::size_t THistoryRecorder::Before(const std::string& path) {
+std::size_t THistoryRecorder::Before(const std::string& path, TTagBlocks stored) {
     if (Fd_ < 0) Unwritable(Path_, SystemReason(EBADF));
-    auto [id3v2, id3v1] = StoredBlocks(path, nullptr);
+    const std::uint64_t objects = Store_.ObjectsCreated_;
     const std::size_t number = Files_.size() + 1;
-    Append("{" + Member("n", std::to_string(number), true) + Member("path", path) + Member("old2", id3v2) +
-           Member("old1", id3v1) + "}\n");
-    Files_.push_back({path, {std::move(id3v2), std::move(id3v1)}});
+    Append("{" + Member("n", std::to_string(number), true) + Member("path", path) + Member("old2", stored.Id3v2) +
+           Member("old1", stored.Id3v1) + "}\n");
+    Files_.push_back(std::move(stored));
+    // Objects stored for this file since the last line are its to keep.
+    Lines_ = Durable_->Appended(objects != ObjectsSeen_);
+    ObjectsSeen_ = objects;
     return number;
 }
 
-void THistoryRecorder::After(std::size_t number) {
+void THistoryRecorder::After(std::size_t number, const TTagBlocks& stored, const THistoryStamp& stamp) {
     if (Fd_ < 0 || number == 0 || number > Files_.size()) return;
-    const auto& [path, before] = Files_[number - 1];
-    struct stat st {};
-    const auto [id3v2, id3v1] = StoredBlocks(path, &st);
     const std::string n = Member("n", std::to_string(number), true);
-    if (id3v2 == before.Id3v2 && id3v1 == before.Id3v1) {
+    if (stored == Files_[number - 1]) {
         Append("{" + n + ", \"unchanged\": true}\n");
         return;
     }
-    Append("{" + n + Member("new2", id3v2) + Member("new1", id3v1) + StampMembers(StampOfStatus(st)) + "}\n");
+    Append("{" + n + Member("new2", stored.Id3v2) + Member("new1", stored.Id3v1) + StampMembers(stamp) + "}\n");
     ++Changed_;
+}
+
+std::function<void()> THistoryRecorder::DurableHook() {
+    if (!Durable_) return {};
+    return [durable = Durable_, line = Lines_] { durable->WaitFor(line); };
 }
 
 void THistoryRecorder::AddJournal(const std::string& journal) {

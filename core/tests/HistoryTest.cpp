@@ -19,7 +19,10 @@
 #include "core/HistoryRecording.h"
 #include "core/HistoryUndo.h"
 #include "core/Messages.h"
+#include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
+#include "tags/Mp3Writer.h"
+#include "tags/PosixRewriteIo.h"
 #include "tests/support/TestFiles.h"
 
 namespace varnel::core {
@@ -60,14 +63,16 @@ protected:
     // One command over the files, recorded as the application records it.
     std::string Command(const std::vector<std::string>& paths, const TWrite& write, THistoryStore* store = nullptr) {
         THistoryStore& into = store != nullptr ? *store : Store;
-        THistoryRecorder recorder(into, {"set", "set", "设置"});
+        THistoryCommandScope command(&into, {"set", "set", "设置"});
         for (const std::string& path : paths) {
-            const std::size_t number = recorder.Before(path);
+            const THistoryFileScope recorded(path);
             tags::TMp3 record(path);
             write(record);
-            recorder.After(number);
         }
-        return recorder.Finish();
+        TReport problems;
+        const std::string id = command.Finish(problems);
+        EXPECT_TRUE(problems.Empty()) << problems.Text();
+        return id;
     }
     THistoryRunResult Run(THistoryDirection direction, std::optional<std::string> id = std::nullopt) {
         return RunHistory(Store, direction, id);
@@ -477,14 +482,23 @@ TEST_F(HistoryTest, ASaveCompletedLaterIsRecordedThen) {
     const std::string path = Song("a.mp3");
     const Bytes before = testing::ReadBytes(path);
     THistoryCommandScope command(&Store, {"batch", "batch", "批处理"});
-    std::size_t deferred = 0;
-    {
-        THistoryFileScope recorded(path);
-        deferred = recorded.Defer();
-    }
+    tags::TPosixRewriteIo io;
+    tags::TCommitQueue commits(io);
     tags::TMp3 record(path);
-    record.RemoveID3v1();
-    RecordAfterSave(deferred);
+    {
+        const THistoryFileScope recorded(path);
+        record.SetTitle("New");
+        record.SetTitle2("New");
+        tags::TMp3Writer(record, commits).Save({tags::TTagAction::Save, tags::TTagAction::Save});
+    }
+    ASSERT_EQ(commits.Pending(), 1u);
+    // The old tags are on disk before the file changes; the new ones are
+    // known once the queue says the file is written.
+    TReport running;
+    ASSERT_EQ(Store.Entries(running).size(), 1u);
+    EXPECT_EQ(Store.Entries(running)[0].Files.size(), 1u);
+    EXPECT_FALSE(Store.Entries(running)[0].Files[0].Recorded);
+    commits.CompleteOldest();
     TReport problems;
     EXPECT_FALSE(command.Finish(problems).empty());
     EXPECT_TRUE(problems.Empty()) << problems.Text();
