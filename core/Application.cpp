@@ -198,13 +198,11 @@ THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const st
         id ? History_.Find(*id, problems) : EntryToRun(History_, direction, problems);
     if (chosen && !chosen->Journal.empty()) {
         result.Id = chosen->Id;
-        if (direction == THistoryDirection::Redo) {
-            result.Report.Info = std::string(MessageEnglish(TMessage::RenameNotRedone));
-            return result;
-        }
-        TUndoResult undone = UndoRenames(List_, Cache_, chosen->Journal);
-        result.Report = std::move(undone.Report);
-        for (const TJournalLine& step : undone.Restored) result.Files.push_back(step.OldPath);
+        const bool undo = direction == THistoryDirection::Undo;
+        TUndoResult moved =
+            undo ? UndoRenames(List_, Cache_, chosen->Journal) : RedoRenames(List_, Cache_, chosen->Journal);
+        result.Report = std::move(moved.Report);
+        for (const TJournalLine& step : moved.Restored) result.Files.push_back(undo ? step.OldPath : step.NewPath);
         return result;
     }
     result = core::RunHistory(History_, direction, id);

@@ -12,8 +12,7 @@ namespace varnel::core {
 namespace {
 
 bool HasDone(const THistoryEntry& entry) { return entry.UndoneCount() < entry.ChangedCount(); }
-// A rename is not redone: its undo may have freed names others have taken since.
-bool HasUndone(const THistoryEntry& entry) { return entry.Journal.empty() && entry.UndoneCount() > 0; }
+bool HasUndone(const THistoryEntry& entry) { return entry.UndoneCount() > 0; }
 
 // The stored blocks loaded, each object read once for the whole run.
 class TBlockLoader {

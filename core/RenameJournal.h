@@ -126,5 +126,13 @@ struct TUndoResult {
 };
 TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal,
                         tags::TRewriteIo* io = nullptr);
+// The undo's counterpart: gives the files of the journal's undone lines their
+// new names again, the first renamed first, never replacing a file (a name
+// taken since, TMessage::RedoNameTaken, or a file gone, TMessage::RedoFileGone,
+// is reported and the line stays undone), then marks those lines done in a
+// new journal in the old one's place; Restored lists the lines moved. Info
+// TMessage::NothingToRedo when no line is undone.
+TUndoResult RedoRenames(TTrackList& list, TMp3Cache& cache, const std::filesystem::path& journal,
+                        tags::TRewriteIo* io = nullptr);
 
 }  // namespace varnel::core

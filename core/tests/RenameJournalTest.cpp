@@ -148,6 +148,34 @@ TEST_F(RenameJournalTest, UndoRestoresEveryNameAndTheRowsThenMarksTheJournal) {
     EXPECT_EQ(App.UndoRename().Report.Info, MessageEnglish(TMessage::NothingToUndo));
 }
 
+// Redone from the history, the names come back in the run's order (B.mp3
+// first, freeing A.mp3 for x.mp3); a new name taken since keeps its file
+// under the old one, its line undone.
+TEST_F(RenameJournalTest, RedoRenamesAgainInTheRunsOrderAndLeavesATakenNameAlone) {
+    ::setenv("XDG_STATE_HOME", Journals.Path().c_str(), 1);
+    Rename({{"B", "A.mp3"}, {"A", "x.mp3"}, {"C", "C.mp3"}});
+    const auto journal = LastUndoableJournal();
+    ASSERT_TRUE(journal);
+    ASSERT_TRUE(App.RunHistory(THistoryDirection::Undo).Report.Empty());
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"A.mp3", "C.mp3", "x.mp3"}));
+    const THistoryRunResult redone = App.RunHistory(THistoryDirection::Redo);
+    EXPECT_TRUE(redone.Report.Empty()) << redone.Report.Text();
+    EXPECT_EQ(redone.Files, (std::vector<std::string>{Dir / "B.mp3", Dir / "A.mp3"}));
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"A.mp3", "B.mp3", "C.mp3"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"B.mp3", "A.mp3", "C.mp3"}));
+    EXPECT_EQ(OpenLines(*journal), (std::vector<std::string>{"A.mp3", "x.mp3"}));
+    EXPECT_EQ(App.RunHistory(THistoryDirection::Redo).Report.Info, MessageEnglish(TMessage::NothingToRedo));
+
+    ASSERT_TRUE(App.RunHistory(THistoryDirection::Undo).Report.Empty());
+    testing::WriteTagged(Dir / "B.mp3", "", "in the way");
+    const THistoryRunResult blocked = App.RunHistory(THistoryDirection::Redo);
+    ASSERT_EQ(blocked.Report.Items().size(), 2u);
+    for (const TReportItem& item : blocked.Report.Items())
+        EXPECT_EQ(item.Reason, MessageEnglish(TMessage::RedoNameTaken)) << item.Path;
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"A.mp3", "B.mp3", "C.mp3", "x.mp3"}));
+    EXPECT_EQ(OpenLines(*journal), std::vector<std::string>{});
+}
+
 struct TUndoCase {
     const char* Name;
     // Changes the folder and the journal after the run (A.mp3 -> 1.mp3 and
@@ -342,6 +370,14 @@ TEST(RenameJournalFiles, AFolderIsNoJournalAndAJournalOfTheEarlierVersionIsRead)
     EXPECT_TRUE(undone.Report.Empty()) << undone.Report.Text();
     EXPECT_TRUE(std::filesystem::exists(dir / "a.mp3"));
     EXPECT_TRUE(ReadRenameJournal(dir / "open.jsonl")->Undone);
+    // Redone, such a journal marks its line done for itself.
+    const TUndoResult redone = RedoRenames(list, cache, dir / "undone.jsonl");
+    EXPECT_TRUE(redone.Report.Empty()) << redone.Report.Text();
+    EXPECT_TRUE(std::filesystem::exists(dir / "b.mp3"));
+    const TJournal after = ReadRenameJournal(dir / "undone.jsonl").value();
+    EXPECT_FALSE(after.Undone);
+    ASSERT_EQ(after.Lines.size(), 1u);
+    EXPECT_FALSE(after.Lines[0].Undone);
 }
 
 // Paths hold any bytes but NUL: quotes, backslashes, control characters,
