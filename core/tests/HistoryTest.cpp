@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -504,6 +505,53 @@ TEST_F(HistoryTest, ASaveCompletedLaterIsRecordedThen) {
     EXPECT_TRUE(problems.Empty()) << problems.Text();
     EXPECT_TRUE(Run(THistoryDirection::Undo).Report.Empty());
     EXPECT_TRUE(testing::ReadBytes(path) == before);
+}
+
+// What the history holds when a file of a queue's batch is renamed into place.
+class TEntryAtRenameIo : public tags::TPosixRewriteIo {
+public:
+    explicit TEntryAtRenameIo(const THistoryStore& store) : Store_(store) {}
+    void ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) override {
+        TReport problems;
+        bool recorded = false;
+        for (const THistoryEntry& entry : Store_.Entries(problems))
+            for (const THistoryFile& file : entry.Files) recorded = recorded || file.Path == target.string();
+        const std::lock_guard lock(Mutex_);
+        Recorded_.push_back(recorded);
+        tags::TPosixRewriteIo::ReplaceWith(fd, created, target);
+    }
+    std::vector<bool> Recorded() const {
+        const std::lock_guard lock(Mutex_);
+        return Recorded_;
+    }
+
+private:
+    const THistoryStore& Store_;
+    mutable std::mutex Mutex_;
+    std::vector<bool> Recorded_;
+};
+
+TEST_F(HistoryTest, EachFilesOldTagsAreInTheEntryBeforeItIsReplaced) {
+    std::vector<std::string> paths;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) paths.push_back(Song(name));
+    TEntryAtRenameIo io(Store);
+    {
+        THistoryCommandScope command(&Store, {"batch", "batch", "批处理"});
+        tags::TCommitQueue commits(io);
+        std::vector<std::unique_ptr<tags::TMp3>> records;
+        for (const std::string& path : paths) {
+            const THistoryFileScope recorded(path);
+            records.push_back(std::make_unique<tags::TMp3>(path));
+            records.back()->SetTitle("New");
+            records.back()->SetTitle2("New");
+            tags::TMp3Writer(*records.back(), commits).Save({tags::TTagAction::Save, tags::TTagAction::Save});
+        }
+        while (commits.Pending() > 0) commits.CompleteOldest();
+        TReport problems;
+        EXPECT_FALSE(command.Finish(problems).empty());
+        EXPECT_TRUE(problems.Empty()) << problems.Text();
+    }
+    EXPECT_EQ(io.Recorded(), std::vector<bool>(paths.size(), true));
 }
 
 struct TFolderCase {
