@@ -163,7 +163,8 @@ TChangeProposal TApplication::ProposeChanges(const TChangeRule& rule, const TFie
 
 TReport TApplication::ApplyChanges(std::span<const TFieldChange> changes, TChangeScope scope,
                                    const TProgressFn& progress) {
-    THistoryCommandScope history(HistoryIfEnabled(), WordsOf(ChangesWords(changes)));
+    THistoryCommandScope history(HistoryIfEnabled(),
+                                 WordsOf(ChangesWords(changes, FieldNames_ ? &*FieldNames_ : nullptr)));
     TReport report;
     if (scope == TChangeScope::Focused) {
         report = ApplyFocused(List_, Cache_, changes);

@@ -73,8 +73,11 @@ enum class TMessage : std::uint8_t {
     HistoryCover,
     HistoryNumbers,
     HistoryFixText,
-    HistoryTagsFromNames,  // %1 the mask
-    HistoryChanges,        // %1 how many values
+    HistoryTagsFromNames,         // %1 the mask
+    HistoryFixTextFields,         // %1 the fields and files
+    HistoryConvertChineseFields,  // %1 the target, %2 the fields and files
+    HistoryFieldsInFiles,         // %1 the fields, %2 how many files
+    HistoryFieldsInAFile,         // %1 the fields
     HistoryRename,
     RedoNameTaken,
     RedoFileGone,
@@ -217,7 +220,10 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::HistoryNumbers: return {"track numbers", "自动编号"};
         case TMessage::HistoryFixText: return {"text repair", "修复乱码"};
         case TMessage::HistoryTagsFromNames: return {"tags from file names by %1", "从文件名读取标签：%1"};
-        case TMessage::HistoryChanges: return {"%1 field changes", "修改 %1 处字段"};
+        case TMessage::HistoryFixTextFields: return {"fix text: %1", "修复乱码：%1"};
+        case TMessage::HistoryConvertChineseFields: return {"convert Chinese to %1: %2", "简繁转换（%1）：%2"};
+        case TMessage::HistoryFieldsInFiles: return {"%1 in %2 files", "%1，%2 个文件"};
+        case TMessage::HistoryFieldsInAFile: return {"%1 in one file", "%1，1 个文件"};
         case TMessage::HistoryRename: return {"rename", "重命名"};
         case TMessage::RedoNameTaken:
             return {"the new name is taken by another file, not renamed again",

@@ -57,7 +57,7 @@ class HistoryTest(unittest.TestCase):
             ("cover", "cover", ["cover", "set", cover]),
             ("number", "number", ["number", "--total"]),
             ("tag-from-name", "tag-from-name", ["tag-from-name", "--mask", "%2", "--v2"]),
-            ("convert-chinese", "changes", ["convert-chinese", "--to", "traditional"]),
+            ("convert-chinese", "convert-chinese", ["convert-chinese", "--to", "traditional"]),
         ]
         for name, kind, args in cases:
             with self.subTest(name):
@@ -73,6 +73,22 @@ class HistoryTest(unittest.TestCase):
                 self.assertEqual(self.entries()[-1]["state"], "undone")
                 self.assertEqual(cli.run("-q", "redo")[0:2], (0, ""))
                 self.assertTrue([cli.read(path) for path in paths] == after)
+
+    def test_fix_text_and_convert_chinese_name_the_fields_and_files_they_changed(self):
+        paths = self.songs()
+        garbled = self.path("garbled.mp3")
+        with open(garbled, "wb") as f:
+            f.write(cli.id3v2([("TIT2", b"\0" + "周杰伦".encode("gbk"))]) + cli.FRAME * 12)
+        cases = [
+            (["fix-text", garbled], "fix-text", "fix text: Title2 in one file"),
+            (["convert-chinese", "--to", "traditional", *paths], "convert-chinese",
+             "convert Chinese to traditional: Artist2 in 2 files"),
+        ]
+        for args, kind, description in cases:
+            with self.subTest(args[0]):
+                self.assertEqual(cli.run(*args)[0], 0)
+                entry = self.entries()[-1]
+                self.assertEqual((entry["kind"], entry["description"]), (kind, description))
 
     def test_a_file_changed_since_is_left_alone_and_undone_later(self):
         a, b = self.songs()

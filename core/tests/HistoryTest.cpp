@@ -19,6 +19,7 @@
 #include "core/History.h"
 #include "core/HistoryRecording.h"
 #include "core/HistoryUndo.h"
+#include "core/HistoryWords.h"
 #include "core/Messages.h"
 #include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
@@ -552,6 +553,35 @@ TEST_F(HistoryTest, EachFilesOldTagsAreInTheEntryBeforeItIsReplaced) {
         EXPECT_TRUE(problems.Empty()) << problems.Text();
     }
     EXPECT_EQ(io.Recorded(), std::vector<bool>(paths.size(), true));
+}
+
+// The words of the change commands, the window's names of the fields in the
+// Chinese ones: which fields (once each, one name for a field of both tags)
+// and how many files.
+TEST(HistoryWordsTest, TheChangeCommandsNameTheirFieldsAndFiles) {
+    THistoryFieldNames names;
+    names.V1[static_cast<std::size_t>(tags::TId3v1Field::Title)] = "标题";
+    names.V2[1] = "标题";  // kEditorId3v2Fields: the track, then the title
+    const auto change = [](const char* file, TFieldRef field, const char* from) {
+        TFieldChange made;
+        made.FileName = file;
+        made.Field = field;
+        made.From = from;
+        return made;
+    };
+    const TFieldRef title1 = TFieldRef::Of(tags::TId3v1Field::Title);
+    const TFieldRef title2 = TFieldRef::Of(kEditorId3v2Fields[1]);
+    const TFieldRef artist2 = TFieldRef::Of(tags::TId3v2Field::Artist2);
+    const std::vector<TFieldChange> repairs = {change("/a.mp3", title1, "gbk"), change("/a.mp3", title2, "gbk")};
+    const THistoryCommand fixed = ChangesWords(repairs, &names);
+    EXPECT_EQ(fixed.Kind, "fix-text");
+    EXPECT_EQ(fixed.Text, "fix text: Title, Title2 in one file");
+    EXPECT_EQ(fixed.TextChinese, "修复乱码：标题，1 个文件");
+    const std::vector<TFieldChange> conversions = {change("/a.mp3", artist2, "s2t"), change("/b.mp3", artist2, "s2t")};
+    const THistoryCommand converted = ChangesWords(conversions);
+    EXPECT_EQ(converted.Kind, "convert-chinese");
+    EXPECT_EQ(converted.Text, "convert Chinese to traditional: Artist2 in 2 files");
+    EXPECT_EQ(converted.TextChinese, "简繁转换（简体 → 繁體）：Artist2，2 个文件");
 }
 
 struct TFolderCase {
