@@ -220,8 +220,8 @@ constexpr TMessageText MessageText(TMessage message) {
         case TMessage::HistoryNumbers: return {"track numbers", "自动编号"};
         case TMessage::HistoryFixText: return {"text repair", "修复乱码"};
         case TMessage::HistoryTagsFromNames: return {"tags from file names by %1", "从文件名读取标签：%1"};
-        case TMessage::HistoryFixTextFields: return {"fix text: %1", "修复乱码：%1"};
-        case TMessage::HistoryConvertChineseFields: return {"convert Chinese to %1: %2", "简繁转换（%1）：%2"};
+        case TMessage::HistoryFixTextFields: return {"fix text (%1)", "修复乱码：%1"};
+        case TMessage::HistoryConvertChineseFields: return {"convert Chinese to %1 (%2)", "简繁转换（%1）：%2"};
         case TMessage::HistoryFieldsInFiles: return {"%1 in %2 files", "%1，%2 个文件"};
         case TMessage::HistoryFieldsInAFile: return {"%1 in one file", "%1，1 个文件"};
         case TMessage::HistoryRename: return {"rename", "重命名"};
