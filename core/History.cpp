@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::string_view kEntryExtension = ".jsonl";
 constexpr std::string_view kObjectsFolder = "objects";
+constexpr std::string_view kJournalsFolder = "renames";
 constexpr std::string_view kLockName = ".lock";
 constexpr std::string_view kLimitName = "limit";
 // Pieces from this length on go into objects: pictures and long frames.
@@ -338,9 +339,8 @@ THistoryStamp StampOfStatus(const struct stat& st) {
 }
 
 std::filesystem::path HistoryFolder() {
-    // Beside the rename journals, by the same rule for the state folder.
-    const std::filesystem::path journals = RenameJournalFolder();
-    return journals.empty() ? journals : journals.parent_path() / "history";
+    // The rename journals are the history's own, in a folder of it.
+    return RenameJournalFolder().parent_path();
 }
 
 namespace {
@@ -607,7 +607,7 @@ std::optional<THistoryEntry> THistoryStore::Find(std::string_view id, TReport& p
 std::uint64_t THistoryStore::Size() const {
     std::uint64_t size = 0;
     std::error_code error;
-    for (const std::filesystem::path& folder : {Folder_, Folder_ / kObjectsFolder})
+    for (const std::filesystem::path& folder : {Folder_, Folder_ / kObjectsFolder, Folder_ / kJournalsFolder})
         for (std::filesystem::directory_iterator item(folder, error);
              !error && item != std::filesystem::directory_iterator(); item.increment(error))
             if (item->is_regular_file(error)) size += FileBytes(item->path());
@@ -777,6 +777,15 @@ private:
 
 }  // namespace
 
+std::uint64_t THistoryStore::RemoveJournalOf(const THistoryEntry& entry) {
+    // A journal elsewhere (an earlier version's folder) is the user's.
+    const std::filesystem::path journal(entry.Journal);
+    if (entry.Journal.empty() || journal.parent_path() != Folder_ / kJournalsFolder) return 0;
+    const std::uint64_t bytes = FileBytes(journal);
+    std::error_code error;
+    return std::filesystem::remove(journal, error) ? bytes : 0;
+}
+
 void THistoryStore::Prune() {
     std::uint64_t size = Size();
     if (size <= Limit_) return;
@@ -793,7 +802,7 @@ void THistoryStore::Prune() {
         if (entry.Running) continue;
         std::error_code error;
         if (!std::filesystem::remove(entry.File, error)) continue;
-        size -= std::min(size, entry.Bytes);
+        size -= std::min(size, entry.Bytes + RemoveJournalOf(entry));
         --left;
         for (const std::string& hash : ObjectsOf(entry))
             if (--references[hash] == 0) size -= std::min(size, FileBytes(ObjectPath(hash)));
@@ -816,6 +825,9 @@ TReport THistoryStore::Clear() {
         report.Add(Folder_.string(), std::string(MessageEnglish(TMessage::HistoryInUse)));
         return report;
     }
+    TReport ignored;
+    for (const THistoryEntry& entry : Entries(ignored))
+        if (!entry.Running) RemoveJournalOf(entry);
     std::error_code error;
     for (const std::filesystem::path& folder : {Folder_, Folder_ / kObjectsFolder})
         for (std::filesystem::directory_iterator item(folder, error);

@@ -3,9 +3,10 @@
 // The history of what Varnel writes, so that every command that changes tags
 // can be undone and redone, one command at a time, after a restart too.
 //
-// The store is a folder (HistoryFolder) holding one entry per command and,
-// in "objects", the large values (pictures, long frames) kept once each under
-// their SHA-256, so that a cover shared by an album costs its bytes once.
+// The store is a folder (HistoryFolder) holding one entry per command, in
+// "objects" the large values (pictures, long frames) kept once each under
+// their SHA-256, so that a cover shared by an album costs its bytes once, and
+// in "renames" the journals of the rename runs (core/RenameJournal.h).
 // An entry holds, per file, the absolute path, the tag bytes before and after
 // the command (the leading ID3v2 block, padding included, and the trailing
 // 128-byte ID3v1 block; never the audio) and the file's stamp after the last
@@ -169,6 +170,9 @@ private:
     friend class THistoryRecorder;
     friend class THistoryUseScope;
     std::filesystem::path ObjectPath(std::string_view hash) const;
+    // Removes the entry's journal when it lies in the store's folder of
+    // journals; returns the bytes freed.
+    std::uint64_t RemoveJournalOf(const THistoryEntry& entry);
     std::string StoreObject(std::string_view bytes);
     // Objects this store created: their folder then needs a flush too.
     std::uint64_t ObjectsCreated_ = 0;

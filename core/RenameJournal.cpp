@@ -199,7 +199,10 @@ std::filesystem::path HomeFolder() {
 
 }  // namespace
 
-std::filesystem::path RenameJournalFolder() {
+namespace {
+
+// The program's state folder, or nothing when there is no home.
+std::filesystem::path StateFolder() {
     const char* state = std::getenv("XDG_STATE_HOME");
     std::filesystem::path base;
     if (state != nullptr && state[0] == '/') {
@@ -209,7 +212,23 @@ std::filesystem::path RenameJournalFolder() {
         if (home.empty()) return {};
         base = home / ".local" / "state";
     }
-    return base / "varnel" / "renames";
+    return base / "varnel";
+}
+
+}  // namespace
+
+std::filesystem::path RenameJournalFolder() {
+    const std::filesystem::path state = StateFolder();
+    return state.empty() ? state : state / "history" / "renames";
+}
+
+std::filesystem::path EarlierRenameJournalFolder() {
+    const std::filesystem::path state = StateFolder();
+    return state.empty() ? state : state / "renames";
+}
+
+std::vector<std::filesystem::path> RenameJournalFolders() {
+    return {RenameJournalFolder(), EarlierRenameJournalFolder()};
 }
 
 TRenameJournal::TRenameJournal(std::filesystem::path folder, tags::TRewriteIo* io)
@@ -334,14 +353,19 @@ std::optional<TJournal> ReadRenameJournal(const std::filesystem::path& journal) 
     return ParseJournal(*bytes);
 }
 
-std::optional<std::filesystem::path> LastUndoableJournal(const std::filesystem::path& folder) {
+std::optional<std::filesystem::path> LastUndoableJournal(const std::vector<std::filesystem::path>& folders) {
     std::vector<std::filesystem::path> journals;
-    std::error_code error;
-    if (folder.empty()) return std::nullopt;
-    for (std::filesystem::directory_iterator entry(folder, error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-        if (entry->path().extension() == ".jsonl") journals.push_back(entry->path());
-    std::sort(journals.begin(), journals.end());
+    for (const std::filesystem::path& folder : folders) {
+        if (folder.empty()) continue;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(folder, error);
+             !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+            if (entry->path().extension() == ".jsonl") journals.push_back(entry->path());
+    }
+    // Named by the time of their runs, in whichever folder.
+    std::sort(journals.begin(), journals.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        return a.filename() < b.filename();
+    });
     for (auto journal = journals.rbegin(); journal != journals.rend(); ++journal) {
         try {
             if (const auto contents = ReadRenameJournal(*journal); contents && !contents->Undone) return *journal;

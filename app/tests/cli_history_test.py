@@ -80,9 +80,9 @@ class HistoryTest(unittest.TestCase):
         with open(garbled, "wb") as f:
             f.write(cli.id3v2([("TIT2", b"\0" + "周杰伦".encode("gbk"))]) + cli.FRAME * 12)
         cases = [
-            (["fix-text", garbled], "fix-text", "fix text: Title2 in one file"),
+            (["fix-text", garbled], "fix-text", "fix text (Title2 in one file)"),
             (["convert-chinese", "--to", "traditional", *paths], "convert-chinese",
-             "convert Chinese to traditional: Artist2 in 2 files"),
+             "convert Chinese to traditional (Artist2 in 2 files)"),
         ]
         for args, kind, description in cases:
             with self.subTest(args[0]):

@@ -439,10 +439,20 @@ TEST_F(HistoryTest, ClearRemovesEveryEntryAndObject) {
         r.SetPicture(Cover(Image(5000, 'c')));
         r.SaveID3v2();
     });
+    // A rename's journal in the history's folder goes with its entry.
+    const std::filesystem::path journal = std::filesystem::path(State / "renames") / "20270101T000000.000000000Z.jsonl";
+    std::filesystem::create_directories(journal.parent_path());
+    testing::WriteBytes(journal.string(), "{\"journal\": \"varnel renames\", \"time\": \"\", \"undone\": false}\n");
+    {
+        THistoryRecorder recorder(Store, {"rename", "rename", "重命名"});
+        recorder.AddJournal(journal.string());
+        EXPECT_FALSE(recorder.Finish().empty());
+    }
     EXPECT_TRUE(Store.Clear().Empty());
     TReport problems;
     EXPECT_TRUE(Store.Entries(problems).empty());
     EXPECT_EQ(CountFiles(State / "objects"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(journal));
     EXPECT_EQ(Store.Size(), 0u);
 }
 
@@ -575,12 +585,12 @@ TEST(HistoryWordsTest, TheChangeCommandsNameTheirFieldsAndFiles) {
     const std::vector<TFieldChange> repairs = {change("/a.mp3", title1, "gbk"), change("/a.mp3", title2, "gbk")};
     const THistoryCommand fixed = ChangesWords(repairs, &names);
     EXPECT_EQ(fixed.Kind, "fix-text");
-    EXPECT_EQ(fixed.Text, "fix text: Title, Title2 in one file");
+    EXPECT_EQ(fixed.Text, "fix text (Title, Title2 in one file)");
     EXPECT_EQ(fixed.TextChinese, "修复乱码：标题，1 个文件");
     const std::vector<TFieldChange> conversions = {change("/a.mp3", artist2, "s2t"), change("/b.mp3", artist2, "s2t")};
     const THistoryCommand converted = ChangesWords(conversions);
     EXPECT_EQ(converted.Kind, "convert-chinese");
-    EXPECT_EQ(converted.Text, "convert Chinese to traditional: Artist2 in 2 files");
+    EXPECT_EQ(converted.Text, "convert Chinese to traditional (Artist2 in 2 files)");
     EXPECT_EQ(converted.TextChinese, "简繁转换（简体 → 繁體）：Artist2，2 个文件");
 }
 
