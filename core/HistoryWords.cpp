@@ -1,7 +1,7 @@
 #include "core/HistoryWords.h"
 
 #include <algorithm>
-#include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -85,27 +85,15 @@ THistoryCommand TagsFromNamesWords(const TTagFromNameSettings& settings) {
 
 namespace {
 
-struct TTargetWords {
-    TChineseTarget Target;
-    std::string_view English;
-    std::string_view Chinese;
-};
-constexpr std::array<TTargetWords, 4> kTargetWords = {{
-    {TChineseTarget::Simplified, "simplified", "繁體 → 简体"},
-    {TChineseTarget::Traditional, "traditional", "简体 → 繁體"},
-    {TChineseTarget::Taiwan, "Taiwan's traditional", "简体 → 繁體，台灣用詞"},
-    {TChineseTarget::HongKong, "Hong Kong's traditional", "简体 → 繁體，香港"},
-}};
-
 // A conversion's changes all come from its converter's configuration
 // (ChineseConfigName); a repair's name the code pages they were read in.
-const TTargetWords* ConversionOf(std::span<const TFieldChange> changes) {
-    for (const TTargetWords& target : kTargetWords)
-        if (std::all_of(changes.begin(), changes.end(), [&target](const TFieldChange& change) {
-                return change.From == ChineseConfigName(target.Target);
-            }))
-            return &target;
-    return nullptr;
+std::optional<TChineseTarget> ConversionOf(std::span<const TFieldChange> changes) {
+    if (changes.empty()) return std::nullopt;
+    const std::optional<TChineseTarget> target = ChineseTargetOfConfig(changes.front().From);
+    if (!target || std::any_of(changes.begin(), changes.end(),
+                               [&](const TFieldChange& change) { return change.From != changes.front().From; }))
+        return std::nullopt;
+    return target;
 }
 
 }  // namespace
@@ -136,10 +124,11 @@ THistoryCommand ChangesWords(std::span<const TFieldChange> changes, const THisto
     const std::string count = std::to_string(files.size());
     const std::string english = Filled(where.English, {Joined(fields, ", "), count});
     const std::string chineseWhere = Filled(where.Chinese, {Joined(fieldsChinese, "、"), count});
-    if (const TTargetWords* target = ConversionOf(changes)) {
+    if (const std::optional<TChineseTarget> target = ConversionOf(changes)) {
+        const TChineseTargetWords words = ChineseTargetWords(*target);
         const TMessageText text = MessageText(TMessage::HistoryConvertChineseFields);
-        return {"convert-chinese", Filled(text.English, {target->English, english}),
-                Filled(text.Chinese, {target->Chinese, chineseWhere})};
+        return {"convert-chinese", Filled(text.English, {words.English, english}),
+                Filled(text.Chinese, {words.Chinese, chineseWhere})};
     }
     return Words("fix-text", TMessage::HistoryFixTextFields, english, chineseWhere);
 }
