@@ -60,7 +60,7 @@ TReport TApplication::ExportList(const std::string& outPath, bool shownOnly) {
     return core::ExportList(List_, Cache_, outPath, shownOnly);
 }
 
-void TApplication::Sort(const TListSort& sort) { EditorPage_.RowsMoved(List_.Sort(sort)); }
+void TApplication::Sort(const TListSort& sort) { EditorSession_.RowsMoved(List_.Sort(sort)); }
 
 void TApplication::KeepSorted() {
     if (!List_.InOrder() && !List_.Busy()) Sort(List_.SortState());
@@ -68,8 +68,8 @@ void TApplication::KeepSorted() {
 
 TReport TApplication::KeepSorted(TReport report) {
     // Rows inserted in place pushed the rows after them down.
-    if (const std::optional<std::size_t> row = EditorPage_.ShownRow())
-        EditorPage_.RowsMoved(List_.RowsAfterInsertions(*row + 1));
+    if (const std::optional<std::size_t> row = EditorSession_.ShownRow())
+        EditorSession_.RowsMoved(List_.RowsAfterInsertions(*row + 1));
     List_.ForgetInsertions();
     KeepSorted();
     return report;
@@ -79,12 +79,12 @@ TReport TApplication::RemoveFocused() { return RemoveFocusedRow(List_); }
 
 TReport TApplication::Clear() { return ClearList(List_); }
 
-TFocusView TApplication::ShowFocused() { return EditorPage_.Show(List_, Cache_); }
+TFocusView TApplication::ShowFocused() { return EditorSession_.Show(List_, Cache_); }
 
-TTagEditorPage::TUpdated TApplication::Update(const TTagEditorState& state) {
+TTagEditorSession::TUpdated TApplication::Update(const TTagEditorState& state) {
     const std::optional<std::size_t> row = List_.FocusedRow();
     THistoryCommandScope history(HistoryIfEnabled(), WordsOf(UpdateWords(row ? List_.Path(*row) : std::string())));
-    TTagEditorPage::TUpdated updated = EditorPage_.Update(List_, Cache_, state);
+    TTagEditorSession::TUpdated updated = EditorSession_.Update(List_, Cache_, state);
     history.Finish(updated.Report);
     return updated;
 }
@@ -191,7 +191,7 @@ THistoryCommand TApplication::WordsOf(THistoryCommand words) {
 THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const std::optional<std::string>& id) {
     THistoryRunResult result;
     if (Busy()) {
-        result.Report.Info = std::string(kBusyText);
+        result.Report.Info = Cause(TMessage::Busy);
         return result;
     }
     TReport problems;
@@ -237,7 +237,7 @@ void TApplication::ShowRecordOfRow(std::size_t row, TReport& report) {
 TReport TApplication::Reload(const TProgressFn& progress) {
     TReport report;
     if (Busy()) {
-        report.Info = MessageEnglish(TMessage::Busy);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     const TTrackList::TBusyScope busy(List_);
@@ -267,11 +267,11 @@ bool TApplication::RefreshIfChanged(std::size_t row, TReport& report) {
 TReport TApplication::SetLegacyEncoding(std::string_view name) {
     TReport report;
     if (Busy()) {
-        report.Info = MessageEnglish(TMessage::Busy);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     if (!SetLegacyEncodingByName(name)) {
-        report.Add("", std::string(MessageEnglish(TMessage::UnknownLegacyEncoding)));
+        report.Add("", Cause(TMessage::UnknownLegacyEncoding));
         return report;
     }
     Cache_.Clear();

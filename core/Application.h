@@ -78,7 +78,7 @@ public:
     // Reads every row's file again (the cache cleared first, so that no
     // record is trusted) and refreshes its cells in place; check marks, focus
     // and order stay. A file that is gone is reported and its row marked
-    // (TTrackList::Gone). Refused (Info kBusyText) while busy.
+    // (TTrackList::Gone). Refused (Info TMessage::Busy) while busy.
     TReport Reload(const TProgressFn& progress = nullptr);
     // The stamp check of one row, for the row the user turns to and for the
     // focused row when the window comes back: true when its file was read
@@ -96,10 +96,8 @@ public:
     void ToggleFocusedCheck() {
         if (const std::optional<std::size_t> row = List_.FocusedRow()) List_.ToggleCheck(*row);
     }
-    // TTrackList::MouseDown: true when a row's check mark was toggled.
-    bool MouseDown(bool leftButton, int x, int checkColumnWidth, std::optional<std::size_t> rowAt) {
-        return List_.MouseDown(leftButton, x, checkColumnWidth, rowAt);
-    }
+    // One row's check mark (TTrackList::ToggleCheck).
+    void ToggleCheck(std::size_t row) { List_.ToggleCheck(row); }
     void SetFocusedRow(std::optional<std::size_t> row) { List_.SetFocusedRow(row); }
 
     // --- order and filter of the list (ListOrder, ListFilter) ---------------
@@ -109,16 +107,16 @@ public:
     // Shows only the rows matching `typed` (TTrackList::SetFilter).
     void SetFilter(std::string_view typed) { List_.SetFilter(typed); }
 
-    // --- the single-file editor (TTagEditorPage) ----------------------------
+    // --- the single-file editor (TTagEditorSession) -------------------------
     // Fills the editors from the focused row: after a focus change, Reset and
     // the end of a batch.
     TFocusView ShowFocused();
-    TTagEditorPage::TUpdated Update(const TTagEditorState& state);
+    TTagEditorSession::TUpdated Update(const TTagEditorState& state);
     // Whether the editors' `state` holds edits Update has not written
-    // (TTagEditorPage::Changed), and the row they belong to.
-    bool EditorChanged(const TTagEditorState& state) const { return EditorPage_.Changed(state); }
-    void MarkEditorChanged() { EditorPage_.MarkChanged(); }
-    std::optional<std::size_t> EditorRow() const { return EditorPage_.ShownRow(); }
+    // (TTagEditorSession::Changed), and the row they belong to.
+    bool EditorChanged(const TTagEditorState& state) const { return EditorSession_.Changed(state); }
+    void MarkEditorChanged() { EditorSession_.MarkChanged(); }
+    std::optional<std::size_t> EditorRow() const { return EditorSession_.ShownRow(); }
 
     // --- the long commands over the checked rows ----------------------------
     // The batch editor; one file's flush and rename overlap with writing the
@@ -175,7 +173,7 @@ public:
     void SetHistoryFieldNames(THistoryFieldNames names) { FieldNames_ = std::move(names); }
     // Undoes or redoes the command `id` of the history, or the last one; the
     // rows of the files put back show their tags again. Refused (Info
-    // kBusyText) while the list is busy.
+    // TMessage::Busy) while the list is busy.
     THistoryRunResult RunHistory(THistoryDirection direction, const std::optional<std::string>& id = std::nullopt);
 
 private:
@@ -197,7 +195,7 @@ private:
 
     TTrackList List_;
     TMp3Cache Cache_;
-    TTagEditorPage EditorPage_;
+    TTagEditorSession EditorSession_;
 };
 
 }  // namespace varnel::core

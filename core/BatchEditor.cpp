@@ -16,8 +16,6 @@ namespace varnel::core {
 using tags::TId3v1Field;
 using tags::TMp3;
 
-const std::string_view kNothingToEditText = MessageEnglish(TMessage::NothingToEdit);
-
 TBatchField& TBatchSettings::Field(tags::TId3v2Field field) {
     const auto index = EditorIndex(field);
     if (!index) throw std::out_of_range("no batch row writes this ID3v2 field");
@@ -82,7 +80,7 @@ TReport BatchCheckedRows(TTrackList& list, TMp3Cache& cache, const TRowBatchFn& 
                          tags::TCommitQueue* commits, const TStopRequest* stop) {
     std::vector<std::string> cut;  // files saved with an ID3v1 value that did not fit
     TReport report = ForEachCheckedRow(
-        list, cache, kNothingToEditText, progress,
+        list, cache, TMessage::NothingToEdit, progress,
         [&](std::size_t row, TMp3& record) {
             const TBatchSettings settings = settingsOf(row);
             if (ApplyBatch(

@@ -58,14 +58,11 @@ struct TBatchSettings {
     std::optional<std::uint8_t> Id3v1Track;
 
     TBatchField& Field(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
-    // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
+    // Only for the fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
     TBatchField& Field(tags::TId3v2Field field);
 };
 // Read anew for every file, so that changes made while the batch runs count.
 using TBatchSettingsFn = std::function<TBatchSettings()>;
-
-// The information text when no row is checked.
-extern const std::string_view kNothingToEditText;
 
 // The batch step for one record: the values of both tags set, then one save
 // of both (SaveTags). `afterID3v1Saved` runs right after a successful save
@@ -88,8 +85,8 @@ bool ApplyBatch(tags::TMp3& record, const TBatchSettings& settings, const std::f
 // rewritten in place are listed in the report's SavedInPlace.
 // Reports progress 0/N first and after each checked row. Failures are
 // gathered in the report; the run goes on. With no checked row the report's
-// Info holds kNothingToEditText. The list is busy meanwhile. The caller
-// refills the single-file editors afterwards (TTagEditorPage::Show).
+// Info holds TMessage::NothingToEdit. The list is busy meanwhile. The caller
+// refills the single-file editors afterwards (TTagEditorSession::Show).
 // With `commits` the flush of one file overlaps with writing the next ones
 // (ForEachCheckedRow says how the records wait for it); the files, records,
 // rows, report and progress texts are those of the run without.

@@ -38,11 +38,11 @@ TBatchPlan PlanBatch(const TTrackList& list, const TBatchSettings& settings) {
         if (list.Filtered() && !list.ShownIndexOf(row)) plan.HiddenRows.push_back(row);
     }
     if (plan.Rows.empty()) {
-        plan.Info = std::string(MessageEnglish(TMessage::NothingToEdit));
+        plan.Info = Cause(TMessage::NothingToEdit);
         return plan;
     }
     if (!BatchWritesAnything(settings)) {
-        plan.Info = std::string(MessageEnglish(TMessage::NothingToWrite));
+        plan.Info = Cause(TMessage::NothingToWrite);
         return plan;
     }
     if (settings.ID3v1 == TBatchTagAction::Save) {

@@ -33,7 +33,7 @@ struct TBatchPlan {
     std::vector<std::size_t> HiddenRows;
     std::vector<TPlannedValue> Values;
     // Why there is nothing to run: no row checked, or nothing to write.
-    std::string Info;
+    tags::TCause Info;
 };
 
 // Whether the settings write anything at all: a ticked field of a tag that

@@ -67,8 +67,9 @@ TChineseConverter::TChineseConverter(TChineseTarget target) : Target_(target) {
     const std::string config = std::string(ChineseConfigName(target)) + ".json";
     opencc_t handle = opencc_open(config.c_str());
     if (handle == kFailed)
-        throw std::runtime_error(std::string(MessageEnglish(TMessage::CannotLoadChineseTables)) + ": " + config + ": " +
-                                 opencc_error());
+        throw Failure("", Cause(TMessage::CannotLoadChineseTables)
+                              .Because(tags::TCause::Verbatim(config))
+                              .Because(tags::TCause::Verbatim(opencc_error())));
     Handle_ = handle;
 }
 
@@ -78,7 +79,7 @@ std::string TChineseConverter::Convert(std::string_view text) const {
     if (text.empty()) return {};
     char* converted = opencc_convert_utf8(Handle_, text.data(), text.size());
     if (converted == nullptr)
-        throw std::runtime_error(std::string(MessageEnglish(TMessage::CannotConvertChinese)) + ": " + opencc_error());
+        throw Failure("", Cause(TMessage::CannotConvertChinese).Because(tags::TCause::Verbatim(opencc_error())));
     std::string out(converted);
     opencc_convert_utf8_free(converted);
     return out;
@@ -108,8 +109,7 @@ TChangeRule ChineseConversionRule(TChineseTarget target) {
             const bool misread = std::any_of(repairs.Changes.begin(), repairs.Changes.end(),
                                              [&](const TFieldChange& c) { return c.Field == field && c.New != c.Old; });
             if (misread) {
-                proposal.Report.Add(record.FileName(),
-                                    Filled(MessageEnglish(TMessage::MisreadRepairFirst), {field.Name()}));
+                proposal.Report.Add(record.FileName(), Cause(TMessage::MisreadRepairFirst, std::string(field.Name())));
                 continue;
             }
             Propose(proposal, record, field, converter.Convert(text), from);

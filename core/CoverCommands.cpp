@@ -92,7 +92,7 @@ TExportPath ExportPathFor(const tags::TPicture& picture, const std::string& out)
         })))
         return {out, {}};
     if (extension.empty()) return {out + kind->Extensions.front(), {}};
-    return {out, Filled(MessageEnglish(TMessage::ExtensionNotOfPicture), {kind->Name})};
+    return {out, Cause(TMessage::ExtensionNotOfPicture, kind->Name)};
 }
 
 namespace {
@@ -123,7 +123,7 @@ TReport ExportCovers(std::span<const std::string> songs, const std::string& fold
         try {
             const std::optional<tags::TPicture> cover = ReadCover(song);
             if (!cover) {
-                report.Add(song, std::string(MessageEnglish(TMessage::NoPicture)));
+                report.Add(song, Cause(TMessage::NoPicture));
                 continue;
             }
             const std::string name = util::ExtractFileName(song);

@@ -48,10 +48,10 @@ std::optional<TPictureKind> PictureKindOf(const tags::TPicture& picture);
 // Where a picture saved as `out` goes: `out` when its extension is one of
 // the picture's kind (ASCII case ignored) or the kind is unknown; `out` with
 // the kind's usual extension when it has none. An extension of another kind
-// is refused: Refusal (English, core/Messages) names the picture's kind.
+// is refused: Refusal names the picture's kind.
 struct TExportPath {
     std::string Path;
-    std::string Refusal;
+    tags::TCause Refusal;
 };
 TExportPath ExportPathFor(const tags::TPicture& picture, const std::string& out);
 

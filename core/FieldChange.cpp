@@ -40,9 +40,7 @@ std::string_view Bare(const TFieldRef& field) {
     return name;
 }
 
-std::runtime_error ChangedSincePreview() {
-    return std::runtime_error(std::string(MessageEnglish(TMessage::ChangedSincePreview)));
-}
+tags::EMp3Error ChangedSincePreview() { return Failure("", Cause(TMessage::ChangedSincePreview)); }
 
 // The rule's changes of one record, marked with its row and path.
 void ProposeOne(TChangeProposal& proposal, const TMp3& record, std::size_t row, const std::string& path,
@@ -66,8 +64,7 @@ TChangeProposal ProposeFor(const TTrackList& list, TMp3Cache& cache, const TFiel
             proposal.Report.Add(path, failure);
         }
     }
-    if (proposal.Changes.empty() && proposal.Report.Empty())
-        proposal.Report.Info = std::string(MessageEnglish(TMessage::NoChange));
+    if (proposal.Changes.empty() && proposal.Report.Empty()) proposal.Report.Info = Cause(TMessage::NoChange);
     return proposal;
 }
 
@@ -157,8 +154,7 @@ void Propose(TChangeProposal& proposal, const TMp3& record, const TFieldRef& fie
     const std::string& old = field.TextOf(record);
     if (text == old && !writeAnew) return;
     if (field.Tag == TChangeTag::ID3v1 && !Id3v1Holds(record, field.V1, text)) {
-        proposal.Report.Add(record.FileName(),
-                            Filled(MessageEnglish(TMessage::Id3v1CannotHold), {tags::FieldName(field.V1)}));
+        proposal.Report.Add(record.FileName(), Cause(TMessage::Id3v1CannotHold, tags::FieldName(field.V1)));
         return;
     }
     proposal.Changes.push_back({0, record.FileName(), field, old, std::move(text), std::move(from),
@@ -178,13 +174,13 @@ TChangeProposal ProposeFocused(const TTrackList& list, TMp3Cache& cache, const T
                                const TChangeRule& rule) {
     if (list.Busy()) {
         TChangeProposal busy;
-        busy.Report.Info = std::string(kBusyText);
+        busy.Report.Info = Cause(TMessage::Busy);
         return busy;
     }
     const std::optional<std::size_t> row = list.FocusedRow();
     if (!row) {
         TChangeProposal none;
-        none.Report.Info = std::string(kNothingToEditText);
+        none.Report.Info = Cause(TMessage::NothingToEdit);
         return none;
     }
     const std::size_t rows[] = {*row};
@@ -195,14 +191,14 @@ TChangeProposal ProposeChecked(const TTrackList& list, TMp3Cache& cache, const T
                                const TChangeRule& rule) {
     TChangeProposal proposal;
     if (list.Busy()) {
-        proposal.Report.Info = std::string(kBusyText);
+        proposal.Report.Info = Cause(TMessage::Busy);
         return proposal;
     }
     std::vector<std::size_t> rows;
     for (std::size_t row = 0; row < list.RowCount(); ++row)
         if (list.IsChecked(row)) rows.push_back(row);
     if (rows.empty()) {
-        proposal.Report.Info = std::string(kNothingToEditText);
+        proposal.Report.Info = Cause(TMessage::NothingToEdit);
         return proposal;
     }
     TCheckedRowLoader loader(list, cache);
@@ -242,7 +238,7 @@ void ApplyToRecord(TMp3& record, std::span<const TFieldChange> changes, const st
 TReport ApplyFocused(TTrackList& list, TMp3Cache& cache, std::span<const TFieldChange> changes) {
     TReport report;
     if (list.Busy()) {
-        report.Info = std::string(kBusyText);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     const std::optional<std::size_t> row = list.FocusedRow();
@@ -267,7 +263,7 @@ TReport ApplyFocused(TTrackList& list, TMp3Cache& cache, std::span<const TFieldC
 TReport ApplyChecked(TTrackList& list, TMp3Cache& cache, std::span<const TFieldChange> changes,
                      const TProgressFn& progress, tags::TCommitQueue* commits) {
     return ForEachCheckedRow(
-        list, cache, kNothingToEditText, progress,
+        list, cache, TMessage::NothingToEdit, progress,
         [&](std::size_t row, TMp3& record) {
             const std::span<const TFieldChange> mine = ChangesOfRow(changes, row, list.Path(row));
             if (mine.empty()) return;

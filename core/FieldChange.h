@@ -108,7 +108,7 @@ void SetChange(tags::TMp3& record, const TFieldChange& change);
 
 // The rule over the focused row's file, or over every checked row's file in
 // list order (records loaded ahead as the batch loads them). Refused (Info
-// kBusyText) while the list is busy; Info kNothingToEditText when no row is
+// TMessage::Busy) while the list is busy; Info TMessage::NothingToEdit when no row is
 // checked (or focused).
 TChangeProposal ProposeFocused(const TTrackList& list, TMp3Cache& cache, const TFieldSelection& fields,
                                const TChangeRule& rule);

@@ -39,7 +39,7 @@ public:
         std::unique_ptr<DIR, TDirCloser> dir(::opendir(folder.c_str()));
         if (!dir) {
             const int error = errno;
-            Report.Add(folder, std::error_code(error, std::generic_category()).message());
+            Report.Add(folder, tags::TCause::Errno(error));
             return;
         }
         const std::string prefix = util::IncludeTrailingSeparator(folder);
@@ -74,7 +74,7 @@ public:
             }
         }
         dir.reset();  // no descriptor per level is kept open down the tree
-        if (entryError != 0) Report.Add(folder, std::error_code(entryError, std::generic_category()).message());
+        if (entryError != 0) Report.Add(folder, tags::TCause::Errno(entryError));
         std::sort(files.begin(), files.end(), util::NaturalLess);
         std::sort(subfolders.begin(), subfolders.end(),
                   [](const auto& x, const auto& y) { return util::NaturalLess(x.first, y.first); });
@@ -101,9 +101,9 @@ TReport WalkMp3Tree(std::string_view root, const TFolderFilesFn& found, std::sto
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
         const int error = errno;
-        walk.Report.Add(folder, std::error_code(error, std::generic_category()).message());
+        walk.Report.Add(folder, tags::TCause::Errno(error));
     } else if (!S_ISDIR(st.st_mode)) {
-        walk.Report.Add(folder, std::error_code(ENOTDIR, std::generic_category()).message());
+        walk.Report.Add(folder, tags::TCause::Errno(ENOTDIR));
     } else {
         walk.Folder(folder, TFolderId{st.st_dev, st.st_ino});
     }

@@ -90,17 +90,17 @@ bool SavedInPlaceSince(const TMp3* record, std::uint32_t before) {
 
 }  // namespace
 
-TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText, const TProgressFn& progress,
+TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, TMessage nothingText, const TProgressFn& progress,
                           const TCheckedRowStep& step, tags::TCommitQueue* commits, bool lockFiles,
                           const TStopRequest* stop, tags::TLoadMode mode) {
     TReport report;
     if (list.Busy()) {
-        report.Info = std::string(kBusyText);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     const int total = list.CheckedCount();
     if (total == 0) {
-        report.Info = std::string(nothingText);
+        report.Info = Cause(nothingText);
         return report;
     }
     const TTrackList::TBusyScope busy(list);

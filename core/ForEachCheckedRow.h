@@ -43,7 +43,7 @@ private:
     std::size_t Next_ = 0;     // the next index of Rows_ to take
 };
 
-// The walk the long commands share. Refused (Info kBusyText) while the list
+// The walk the long commands share. Refused (Info TMessage::Busy) while the list
 // is busy; Info `nothingText` when no row is checked. Otherwise the list is
 // busy meanwhile, progress reports 0/N, then every checked row in list order
 // gets `step` with its record under a guard of its own (a failure is
@@ -78,7 +78,7 @@ private:
 // `mode` TagsOnly hands the step records that may hold the tags alone
 // (TMp3Cache::GetMp3): for a step that writes nothing.
 using TCheckedRowStep = std::function<void(std::size_t row, tags::TMp3& record)>;
-TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, std::string_view nothingText, const TProgressFn& progress,
+TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, TMessage nothingText, const TProgressFn& progress,
                           const TCheckedRowStep& step, tags::TCommitQueue* commits = nullptr, bool lockFiles = false,
                           const TStopRequest* stop = nullptr, tags::TLoadMode mode = tags::TLoadMode::Whole);
 

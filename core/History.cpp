@@ -128,10 +128,8 @@ std::vector<std::size_t> Cuts(std::string_view block) {
     return cuts;
 }
 
-std::string SystemReason(int code) { return std::system_category().message(code); }
-
-[[noreturn]] void Unwritable(const std::filesystem::path& what, const std::string& reason) {
-    throw EHistoryUnwritable(what.string(), std::string(MessageEnglish(TMessage::HistoryUnwritable)) + ": " + reason);
+[[noreturn]] void Unwritable(const std::filesystem::path& what, tags::TCause reason) {
+    throw EHistoryUnwritable(what.string(), Cause(TMessage::HistoryUnwritable).Because(std::move(reason)));
 }
 
 void SyncFolder(const std::filesystem::path& folder) noexcept {
@@ -147,7 +145,7 @@ void ReadExactly(const std::string& path, int fd, std::string& out, std::int64_t
     while (done < size) {
         const ssize_t got = ::pread(fd, out.data() + done, size - done, offset + static_cast<std::int64_t>(done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw tags::EMp3Error(path, SystemReason(errno));
+        if (got < 0) throw tags::EMp3Error(path, tags::TCause::Errno(errno));
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
@@ -159,11 +157,11 @@ class TReadFile {
 public:
     TReadFile(const std::string& name, const std::filesystem::path& path)
         : Fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (Fd_ < 0) throw tags::EMp3Error(name, SystemReason(errno));
+        if (Fd_ < 0) throw tags::EMp3Error(name, tags::TCause::Errno(errno));
         if (::fstat(Fd_, &Status_) != 0) {
             const int code = errno;
             ::close(Fd_);
-            throw tags::EMp3Error(name, SystemReason(code));
+            throw tags::EMp3Error(name, tags::TCause::Errno(code));
         }
     }
     ~TReadFile() { ::close(Fd_); }
@@ -360,7 +358,7 @@ TBlockViews ReadBlocksInto(const std::string& path, int fd, std::int64_t length,
             const ssize_t got =
                 ::pread(fd, buffer.data() + at + done, size - done, offset + static_cast<std::int64_t>(done));
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) throw tags::EMp3Error(path, SystemReason(errno));
+            if (got < 0) throw tags::EMp3Error(path, tags::TCause::Errno(errno));
             if (got == 0) break;
             done += static_cast<std::size_t>(got);
         }
@@ -557,7 +555,7 @@ void THistoryStore::SetLimit(std::uint64_t bytes) {
     try {
         tags::ReplaceFileContent((Folder_ / kLimitName).string(), std::to_string(Limit_) + "\n");
     } catch (const std::exception& failure) {
-        Unwritable(Folder_ / kLimitName, failure.what());
+        Unwritable(Folder_ / kLimitName, NamedCauseOf(failure));
     }
     Prune();
 }
@@ -575,14 +573,12 @@ std::vector<THistoryEntry> THistoryStore::Entries(TReport& problems) const {
         try {
             std::optional<THistoryEntry> entry = ReadHistoryEntry(file);
             if (!entry) {
-                problems.Add(file.string(), std::string(MessageEnglish(TMessage::NotAHistoryEntry)));
+                problems.Add(file.string(), Cause(TMessage::NotAHistoryEntry));
                 continue;
             }
             for (const std::size_t line : entry->DamagedLines)
-                problems.Add(file.string(),
-                             Filled(MessageEnglish(TMessage::HistoryLineDamaged), {std::to_string(line)}));
-            if (!entry->Complete && !entry->Running)
-                problems.Add(file.string(), std::string(MessageEnglish(TMessage::HistoryEntryCut)));
+                problems.Add(file.string(), Cause(TMessage::HistoryLineDamaged, std::to_string(line)));
+            if (!entry->Complete && !entry->Running) problems.Add(file.string(), Cause(TMessage::HistoryEntryCut));
             entries.push_back(std::move(*entry));
         } catch (const std::exception& failure) {
             problems.Add(file.string(), failure);
@@ -633,7 +629,7 @@ std::string THistoryStore::StoreObject(std::string_view bytes) {
             // leave one whole.
             tags::ReplaceFileContent(target.string(), std::string(bytes));
         } catch (const std::exception& failure) {
-            Unwritable(target, failure.what());
+            Unwritable(target, NamedCauseOf(failure));
         }
         ++ObjectsCreated_;
     }
@@ -687,7 +683,7 @@ std::string THistoryStore::StoreBlock(std::string_view bytes) {
 std::string THistoryStore::LoadBlock(std::string_view stored) const {
     std::string bytes;
     const auto damaged = [&]() -> tags::EMp3Error {
-        return tags::EMp3Error(Folder_.string(), std::string(MessageEnglish(TMessage::HistoryValueMissing)));
+        return Failure(Folder_.string(), Cause(TMessage::HistoryValueMissing));
     };
     for (std::size_t start = 0; start < stored.size();) {
         std::size_t end = stored.find(' ', start);
@@ -744,7 +740,7 @@ void THistoryStore::Rewrite(const THistoryEntry& entry) {
     try {
         tags::ReplaceFileContent(entry.File.string(), std::move(text));
     } catch (const std::exception& failure) {
-        Unwritable(entry.File, failure.what());
+        Unwritable(entry.File, NamedCauseOf(failure));
     }
 }
 
@@ -822,7 +818,7 @@ TReport THistoryStore::Clear() {
     TReport report;
     const TExclusiveStore exclusive(Folder_);
     if (!exclusive.Held()) {
-        report.Add(Folder_.string(), std::string(MessageEnglish(TMessage::HistoryInUse)));
+        report.Add(Folder_.string(), Cause(TMessage::HistoryInUse));
         return report;
     }
     TReport ignored;
@@ -836,7 +832,7 @@ TReport THistoryStore::Clear() {
             if (name == kLockName || name == kLimitName || !item->is_regular_file()) continue;
             std::error_code failure;
             if (!std::filesystem::remove(item->path(), failure) && failure)
-                report.Add(item->path().string(), failure.message());
+                report.Add(item->path().string(), tags::TCause::Errno(failure.value()));
         }
     Known_.clear();
     KnownBytes_ = 0;
@@ -886,7 +882,7 @@ public:
     void WaitFor(std::uint64_t line) {
         std::unique_lock lock(Mutex_);
         while (Synced_ < line) {
-            if (Failure_ != 0) Unwritable(Entry_, SystemReason(Failure_));
+            if (Failure_ != 0) Unwritable(Entry_, tags::TCause::Errno(Failure_));
             if (Syncing_) {
                 Done_.wait(lock);
                 continue;
@@ -927,10 +923,10 @@ private:
 
 THistoryRecorder::THistoryRecorder(THistoryStore& store, THistoryCommand command) : Store_(store) {
     const std::filesystem::path& folder = store.Folder();
-    if (folder.empty()) Unwritable(folder, std::string(MessageEnglish(TMessage::NoHomeFolder)));
+    if (folder.empty()) Unwritable(folder, Cause(TMessage::NoHomeFolder));
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) Unwritable(folder, error.message());
+    if (error) Unwritable(folder, tags::TCause::Errno(error.value()));
     Use_.emplace(store);
     const auto now = std::chrono::system_clock::now();
     const auto nanos =
@@ -943,12 +939,12 @@ THistoryRecorder::THistoryRecorder(THistoryStore& store, THistoryCommand command
     const std::filesystem::path temporary = folder / ("." + Id_ + ".new");
     Path_ = folder / (Id_ + std::string(kEntryExtension));
     Fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-    if (Fd_ < 0) Unwritable(folder, SystemReason(errno));
+    if (Fd_ < 0) Unwritable(folder, tags::TCause::Errno(errno));
     try {
-        if (::flock(Fd_, LOCK_EX) != 0) Unwritable(temporary, SystemReason(errno));
+        if (::flock(Fd_, LOCK_EX) != 0) Unwritable(temporary, tags::TCause::Errno(errno));
         Append(HeadLine(TimeText(now, false), command));
-        if (::fsync(Fd_) != 0) Unwritable(temporary, SystemReason(errno));
-        if (::rename(temporary.c_str(), Path_.c_str()) != 0) Unwritable(Path_, SystemReason(errno));
+        if (::fsync(Fd_) != 0) Unwritable(temporary, tags::TCause::Errno(errno));
+        if (::rename(temporary.c_str(), Path_.c_str()) != 0) Unwritable(Path_, tags::TCause::Errno(errno));
     } catch (...) {
         ::close(Fd_);
         Fd_ = -1;
@@ -980,7 +976,7 @@ void THistoryRecorder::Append(const std::string& line) {
     while (done < line.size()) {
         const ssize_t wrote = ::write(Fd_, line.data() + done, line.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) Unwritable(Path_, SystemReason(wrote < 0 ? errno : ENOSPC));
+        if (wrote <= 0) Unwritable(Path_, tags::TCause::Errno(wrote < 0 ? errno : ENOSPC));
         done += static_cast<std::size_t>(wrote);
     }
 }
@@ -990,7 +986,7 @@ TTagBlocks THistoryRecorder::Store(std::string_view id3v2, std::string_view id3v
 }
 
 std::size_t THistoryRecorder::Before(const std::string& path, TTagBlocks stored) {
-    if (Fd_ < 0) Unwritable(Path_, SystemReason(EBADF));
+    if (Fd_ < 0) Unwritable(Path_, tags::TCause::Errno(EBADF));
     const std::uint64_t objects = Store_.ObjectsCreated_;
     const std::size_t number = Files_.size() + 1;
     Append("{" + Member("n", std::to_string(number), true) + Member("path", path) + Member("old2", stored.Id3v2) +
@@ -1019,7 +1015,7 @@ std::function<void()> THistoryRecorder::DurableHook() {
 }
 
 void THistoryRecorder::AddJournal(const std::string& journal) {
-    if (Fd_ < 0) Unwritable(Path_, SystemReason(EBADF));
+    if (Fd_ < 0) Unwritable(Path_, tags::TCause::Errno(EBADF));
     Append("{" + Member("journal", journal, true) + "}\n");
     ++Changed_;
 }
@@ -1035,7 +1031,7 @@ std::string THistoryRecorder::Finish() {
     const int synced = ::fsync(Fd_);
     const int code = errno;
     Close();
-    if (synced != 0) Unwritable(Path_, SystemReason(code));
+    if (synced != 0) Unwritable(Path_, tags::TCause::Errno(code));
     try {
         Store_.Prune();
     } catch (const std::exception&) {

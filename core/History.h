@@ -55,7 +55,8 @@ inline constexpr std::size_t kHistoryKeptCommands = 100;
 // The history cannot be written: FileName() names the folder or the entry.
 class EHistoryUnwritable : public tags::EMp3Error {
 public:
-    using tags::EMp3Error::EMp3Error;
+    EHistoryUnwritable(std::string path, tags::TCause cause)
+        : tags::EMp3Error(Failure(std::move(path), std::move(cause))) {}
 };
 
 // A file's tag bytes, each empty when the file has no such tag.

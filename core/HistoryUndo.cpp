@@ -68,7 +68,7 @@ bool PutBack(THistoryFile& file, bool undo, const THistoryStamp& expected, TBloc
     const TTagBlocks from = undo ? loader.Load(file.New2, file.New1) : loader.Load(file.Old2, file.Old1);
     const THistoryStamp now = StampOfStatus(rewrite.Status());
     if (!(now == file.Stamp || now == expected) || current != from) {
-        report.Add(file.Path, std::string(MessageEnglish(TMessage::ChangedSinceCommand)));
+        report.Add(file.Path, Cause(TMessage::ChangedSinceCommand));
         return false;
     }
     const auto audioStart = static_cast<std::int64_t>(current.Id3v2.size());
@@ -113,13 +113,13 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
     THistoryRunResult result;
     TReport& report = result.Report;
     const bool undo = direction == THistoryDirection::Undo;
-    const std::string nothing(MessageEnglish(undo ? TMessage::NothingToUndoInHistory : TMessage::NothingToRedo));
+    const tags::TCause nothing = Cause(undo ? TMessage::NothingToUndoInHistory : TMessage::NothingToRedo);
     const THistoryUseScope use(store);
     TReport problems;
     std::optional<THistoryEntry> chosen = id ? store.Find(*id, problems) : EntryToRun(store, direction, problems);
     if (!chosen) {
         if (id)
-            report.Add(*id, std::string(MessageEnglish(TMessage::NoSuchHistoryEntry)));
+            report.Add(*id, Cause(TMessage::NoSuchHistoryEntry));
         else
             report.Info = nothing;
         return result;
@@ -135,15 +135,15 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
         return result;
     }
     if (!entry) {
-        report.Add(chosen->File.string(), std::string(MessageEnglish(TMessage::NotAHistoryEntry)));
+        report.Add(chosen->File.string(), Cause(TMessage::NotAHistoryEntry));
         return result;
     }
     if (chosen->Running) {
-        report.Add(entry->File.string(), std::string(MessageEnglish(TMessage::HistoryRunning)));
+        report.Add(entry->File.string(), Cause(TMessage::HistoryRunning));
         return result;
     }
     for (const std::size_t line : entry->DamagedLines)
-        report.Add(entry->File.string(), Filled(MessageEnglish(TMessage::HistoryLineDamaged), {std::to_string(line)}));
+        report.Add(entry->File.string(), Cause(TMessage::HistoryLineDamaged, std::to_string(line)));
     if (!(undo ? HasDone(*entry) : HasUndone(*entry)) && !entry->Files.empty()) {
         report.Info = nothing;
         return result;
@@ -161,7 +161,7 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
                 // still holds its old tags is known to be as before.
                 try {
                     if (!(ReadTagBlocks(file.Path) == loader.Load(file.Old2, file.Old1)))
-                        report.Add(file.Path, std::string(MessageEnglish(TMessage::ChangeNotRecorded)));
+                        report.Add(file.Path, Cause(TMessage::ChangeNotRecorded));
                 } catch (const std::exception& failure) {
                     report.Add(file.Path, failure);
                 }

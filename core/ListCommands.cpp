@@ -10,13 +10,11 @@
 
 namespace varnel::core {
 
-const std::string_view kBusyText = MessageEnglish(TMessage::Busy);
-
 namespace {
 
 TReport Refused() {
     TReport report;
-    report.Info = std::string(kBusyText);
+    report.Info = Cause(TMessage::Busy);
     return report;
 }
 

@@ -19,9 +19,6 @@
 
 namespace varnel::core {
 
-// The text of a refused command's report Info.
-extern const std::string_view kBusyText;
-
 // Adds the files of `paths` in order, whatever their extension; the loading
 // runs on worker threads ahead of the in-order adding. The shared step of the
 // add commands, the playlist commands of the command-line tool and the

@@ -47,8 +47,6 @@ bool IsBlankLine(std::string_view line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return util::IsBlankChar(c); });
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
-
 // The lines of a playlist that name files: those that are not blank and do
 // not start with "#".
 std::vector<std::string_view> PathLines(std::string_view text) {
@@ -115,7 +113,7 @@ bool IsPlaylistFile(const std::string& path) {
 TReport ImportList(TTrackList& list, TMp3Cache& cache, const std::string& playlistPath) {
     if (list.Busy()) {
         TReport refused;
-        refused.Info = std::string(kBusyText);
+        refused.Info = Cause(TMessage::Busy);
         return refused;
     }
     std::ifstream in(tags::PathOf(playlistPath), std::ios::binary);
@@ -123,14 +121,14 @@ TReport ImportList(TTrackList& list, TMp3Cache& cache, const std::string& playli
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
         TReport report;
-        report.Add(playlistPath, std::string(MessageEnglish(TMessage::CannotReadPlaylist)) + ": " + ErrnoText());
+        report.Add(playlistPath, Cause(TMessage::CannotReadPlaylist).Because(tags::TCause::Errno(errno)));
         return report;
     }
     const bool utf8Only = util::UpperAscii(util::ExtractFileExt(playlistPath)) == ".M3U8";
     const std::vector<std::string> paths = PlaylistPaths(bytes, util::ExtractFilePath(playlistPath), utf8Only);
     if (paths.empty()) {
         TReport report;
-        report.Add(playlistPath, std::string(MessageEnglish(TMessage::PlaylistNamesNoFile)));
+        report.Add(playlistPath, Cause(TMessage::PlaylistNamesNoFile));
         return report;
     }
     return AddPaths(list, cache, paths);
@@ -141,7 +139,7 @@ TReport ImportLists(TTrackList& list, TMp3Cache& cache, std::span<const std::str
     for (const std::string& path : playlistPaths) {
         if (!HasPlaylistExtension(path)) continue;
         report.Append(ImportList(list, cache, path));
-        if (!report.Info.empty()) break;
+        if (!report.Info.Empty()) break;
     }
     return report;
 }
@@ -197,7 +195,7 @@ TReport ExportList(const TTrackList& list, TMp3Cache& cache, const std::string& 
     try {
         tags::ReplaceFileContent(outPath, text);
     } catch (const tags::EMp3Error& e) {
-        report.Add(outPath, std::string(MessageEnglish(TMessage::CannotWritePlaylist)) + ": " + e.Reason());
+        report.Add(outPath, Cause(TMessage::CannotWritePlaylist).Because(e.Reason()));
     }
     return report;
 }

@@ -249,7 +249,7 @@ private:
 
     void Spend(std::size_t steps) const {
         Spent_ += steps;
-        if (Spent_ > kStepLimit) throw std::runtime_error(std::string(MessageEnglish(TMessage::MaskTooCostly)));
+        if (Spent_ > kStepLimit) throw Failure("", Cause(TMessage::MaskTooCostly));
     }
 
     bool SolveAnew(std::size_t first, std::size_t pos, TNameValues& values) const {

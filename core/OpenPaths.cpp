@@ -17,7 +17,7 @@ TOpenedPaths SortOpenedPaths(std::span<const std::string> paths) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
             const int error = errno;
-            sorted.Missing.Add(path, std::error_code(error, std::generic_category()).message());
+            sorted.Missing.Add(path, tags::TCause::Errno(error));
         } else if (S_ISDIR(st.st_mode)) {
             sorted.Folders.push_back(path);
         } else if (HasPlaylistExtension(path)) {

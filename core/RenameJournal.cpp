@@ -169,13 +169,6 @@ std::string AbsolutePath(const std::string& path) {
     return error ? path : absolute.native();
 }
 
-std::string CauseOf(const std::exception& failure) {
-    if (const auto* fileSystem = dynamic_cast<const std::filesystem::filesystem_error*>(&failure))
-        return fileSystem->code().message();
-    if (const auto* tagError = dynamic_cast<const tags::EMp3Error*>(&failure)) return tagError->Reason();
-    return failure.what();
-}
-
 // Makes a new entry of the folder last through a crash, where the file
 // system can; a folder that cannot be flushed so is no reason to fail.
 void SyncFolder(const std::filesystem::path& folder) noexcept {
@@ -253,13 +246,14 @@ void TRenameJournal::Close() noexcept {
 
 void TRenameJournal::Open(std::size_t room) {
     if (Fd_ >= 0) return;
-    const std::string refused(MessageEnglish(TMessage::JournalUnwritable));
-    if (Folder_.empty())
-        throw EJournalUnwritable("", refused + ": " + std::string(MessageEnglish(TMessage::NoHomeFolder)));
+    const auto refused = [](tags::TCause cause) {
+        return Cause(TMessage::JournalUnwritable).Because(std::move(cause));
+    };
+    if (Folder_.empty()) throw EJournalUnwritable("", refused(Cause(TMessage::NoHomeFolder)));
     try {
         std::filesystem::create_directories(Folder_);
     } catch (const std::exception& failure) {
-        throw EJournalUnwritable(Folder_.string(), refused + ": " + CauseOf(failure));
+        throw EJournalUnwritable(Folder_.string(), refused(CauseOf(failure)));
     }
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -286,7 +280,7 @@ void TRenameJournal::Open(std::size_t room) {
             }
         }
     } catch (const std::exception& failure) {
-        throw EJournalUnwritable(Folder_.string(), refused + ": " + CauseOf(failure));
+        throw EJournalUnwritable(Folder_.string(), refused(CauseOf(failure)));
     }
     try {
         Path_ = path;
@@ -303,7 +297,7 @@ void TRenameJournal::Open(std::size_t room) {
         Close();
         Io_->Remove(Path_);
         Path_.clear();
-        throw EJournalUnwritable(path, refused + ": " + CauseOf(failure));
+        throw EJournalUnwritable(path, refused(CauseOf(failure)));
     }
 }
 
@@ -446,25 +440,25 @@ TUndoResult RunJournal(TTrackList& list, TMp3Cache& cache, const std::filesystem
     }
     if (!bytes) {
         result.NotAJournal = true;
-        report.Add(journalPath, std::string(MessageEnglish(TMessage::NotAJournal)));
+        report.Add(journalPath, Cause(TMessage::NotAJournal));
         return result;
     }
     const TJournal contents = ParseJournal(*bytes);
     const auto due = [undo](const TJournalLine& line) { return line.Undone != undo; };
     if (std::none_of(contents.Lines.begin(), contents.Lines.end(), due)) {
-        report.Info = std::string(MessageEnglish(undo ? TMessage::NothingToUndo : TMessage::NothingToRedo));
+        report.Info = Cause(undo ? TMessage::NothingToUndo : TMessage::NothingToRedo);
         return result;
     }
     const TTrackList::TBusyScope busy(list);
     for (const std::size_t number : contents.DamagedLines)
-        report.Add(journalPath, Filled(MessageEnglish(TMessage::JournalLineDamaged), {std::to_string(number)}));
+        report.Add(journalPath, Cause(TMessage::JournalLineDamaged, std::to_string(number)));
     tags::TPosixRewriteIo posixIo;
     std::optional<TNewJournal> next;
     try {
         next.emplace(io != nullptr ? *io : posixIo, file,
                      bytes->size() + kJournalMark.size() + kUndoneMember.size() * contents.Lines.size() + 64);
     } catch (const std::exception& failure) {
-        report.Add(journalPath, std::string(MessageEnglish(TMessage::JournalNotRewritten)) + ": " + CauseOf(failure));
+        report.Add(journalPath, Cause(TMessage::JournalNotRewritten).Because(CauseOf(failure)));
         return result;
     }
     std::unordered_map<std::string, std::string> moved;  // the path a row shows -> its path now
@@ -473,8 +467,7 @@ TUndoResult RunJournal(TTrackList& list, TMp3Cache& cache, const std::filesystem
         if (!due(line)) return;
         if (!std::filesystem::path(line.OldPath).is_absolute() || !std::filesystem::path(line.NewPath).is_absolute()) {
             // Which folder it meant is not known: guessing could move another file.
-            report.Add(journalPath,
-                       Filled(MessageEnglish(TMessage::JournalLineRelative), {std::to_string(line.Number)}));
+            report.Add(journalPath, Cause(TMessage::JournalLineRelative, std::to_string(line.Number)));
             return;
         }
         const std::string& from = undo ? line.NewPath : line.OldPath;
@@ -487,11 +480,9 @@ TUndoResult RunJournal(TTrackList& list, TMp3Cache& cache, const std::filesystem
             cache.FileRenamed(from, to);
         } catch (const std::system_error& failure) {
             if (failure.code() == std::errc::file_exists)
-                report.Add(from,
-                           std::string(MessageEnglish(undo ? TMessage::RestoreNameTaken : TMessage::RedoNameTaken)));
+                report.Add(from, Cause(undo ? TMessage::RestoreNameTaken : TMessage::RedoNameTaken));
             else if (failure.code() == std::errc::no_such_file_or_directory)
-                report.Add(from,
-                           std::string(MessageEnglish(undo ? TMessage::RestoreFileGone : TMessage::RedoFileGone)));
+                report.Add(from, Cause(undo ? TMessage::RestoreFileGone : TMessage::RedoFileGone));
             else
                 report.Add(from, failure);
         }
@@ -539,13 +530,13 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
                         tags::TRewriteIo* io) {
     if (list.Busy()) {
         TUndoResult result;
-        result.Report.Info = std::string(kBusyText);
+        result.Report.Info = Cause(TMessage::Busy);
         return result;
     }
     const std::optional<std::filesystem::path> file = journal ? journal : LastUndoableJournal();
     if (!file) {
         TUndoResult result;
-        result.Report.Info = std::string(MessageEnglish(TMessage::NothingToUndo));
+        result.Report.Info = Cause(TMessage::NothingToUndo);
         return result;
     }
     return RunJournal(list, cache, *file, true, io);
@@ -555,7 +546,7 @@ TUndoResult RedoRenames(TTrackList& list, TMp3Cache& cache, const std::filesyste
                         tags::TRewriteIo* io) {
     if (list.Busy()) {
         TUndoResult result;
-        result.Report.Info = std::string(kBusyText);
+        result.Report.Info = Cause(TMessage::Busy);
         return result;
     }
     return RunJournal(list, cache, journal, false, io);

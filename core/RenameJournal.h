@@ -41,10 +41,11 @@ std::filesystem::path EarlierRenameJournalFolder();
 std::vector<std::filesystem::path> RenameJournalFolders();
 
 // The journal cannot be written: FileName() names its folder or file,
-// Reason() says why, in English (core/Messages).
+// Reason() says why.
 class EJournalUnwritable : public tags::EMp3Error {
 public:
-    using tags::EMp3Error::EMp3Error;
+    EJournalUnwritable(std::string path, tags::TCause cause)
+        : tags::EMp3Error(Failure(std::move(path), std::move(cause))) {}
 };
 
 // One run's journal. Open creates it before the run moves a file: the head
@@ -123,7 +124,7 @@ std::optional<std::filesystem::path> LastUndoableJournal(
 // With no journal given, the last undoable one; none: Info
 // TMessage::NothingToUndo. A file that is not a journal is refused
 // (NotAJournal, TMessage::NotAJournal) and left as it is. Refused (Info
-// kBusyText) while the list is busy.
+// TMessage::Busy) while the list is busy.
 struct TUndoResult {
     TReport Report;
     std::string Journal;                 // the journal undone ("" for none)

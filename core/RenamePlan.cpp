@@ -137,21 +137,23 @@ bool RenameStep(const TRenameStep& step) {
 // `failure` says why the renames left are not made, and the file gets its
 // old name back (false), so that the journal names every file the run
 // renamed; one that cannot be moved back is reported where it is.
-bool Journaled(TRenameJournal* journal, const TRenameStep& step, std::optional<std::string>& failure, TReport& report) {
+bool Journaled(TRenameJournal* journal, const TRenameStep& step, std::optional<tags::TCause>& failure,
+               TReport& report) {
     if (journal == nullptr) return true;
     try {
         journal->Add(step.OldPath, step.NewPath);
         return true;
     } catch (const EJournalUnwritable& unwritable) {
-        failure = std::string(MessageEnglish(TMessage::JournalCutShort)) + ": " + unwritable.Reason();
+        failure = Cause(TMessage::JournalCutShort).Because(unwritable.Reason());
     }
     try {
         util::RenameNoReplace(step.NewPath, step.OldPath);
         return false;
     } catch (const std::system_error& back) {
-        report.Add(step.OldPath, *failure + "; " +
-                                     Filled(MessageEnglish(TMessage::RenamedWithoutJournal), {step.NewPath}) + ": " +
-                                     back.code().message());
+        tags::TCause reason = *failure;
+        reason.Also(Cause(TMessage::RenamedWithoutJournal, step.NewPath))
+            .Because(tags::TCause::Errno(back.code().value()));
+        report.Add(step.OldPath, std::move(reason));
         return true;
     }
 }
@@ -196,10 +198,11 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
         step.OldPath = input.OldPath;
         step.NewPath = input.OldPath;
         step.Stamp = input.Stamp;
-        if (!input.Refusal.empty() || !IsPlainName(input.Name)) {
+        if (!input.Refusal.Empty() || !IsPlainName(input.Name)) {
             step.Status = TRenameStatus::Refused;
-            step.Reason =
-                !input.Refusal.empty() ? input.Refusal : std::string(kUnsafeNameReason) + ": \"" + input.Name + "\"";
+            step.Reason = !input.Refusal.Empty()
+                              ? input.Refusal
+                              : Cause(TMessage::UnsafeName).Because(tags::TCause::Verbatim("\"" + input.Name + "\""));
             continue;
         }
         const std::string folder = util::ExtractFilePath(input.OldPath);
@@ -256,16 +259,16 @@ TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettings
         TRenameInput input{row, list.Path(row), record.FileStamp(), {}, {}};
         const TBuiltName name = BuildName(current.Mask, record, current.TrackWidth);
         if (name.OnlyEmptyValues)
-            input.Refusal = std::string(kEmptyTagsReason);
+            input.Refusal = Cause(TMessage::TagsEmpty);
         else
             input.Name = ReplaceInvalidChars(name.Name, current.Replacement);
         built.emplace(row, std::move(input));
     };
     const TReport walk =
-        ForEachCheckedRow(list, cache, kNothingToRenameText, progress, step, nullptr, false, stop, mode);
+        ForEachCheckedRow(list, cache, TMessage::NothingToRename, progress, step, nullptr, false, stop, mode);
     TRenamePlan plan;
     plan.Info = walk.Info;
-    if (!plan.Info.empty()) return plan;
+    if (!plan.Info.Empty()) return plan;
     // A stop that came after the walk's last look still stops the rename:
     // the run would otherwise go ahead as if none had come.
     if (walk.Cancelled || (stop != nullptr && stop->Requested())) {
@@ -287,16 +290,12 @@ TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettings
         // Not loaded: the walk reported why.
         const auto reason = reasons.find(list.Path(row));
         inputs.push_back(
-            {row,
-             list.Path(row),
-             {},
-             {},
-             reason != reasons.end() ? reason->second : std::string(MessageEnglish(TMessage::UnknownError))});
+            {row, list.Path(row), {}, {}, reason != reasons.end() ? reason->second : Cause(TMessage::UnknownError)});
     }
     std::vector<std::string> firstAsked;
     firstAsked.reserve(inputs.size());
     for (const TRenameInput& input : inputs)
-        if (input.Refusal.empty() && IsPlainName(input.Name)) firstAsked.push_back(FirstTarget(input));
+        if (input.Refusal.Empty() && IsPlainName(input.Name)) firstAsked.push_back(FirstTarget(input));
     plan.Steps = PlanSteps(inputs, TLookedUpNames(FileSystemNames(), std::move(firstAsked)));
     return plan;
 }
@@ -305,7 +304,7 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
                       TRenameJournal* journal, const TStopRequest* stop) {
     TReport report;
     if (list.Busy()) {
-        report.Info = std::string(kBusyText);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     report.Info = plan.Info;
@@ -343,7 +342,7 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
     });
     int done = 0;
     // Set when the journal could not take a line: the renames left are not made.
-    std::optional<std::string> journalFailure;
+    std::optional<tags::TCause> journalFailure;
     for (std::size_t i = 0; i < plan.Steps.size(); ++i) {
         const TRenameStep& step = plan.Steps[i];
         // A stop comes between two files: the steps not reached are named.
@@ -364,9 +363,9 @@ TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& pla
             } else if (step.Status != TRenameStatus::Unchanged) {
                 if (step.Row >= list.RowCount() || list.Path(step.Row) != step.OldPath ||
                     (stamps[i] ? *stamps[i] : StampOfPath(step.OldPath)) != step.Stamp) {
-                    report.Add(step.OldPath, std::string(MessageEnglish(TMessage::ChangedSincePlan)));
+                    report.Add(step.OldPath, Cause(TMessage::ChangedSincePlan));
                 } else if (!RenameStep(step)) {
-                    report.Add(step.OldPath, std::string(MessageEnglish(TMessage::TakenSincePlan)));
+                    report.Add(step.OldPath, Cause(TMessage::TakenSincePlan));
                 } else if (!Journaled(journal, step, journalFailure, report)) {
                     report.Add(step.OldPath, *journalFailure);
                 } else {

@@ -39,14 +39,14 @@ struct TRenameStep {
     std::string OldPath;
     std::string NewPath;  // OldPath when unchanged or refused
     TRenameStatus Status = TRenameStatus::Unchanged;
-    std::string Reason;        // why refused, in English (core/Messages)
+    tags::TCause Reason;       // why refused
     tags::TFileStamp Stamp{};  // the file as the plan saw it
 };
 
 struct TRenamePlan {
     std::vector<TRenameStep> Steps;  // the checked rows in list order
     // Why there is no plan: nothing checked, or the list busy (TReport::Info).
-    std::string Info;
+    tags::TCause Info;
     // Stopped while it was made: no step, and every checked row not done.
     std::optional<TReport::TCancelled> Cancelled;
 };
@@ -57,8 +57,8 @@ struct TRenameInput {
     std::size_t Row = 0;
     std::string OldPath;
     tags::TFileStamp Stamp{};
-    std::string Name;     // without folder and ".mp3"
-    std::string Refusal;  // not empty: the row is refused for this reason
+    std::string Name;      // without folder and ".mp3"
+    tags::TCause Refusal;  // not empty: the row is refused for this reason
 };
 
 // What the plan asks of the folders: whether a name is taken, and whether an
@@ -83,8 +83,8 @@ std::vector<TRenameStep> PlanSteps(std::span<const TRenameInput> inputs, const T
 
 // The plan of the rename command for the checked rows, each name built by
 // the settings read for that row. A file that cannot be loaded, whose tags
-// are all empty (kEmptyTagsReason) or whose name would not be a plain file
-// name (kUnsafeNameReason) is refused. Progress 0/N, then after each row. No
+// are all empty (TMessage::TagsEmpty) or whose name would not be a plain file
+// name (TMessage::UnsafeName) is refused. Progress 0/N, then after each row. No
 // file is changed. A `stop` requested meanwhile (or found still requested
 // at its end) ends it without steps, its Cancelled naming every checked row.
 TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
@@ -100,7 +100,7 @@ TRenamePlan PlanRename(TTrackList& list, TMp3Cache& cache, const TRenameSettings
 // cannot be, EJournalUnwritable leaves the run with no file moved. A line it
 // cannot take later stops the renames there (TMessage::JournalCutShort for
 // each file left, the file in hand back at its old name). Progress 0/N, then
-// after each step. Refused (Info kBusyText) while the list is busy. A `stop`
+// after each step. Refused (Info TMessage::Busy) while the list is busy. A `stop`
 // requested between two steps ends the run there; the report's Cancelled
 // counts the steps handled and names those not reached.
 TReport RunRenamePlan(TTrackList& list, TMp3Cache& cache, const TRenamePlan& plan, const TProgressFn& progress,

@@ -5,10 +5,6 @@
 
 namespace varnel::core {
 
-const std::string_view kNothingToRenameText = MessageEnglish(TMessage::NothingToRename);
-const std::string_view kEmptyTagsReason = MessageEnglish(TMessage::TagsEmpty);
-const std::string_view kUnsafeNameReason = MessageEnglish(TMessage::UnsafeName);
-
 TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
                       const TProgressFn& progress, const TStopRequest* stop) {
     const TRenamePlan plan = PlanRename(list, cache, settings, progress, stop);

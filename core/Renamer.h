@@ -23,14 +23,6 @@ struct TRenameSettings {
 // Read anew for every file, so that changes made while the rename runs count.
 using TRenameSettingsFn = std::function<TRenameSettings()>;
 
-// The information text when no row is checked.
-extern const std::string_view kNothingToRenameText;
-// Why a file keeps its name when every placeholder of the mask came out empty.
-extern const std::string_view kEmptyTagsReason;
-// Why a file keeps its name when the built one is not a plain file name; the
-// name follows after ": ".
-extern const std::string_view kUnsafeNameReason;
-
 // The rename command without a look at its plan: PlanRename, then
 // RunRenamePlan (core/RenamePlan.h) of that plan. Each file is renamed, in its
 // own folder, to the built name followed by ".mp3"; when that name is taken
@@ -39,12 +31,12 @@ extern const std::string_view kUnsafeNameReason;
 // case of ASCII letters is used as it is (on a file system that ignores
 // letter case the file is respelled), unless another file has it (on one
 // that tells cases apart): it is then numbered. A file whose placeholders
-// all came out empty (kEmptyTagsReason), or whose built name is not one plain
+// all came out empty (TMessage::TagsEmpty), or whose built name is not one plain
 // file name (it holds a separator or a control character, or is "." or
-// ".."; kUnsafeNameReason), keeps its name. Reports progress 0/N first and
+// ".."; TMessage::UnsafeName), keeps its name. Reports progress 0/N first and
 // after each checked row while the plan is made. Failures (files that cannot be loaded or
 // renamed) are gathered in the report; the run goes on. With no checked row
-// the report's Info holds kNothingToRenameText. The list is busy meanwhile.
+// the report's Info holds TMessage::NothingToRename. The list is busy meanwhile.
 // With `stop` the run ends early, between two renames, when it is requested.
 TReport RenameChecked(TTrackList& list, TMp3Cache& cache, const TRenameSettingsFn& settings,
                       const TProgressFn& progress, const TStopRequest* stop = nullptr);

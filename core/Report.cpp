@@ -5,39 +5,49 @@
 #include <system_error>
 
 #include "core/Messages.h"
+#include "core/TrackList.h"
 #include "tags/Mp3Classes.h"
 
 namespace varnel::core {
 
-void TReport::Add(std::string path, std::string reason) { Items_.push_back({std::move(path), std::move(reason)}); }
+void TReport::Add(std::string path, tags::TCause reason) { Items_.push_back({std::move(path), std::move(reason)}); }
 
-void TReport::Add(std::string path, const std::exception& failure) {
-    std::string reason;
+tags::TCause CauseOf(const std::exception& failure) {
+    tags::TCause reason;
     if (const auto* tagError = dynamic_cast<const tags::EMp3Error*>(&failure)) {
         reason = tagError->Reason();
+    } else if (dynamic_cast<const TTrackList::EBusy*>(&failure)) {
+        reason = Cause(TMessage::Busy);
+    } else if (const auto* callError = dynamic_cast<const tags::ESystemFailure*>(&failure)) {
+        reason = callError->Cause();
     } else if (const auto* systemError = dynamic_cast<const std::system_error*>(&failure)) {
-        reason = systemError->code().message();
-    } else {
-        reason = failure.what();
+        reason = tags::TCause::Errno(systemError->code().value());
+    } else if (*failure.what() != '\0') {
+        reason = tags::TCause::Verbatim(failure.what());
     }
-    if (reason.empty()) reason = failure.what();
-    if (reason.empty()) reason = MessageEnglish(TMessage::UnknownError);
-    Add(std::move(path), std::move(reason));
+    return reason.Empty() ? Cause(TMessage::UnknownError) : reason;
 }
+
+tags::TCause NamedCauseOf(const std::exception& failure) {
+    const auto* tagError = dynamic_cast<const tags::EMp3Error*>(&failure);
+    if (tagError == nullptr || tagError->FileName().empty()) return CauseOf(failure);
+    return tags::TCause::Verbatim(tagError->FileName()).Because(tagError->Reason());
+}
+
+void TReport::Add(std::string path, const std::exception& failure) { Add(std::move(path), CauseOf(failure)); }
 
 void TReport::Append(const TReport& other) {
     Items_.insert(Items_.end(), other.Items_.begin(), other.Items_.end());
-    if (Info.empty()) Info = other.Info;
+    if (Info.Empty()) Info = other.Info;
     Walked += other.Walked;
     for (const std::string& path : other.SavedInPlace_) AddSavedInPlace(path);
     if (!Cancelled) Cancelled = other.Cancelled;
     for (const std::string& path : other.Id3v1Cut_) AddId3v1Cut(path);
 }
 
-std::string TReport::CancelledHeader(const TCancelled& cancelled, bool chinese) {
-    const TMessageText text = MessageText(TMessage::Cancelled);
-    return Filled(chinese ? text.Chinese : text.English,
-                  {std::to_string(cancelled.Done), std::to_string(cancelled.NotDone.size())});
+std::string TReport::CancelledHeader(const TCancelled& cancelled, TLanguage language) {
+    return Worded(Cause(TMessage::Cancelled, std::to_string(cancelled.Done), std::to_string(cancelled.NotDone.size())),
+                  language);
 }
 
 void TReport::AddId3v1Cut(const std::string& path) {
@@ -48,24 +58,24 @@ void TReport::AddSavedInPlace(const std::string& path) {
     if (SavedInPlaceSet_.insert(path).second) SavedInPlace_.push_back(path);
 }
 
-const std::string* TReport::ReasonFor(const std::string& path) const {
+const tags::TCause* TReport::ReasonFor(const std::string& path) const {
     for (const TReportItem& item : Items_)
         if (item.Path == path) return &item.Reason;
     return nullptr;
 }
 
-std::unordered_map<std::string, std::string> TReport::ReasonsByPath() const {
-    std::unordered_map<std::string, std::string> reasons;
+std::unordered_map<std::string, tags::TCause> TReport::ReasonsByPath() const {
+    std::unordered_map<std::string, tags::TCause> reasons;
     for (const TReportItem& item : Items_) reasons.emplace(item.Path, item.Reason);
     return reasons;
 }
 
-std::string TReport::Text() const {
+std::string TReport::Text(TLanguage language) const {
     std::string text;
     for (const TReportItem& item : Items_) {
         if (!text.empty()) text += '\n';
         if (!item.Path.empty()) text += item.Path + ": ";
-        text += item.Reason;
+        text += Worded(item.Reason, language);
     }
     return text;
 }

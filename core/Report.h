@@ -1,9 +1,10 @@
 #pragma once
 
 // What a command could not do, gathered while it runs and shown once when it
-// ends: the window puts `Text()` into its general error box and `Info` into an
-// information box, both through the message catalogue (core/Messages.h); the
-// command-line tool prints the items as they are.
+// ends: each item's path and its cause as codes, worded at the edge by the
+// message catalogue (core/Messages.h): in Chinese by the window, which puts
+// `Text()` into its general error box and `Info` into an information box, in
+// English by the command-line tool.
 
 #include <exception>
 #include <optional>
@@ -12,18 +13,28 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/Messages.h"
+
 namespace varnel::core {
 
+// The cause a failure carries: EMp3Error's own, a busy list's, a failed
+// system call's step and errno, the errno of another system error, else
+// what() as it is (never empty).
+tags::TCause CauseOf(const std::exception& failure);
+// The same, after the file an EMp3Error names ("FILE: CAUSE"), as its
+// what() tells it.
+tags::TCause NamedCauseOf(const std::exception& failure);
+
 struct TReportItem {
-    std::string Path;    // the file concerned ("" when the failure is not about one file)
-    std::string Reason;  // why, in English
+    std::string Path;     // the file concerned ("" when the failure is not about one file)
+    tags::TCause Reason;  // why
     bool operator==(const TReportItem&) const = default;
 };
 
 class TReport {
 public:
-    void Add(std::string path, std::string reason);
-    // Takes the reason from a failure: EMp3Error's own reason, else what().
+    void Add(std::string path, tags::TCause reason);
+    // Takes the reason from a failure (CauseOf).
     void Add(std::string path, const std::exception& failure);
     void Append(const TReport& other);
 
@@ -31,16 +42,16 @@ public:
     bool Empty() const { return Items_.empty(); }
     const std::vector<TReportItem>& Items() const { return Items_; }
     // The reason recorded for `path`, or nullptr.
-    const std::string* ReasonFor(const std::string& path) const;
+    const tags::TCause* ReasonFor(const std::string& path) const;
     // The first reason recorded for each path, for many look-ups.
-    std::unordered_map<std::string, std::string> ReasonsByPath() const;
+    std::unordered_map<std::string, tags::TCause> ReasonsByPath() const;
 
     // One line per item: "PATH: REASON" (just the reason without a path).
-    std::string Text() const;
+    std::string Text(TLanguage language = TLanguage::English) const;
 
-    // A message for an information box instead of an error, in English:
-    // nothing checked, or the command refused because another one is running.
-    std::string Info;
+    // A message for an information box instead of an error: nothing
+    // checked, or the command refused because another one is running.
+    tags::TCause Info;
 
     // The rows a walk over the checked rows reached (ForEachCheckedRow),
     // failed ones included; 0 for the other commands.
@@ -65,8 +76,8 @@ public:
     };
     std::optional<TCancelled> Cancelled;
     // The first line of the cancel notice: the catalogue's Cancelled text
-    // (English or Chinese) filled with the two counts.
-    static std::string CancelledHeader(const TCancelled& cancelled, bool chinese);
+    // filled with the two counts.
+    static std::string CancelledHeader(const TCancelled& cancelled, TLanguage language);
 
 private:
     std::vector<TReportItem> Items_;

@@ -145,7 +145,7 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
     // A batch may have this file's rename still pending: a save now would be
     // undone by it.
     if (list.Busy()) {
-        report.Info = std::string(kBusyText);
+        report.Info = Cause(TMessage::Busy);
         return report;
     }
     const auto row = list.FocusedRow();
@@ -169,7 +169,7 @@ TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState&
     return report;
 }
 
-TFocusView TTagEditorPage::Show(const TTrackList& list, TMp3Cache& cache) {
+TFocusView TTagEditorSession::Show(const TTrackList& list, TMp3Cache& cache) {
     TFocusView view = FocusedRowView(list, cache);
     ShownRow_.reset();
     if (view.Loaded) ShownRow_ = list.FocusedRow();
@@ -178,18 +178,19 @@ TFocusView TTagEditorPage::Show(const TTrackList& list, TMp3Cache& cache) {
     return view;
 }
 
-bool TTagEditorPage::Changed(const TTagEditorState& state) const {
+bool TTagEditorSession::Changed(const TTagEditorState& state) const {
     if (!ShownRow_) return false;
     if (Marked_ || state.ID3v1 != Untouched_.ID3v1 || state.ID3v2 != Untouched_.ID3v2) return true;
     return (state.ID3v1 && state.V1 != Untouched_.V1) ||
            (state.ID3v2 && (state.V2 != Untouched_.V2 || state.PictureEdits != Untouched_.PictureEdits));
 }
 
-void TTagEditorPage::MarkChanged() {
+void TTagEditorSession::MarkChanged() {
     if (ShownRow_) Marked_ = true;
 }
 
-TTagEditorPage::TUpdated TTagEditorPage::Update(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state) {
+TTagEditorSession::TUpdated TTagEditorSession::Update(TTrackList& list, TMp3Cache& cache,
+                                                      const TTagEditorState& state) {
     TUpdated updated;
     if (!ShownRow_ || ShownRow_ != list.FocusedRow()) return updated;
     updated.Report = UpdateFocused(list, cache, state);

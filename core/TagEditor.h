@@ -1,7 +1,7 @@
 #pragma once
 
 // The single-file tag editor without its widgets: the state the editors
-// show (two tag boxes and 28 texts) and the operations that map a record and
+// show (two tag boxes and their texts) and the operations that map a record and
 // that state onto each other.
 
 #include <array>
@@ -20,7 +20,7 @@
 
 namespace varnel::core {
 
-// The 22 ID3v2 values the editors show, in the order they are filled and
+// The ID3v2 values the editors show, in the order they are filled and
 // written (track first, artist web page last).
 inline constexpr std::size_t kEditorId3v2Count = 22;
 inline constexpr std::array<tags::TId3v2Field, kEditorId3v2Count> kEditorId3v2Fields = {
@@ -67,7 +67,7 @@ struct TTagEditorState {
     std::vector<tags::TPictureEdit> PictureEdits;
 
     std::string& Text(tags::TId3v1Field field) { return V1[static_cast<std::size_t>(field)]; }
-    // Only for the 22 fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
+    // Only for the fields of kEditorId3v2Fields; throws std::out_of_range otherwise.
     std::string& Text(tags::TId3v2Field field);
     bool operator==(const TTagEditorState&) const = default;
 };
@@ -122,15 +122,15 @@ TFocusView FocusedRowView(const TTrackList& list, TMp3Cache& cache);
 
 // Update: UpdateRecord on the focused row's record; on a saved ID3v1 tag the
 // row's six ID3v1 cells are refreshed. Nothing without a focused row. A load
-// or write failure is reported. Refused (Info kBusyText, nothing written)
+// or write failure is reported. Refused (Info TMessage::Busy, nothing written)
 // while the list is busy.
 TReport UpdateFocused(TTrackList& list, TMp3Cache& cache, const TTagEditorState& state);
 
-// The single-file page: whether its editors hold the values of the focused
-// row's file. After a failed load they show an empty record, and Update
+// The single-file page's session with the focused row: whether its editors
+// hold the values of the focused row's file. After a failed load they show an empty record, and Update
 // writes nothing until a load succeeds, so that the values of one file are
 // never written into another.
-class TTagEditorPage {
+class TTagEditorSession {
 public:
     struct TUpdated {
         TReport Report;

@@ -10,8 +10,6 @@ namespace varnel::core {
 
 using tags::TId3v1Field;
 
-const std::string_view kNameDoesNotMatchReason = MessageEnglish(TMessage::NameDoesNotMatch);
-
 namespace {
 
 // The ID3v1 fields of %1 ... %6, in the order of kNameCodes.
@@ -61,7 +59,7 @@ TReport TagsFromNamesChecked(TTrackList& list, TMp3Cache& cache, const TTagFromN
         list, cache,
         [&](std::size_t row) {
             const std::optional<TNameValues> values = ParseName(settings.Mask, list.Path(row));
-            if (!values) throw std::runtime_error(std::string(kNameDoesNotMatchReason));
+            if (!values) throw Failure("", Cause(TMessage::NameDoesNotMatch));
             return TagFromNameBatch(*values, settings.ID3v1, settings.ID3v2);
         },
         progress, commits);

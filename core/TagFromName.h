@@ -26,9 +26,6 @@ struct TTagFromNameSettings {
     bool ID3v2 = true;
 };
 
-// Why a file's tags are left alone: its name does not match the mask.
-extern const std::string_view kNameDoesNotMatchReason;
-
 // The batch that writes the values read: each value's field ticked in the
 // tags chosen, the others left as they are. The ID3v1 tag takes the six
 // fields it has (a genre only when it is one of the ID3v1 genre names), the
@@ -46,10 +43,10 @@ std::vector<TNamePreviewRow> PreviewTagsFromNames(const TTrackList& list, std::s
 // The command: each checked row in list order whose name matches gets its
 // values written (BatchCheckedRows, the file locked meanwhile) and its cells
 // refreshed; a row whose name does not match is reported
-// (kNameDoesNotMatchReason) and its file not touched. Progress, the busy
+// (TMessage::NameDoesNotMatch) and its file not touched. Progress, the busy
 // state, the report (ID3v1 values cut or with characters lost included) and
 // the commit queue as BatchChecked's; with no checked row, Info
-// kNothingToEditText.
+// TMessage::NothingToEdit.
 TReport TagsFromNamesChecked(TTrackList& list, TMp3Cache& cache, const TTagFromNameSettings& settings,
                              const TProgressFn& progress, tags::TCommitQueue* commits = nullptr);
 

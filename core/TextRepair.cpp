@@ -299,10 +299,10 @@ TRenamePlan PlanNameRepair(const TTrackList& list) {
         if (const std::optional<std::string> repaired = RepairedFileName(name))
             input.Name = *repaired;
         else
-            input.Refusal = std::string(MessageEnglish(TMessage::NameNotRepaired));
+            input.Refusal = Cause(TMessage::NameNotRepaired);
         inputs.push_back(std::move(input));
     }
-    if (inputs.empty() && list.RowCount() > 0) plan.Info = std::string(MessageEnglish(TMessage::NoChange));
+    if (inputs.empty() && list.RowCount() > 0) plan.Info = Cause(TMessage::NoChange);
     plan.Steps = PlanSteps(inputs, FileSystemNames());
     return plan;
 }

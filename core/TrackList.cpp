@@ -276,12 +276,6 @@ void TTrackList::CheckInvert() {
 
 void TTrackList::ToggleCheck(std::size_t row) { SetCheckValue(row, CheckValue(row) == 0 ? 1 : 0); }
 
-bool TTrackList::MouseDown(bool leftButton, int x, int checkColumnWidth, std::optional<std::size_t> rowAt) {
-    if (!leftButton || x > checkColumnWidth || !rowAt || *rowAt >= Rows_.size()) return false;
-    ToggleCheck(*rowAt);
-    return true;
-}
-
 void TTrackList::SetFocusedRow(std::optional<std::size_t> row) {
     if (row && *row >= Rows_.size()) row.reset();
     if (row == Focused_) return;

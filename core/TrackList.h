@@ -156,12 +156,10 @@ public:
     void CheckAll();
     void CheckCancel();
     void CheckInvert();
-    // Inverts one row's check value, as Invert does for every row.
+    // Inverts one row's check value, as Invert does for every row (the
+    // view decides which press or key asks for it). Throws std::out_of_range
+    // for a row the list does not have.
     void ToggleCheck(std::size_t row);
-    // The mouse rule: a left press at x, where x is at most the width of the
-    // check column, on a row toggles that row's check value. Returns true when
-    // it did. Focusing the row is the view's own business.
-    bool MouseDown(bool leftButton, int x, int checkColumnWidth, std::optional<std::size_t> rowAt);
 
     // Rows whose check value is 1.
     int CheckedCount() const { return CheckedCount_; }

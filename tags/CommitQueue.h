@@ -47,7 +47,6 @@ public:
     TCommitQueue& operator=(const TCommitQueue&) = delete;
 
     TRewriteIo& Io() const { return Io_; }
-    std::size_t MaxInFlight() const { return MaxInFlight_; }
     // Handed over and not yet completed.
     std::size_t Pending() const;
     bool Full() const { return Pending() >= MaxInFlight_; }

@@ -12,12 +12,6 @@
 
 namespace varnel::tags {
 
-namespace {
-
-std::string SystemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-}  // namespace
-
 TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
     // Non-blocking, so that a named pipe fails below instead of waiting for a writer.
     // The name is passed as it is: on Linux a path is its bytes, and a
@@ -35,16 +29,16 @@ TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
             break;
         }
     }
-    if (Fd_ < 0) throw EMp3Error(FileName_, SystemReason(errno));
+    if (Fd_ < 0) throw EMp3Error(FileName_, TCause::Errno(errno));
     struct stat st {};
     if (::fstat(Fd_, &st) != 0) {
         const int error = errno;
         ::close(Fd_);
-        throw EMp3Error(FileName_, SystemReason(error));
+        throw EMp3Error(FileName_, TCause::Errno(error));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(Fd_);
-        throw EMp3Error(FileName_, S_ISDIR(st.st_mode) ? SystemReason(EISDIR) : ReasonText(TReason::NotRegularFile));
+        throw EMp3Error(FileName_, S_ISDIR(st.st_mode) ? TCause::Errno(EISDIR) : TCause(TReason::NotRegularFile));
     }
     Size_ = static_cast<std::uint64_t>(st.st_size);
     Stamp_ = StampOf(st);
@@ -52,7 +46,7 @@ TFileReader::TFileReader(const std::string& fileName) : FileName_(fileName) {
 
 TFileReader::TFileReader(const std::string& fileName, int fd) : FileName_(fileName), Fd_(fd), OwnsFd_(false) {
     struct stat st {};
-    if (::fstat(Fd_, &st) != 0) throw EMp3Error(FileName_, SystemReason(errno));
+    if (::fstat(Fd_, &st) != 0) throw EMp3Error(FileName_, TCause::Errno(errno));
     Size_ = static_cast<std::uint64_t>(st.st_size);
     Stamp_ = StampOf(st);
 }
@@ -78,7 +72,7 @@ std::size_t TFileReader::ReadInto(char* dest, std::uint64_t offset, std::size_t 
         const ssize_t got = ::pread(Fd_, dest + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw EMp3Error(FileName_, SystemReason(errno));
+            throw EMp3Error(FileName_, TCause::Errno(errno));
         }
         if (got == 0) break;  // the file shrank since it was opened
         done += static_cast<std::size_t>(got);

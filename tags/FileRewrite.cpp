@@ -37,7 +37,12 @@ void TRewritePlan::AddRange(std::int64_t sourceOffset, std::int64_t length) {
 
 namespace {
 
-std::string ReasonOf(const std::system_error& e) { return e.what(); }
+// A failure of the rewrite's system calls: the step and the errno, or, from
+// an I/O layer that names no step, its words as they are.
+TCause ReasonOf(const std::system_error& e) {
+    if (const auto* failure = dynamic_cast<const ESystemFailure*>(&e)) return failure->Cause();
+    return TCause::Verbatim(e.what());
+}
 
 bool IsRange(const TRewritePiece& p) { return p.SourceOffset >= 0; }
 
@@ -101,7 +106,7 @@ TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chu
         Target_ = std::filesystem::canonical(given, ec);
     else if (!ec)
         Target_ = std::filesystem::absolute(given, ec);
-    if (ec) Fail(ReasonText(TReason::CannotFind) + ": " + ec.message());
+    if (ec) Fail(TCause(TReason::CannotFind).Because(TCause::Errno(ec.value())));
     for (int attempt = 0;; ++attempt) {
         Lock_ = TFileLock(Target_);
         try {
@@ -115,9 +120,9 @@ TFileRewrite::TFileRewrite(std::string fileName, TRewriteIo& io, std::size_t chu
         if (!Lock_.Held() || Lock_.Covers(Status_)) break;
         Io_.Close(Fd_);
         Fd_ = -1;
-        if (attempt == 10) Fail(ReasonText(TReason::KeepsBeingReplaced));
+        if (attempt == 10) Fail(TCause(TReason::KeepsBeingReplaced));
     }
-    if (!S_ISREG(Status_.st_mode)) Fail(ReasonText(TReason::NotRegularFile));
+    if (!S_ISREG(Status_.st_mode)) Fail(TCause(TReason::NotRegularFile));
     Length_ = static_cast<std::int64_t>(Status_.st_size);
 }
 
@@ -126,7 +131,7 @@ TFileRewrite::~TFileRewrite() {
     if (Fd_ >= 0) Io_.Close(Fd_);
 }
 
-void TFileRewrite::Fail(const std::string& what) const { throw EMp3Error(FileName_, what); }
+void TFileRewrite::Fail(TCause why) const { throw EMp3Error(FileName_, std::move(why)); }
 
 std::size_t TFileRewrite::ReadAt(void* buffer, std::size_t size, std::int64_t offset) {
     try {
@@ -317,7 +322,7 @@ void TFileRewrite::WriteInPlace(const TRewritePlan& plan, const std::vector<TInP
                 restored = false;
             }
         }
-        if (!restored) Fail(ReasonOf(e) + "; " + ReasonText(TReason::NotRestored));
+        if (!restored) Fail(ReasonOf(e).Also(TCause(TReason::NotRestored)));
         Fail(ReasonOf(e));
     }
 }
@@ -335,7 +340,7 @@ void TFileRewrite::CopyRange(int to, std::int64_t from, std::int64_t destination
         if (throughMemory) {
             if (Buffer_.size() < ChunkSize_) Buffer_.resize(ChunkSize_);
             done = Io_.ReadAt(Fd_, Buffer_.data(), want, from);
-            if (done == 0) throw std::system_error(EIO, std::generic_category(), ReasonText(TReason::GotShorter));
+            if (done == 0) throw ESystemFailure(TReason::GotShorter, EIO);
             Io_.WriteAt(to, Buffer_.data(), done, destination);
         }
         from += static_cast<std::int64_t>(done);
@@ -408,8 +413,7 @@ void TFileRewrite::MoveRange(std::int64_t from, std::int64_t destination, std::i
     const auto chunk = static_cast<std::int64_t>(ChunkSize_);
     auto step = [&](std::int64_t offset, std::int64_t size) {
         auto n = static_cast<std::size_t>(size);
-        if (Io_.ReadAt(Fd_, Buffer_.data(), n, from + offset) != n)
-            throw std::system_error(EIO, std::generic_category(), ReasonText(TReason::GotShorter));
+        if (Io_.ReadAt(Fd_, Buffer_.data(), n, from + offset) != n) throw ESystemFailure(TReason::GotShorter, EIO);
         Io_.WriteAt(Fd_, Buffer_.data(), n, destination + offset);
     };
     if (from > destination) {
@@ -457,7 +461,7 @@ void TFileRewrite::RewriteInPlace(const TRewritePlan& plan) {
         if (newLength < Length_) Io_.Truncate(Fd_, newLength);
         Io_.Sync(Fd_);
     } catch (const std::system_error& e) {
-        Fail(ReasonWith(TReason::RewrittenInPlace, ReasonOf(e)));
+        Fail(TCause(TReason::RewrittenInPlace, ReasonOf(e)));
     }
 }
 

@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 
 #include "tags/FileLock.h"
+#include "tags/Reasons.h"
 #include "tags/RewriteIo.h"
 
 namespace varnel::tags {
@@ -120,9 +121,6 @@ public:
     // The file's status after Commit (its new length and modification time).
     const struct stat& NewStatus() const { return NewStatus_; }
 
-    // The path that was rewritten (the link's target for a symbolic link).
-    const std::filesystem::path& TargetPath() const { return Target_; }
-
 private:
     void CheckPlan(const TRewritePlan& plan) const;
     bool RangesStayInPlace(const TRewritePlan& plan) const;
@@ -146,7 +144,7 @@ private:
     void CopyRange(int to, std::int64_t from, std::int64_t destination, std::int64_t length);
     void MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length);
     struct stat StatusAfterWrite(int fd);
-    [[noreturn]] void Fail(const std::string& what) const;
+    [[noreturn]] void Fail(TCause why) const;
     void RunBeforeChange();
 
     std::string FileName_;

@@ -109,26 +109,27 @@ TJpegWalk WalkJpeg(std::string_view image, bool whole) {
 
 TImageSize JpegSize(std::string_view image) { return WalkJpeg(image, false).Size; }
 
-std::optional<std::string> PngFault(std::string_view image) {
+std::optional<TCause> PngFault(std::string_view image) {
     std::size_t pos = kPngSignature.size();
     while (true) {
         // length, name, data, CRC
-        if (pos + 12 > image.size()) return ReasonText(TReason::PngCutShort);
+        if (pos + 12 > image.size()) return TCause(TReason::PngCutShort);
         const std::uint32_t length = ReadBigEndian32(image, pos);
         const std::string_view name = image.substr(pos + 4, 4);
         const bool header = pos == kPngSignature.size();
-        if (header && (name != "IHDR" || length != 13)) return ReasonText(TReason::PngNoHeader);
+        if (header && (name != "IHDR" || length != 13)) return TCause(TReason::PngNoHeader);
         if (length > 0x7FFFFFFF ||
             !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }))
-            return ReasonText(TReason::PngChunksDamaged);
-        if (image.size() - pos - 12 < length) return ReasonText(TReason::PngCutShort);
+            return TCause(TReason::PngChunksDamaged);
+        if (image.size() - pos - 12 < length) return TCause(TReason::PngCutShort);
         // width, height
         if (header && (ReadBigEndian32(image, pos + 8) == 0 || ReadBigEndian32(image, pos + 12) == 0))
-            return ReasonText(TReason::PngNoHeader);
+            return TCause(TReason::PngNoHeader);
         const std::string_view checked = image.substr(pos + 4, 4 + length);
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(checked.data()),
                                 static_cast<uInt>(checked.size()));
-        if (crc != ReadBigEndian32(image, pos + 8 + length)) return ReasonWith(TReason::PngChunkChecksum, name);
+        if (crc != ReadBigEndian32(image, pos + 8 + length))
+            return TCause(TReason::PngChunkChecksum, std::string(name));
         // What follows the end chunk is no part of the image.
         if (name == "IEND") return std::nullopt;
         pos += 12 + length;
@@ -268,11 +269,11 @@ TImageSize ImageSizeOf(std::string_view image) {
     return {};
 }
 
-std::optional<std::string> ImageFault(std::string_view image) {
+std::optional<TCause> ImageFault(std::string_view image) {
     const std::string mime = ImageMime(image);
     if (mime == "image/png") return PngFault(image);
-    if (mime != "image/jpeg") return ReasonText(TReason::NotJpegOrPng);
-    if (const std::optional<TReason> fault = WalkJpeg(image, true).Fault) return ReasonText(*fault);
+    if (mime != "image/jpeg") return TCause(TReason::NotJpegOrPng);
+    if (const std::optional<TReason> fault = WalkJpeg(image, true).Fault) return TCause(*fault);
     return std::nullopt;
 }
 
@@ -295,9 +296,9 @@ std::optional<TId3v2Frame> MakePictureFrame(std::uint8_t type, std::string_view 
 
 std::string ReadImageFile(const std::string& fileName) {
     TFileReader file(fileName);
-    if (file.Size() > kMaxImageFileSize) throw EMp3Error(fileName, ReasonText(TReason::ImageTooLarge));
+    if (file.Size() > kMaxImageFileSize) throw EMp3Error(fileName, TCause(TReason::ImageTooLarge));
     std::string image = file.Read(0, static_cast<std::size_t>(file.Size()));
-    if (const std::optional<std::string> fault = ImageFault(image)) throw EMp3Error(fileName, *fault);
+    if (std::optional<TCause> fault = ImageFault(image)) throw EMp3Error(fileName, std::move(*fault));
     return image;
 }
 

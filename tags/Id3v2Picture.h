@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tags/Id3v2Frame.h"
+#include "tags/Reasons.h"
 
 namespace varnel::tags {
 
@@ -83,7 +84,7 @@ TImageSize ImageSizeOf(std::string_view image);
 // header chunk first, with non-zero width and height, chunks whose CRCs
 // check, and its end chunk. Bytes after the end marker or end chunk are no
 // part of the image and are let be: many programs leave some.
-std::optional<std::string> ImageFault(std::string_view image);
+std::optional<TCause> ImageFault(std::string_view image);
 
 // The 2.3 APIC frame of a new picture: its MIME type from the image bytes,
 // the description as a new value is written (encoding 0 when ASCII, else

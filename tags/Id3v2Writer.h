@@ -1,6 +1,6 @@
 #pragma once
 
-// The version 2.3 tag that SaveID3v2 writes: the program's 25 frames, then
+// The version 2.3 tag that SaveID3v2 writes: the program's own frames, then
 // every other frame of the old tag, brought into the 2.3 layout.
 
 #include <array>
@@ -15,12 +15,12 @@
 
 namespace varnel::tags {
 
-// The new tag: header, then the frames of the 25 values in their order (a
+// The new tag: header, then the frames of the program's values in their order (a
 // text value the user left alone brings every frame of its ID along, one
 // that changed is one frame), then the frames of the old tag (`oldVersion`,
 // `oldFrames`) that the program does not edit, in their old order; no padding. The picture edits (see
 // TMp3::SetPicture) replace or take out old APIC frames; a new picture of a
-// type the old tag did not hold follows the 25. May be longer than
+// type the old tag did not hold follows them. May be longer than
 // kMaxId3v2TagSize; the caller refuses such a tag.
 std::string BuildId3v2Tag(const std::array<TTagValue, kId3v2FieldCount>& values, std::uint8_t oldVersion,
                           const std::vector<TId3v2Frame>& oldFrames,

@@ -2,10 +2,13 @@
 
 namespace varnel::tags {
 
-EMp3Error::EMp3Error(std::string fileName, const std::string& reason)
-    : std::runtime_error(fileName.empty() ? reason : fileName + ": " + reason),
+EMp3Error::EMp3Error(std::string fileName, TCause reason)
+    : EMp3Error(std::move(fileName), reason, EngineEnglish(reason)) {}
+
+EMp3Error::EMp3Error(std::string fileName, TCause reason, const std::string& english)
+    : std::runtime_error(fileName.empty() ? english : fileName + ": " + english),
       FileName_(std::move(fileName)),
-      Reason_(reason) {}
+      Reason_(std::move(reason)) {}
 
 // Each group of ten starts a line (0, 10, 20 ...), so that a genre's number
 // can be counted off.

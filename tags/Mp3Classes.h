@@ -50,22 +50,27 @@
 #include <string_view>
 #include <vector>
 
+#include "tags/Reasons.h"
+
 #include "tags/Id3v2Picture.h"
 
 namespace varnel::tags {
 
 // Any failure of the tag engine: a file that cannot be opened, read or
 // written, a file without an MPEG frame header, a tag too large to write.
-// what() names the file and the reason.
+// what() names the file and the reason, in English.
 class EMp3Error : public std::runtime_error {
 public:
-    EMp3Error(std::string fileName, const std::string& reason);
+    EMp3Error(std::string fileName, TCause reason);
+    // A reason with parts the engine has no words for (core's messages),
+    // with its English.
+    EMp3Error(std::string fileName, TCause reason, const std::string& english);
     const std::string& FileName() const noexcept { return FileName_; }
-    const std::string& Reason() const noexcept { return Reason_; }
+    const TCause& Reason() const noexcept { return Reason_; }
 
 private:
     std::string FileName_;
-    std::string Reason_;
+    TCause Reason_;
 };
 
 // The 81 ID3v1 genre names; the index of a name is its genre byte.
@@ -75,7 +80,7 @@ extern const std::array<std::string_view, 81> GenreNames;
 enum class TId3v1Field : std::uint8_t { Title, Artist, Album, Year, Genre, Comment };
 inline constexpr std::size_t kId3v1FieldCount = 6;
 
-// The 25 ID3v2 values, in the order of their frames in a written tag.
+// The ID3v2 values, in the order of their frames in a written tag.
 enum class TId3v2Field : std::uint8_t {
     Title2,
     Artist2,
@@ -114,7 +119,7 @@ struct TId3v2FrameInfo {
     TFrameKind Kind;
     const char* Name;  // the member's name: "Title2", "Comment2" ...
 };
-// The 25 frames the program edits, in writing order (TIT2 first, COMM last).
+// The frames the program edits, in writing order (TIT2 first, COMM last).
 extern const std::array<TId3v2FrameInfo, kId3v2FieldCount> Id3v2KnownFrames;
 const TId3v2FrameInfo& FrameInfo(TId3v2Field field);
 

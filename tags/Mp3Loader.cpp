@@ -84,7 +84,7 @@ void TMp3Loader::Load(TMp3& mp3, TLoadMode mode) {
 std::uint64_t TMp3Loader::FirstFrame(const TMp3& mp3, TFileReader& file, std::uint64_t audioEnd) {
     const std::uint64_t start = mp3.HasID3v2_ && mp3.ID3v2End_ <= file.Size() ? mp3.ID3v2End_ : 0;
     const std::optional<std::uint64_t> first = FindFirstFrame(file, start, audioEnd);
-    if (!first) throw EMp3Error(mp3.FileName_, ReasonText(TReason::NoMpegFrame) + "; " + ReasonText(TReason::NotMp3));
+    if (!first) throw EMp3Error(mp3.FileName_, TCause(TReason::NoMpegFrame).Also(TCause(TReason::NotMp3)));
     return *first;
 }
 

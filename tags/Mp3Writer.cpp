@@ -19,7 +19,7 @@ std::atomic<bool> gKeepModifiedTime{false};
 thread_local const TSaveObserver* tObserver = nullptr;
 
 void RequireFile(const TMp3& mp3) {
-    if (mp3.FileName().empty()) throw EMp3Error("", ReasonText(TReason::NoFile));
+    if (mp3.FileName().empty()) throw EMp3Error("", TCause(TReason::NoFile));
 }
 
 // Whether a 2.3 tag of this program's making holds an APIC frame: its
@@ -80,7 +80,7 @@ std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
     // from this record would overwrite. A record never loaded has nothing to
     // compare.
     if (Mp3_.FileStamp_.Size >= 0 && !(StampOf(file->Status()) == Mp3_.FileStamp_))
-        throw EMp3Error(Mp3_.FileName(), ReasonText(TReason::ChangedMeanwhile));
+        throw EMp3Error(Mp3_.FileName(), TCause(TReason::ChangedMeanwhile));
     return file;
 }
 
@@ -201,7 +201,7 @@ void TMp3Writer::Save(TTagActions actions) {
             std::string tag = BuildId3v2Tag(Mp3_.V2_, layout.Id3v2.Info.Present ? layout.Id3v2.Info.Version : 0,
                                             layout.Id3v2.Frames, Mp3_.PictureEdits_);
             if (tag.size() > kMaxId3v2TagSize)
-                throw EMp3Error(Mp3_.FileName(), ReasonWith(TReason::TagTooLarge, std::to_string(tag.size())));
+                throw EMp3Error(Mp3_.FileName(), TCause(TReason::TagTooLarge, std::to_string(tag.size())));
             picturesLeft = !Mp3_.PictureEdits_.empty() && HoldsPicture(tag);
             plan.AddBytes(std::move(tag));
             break;

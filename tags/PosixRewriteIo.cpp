@@ -23,9 +23,7 @@ namespace varnel::tags {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(TReason what, int error = errno) {
-    throw std::system_error(error, std::generic_category(), std::string(ReasonPhrase(what)));
-}
+[[noreturn]] void ThrowErrno(TReason what, int error = errno) { throw ESystemFailure(what, error); }
 
 // Names longer than this would, with the hidden prefix and the random suffix,
 // pass the 255-byte limit of a file name.

@@ -1,15 +1,21 @@
 #pragma once
 
-// Every phrase the tag engine gives as the reason of a failure, in English.
-// A reason is one phrase or several joined by ": " (a phrase and the system's
-// message) and "; " (two findings). core's message catalogue holds the Chinese
-// of each phrase, and its test walks this list: a new reason goes here, never
-// into a throw as a literal.
+// Why a failure happened, as codes: a TCause is a chain of parts, each a code
+// (the engine's TReason, core's message, an errno value) with the arguments
+// of its "%1" and "%2", or a text kept as it is (a path, a library's words).
+// The words are chosen only where the cause reaches the user: core's message
+// catalogue words a chain in English or Chinese; the engine words its own
+// codes in English for what(). A new reason of the engine goes into the list
+// below, never into a throw as a literal.
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace varnel::tags {
 
@@ -97,8 +103,84 @@ constexpr std::string_view ReasonPhrase(TReason reason) {
     return {};
 }
 
-inline std::string ReasonText(TReason reason) { return std::string(ReasonPhrase(reason)); }
-// The phrase with its "%1" replaced by `detail`.
-std::string ReasonWith(TReason reason, std::string_view detail);
+// What kind of code a part of a cause holds.
+enum class TCodeKind : std::uint8_t {
+    Engine,   // a TReason
+    Message,  // a message of core's catalogue (core::TMessage)
+    Errno,    // an errno value
+    Text,     // no code: a text kept as it is
+};
+
+class TCause;
+
+struct TCausePart {
+    enum class TJoin : std::uint8_t {
+        Because,  // what follows is the cause of what comes before (": ")
+        Also,     // a second finding ("; ")
+    };
+    TCodeKind Kind = TCodeKind::Text;
+    int Code = 0;
+    std::string Text;             // the text of a Text part
+    std::vector<TCause> Args;     // what goes in place of "%1", "%2" ...
+    TJoin Join = TJoin::Because;  // how the part follows the one before it
+    bool operator==(const TCausePart&) const = default;
+};
+
+class TCause {
+public:
+    TCause() = default;
+    explicit TCause(TReason reason) : TCause(TCodeKind::Engine, static_cast<int>(reason)) {}
+    // A reason whose "%1" is a figure, or a further cause.
+    TCause(TReason reason, std::string figure);
+    TCause(TReason reason, TCause inner);
+    TCause(TCodeKind kind, int code, std::vector<TCause> args = {});
+    static TCause Errno(int error) { return TCause(TCodeKind::Errno, error); }
+    static TCause Verbatim(std::string text);
+
+    // This cause, followed by what caused it ("A: B") or by a second finding
+    // ("A; B").
+    TCause& Because(TCause cause) { return Append(std::move(cause), TCausePart::TJoin::Because); }
+    TCause& Also(TCause finding) { return Append(std::move(finding), TCausePart::TJoin::Also); }
+
+    bool Empty() const { return Parts_.empty(); }
+    const std::vector<TCausePart>& Parts() const { return Parts_; }
+    bool operator==(const TCause&) const = default;
+
+private:
+    TCause& Append(TCause more, TCausePart::TJoin join);
+    std::vector<TCausePart> Parts_;
+};
+
+// How one language words a cause: the text of a code, with its "%1" and "%2"
+// still in, and the two joins.
+struct TWording {
+    std::string (*CodeText)(TCodeKind kind, int code);
+    std::string_view Because;
+    std::string_view Also;
+};
+std::string Worded(const TCause& cause, const TWording& wording);
+
+// The engine's own codes in English (a Message part has no words here: core
+// words those). What what() of the engine's exceptions says.
+std::string EngineEnglish(const TCause& cause);
+
+// `text` with each "%1", "%2" ... replaced by the figure of that number; a
+// mark without a figure is kept.
+std::string Filled(std::string_view text, std::span<const std::string_view> figures);
+inline std::string Filled(std::string_view text, std::initializer_list<std::string_view> figures) {
+    return Filled(text, std::span<const std::string_view>(figures.begin(), figures.size()));
+}
+
+// A system call of the engine failed: the step it was taking and the errno.
+// what() is "STEP: SYSTEM MESSAGE".
+class ESystemFailure : public std::system_error {
+public:
+    ESystemFailure(TReason step, int error);
+    TReason Step() const noexcept { return Step_; }
+    TCause Cause() const { return TCause(Step_).Because(TCause::Errno(code().value())); }
+
+private:
+    TReason Step_;
+};
 
 }  // namespace varnel::tags

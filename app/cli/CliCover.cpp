@@ -15,7 +15,7 @@
 #include "app/cli/CliText.h"
 #include "core/CoverCommands.h"
 #include "core/Messages.h"
-#include "tags/Mp3Classes.h"
+#include "core/TagTypes.h"
 #include "util/FileUtils.h"
 
 namespace varnel::cli {
@@ -70,11 +70,11 @@ int RunExport(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const std::string& file = line.Operands[0];
-    std::optional<tags::TPicture> cover;
+    std::optional<core::TPicture> cover;
     try {
         cover = core::ReadCover(file);
     } catch (const tags::EMp3Error& e) {
-        Complain(e.FileName(), e.Reason(), err);
+        Complain(e.FileName(), core::English(e.Reason()), err);
         return 1;
     }
     if (!cover) {
@@ -82,8 +82,8 @@ int RunExport(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const core::TExportPath target = core::ExportPathFor(*cover, line.Operands[1]);
-    if (!target.Refusal.empty()) {
-        Complain(line.Operands[1], target.Refusal, err);
+    if (!target.Refusal.Empty()) {
+        Complain(line.Operands[1], core::English(target.Refusal), err);
         return 2;
     }
     // A song named as OUT by mistake must not become a picture.
@@ -92,7 +92,7 @@ int RunExport(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const core::TReport report = core::WritePicture(*cover, target.Path);
-    for (const core::TReportItem& item : report.Items()) Complain(item.Path, item.Reason, err);
+    for (const core::TReportItem& item : report.Items()) Complain(item.Path, core::English(item.Reason), err);
     if (!report.Empty()) return 1;
     out << TerminalText(file) << " -> " << TerminalText(target.Path) << "\n";
     return 0;
@@ -135,7 +135,7 @@ int RunCover(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     core::TBatchSettings settings;
     try {
         settings =
-            core::CoverSetSettings(line.Operands.front(), TypeOption(line).value_or(tags::kFrontCover), description);
+            core::CoverSetSettings(line.Operands.front(), TypeOption(line).value_or(core::kFrontCover), description);
     } catch (const tags::EMp3Error& e) {
         err << "varnel-cli cover: " << TerminalText(e.FileName()) << ": " << TerminalText(e.Reason()) << "\n";
         return 1;

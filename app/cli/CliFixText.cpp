@@ -14,6 +14,7 @@
 #include "app/cli/CliText.h"
 #include "core/Application.h"
 #include "core/LegacyText.h"
+#include "core/TagTypes.h"
 #include "core/TextRepair.h"
 
 namespace varnel::cli {
@@ -67,7 +68,7 @@ int RunNameRepair(const TCommandLine& line, std::ostream& out, std::ostream& err
             json.String("FileName", operands.Typed.Of(step.OldPath));
             json.String("NewName", operands.Typed.OfRenamed(step.OldPath, step.NewPath));
             json.String("status", core::RenameStatusWord(step.Status));
-            if (step.Status == core::TRenameStatus::Refused) json.String("reason", step.Reason);
+            if (step.Status == core::TRenameStatus::Refused) json.String("reason", core::English(step.Reason));
             json.Finish();
         }
         out << lines;
@@ -94,7 +95,7 @@ int RunFixText(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.Has("--names")) return RunNameRepair(line, out, err);
     core::TRepairSettings settings;
     for (const auto& [option, argument] : line.Options)
-        if (option == "--from" && argument != "auto") settings.From = tags::ParseLegacyEncoding(argument);
+        if (option == "--from" && argument != "auto") settings.From = core::ParseLegacyEncoding(argument);
     core::TFieldSelection fields = core::TFieldSelection::All();
     if (line.Has("--v1") != line.Has("--v2"))
         fields = fields.OnlyTag(line.Has("--v1") ? core::TChangeTag::ID3v1 : core::TChangeTag::ID3v2);
@@ -103,7 +104,7 @@ int RunFixText(const TCommandLine& line, std::ostream& out, std::ostream& err) {
 }
 
 bool AcceptsCodePage(const std::string& name, std::ostream& err) {
-    if (tags::ParseLegacyEncoding(name)) return true;
+    if (core::ParseLegacyEncoding(name)) return true;
     err << "varnel-cli fix-text: unknown code page '" << TerminalText(name) << "'; use auto, " << CodePageNames(" or ")
         << "\n";
     return false;

@@ -92,8 +92,7 @@ int RunHistory(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     std::vector<core::THistoryEntry> entries;
     if (!line.Operands.empty()) {
         std::optional<core::THistoryEntry> entry = store.Find(line.Operands.front(), problems);
-        if (!entry)
-            problems.Add(line.Operands.front(), std::string(core::MessageEnglish(core::TMessage::NoSuchHistoryEntry)));
+        if (!entry) problems.Add(line.Operands.front(), core::Cause(core::TMessage::NoSuchHistoryEntry));
         std::string text;
         for (const core::THistoryFile& file : entry ? entry->Files : std::vector<core::THistoryFile>{}) {
             if (!file.Recorded || file.Unchanged) continue;
@@ -138,7 +137,7 @@ int RunDirection(core::THistoryDirection direction, const TCommandLine& line, st
     const std::optional<std::string> id =
         line.Operands.empty() ? std::nullopt : std::optional<std::string>(line.Operands.front());
     const core::THistoryRunResult result = app.RunHistory(direction, id);
-    if (!result.Report.Info.empty()) out << TerminalText(result.Report.Info) << "\n";
+    if (!result.Report.Info.Empty()) out << TerminalText(result.Report.Info) << "\n";
     if (!Quiet())
         for (const std::string& file : result.Files) out << TerminalText(file) << ": ok\n";
     PrintProblems(result.Report, err);

@@ -12,19 +12,18 @@
 #include "app/cli/CliJson.h"
 #include "app/cli/CliOperands.h"
 #include "app/cli/CliText.h"
-#include "tags/Mp3Classes.h"
-#include "tags/TextCodec.h"
+#include "core/TagTypes.h"
 #include "util/TextUtils.h"
 
 namespace varnel::cli {
 
 namespace {
 
-using tags::TId3v1Field;
-using tags::TId3v2Field;
+using core::TId3v1Field;
+using core::TId3v2Field;
 
 // The audio facts, in the order of the JSON keys; the values of both tags follow them.
-using tags::TMp3;
+using core::TMp3;
 using TAppendFact = void (*)(TJsonLine& json, std::string_view key, const TMp3& mp3);
 template <auto Get>
 void TextFact(TJsonLine& json, std::string_view key, const TMp3& mp3) {
@@ -61,19 +60,19 @@ constexpr TFact kFacts[] = {
     {"HasID3v2", FlagFact<&TMp3::HasID3v2>},
 };
 
-void AppendInfoLine(std::string& out, const std::string& shown, const tags::TMp3& mp3) {
+void AppendInfoLine(std::string& out, const std::string& shown, const core::TMp3& mp3) {
     TJsonLine json(out);
     json.String("FileName", shown);
     for (const TFact& fact : kFacts) fact.Append(json, fact.Key, mp3);
     for (const TId3v1Field field : {TId3v1Field::Title, TId3v1Field::Artist, TId3v1Field::Album, TId3v1Field::Year,
                                     TId3v1Field::Comment, TId3v1Field::Genre}) {
-        json.String(tags::FieldName(field), mp3.Text(field));
+        json.String(core::FieldName(field), mp3.Text(field));
     }
-    for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) json.String(frame.Name, mp3.Text(frame.Field));
+    for (const core::TId3v2FrameInfo& frame : core::Id3v2KnownFrames) json.String(frame.Name, mp3.Text(frame.Field));
     // From the load, which kept the start of each picture frame; read again
     // only when a picture's facts lay beyond what it held.
-    const std::vector<tags::TPictureFacts> pictures = mp3.PictureFacts();
-    json.List("Pictures", pictures, [](TJsonLine& item, const tags::TPictureFacts& p) {
+    const std::vector<core::TPictureFacts> pictures = mp3.PictureFacts();
+    json.List("Pictures", pictures, [](TJsonLine& item, const core::TPictureFacts& p) {
         item.Number("type", p.Type);
         item.String("mime", p.Mime);
         item.String("description", p.Description);
@@ -123,18 +122,18 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     };
     const TOperandFiles operands = OperandFiles(line, line.Operands);
     for (const core::TReportItem& folder : operands.Folders.Items()) {
-        AppendErrorLine(pending, operands.Typed.Of(folder.Path), folder.Reason, err);
+        AppendErrorLine(pending, operands.Typed.Of(folder.Path), core::English(folder.Reason), err);
         status = 1;
     }
     for (const std::string& file : operands.Files) {
         const std::string shown = operands.Typed.Of(file);
         const std::size_t lineStart = pending.size();
         try {
-            if (file.empty()) throw tags::EMp3Error(file, "empty file name");
-            AppendInfoLine(pending, shown, tags::TMp3(file));
+            if (file.empty()) throw tags::EMp3Error(file, core::TCause::Verbatim("empty file name"));
+            AppendInfoLine(pending, shown, core::LoadRecord(file));
         } catch (const tags::EMp3Error& e) {
             pending.resize(lineStart);
-            AppendErrorLine(pending, shown, e.Reason(), err);
+            AppendErrorLine(pending, shown, core::English(e.Reason()), err);
             status = 1;
         } catch (const std::exception& e) {
             pending.resize(lineStart);

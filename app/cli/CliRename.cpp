@@ -15,6 +15,7 @@
 #include "core/Messages.h"
 #include "core/NameMask.h"
 #include "core/ShownValue.h"
+#include "core/TagTypes.h"
 #include "util/FileUtils.h"
 
 namespace varnel::cli {
@@ -29,8 +30,8 @@ void DescribeRename(std::ostream& out) {
     for (const core::TPlaceholder& placeholder : core::kPlaceholders) {
         out << "  %" << placeholder.Code << "  " << placeholder.Meaning;
         if (placeholder.Field) {
-            out << ": " << tags::FieldName(*placeholder.Field) << ", or "
-                << tags::FrameInfo(core::Id3v2FieldOf(*placeholder.Field)).Name << " when that is empty";
+            out << ": " << core::FieldName(*placeholder.Field) << ", or "
+                << core::FrameInfo(core::Id3v2FieldOf(*placeholder.Field)).Name << " when that is empty";
         }
         out << "\n";
     }
@@ -64,13 +65,13 @@ int PrintPlan(const std::vector<std::string>& files, const core::TReport& added,
             const auto reason = reasons.find(file);
             json.String("NewName", typed.Of(file));
             json.String("status", core::RenameStatusWord(core::TRenameStatus::Refused));
-            json.String("reason", reason != reasons.end() ? reason->second : std::string());
+            json.String("reason", reason != reasons.end() ? core::English(reason->second) : std::string());
             status = 1;
         } else {
             json.String("NewName", typed.OfRenamed(file, step->second->NewPath));
             json.String("status", core::RenameStatusWord(step->second->Status));
             if (step->second->Status == core::TRenameStatus::Refused) {
-                json.String("reason", step->second->Reason);
+                json.String("reason", core::English(step->second->Reason));
                 status = 1;
             }
         }
@@ -87,14 +88,14 @@ int RunUndo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         err << "varnel-cli rename: --undo takes one JOURNAL\n";
         return 2;
     }
-    if (!line.Operands.empty()) journal = tags::PathOf(util::AbsoluteNormalPath(line.Operands.front()));
+    if (!line.Operands.empty()) journal = core::PathOf(util::AbsoluteNormalPath(line.Operands.front()));
     const core::TUndoResult result = app.UndoRename(journal);
     if (result.NotAJournal) {
         err << "varnel-cli rename: " << TerminalText(line.Operands.front()) << ": "
             << TerminalText(core::MessageEnglish(core::TMessage::NotAJournal)) << "\n";
         return 2;
     }
-    if (!result.Report.Info.empty()) out << TerminalText(result.Report.Info) << "\n";
+    if (!result.Report.Info.Empty()) out << TerminalText(result.Report.Info) << "\n";
     for (const core::TJournalLine& restored : result.Restored)
         if (!Quiet()) out << TerminalText(restored.NewPath) << " -> " << TerminalText(restored.OldPath) << "\n";
     for (const core::TReportItem& item : result.Report.Items())

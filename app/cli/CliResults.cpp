@@ -67,7 +67,7 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
         if (cut.contains(file)) message(shown + ": ID3v1 value cut or with characters lost (\"?\")");
     }
     if (report.Cancelled) {
-        message(TerminalText(core::TReport::CancelledHeader(*report.Cancelled, false)));
+        message(TerminalText(core::TReport::CancelledHeader(*report.Cancelled, core::TLanguage::English)));
         return InterruptedStatus();
     }
     return status;

@@ -8,7 +8,7 @@
 #include "app/cli/CliResults.h"
 #include "app/cli/CliText.h"
 #include "core/BatchEditor.h"
-#include "tags/TextCodec.h"
+#include "core/TagTypes.h"
 
 namespace varnel::cli {
 
@@ -18,7 +18,7 @@ using core::TBatchSettings;
 using core::TBatchTagAction;
 
 bool IsGenreName(std::string_view name) {
-    for (const std::string_view genre : tags::GenreNames)
+    for (const std::string_view genre : core::GenreNames)
         if (genre == name) return true;
     return false;
 }
@@ -40,21 +40,21 @@ std::optional<TWrongField> SetField(TBatchSettings& settings, bool v2, const std
     };
     if (eq == std::string::npos) return unknown();
     const std::string value = assignment.substr(eq + 1);
-    if (!tags::IsValidUtf8(value))
+    if (!core::IsValidUtf8(value))
         return TWrongField{"the value of " + TerminalText(name) + " is not UTF-8: '" + TerminalText(value) + "'"};
     if (!v2) {
-        for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i) {
-            const auto field = static_cast<tags::TId3v1Field>(i);
-            if (name != tags::FieldName(field)) continue;
-            if (field == tags::TId3v1Field::Genre && !value.empty() && !IsGenreName(value))
+        for (std::size_t i = 0; i < core::kId3v1FieldCount; ++i) {
+            const auto field = static_cast<core::TId3v1Field>(i);
+            if (name != core::FieldName(field)) continue;
+            if (field == core::TId3v1Field::Genre && !value.empty() && !IsGenreName(value))
                 return TWrongField{"'" + TerminalText(value) + "' is not an ID3v1 genre", true};
             settings.Field(field) = {true, value};
             return std::nullopt;
         }
         return unknown();
     }
-    for (const tags::TId3v2Field field : core::kEditorId3v2Fields) {
-        if (name == tags::FrameInfo(field).Name) {
+    for (const core::TId3v2Field field : core::kEditorId3v2Fields) {
+        if (name == core::FrameInfo(field).Name) {
             settings.Field(field) = {true, value};
             return std::nullopt;
         }
@@ -64,7 +64,7 @@ std::optional<TWrongField> SetField(TBatchSettings& settings, bool v2, const std
 
 void PrintGenres(std::ostream& err) {
     err << "The ID3v1 genres (an empty value clears the genre):\n";
-    PrintWrapped(err, std::vector<std::string>(tags::GenreNames.begin(), tags::GenreNames.end()), ", ", "  ");
+    PrintWrapped(err, std::vector<std::string>(core::GenreNames.begin(), core::GenreNames.end()), ", ", "  ");
 }
 
 void DescribeSet(std::ostream& out) {
@@ -72,7 +72,7 @@ void DescribeSet(std::ostream& out) {
            "names is left alone. An empty VALUE clears the value; VALUE must be UTF-8.\n"
            "NAME of --v1 (ID3v1, texts cut to the tag's fields):\n";
     PrintWrapped(out, Id3v1MemberNames(), ", ", "  ");
-    out << "  Genre takes one of the " << tags::GenreNames.size()
+    out << "  Genre takes one of the " << core::GenreNames.size()
         << " ID3v1 genre names (a wrong one lists them).\n"
            "NAME of --v2 (ID3v2, with its frame):\n";
     PrintWrapped(out, Id3v2MemberNames(core::kEditorId3v2Fields), ", ", "  ");

@@ -78,23 +78,23 @@ void PrintWrapped(std::ostream& out, const std::vector<std::string>& words, std:
 
 std::vector<std::string> Id3v1MemberNames() {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < tags::kId3v1FieldCount; ++i)
-        names.emplace_back(tags::FieldName(static_cast<tags::TId3v1Field>(i)));
+    for (std::size_t i = 0; i < core::kId3v1FieldCount; ++i)
+        names.emplace_back(core::FieldName(static_cast<core::TId3v1Field>(i)));
     return names;
 }
 
-std::vector<std::string> Id3v2MemberNames(std::span<const tags::TId3v2Field> fields) {
+std::vector<std::string> Id3v2MemberNames(std::span<const core::TId3v2Field> fields) {
     std::vector<std::string> names;
-    for (const tags::TId3v2Field field : fields) {
-        const tags::TId3v2FrameInfo& frame = tags::FrameInfo(field);
+    for (const core::TId3v2Field field : fields) {
+        const core::TId3v2FrameInfo& frame = core::FrameInfo(field);
         names.push_back(std::string(frame.Name) + " (" + frame.Id + ")");
     }
     return names;
 }
 
-std::vector<tags::TId3v2Field> AllId3v2Fields() {
-    std::vector<tags::TId3v2Field> fields;
-    for (const tags::TId3v2FrameInfo& frame : tags::Id3v2KnownFrames) fields.push_back(frame.Field);
+std::vector<core::TId3v2Field> AllId3v2Fields() {
+    std::vector<core::TId3v2Field> fields;
+    for (const core::TId3v2FrameInfo& frame : core::Id3v2KnownFrames) fields.push_back(frame.Field);
     return fields;
 }
 

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tags/Mp3Classes.h"
+#include "core/Messages.h"
+#include "core/TagTypes.h"
 
 namespace varnel::cli {
 
@@ -16,6 +17,8 @@ namespace varnel::cli {
 // bytes that are not UTF-8 written as \xNN, so that no escape sequence held
 // by a tag or a file name reaches the terminal.
 std::string TerminalText(std::string_view text);
+// A cause in English, so escaped.
+inline std::string TerminalText(const core::TCause& cause) { return TerminalText(core::English(cause)); }
 
 // The words separated by `separator`, `lastSeparator` before the last one.
 std::string Join(std::span<const std::string_view> words, std::string_view separator, std::string_view lastSeparator);
@@ -28,8 +31,8 @@ void PrintWrapped(std::ostream& out, const std::vector<std::string>& words, std:
 // The names of the six ID3v1 members, in the engine's order.
 std::vector<std::string> Id3v1MemberNames();
 // "Title2 (TIT2)": the names of ID3v2 members with their frames.
-std::vector<std::string> Id3v2MemberNames(std::span<const tags::TId3v2Field> fields);
+std::vector<std::string> Id3v2MemberNames(std::span<const core::TId3v2Field> fields);
 // Every ID3v2 member the engine reads, in the order of its frame table.
-std::vector<tags::TId3v2Field> AllId3v2Fields();
+std::vector<core::TId3v2Field> AllId3v2Fields();
 
 }  // namespace varnel::cli

@@ -64,7 +64,7 @@ TEST_F(ApplicationTest, WhileALongCommandRunsOnlyCheckMarksChange) {
              {App.AddFiles(more), App.AddPaths(more), App.AddFolder(Dir.Path()), App.ImportList(Dir / "none.m3u"),
               App.RemoveFocused(), App.Clear(), App.Update(edited).Report, App.Batch(Artist("nested"), nullptr),
               App.Rename([] { return TRenameSettings{}; }, nullptr)}) {
-            EXPECT_EQ(refused.Info, kBusyText);
+            EXPECT_EQ(refused.Info, Cause(TMessage::Busy));
         }
         EXPECT_EQ(App.List().RowCount(), 3u);
         App.CheckInvert();

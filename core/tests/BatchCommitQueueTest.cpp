@@ -135,7 +135,7 @@ protected:
             list, cache, [&] { return Settings; }, progress, commits);
         EXPECT_EQ(cache.PinnedCount(), 0u);
         for (const auto& item : report.Items())
-            out.Report.push_back(std::filesystem::path(item.Path).filename().string() + ": " + item.Reason);
+            out.Report.push_back(std::filesystem::path(item.Path).filename().string() + ": " + English(item.Reason));
         for (std::size_t row = 0; row < list.RowCount(); ++row) {
             out.Bytes.push_back(testing::ReadBytes(paths[row]));
             out.Cells.push_back(list.CellText(row, colArtist) + "|" + list.CellText(row, colTitle));
@@ -277,7 +277,6 @@ TEST_F(BatchCommitQueueTest, FilesRewrittenInPlaceAreListedOnceAsSaved) {
             list, cache, [&] { return Settings; }, nullptr, &commits);
         EXPECT_TRUE(report.Empty()) << report.Text();
         EXPECT_EQ(report.SavedInPlace(), (std::vector<std::string>{paths[3], paths[8]}));
-        EXPECT_EQ(ReportInChinese(report).SavedInPlace(), report.SavedInPlace());
         EXPECT_EQ(tags::TMp3(paths[3]).Title2(), Settings.Field(TId3v2Field::Title2).Text);
         TReport twice = report;
         twice.Append(report);

@@ -238,7 +238,7 @@ TEST_F(BatchEditorTest, FailuresAreReportedOnceAndTheRunGoesOn) {
     EXPECT_EQ(List.CellText(1, colAlbum), "");
 
     List.CheckCancel();
-    EXPECT_EQ(Run(settings).Info, kNothingToEditText);
+    EXPECT_EQ(Run(settings).Info, Cause(TMessage::NothingToEdit));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(BatchPlan, NamesTheHiddenRowsAndWhatTheFilesWillHold) {
     ASSERT_TRUE(SetLegacyEncodingByName("gbk"));
 
     const TBatchPlan plan = PlanBatch(list, settings);
-    EXPECT_TRUE(plan.Info.empty());
+    EXPECT_TRUE(plan.Info.Empty());
     EXPECT_EQ(plan.Rows, (std::vector<std::size_t>{0, 1, 3}));
     EXPECT_EQ(plan.HiddenRows, (std::vector<std::size_t>{0, 3}));
     // The run writes what the plan shows.
@@ -95,10 +95,10 @@ TEST(BatchPlan, SaysWhyThereIsNothingToRun) {
     Fill(list, {"/a.mp3"});
     TBatchSettings ticked;
     ticked.Field(TId3v1Field::Year) = {true, "2024"};
-    EXPECT_EQ(PlanBatch(list, ticked).Info, MessageEnglish(TMessage::NothingToEdit));
+    EXPECT_EQ(PlanBatch(list, ticked).Info, Cause(TMessage::NothingToEdit));
     list.SetCheckValue(0, 1);
-    EXPECT_EQ(PlanBatch(list, TBatchSettings{}).Info, MessageEnglish(TMessage::NothingToWrite));
-    EXPECT_TRUE(PlanBatch(list, ticked).Info.empty());
+    EXPECT_EQ(PlanBatch(list, TBatchSettings{}).Info, Cause(TMessage::NothingToWrite));
+    EXPECT_TRUE(PlanBatch(list, ticked).Info.Empty());
 }
 
 TEST(BatchPlan, ShownRowsOnlyLeavesTheHiddenChecksForItsLifetime) {

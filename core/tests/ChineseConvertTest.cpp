@@ -75,7 +75,7 @@ TEST(ChineseConvertTest, JapaneseKoreanAndTextReadWrongAreNotConverted) {
     EXPECT_EQ(proposal.Changes[0].New, "头发");
     // 周杰伦 of GBK read as Latin-1 would become other garbage: the repair comes first.
     ASSERT_EQ(proposal.Report.Items().size(), 1u);
-    EXPECT_EQ(proposal.Report.Items()[0].Reason,
+    EXPECT_EQ(English(proposal.Report.Items()[0].Reason),
               "the text of Artist2 is read wrong, repair it first (fix-text), not converted");
 }
 

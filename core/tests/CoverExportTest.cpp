@@ -18,7 +18,7 @@ using namespace std::string_literals;
 
 tags::TPicture Picture(const std::string& mime, const Bytes& data) { return {tags::kFrontCover, mime, "", data}; }
 
-std::string NotOf(std::string_view kind) { return Filled(MessageEnglish(TMessage::ExtensionNotOfPicture), {kind}); }
+TCause NotOf(std::string kind) { return Cause(TMessage::ExtensionNotOfPicture, std::move(kind)); }
 
 struct TPathCase {
     const char* Name;
@@ -33,17 +33,17 @@ std::vector<TPathCase> PathCases() {
     const tags::TPicture gif = Picture("image/gif", "GIF89a\x01\0\x01\0"s);
     const tags::TPicture link = Picture("-->", "http://example.org/cover.jpg");
     return {
-        {"JpegAsJpg", jpeg, "a/x.jpg", {"a/x.jpg", ""}},
-        {"JpegAsJpegInCapitals", jpeg, "x.JPEG", {"x.JPEG", ""}},
-        {"JpegWithoutExtension", jpeg, "a.d/x", {"a.d/x.jpg", ""}},
-        {"PngWithoutExtension", png, "x", {"x.png", ""}},
-        {"HiddenNameHasNoExtension", png, ".cover", {".cover.png", ""}},
+        {"JpegAsJpg", jpeg, "a/x.jpg", {"a/x.jpg", {}}},
+        {"JpegAsJpegInCapitals", jpeg, "x.JPEG", {"x.JPEG", {}}},
+        {"JpegWithoutExtension", jpeg, "a.d/x", {"a.d/x.jpg", {}}},
+        {"PngWithoutExtension", png, "x", {"x.png", {}}},
+        {"HiddenNameHasNoExtension", png, ".cover", {".cover.png", {}}},
         {"JpegAsPng", jpeg, "x.png", {"x.png", NotOf("JPEG")}},
         {"PngAsJpg", png, "x.jpg", {"x.jpg", NotOf("PNG")}},
         {"BytesOverTheMimeType", Picture("image/png", JpegImage(4, 4)), "x.png", {"x.png", NotOf("JPEG")}},
-        {"OtherImageByItsMimeType", gif, "x", {"x.gif", ""}},
+        {"OtherImageByItsMimeType", gif, "x", {"x.gif", {}}},
         {"OtherImageAsJpg", gif, "x.jpg", {"x.jpg", NotOf("GIF")}},
-        {"UnknownKindAsGiven", link, "x.txt", {"x.txt", ""}},
+        {"UnknownKindAsGiven", link, "x.txt", {"x.txt", {}}},
     };
 }
 
@@ -96,7 +96,7 @@ TEST(ExportCovers, OneFilePerSongNamedAfterItAndNothingWrittenOver) {
     for (const auto& [song, cover] : expected) EXPECT_EQ(ReadBytes(cover), tags::ReadPictures(song)[0].Data) << song;
     EXPECT_EQ(ReadBytes(other), "someone else's");
     ASSERT_EQ(report.Items().size(), 2u);
-    EXPECT_EQ(report.Items()[0], (TReportItem{songs[6], std::string(MessageEnglish(TMessage::NoPicture))}));
+    EXPECT_EQ(report.Items()[0], (TReportItem{songs[6], Cause(TMessage::NoPicture)}));
     EXPECT_EQ(report.Items()[1].Path, songs[7]);
 
     // A second run finds its covers where the first put them and writes nothing.

@@ -142,7 +142,7 @@ TEST(FolderWalkUnreadable, UnreadableFolderReportedAndPassedOver) {
     fs::permissions(dir / "locked", fs::perms::owner_all);
     ASSERT_EQ(report.Items().size(), 1u);
     EXPECT_EQ(report.Items()[0].Path, dir / "locked");
-    EXPECT_EQ(report.Items()[0].Reason, std::error_code(EACCES, std::generic_category()).message());
+    EXPECT_EQ(report.Items()[0].Reason, TCause::Errno(EACCES));
     ASSERT_EQ(app.List().RowCount(), 2u);
     EXPECT_EQ(app.List().Path(0), dir / "a/1.mp3");
     EXPECT_EQ(app.List().Path(1), dir / "z/3.mp3");
@@ -163,7 +163,7 @@ TEST(FolderWalkUnreadable, FolderWithoutSearchPermissionReportedOnce) {
     EXPECT_EQ(found, (std::vector<std::string>{dir / "a/1.mp3", dir / "names-only/2.mp3"}));
     ASSERT_EQ(report.Items().size(), 1u);
     EXPECT_EQ(report.Items()[0].Path, dir / "names-only");
-    EXPECT_EQ(report.Items()[0].Reason, std::error_code(EACCES, std::generic_category()).message());
+    EXPECT_EQ(report.Items()[0].Reason, TCause::Errno(EACCES));
 }
 
 TEST(FolderWalk, AddTreeAddsRowsAndReportsFilesThatCannotLoad) {

@@ -41,9 +41,9 @@ TEST(SuspectNames, MarksRenamesBuiltFromAMisreadValue) {
         list.AddMp3(record);
     }
     TRenamePlan plan;
-    plan.Steps = {{0, list.Path(0), "/m/01 ÖÜ½ÜÂ× live.mp3", TRenameStatus::Rename, "", {}},
-                  {1, list.Path(1), "/m/晴天.mp3", TRenameStatus::Numbered, "", {}},
-                  {0, list.Path(0), list.Path(0), TRenameStatus::Refused, "", {}}};
+    plan.Steps = {{0, list.Path(0), "/m/01 ÖÜ½ÜÂ× live.mp3", TRenameStatus::Rename, {}, {}},
+                  {1, list.Path(1), "/m/晴天.mp3", TRenameStatus::Numbered, {}, {}},
+                  {0, list.Path(0), list.Path(0), TRenameStatus::Refused, {}, {}}};
     EXPECT_EQ(SuspectNames(plan, list), (std::vector<bool>{true, false, false}));
 }
 

@@ -33,7 +33,7 @@ namespace {
 using testing::Bytes;
 using TWrite = std::function<void(tags::TMp3&)>;
 
-std::string Reason(TMessage message) { return std::string(MessageEnglish(message)); }
+TCause Reason(TMessage message) { return Cause(message); }
 
 std::size_t CountFiles(const std::filesystem::path& folder) {
     std::error_code error;
@@ -326,8 +326,8 @@ TEST_F(HistoryTest, ASharedCoverIsKeptOnce) {
 struct TDamageCase {
     const char* Name;
     std::function<void(const std::filesystem::path& entry)> Damage;
-    std::string Reason;  // what the listing says of the entry
-    bool Undoable;       // the damaged entry's file can still be undone
+    TCause Reason;  // what the listing says of the entry
+    bool Undoable;  // the damaged entry's file can still be undone
 };
 
 class HistoryDamageTest : public HistoryTest, public ::testing::WithParamInterface<TDamageCase> {};
@@ -346,7 +346,7 @@ TEST_P(HistoryDamageTest, IsReportedByNameAndStopsNoOtherEntry) {
 
     TReport problems;
     const std::vector<THistoryEntry> entries = Store.Entries(problems);
-    if (GetParam().Reason.empty()) {
+    if (GetParam().Reason.Empty()) {
         EXPECT_TRUE(problems.Empty()) << problems.Text();
     } else {
         ASSERT_EQ(problems.Items().size(), 1u) << problems.Text();
@@ -379,8 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, HistoryDamageTest,
                                                            text.insert(text.find('\n') + 1, "{\"n\": oops}\n");
                                                            testing::WriteBytes(entry, text);
                                                        },
-                                                       Filled(MessageEnglish(TMessage::HistoryLineDamaged), {"2"}),
-                                                       true},
+                                                       Cause(TMessage::HistoryLineDamaged, "2"), true},
                                            TDamageCase{"NotAnEntry",
                                                        [](const std::filesystem::path& entry) {
                                                            testing::WriteBytes(entry, "ID3\x03 an mp3");
@@ -394,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, HistoryDamageTest,
                                                            text.insert(old2, "h:" + std::string(64, '0') + " ");
                                                            testing::WriteBytes(entry, text);
                                                        },
-                                                       "", false}),
+                                                       {},
+                                                       false}),
                          [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(HistoryTest, TheLimitDropsTheOldestWholeCommandsButKeepsTheLast100) {

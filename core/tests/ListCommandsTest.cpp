@@ -195,10 +195,10 @@ TEST_F(ListCommandsTest, RowCommandsAreRefusedWhileBusy) {
     WriteMp3(Dir / "b.mp3");
     const TTrackList::TBusyScope busy(List);
     const std::string file = Dir / "b.mp3";
-    EXPECT_EQ(AddFiles(List, Cache, {&file, 1}).Info, kBusyText);
-    EXPECT_EQ(AddFolder(List, Cache, Dir.Path()).Info, kBusyText);
-    EXPECT_EQ(RemoveFocusedRow(List).Info, kBusyText);
-    EXPECT_EQ(ClearList(List).Info, kBusyText);
+    EXPECT_EQ(AddFiles(List, Cache, {&file, 1}).Info, Cause(TMessage::Busy));
+    EXPECT_EQ(AddFolder(List, Cache, Dir.Path()).Info, Cause(TMessage::Busy));
+    EXPECT_EQ(RemoveFocusedRow(List).Info, Cause(TMessage::Busy));
+    EXPECT_EQ(ClearList(List).Info, Cause(TMessage::Busy));
     EXPECT_EQ(List.RowCount(), 1u);
 }
 

@@ -199,8 +199,8 @@ TEST_F(M3uFilesTest, ImportReadsPlaylistsOfOtherPrograms) {
     EXPECT_EQ(Paths(List), (std::vector<std::string>{files[0], files[1], files[2]}));
     ASSERT_EQ(report.Items().size(), 2u) << report.Text();
     EXPECT_EQ(report.Items()[0].Path, Dir / "missing.mp3");
-    EXPECT_EQ(report.Items()[1], (TReportItem{Dir / "empty.m3u", "the playlist names no file"}));
-    EXPECT_EQ(ReasonInChinese(report.Items()[1].Reason), "播放列表中没有文件");
+    EXPECT_EQ(report.Items()[1], (TReportItem{Dir / "empty.m3u", Cause(TMessage::PlaylistNamesNoFile)}));
+    EXPECT_EQ(Worded(report.Items()[1].Reason, TLanguage::Chinese), "播放列表中没有文件");
 }
 
 TEST_F(M3uFilesTest, WhatCountsAsAPlaylistFile) {

@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/Messages.h"
+#include "core/Report.h"
+#include "core/TrackList.h"
 #include "tags/Mp3Classes.h"
 #include "tests/support/TestFiles.h"
 
@@ -40,39 +35,27 @@ std::vector<std::string> Placeholders(std::string_view text) {
     return marks;
 }
 
-// A phrase must not hold the separators that cut a reason into parts, or
-// the window would look up its pieces and show it half in English.
-void ExpectOnePart(std::string_view english) {
-    EXPECT_EQ(english.find(": "), std::string_view::npos) << english;
-    EXPECT_EQ(english.find("; "), std::string_view::npos) << english;
-}
-
-TEST(MessageCatalogue, EveryReasonOfTheTagEngineHasItsChinese) {
-    for (std::size_t i = 0; i < tags::kReasonCount; ++i) {
-        const auto reason = static_cast<tags::TReason>(i);
-        const std::string_view english = tags::ReasonPhrase(reason);
-        const std::string_view chinese = ReasonChinese(reason);
-        SCOPED_TRACE(std::string(english));
-        ASSERT_FALSE(english.empty());
-        EXPECT_TRUE(HasChinese(chinese));
-        EXPECT_EQ(Placeholders(english), Placeholders(chinese));
-        ExpectOnePart(english);
-        EXPECT_EQ(ReasonInChinese(tags::ReasonWith(reason, "7")), Filled(chinese, {"7"}));
-    }
-}
-
-TEST(MessageCatalogue, EveryMessageOfCoreAndTheWindowHasBothTexts) {
-    for (std::size_t i = 0; i < kMessageCount; ++i) {
-        const TMessageText text = MessageText(static_cast<TMessage>(i));
+// Each code's two texts: both there, English in English, Chinese in
+// Chinese, and the same places in both, so that a figure or a further
+// cause lands in either language.
+TEST(MessageCatalogue, EveryCodeHasBothTextsWithTheSamePlaces) {
+    const auto expectBoth = [](const TMessageText& text) {
         SCOPED_TRACE(std::string(text.English));
         ASSERT_FALSE(text.English.empty());
         EXPECT_FALSE(HasChinese(text.English));
         EXPECT_TRUE(HasChinese(text.Chinese));
         EXPECT_EQ(Placeholders(text.English), Placeholders(text.Chinese));
-        ExpectOnePart(text.English);
-        if (Placeholders(text.English).size() <= 1) {
-            EXPECT_EQ(ReasonInChinese(Filled(text.English, {"7"})), Filled(text.Chinese, {"7"}));
-        }
+    };
+    for (std::size_t i = 0; i < tags::kReasonCount; ++i) expectBoth(ReasonText(static_cast<tags::TReason>(i)));
+    for (std::size_t i = 0; i < kMessageCount; ++i) expectBoth(MessageText(static_cast<TMessage>(i)));
+    // An errno value has the system's English; the window's Chinese where
+    // the catalogue has one, and the usual file errors have one.
+    for (const int error : {ENOENT, EACCES, ENOSPC, EROFS, EIO}) EXPECT_FALSE(ErrnoChinese(error).empty()) << error;
+    for (int error = 1; error < 200; ++error) {
+        if (ErrnoChinese(error).empty()) continue;
+        SCOPED_TRACE(SystemText(error));
+        EXPECT_TRUE(HasChinese(ErrnoChinese(error)));
+        EXPECT_TRUE(Placeholders(ErrnoChinese(error)).empty());
     }
 }
 
@@ -86,7 +69,7 @@ TEST(MessageCatalogue, ChineseTextsUseChinesePunctuation) {
         EXPECT_EQ(text.find_first_of(",:?"), std::string::npos) << text;
     };
     for (std::size_t i = 0; i < tags::kReasonCount; ++i)
-        expectChinesePunctuation(std::string(ReasonChinese(static_cast<tags::TReason>(i))));
+        expectChinesePunctuation(std::string(ReasonText(static_cast<tags::TReason>(i)).Chinese));
     for (std::size_t i = 0; i < kMessageCount; ++i) {
         const auto message = static_cast<TMessage>(i);
         if (message == TMessage::Updating) continue;
@@ -94,140 +77,93 @@ TEST(MessageCatalogue, ChineseTextsUseChinesePunctuation) {
     }
 }
 
-// Every failure the tag engine and core report takes its words from the
-// lists the catalogue walks: a reason of its own would reach the window in
-// English. So no statement that throws or reports holds a literal with words
-// of its own, and no exception carries Chinese that the command-line tool
-// would print. Comments are skipped; exceptions for faults of the program
-// (std::logic_error and its kin) may keep their English.
-TEST(MessageCatalogue, NoReasonIsWrittenOutsideTheLists) {
-    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    ASSERT_TRUE(std::filesystem::exists(root / "tags" / "Reasons.h")) << root;
-    // std::regex is avoided: GCC 12 warns inside it when sanitizers are on.
-    const auto holdsAny = [](const std::string& statement, std::initializer_list<std::string_view> marks) {
-        return std::any_of(marks.begin(), marks.end(),
-                           [&](std::string_view mark) { return statement.find(mark) != std::string::npos; });
-    };
-    const auto beyondAscii = [](const std::string& literal) {
-        return std::any_of(literal.begin(), literal.end(),
-                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    };
-    const auto hasWords = [&](const std::string& literal) {
-        for (std::size_t i = 1; i < literal.size(); ++i)
-            if (std::isalpha(static_cast<unsigned char>(literal[i])) &&
-                std::isalpha(static_cast<unsigned char>(literal[i - 1])))
-                return true;
-        return beyondAscii(literal);
-    };
-    int files = 0;
-    for (const char* folder : {"tags", "core"}) {
-        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
-            if (entry.path().extension() != ".cpp" || entry.path().filename() == "Messages.cpp") continue;
-            ++files;
-            std::ifstream in(entry.path());
-            const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            // Statements without comments, each with its string literals.
-            std::string statement;
-            std::vector<std::string> literals;
-            for (std::size_t i = 0; i < source.size(); ++i) {
-                const char c = source[i];
-                if (c == '/' && i + 1 < source.size() && source[i + 1] == '/') {
-                    i = source.find('\n', i);
-                    if (i == std::string::npos) break;
-                } else if (c == '"' || c == '\'') {
-                    std::string literal;
-                    for (++i; i < source.size() && source[i] != c; ++i) {
-                        if (source[i] == '\\') ++i;
-                        if (i < source.size()) literal += source[i];
-                    }
-                    statement += c + literal + c;
-                    if (c == '"') literals.push_back(literal);
-                } else if (c == ';' || c == '{' || c == '}') {
-                    const bool reports = holdsAny(statement, {"EMp3Error(", "Fail(", "ThrowErrno(", "system_error(",
-                                                              "runtime_error(", ".Add(", "Info ="});
-                    const bool throws = holdsAny(statement, {"throw", "_error("});
-                    for (const std::string& literal : literals) {
-                        EXPECT_FALSE(reports ? hasWords(literal) : throws && beyondAscii(literal))
-                            << entry.path().filename().string() << ":" << statement;
-                    }
-                    statement.clear();
-                    literals.clear();
-                } else {
-                    statement += c;
-                }
-            }
-        }
-    }
-    EXPECT_GT(files, 10);
-}
-
-struct TReasonCase {
+struct TChainCase {
     const char* Name;
+    tags::TCause Cause;
     std::string English;
     std::string Chinese;
 };
-void PrintTo(const TReasonCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TChainCase& c, std::ostream* os) { *os << c.Name; }
 
-class ReasonInChineseTest : public ::testing::TestWithParam<TReasonCase> {};
+class WordedChain : public ::testing::TestWithParam<TChainCase> {};
 
-TEST_P(ReasonInChineseTest, TranslatesWhatItKnowsAndKeepsTheRest) {
-    EXPECT_EQ(ReasonInChinese(GetParam().English), GetParam().Chinese);
+TEST_P(WordedChain, InEitherLanguage) {
+    EXPECT_EQ(Worded(GetParam().Cause, TLanguage::English), GetParam().English);
+    EXPECT_EQ(Worded(GetParam().Cause, TLanguage::Chinese), GetParam().Chinese);
 }
+
+using tags::TCause;
+using tags::TReason;
 
 INSTANTIATE_TEST_SUITE_P(
-    Reasons, ReasonInChineseTest,
+    Chains, WordedChain,
     ::testing::Values(
-        TReasonCase{"SystemMessageAlone", SystemText(ENOENT), "没有那个文件或目录"},
-        TReasonCase{"PhraseAndSystemMessage", "cannot open the file for writing: " + SystemText(EACCES),
-                    "无法打开文件进行写入：权限不够"},
-        TReasonCase{"ChangedMeanwhile", "the file was changed by another program after it was read",
-                    "文件在读取后已被其他程序修改"},
-        TReasonCase{"TwoPhrases", "no MPEG audio frame found; not an MP3 file", "未找到MPEG音频帧；不是MP3文件"},
-        TReasonCase{"NotRestored", "cannot write the file: " + SystemText(ENOSPC) + "; the file could not be restored",
-                    "无法写入文件：设备上没有空间；文件未能恢复原状"},
-        TReasonCase{"RewrittenInPlace",
-                    "cannot copy the audio: " + SystemText(EIO) +
-                        " (the file could not be replaced as a whole, so it was being rewritten in place and may be "
-                        "damaged)",
-                    "无法复制音频数据：输入/输出错误（无法整体替换文件，已改为原地重写，文件可能已损坏）"},
-        TReasonCase{"TagTooLarge",
-                    "the new ID3v2 tag would be 268435466 bytes long, more than its size field can describe (256 MiB)",
-                    "新的ID3v2标签将有 268435466 字节，超出其大小字段所能表示的上限（256 MiB）"},
-        TReasonCase{"PlaylistAndSystemMessage", "cannot read the playlist: " + SystemText(ENOENT),
-                    "无法读取播放列表：没有那个文件或目录"},
-        TReasonCase{"Busy", "a batch or a rename is running, try again later", "正在批处理或重命名，请稍候再试"},
-        TReasonCase{"UnknownPartsKept", "cannot frobnicate: " + SystemText(ENOSPC) + "; 已经是中文",
-                    "cannot frobnicate：设备上没有空间；已经是中文"},
-        TReasonCase{"Empty", "", ""}),
+        TChainCase{"ErrnoAlone", TCause::Errno(ENOENT), SystemText(ENOENT), "没有那个文件或目录"},
+        TChainCase{"ErrnoTheWindowDoesNotKnow", TCause::Errno(EPIPE), SystemText(EPIPE), SystemText(EPIPE)},
+        TChainCase{"ReasonBecauseOfErrno", TCause(TReason::CannotOpenForWriting).Because(TCause::Errno(EACCES)),
+                   "cannot open the file for writing: " + SystemText(EACCES), "无法打开文件进行写入：权限不够"},
+        TChainCase{"TwoFindings", TCause(TReason::NoMpegFrame).Also(TCause(TReason::NotMp3)),
+                   "no MPEG audio frame found; not an MP3 file", "未找到MPEG音频帧；不是MP3文件"},
+        TChainCase{"FigureInAPlace", TCause(TReason::TagTooLarge, "268435466"),
+                   "the new ID3v2 tag would be 268435466 bytes long, more than its size field can describe (256 MiB)",
+                   "新的ID3v2标签将有 268435466 字节，超出其大小字段所能表示的上限（256 MiB）"},
+        TChainCase{
+            "ChainInAPlace",
+            TCause(TReason::RewrittenInPlace,
+                   TCause(TReason::CannotWrite).Because(TCause::Errno(ENOSPC)).Also(TCause(TReason::NotRestored))),
+            "cannot write the file: " + SystemText(ENOSPC) +
+                "; the file could not be restored (the file could not be replaced as a whole, so it was being "
+                "rewritten in place and may be damaged)",
+            "无法写入文件：设备上没有空间；文件未能恢复原状（无法整体替换文件，已改为原地重写，文件可能已损坏）"},
+        TChainCase{"MessageWithTwoFigures", Cause(TMessage::Cancelled, "4", "2"),
+                   "cancelled after 4 files, these 2 files were not handled",
+                   "已取消：已完成 4 个文件，以下 2 个文件未处理："},
+        TChainCase{"MessageBecauseOfAMessage",
+                   Cause(TMessage::JournalUnwritable).Because(Cause(TMessage::NoHomeFolder)),
+                   "cannot write the rename journal, nothing was renamed: no home folder (HOME and XDG_STATE_HOME are "
+                   "not set, the user has none)",
+                   "无法写入重命名记录，未重命名任何文件：找不到用户主目录（HOME 与 XDG_STATE_HOME "
+                   "均未设置，用户也没有主目录）"},
+        // A figure is never worded, even when it looks like a text of the
+        // catalogue or holds a place mark.
+        TChainCase{"FiguresKeptAsTheyAre",
+                   Cause(TMessage::RenamedWithoutJournal, "not an MP3 file %2").Because(TCause::Verbatim("已经是中文")),
+                   "renamed to not an MP3 file %2, which the rename journal does not name: 已经是中文",
+                   "已重命名为 not an MP3 file %2，但重命名记录中没有记下：已经是中文"},
+        TChainCase{"Empty", TCause(), "", ""}),
     [](const auto& param) { return std::string(param.param.Name); });
 
-TEST(ReportInChinese, TranslatesReasonsAndInfoAndKeepsPathsAndSavedFiles) {
+TEST(ReportText, WordsEachItemAfterItsPathInTheLanguageAsked) {
     TReport report;
-    report.Add("/m/不是.mp3", "not an MP3 file");
-    report.Add("", std::string(MessageEnglish(TMessage::TagsEmpty)));
-    report.Info = std::string(MessageEnglish(TMessage::NothingToRename));
-    report.AddSavedInPlace("/m/a.mp3");
-    const TReport chinese = ReportInChinese(report);
-    EXPECT_EQ(chinese.Items(), (std::vector<TReportItem>{{"/m/不是.mp3", "不是MP3文件"}, {"", "标签为空，未重命名"}}));
-    EXPECT_EQ(chinese.Info, "请勾选您想要重命名的Mp3文件");
-    EXPECT_EQ(chinese.SavedInPlace(), report.SavedInPlace());
+    report.Add("/m/不是.mp3", TCause(TReason::NotMp3));
+    report.Add("", Cause(TMessage::TagsEmpty));
+    EXPECT_EQ(report.Text(), "/m/不是.mp3: not an MP3 file\nthe tags are empty, not renamed");
+    EXPECT_EQ(report.Text(TLanguage::Chinese), "/m/不是.mp3: 不是MP3文件\n标签为空，未重命名");
 }
 
-// The reasons as the tag engine really words them.
-TEST(ReasonInChineseFromTheEngine, LoadFailures) {
+// What reaches a report from a failure: the codes it carries.
+TEST(ReportFromFailure, TakesTheCauseTheFailureCarries) {
     const testing::TTempDir folder;
-    try {
-        tags::TMp3 missing(folder / "no-such-file.mp3");
-        ADD_FAILURE() << "a missing file loaded";
-    } catch (const tags::EMp3Error& e) {
-        EXPECT_EQ(ReasonInChinese(e.Reason()), "没有那个文件或目录");
-    }
+    TReport report;
     try {
         tags::TMp3 notMp3(folder.Write("text.mp3", std::string(4096, 'x')));
         ADD_FAILURE() << "a text file loaded";
-    } catch (const tags::EMp3Error& e) {
-        EXPECT_EQ(ReasonInChinese(e.Reason()), "未找到MPEG音频帧；不是MP3文件");
+    } catch (const std::exception& e) {
+        report.Add("a", e);
+        EXPECT_EQ(Worded(NamedCauseOf(e), TLanguage::Chinese), folder / "text.mp3" + "：未找到MPEG音频帧；不是MP3文件");
     }
+    report.Add("b", TTrackList::EBusy());
+    report.Add("c", std::system_error(ENOENT, std::generic_category(), "open"));
+    report.Add("s", tags::ESystemFailure(TReason::CannotWrite, ENOSPC));
+    report.Add("d", std::runtime_error("a library's words"));
+    report.Add("e", std::runtime_error(""));
+    EXPECT_EQ(report.Items(),
+              (std::vector<TReportItem>{{"a", TCause(TReason::NoMpegFrame).Also(TCause(TReason::NotMp3))},
+                                        {"b", Cause(TMessage::Busy)},
+                                        {"c", TCause::Errno(ENOENT)},
+                                        {"s", TCause(TReason::CannotWrite).Because(TCause::Errno(ENOSPC))},
+                                        {"d", TCause::Verbatim("a library's words")},
+                                        {"e", Cause(TMessage::UnknownError)}}));
 }
 
 }  // namespace

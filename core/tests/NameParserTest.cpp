@@ -145,8 +145,8 @@ TEST(TagsFromNames, WriteMatchingFilesAndLeaveTheOthersAlone) {
     list.CheckAll();
     const TReport report = TagsFromNamesChecked(list, cache, {"%7 %1 - %2", true, true}, nullptr);
     ASSERT_EQ(report.Items().size(), 1u);
-    EXPECT_EQ(report.Items()[0], (TReportItem{paths[1], std::string(kNameDoesNotMatchReason)}));
-    EXPECT_EQ(ReasonInChinese(report.Items()[0].Reason), "文件名与格式不符，标签未改动");
+    EXPECT_EQ(report.Items()[0], (TReportItem{paths[1], Cause(TMessage::NameDoesNotMatch)}));
+    EXPECT_EQ(Worded(report.Items()[0].Reason, TLanguage::Chinese), "文件名与格式不符，标签未改动");
     EXPECT_EQ(testing::ReadBytes(paths[1]), oddBefore);
     tags::TMp3 first(paths[0]);
     EXPECT_EQ(first.Artist(), "王菲");

@@ -145,7 +145,7 @@ TEST_F(RenameJournalTest, UndoRestoresEveryNameAndTheRowsThenMarksTheJournal) {
     EXPECT_EQ(std::filesystem::path(Journals.Path()) / "varnel" / "history" / "renames", journal->parent_path());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(journal->parent_path()), {}), 1);
     EXPECT_FALSE(LastUndoableJournal());
-    EXPECT_EQ(App.UndoRename().Report.Info, MessageEnglish(TMessage::NothingToUndo));
+    EXPECT_EQ(App.UndoRename().Report.Info, Cause(TMessage::NothingToUndo));
 }
 
 // Redone from the history, the names come back in the run's order (B.mp3
@@ -164,14 +164,14 @@ TEST_F(RenameJournalTest, RedoRenamesAgainInTheRunsOrderAndLeavesATakenNameAlone
     EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"A.mp3", "B.mp3", "C.mp3"}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"B.mp3", "A.mp3", "C.mp3"}));
     EXPECT_EQ(OpenLines(*journal), (std::vector<std::string>{"A.mp3", "x.mp3"}));
-    EXPECT_EQ(App.RunHistory(THistoryDirection::Redo).Report.Info, MessageEnglish(TMessage::NothingToRedo));
+    EXPECT_EQ(App.RunHistory(THistoryDirection::Redo).Report.Info, Cause(TMessage::NothingToRedo));
 
     ASSERT_TRUE(App.RunHistory(THistoryDirection::Undo).Report.Empty());
     testing::WriteTagged(Dir / "B.mp3", "", "in the way");
     const THistoryRunResult blocked = App.RunHistory(THistoryDirection::Redo);
     ASSERT_EQ(blocked.Report.Items().size(), 2u);
     for (const TReportItem& item : blocked.Report.Items())
-        EXPECT_EQ(item.Reason, MessageEnglish(TMessage::RedoNameTaken)) << item.Path;
+        EXPECT_EQ(item.Reason, Cause(TMessage::RedoNameTaken)) << item.Path;
     EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"A.mp3", "B.mp3", "C.mp3", "x.mp3"}));
     EXPECT_EQ(OpenLines(*journal), std::vector<std::string>{});
 }
@@ -181,9 +181,9 @@ struct TUndoCase {
     // Changes the folder and the journal after the run (A.mp3 -> 1.mp3 and
     // B.mp3 -> 2.mp3) before the undo.
     void (*Change)(const testing::TTempDir& dir, const std::filesystem::path& journal);
-    std::vector<std::string> Names;    // the folder after the undo
-    std::vector<std::string> Reasons;  // the report's reasons, in order
-    std::vector<std::string> Open;     // the lines left for a later undo
+    std::vector<std::string> Names;  // the folder after the undo
+    std::vector<TCause> Reasons;     // the report's reasons, in order
+    std::vector<std::string> Open;   // the lines left for a later undo
 };
 
 class UndoTest : public ::testing::TestWithParam<TUndoCase> {};
@@ -203,14 +203,13 @@ TEST_P(UndoTest, SkipsWhatItCannotRestoreAndGoesOn) {
     ASSERT_TRUE(journal);
     c.Change(dir, *journal);
     const TUndoResult undone = app.UndoRename();
-    std::vector<std::string> reasons;
+    std::vector<TCause> reasons;
     for (const TReportItem& item : undone.Report.Items()) reasons.push_back(item.Reason);
     EXPECT_EQ(reasons, c.Reasons);
     EXPECT_EQ(dir.Names(), c.Names);
     EXPECT_EQ(OpenLines(*journal), c.Open);
     EXPECT_EQ(ReadRenameJournal(*journal)->Undone, c.Open.empty());
     EXPECT_EQ(LastUndoableJournal(), c.Open.empty() ? std::nullopt : journal);
-    for (const std::string& reason : reasons) EXPECT_NE(ReasonInChinese(reason), reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,13 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
                       testing::WriteTagged(dir / "A.mp3", "", "new");
                   },
                   {"1.mp3", "A.mp3", "B.mp3"},
-                  {std::string(MessageEnglish(TMessage::RestoreNameTaken))},
+                  {Cause(TMessage::RestoreNameTaken)},
                   {"A.mp3"}},
         TUndoCase{
             "AFileGone",
             [](const testing::TTempDir& dir, const std::filesystem::path&) { std::filesystem::remove(dir / "2.mp3"); },
             {"A.mp3"},
-            {std::string(MessageEnglish(TMessage::RestoreFileGone))},
+            {Cause(TMessage::RestoreFileGone)},
             {"B.mp3"}},
         TUndoCase{"ADamagedLine",
                   [](const testing::TTempDir&, const std::filesystem::path& journal) {
@@ -239,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       testing::WriteBytes(journal.string(), text);
                   },
                   {"A.mp3", "B.mp3"},
-                  {Filled(MessageEnglish(TMessage::JournalLineDamaged), {"2"})},
+                  {Cause(TMessage::JournalLineDamaged, "2")},
                   {}},
         // Which folder a relative path meant is not known: the line is left.
         TUndoCase{"ARelativePath",
@@ -250,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       testing::WriteBytes(journal.string(), text);
                   },
                   {"A.mp3", "B.mp3"},
-                  {Filled(MessageEnglish(TMessage::JournalLineRelative), {"3"})},
+                  {Cause(TMessage::JournalLineRelative, "3")},
                   {"C.mp3"}}),
     [](const ::testing::TestParamInfo<TUndoCase>& param) { return std::string(param.param.Name); });
 
@@ -294,7 +293,8 @@ TEST_F(RenameJournalTest, AnUndoThatCannotWriteTheJournalAnewRestoresNothing) {
         TMp3Cache cache;
         const TUndoResult undone = UndoRenames(list, cache, journal, &io);
         ASSERT_EQ(undone.Report.Items().size(), 1u);
-        EXPECT_TRUE(undone.Report.Items()[0].Reason.starts_with(MessageEnglish(TMessage::JournalNotRewritten)));
+        EXPECT_EQ(undone.Report.Items()[0].Reason.Parts().front(),
+                  Cause(TMessage::JournalNotRewritten).Parts().front());
         EXPECT_EQ(Dir.Names(), std::vector<std::string>{"1.mp3"});
         EXPECT_EQ(JournalText(*journal), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(journal->parent_path()), {}), 1);
@@ -322,7 +322,7 @@ TEST_P(NotAJournalTest, IsRefusedAndLeftAsItIs) {
     const TUndoResult undone = UndoRenames(list, cache, std::filesystem::path(file));
     EXPECT_TRUE(undone.NotAJournal);
     ASSERT_EQ(undone.Report.Items().size(), 1u);
-    EXPECT_EQ(undone.Report.Items()[0], (TReportItem{file, std::string(MessageEnglish(TMessage::NotAJournal))}));
+    EXPECT_EQ(undone.Report.Items()[0], (TReportItem{file, Cause(TMessage::NotAJournal)}));
     EXPECT_EQ(testing::ReadBytes(file), GetParam().Bytes);
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
@@ -365,7 +365,7 @@ TEST(RenameJournalFiles, AFolderIsNoJournalAndAJournalOfTheEarlierVersionIsRead)
     testing::WriteBytes(dir / "undone.jsonl", "{\"time\": \"2020-01-01T00:00:00Z\", \"undone\": true}\n" + line);
     EXPECT_TRUE(ReadRenameJournal(dir / "undone.jsonl")->Undone);
     EXPECT_EQ(UndoRenames(list, cache, std::filesystem::path(dir / "undone.jsonl")).Report.Info,
-              MessageEnglish(TMessage::NothingToUndo));
+              Cause(TMessage::NothingToUndo));
     const TUndoResult undone = UndoRenames(list, cache, std::filesystem::path(dir / "open.jsonl"));
     EXPECT_TRUE(undone.Report.Empty()) << undone.Report.Text();
     EXPECT_TRUE(std::filesystem::exists(dir / "a.mp3"));
@@ -495,8 +495,8 @@ TEST_P(JournalRefusedTest, BeforeAnyFileMoves) {
         RunRenamePlan(List, Cache, Plan, nullptr, &journal);
         ADD_FAILURE() << "the run was not refused";
     } catch (const EJournalUnwritable& refused) {
-        EXPECT_TRUE(refused.Reason().starts_with(MessageEnglish(TMessage::JournalUnwritable))) << refused.Reason();
-        EXPECT_NE(ReasonInChinese(refused.Reason()), refused.Reason());
+        EXPECT_EQ(refused.Reason().Parts().front(), Cause(TMessage::JournalUnwritable).Parts().front())
+            << refused.what();
     }
     EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
     for (std::size_t row = 0; row < Paths.size(); ++row) EXPECT_EQ(List.Path(row), Paths[row]);
@@ -537,7 +537,7 @@ TEST_F(RenameRunTest, ALineTheJournalCannotTakeStopsTheRenames) {
     ASSERT_EQ(report.Items().size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(report.Items()[i].Path, Paths[i + 1]);
-        EXPECT_TRUE(report.Items()[i].Reason.starts_with(MessageEnglish(TMessage::JournalCutShort)));
+        EXPECT_EQ(report.Items()[i].Reason.Parts().front(), Cause(TMessage::JournalCutShort).Parts().front());
     }
     EXPECT_EQ(List.Path(0), Dir / "a2.mp3");
     EXPECT_EQ(List.Path(1), Paths[1]);

@@ -57,7 +57,7 @@ TEST_P(PlanStepsTest, GivesEachRowItsNameAndStatus) {
         input.Row = inputs.size();
         input.OldPath = "/m/" + old;
         input.Name = built;
-        if (built.empty()) input.Refusal = std::string(kEmptyTagsReason);
+        if (built.empty()) input.Refusal = Cause(TMessage::TagsEmpty);
         inputs.push_back(input);
     }
     const std::vector<TRenameStep> steps = PlanSteps(inputs, TFakeNames(present, c.IgnoresCase));
@@ -68,7 +68,7 @@ TEST_P(PlanStepsTest, GivesEachRowItsNameAndStatus) {
         EXPECT_EQ(steps[i].OldPath, "/m/" + c.Rows[i].first);
         EXPECT_EQ(steps[i].NewPath, "/m/" + c.Expected[i].first);
         EXPECT_EQ(RenameStatusWord(steps[i].Status), RenameStatusWord(c.Expected[i].second));
-        EXPECT_EQ(steps[i].Reason.empty(), steps[i].Status != TRenameStatus::Refused);
+        EXPECT_EQ(steps[i].Reason.Empty(), steps[i].Status != TRenameStatus::Refused);
     }
 }
 
@@ -141,7 +141,7 @@ TEST_F(RenamePlanRunTest, ThePlanChangesNothingAndTheRunDoesWhatItSaid) {
     EXPECT_EQ(plan.Steps[2].Status, TRenameStatus::Refused);
     const TReport report = RunRenamePlan(List, Cache, plan, nullptr);
     ASSERT_EQ(report.Items().size(), 1u);
-    EXPECT_EQ(report.Items()[0], (TReportItem{Dir / "3.mp3", std::string(kEmptyTagsReason)}));
+    EXPECT_EQ(report.Items()[0], (TReportItem{Dir / "3.mp3", Cause(TMessage::TagsEmpty)}));
     EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"3.mp3", "A - B(1).mp3", "A - B.mp3"}));
     EXPECT_EQ(List.Path(1), Dir / "A - B(1).mp3");
     EXPECT_EQ(Cache.GetMp3(Dir / "A - B(1).mp3").Title(), "B");
@@ -154,11 +154,11 @@ TEST_F(RenamePlanRunTest, WhatChangedAfterThePlanIsCheckedAgainAndNeverOverwritt
     testing::WriteBytes(Dir / "3.mp3", testing::ReadBytes(Dir / "3.mp3") + "x");  // the third file changed
     const TReport report = RunRenamePlan(List, Cache, plan, nullptr);
     ASSERT_EQ(report.Items().size(), 2u);
-    EXPECT_EQ(report.Items()[0], (TReportItem{Dir / "2.mp3", std::string(MessageEnglish(TMessage::TakenSincePlan))}));
-    EXPECT_EQ(report.Items()[1], (TReportItem{Dir / "3.mp3", std::string(MessageEnglish(TMessage::ChangedSincePlan))}));
+    EXPECT_EQ(report.Items()[0], (TReportItem{Dir / "2.mp3", Cause(TMessage::TakenSincePlan)}));
+    EXPECT_EQ(report.Items()[1], (TReportItem{Dir / "3.mp3", Cause(TMessage::ChangedSincePlan)}));
     EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"2.mp3", "3.mp3", "A - 1.mp3", "A - 2.mp3"}));
     EXPECT_EQ(Cache.GetMp3(Dir / "A - 2.mp3").Title(), "taken since");
-    EXPECT_EQ(ReasonInChinese(report.Items()[0].Reason), "新文件名在列出计划后已被占用，未重命名");
+    EXPECT_EQ(Worded(report.Items()[0].Reason, TLanguage::Chinese), "新文件名在列出计划后已被占用，未重命名");
 }
 
 // The run looks at the files side by side as it starts, except where a step
@@ -178,7 +178,7 @@ TEST_F(RenamePlanRunTest, AFileAnEarlierStepPutInPlaceIsNotTakenForThePlannedOne
                   {2, Dir / "b.mp3", Dir / "d.mp3", TRenameStatus::Rename, {}, b}};
     const TReport report = RunRenamePlan(List, Cache, plan, nullptr);
     ASSERT_EQ(report.Items().size(), 1u);
-    EXPECT_EQ(report.Items()[0], (TReportItem{Dir / "b.mp3", std::string(MessageEnglish(TMessage::ChangedSincePlan))}));
+    EXPECT_EQ(report.Items()[0], (TReportItem{Dir / "b.mp3", Cause(TMessage::ChangedSincePlan)}));
     EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"b.mp3", "c.mp3", "x.mp3"}));
     EXPECT_EQ(testing::ReadBytes(Dir / "b.mp3"), aBytes);
 }

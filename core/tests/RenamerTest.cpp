@@ -138,9 +138,9 @@ TEST_F(RenamerTest, NamesFromEmptyTagsAreNotApplied) {
     const auto names = Rename({{"", "", "1.mp3"}, {"", "", "2.mp3"}, {"AC/DC", "", "3.mp3"}}, "%1");
     EXPECT_EQ(names, (std::vector<std::string>{"1.mp3", "2.mp3", "ACDC.mp3"}));
     ASSERT_EQ(LastReport.Items().size(), 2u);
-    EXPECT_EQ(LastReport.Items()[0], (TReportItem{Dir / "1.mp3", std::string(kEmptyTagsReason)}));
+    EXPECT_EQ(LastReport.Items()[0], (TReportItem{Dir / "1.mp3", Cause(TMessage::TagsEmpty)}));
     EXPECT_EQ(LastReport.Items()[1].Path, Dir / "2.mp3");
-    EXPECT_EQ(ReasonInChinese(LastReport.Items()[0].Reason), "标签为空，未重命名");
+    EXPECT_EQ(Worded(LastReport.Items()[0].Reason, TLanguage::Chinese), "标签为空，未重命名");
     EXPECT_TRUE(Exists("1.mp3"));
     EXPECT_TRUE(Exists("2.mp3"));
 }
@@ -180,9 +180,9 @@ TEST_F(RenamerTest, UnsafeNamesAreRefusedAndReported) {
             nullptr);
         ASSERT_EQ(report.Items().size(), 1u) << c.Name;
         EXPECT_EQ(report.Items()[0].Path, path) << c.Name;
-        EXPECT_TRUE(
-            ReasonInChinese(report.Items()[0].Reason).starts_with("新文件名含有路径分隔符或控制字符，未重命名：\""))
-            << c.Name << ": " << report.Items()[0].Reason;
+        EXPECT_TRUE(Worded(report.Items()[0].Reason, TLanguage::Chinese)
+                        .starts_with("新文件名含有路径分隔符或控制字符，未重命名：\""))
+            << c.Name << ": " << English(report.Items()[0].Reason);
         EXPECT_EQ(list.Path(0), path) << c.Name;
         EXPECT_TRUE(std::filesystem::exists(path)) << c.Name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << c.Name;
@@ -221,7 +221,7 @@ TEST_F(RenamerTest, ProgressCountsCheckedRowsOnlyAndRefusesRowCommands) {
     List.SetCheckValue(2, 1);
     List.SetCheckValue(4, 1);
     std::vector<std::string> texts;
-    std::vector<std::string> refusals;
+    std::vector<TCause> refusals;
     const TReport report = RenameChecked(
         List, Cache,
         [] {
@@ -233,12 +233,12 @@ TEST_F(RenamerTest, ProgressCountsCheckedRowsOnlyAndRefusesRowCommands) {
         });
     EXPECT_EQ(texts, (std::vector<std::string>{"正在更新 0/3, 请稍候...", "正在更新 1/3, 请稍候...",
                                                "正在更新 2/3, 请稍候...", "正在更新 3/3, 请稍候..."}));
-    for (const std::string& refusal : refusals) EXPECT_EQ(refusal, kBusyText);
+    for (const TCause& refusal : refusals) EXPECT_EQ(refusal, Cause(TMessage::Busy));
     EXPECT_EQ(List.Path(1), paths[1]);
     EXPECT_EQ(List.Path(2), Dir / "A - 2.mp3");
 
     List.CheckCancel();
-    EXPECT_EQ(RenameChecked(List, Cache, nullptr, nullptr).Info, kNothingToRenameText);
+    EXPECT_EQ(RenameChecked(List, Cache, nullptr, nullptr).Info, Cause(TMessage::NothingToRename));
 }
 
 }  // namespace

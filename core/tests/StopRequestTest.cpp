@@ -112,16 +112,16 @@ TEST_F(StopRequestTest, RenameStopsAfterTheFileInHand) {
     }
 }
 
-TEST(StopRequestReport, TheNoticeCountsInBothLanguagesAndSurvivesAppendAndTranslation) {
+TEST(StopRequestReport, TheNoticeCountsInBothLanguagesAndSurvivesAppend) {
     TReport report;
     report.Cancelled = TReport::TCancelled{4, {"/m/a.mp3", "/m/b.mp3"}};
-    EXPECT_EQ(TReport::CancelledHeader(*report.Cancelled, false),
+    EXPECT_EQ(TReport::CancelledHeader(*report.Cancelled, TLanguage::English),
               "cancelled after 4 files, these 2 files were not handled");
-    EXPECT_EQ(TReport::CancelledHeader(*report.Cancelled, true), "已取消：已完成 4 个文件，以下 2 个文件未处理：");
+    EXPECT_EQ(TReport::CancelledHeader(*report.Cancelled, TLanguage::Chinese),
+              "已取消：已完成 4 个文件，以下 2 个文件未处理：");
     TReport gathered;
     gathered.Append(report);
     EXPECT_EQ(gathered.Cancelled, report.Cancelled);
-    EXPECT_EQ(ReportInChinese(gathered).Cancelled, report.Cancelled);
 }
 
 }  // namespace

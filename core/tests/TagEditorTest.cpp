@@ -200,7 +200,7 @@ TEST_P(TagEditorLoadFailureTest, UpdateWritesNothingUntilALoadSucceeds) {
     AddPaths(List, Cache, {&other, 1});
     const std::string otherBytes = testing::ReadBytes(other);
 
-    TTagEditorPage page;
+    TTagEditorSession page;
     ASSERT_TRUE(page.Show(List, Cache).Loaded);
     const TTagEditorState shownOfA = FillTagEditors(Cache.GetMp3(Path));
 
@@ -217,7 +217,7 @@ TEST_P(TagEditorLoadFailureTest, UpdateWritesNothingUntilALoadSucceeds) {
     std::filesystem::remove_all(other);
     testing::WriteBytes(other, otherBytes);
     for (const TTagEditorState& state : {shownOfA, failed.State}) {
-        const TTagEditorPage::TUpdated updated = page.Update(List, Cache, state);
+        const TTagEditorSession::TUpdated updated = page.Update(List, Cache, state);
         EXPECT_TRUE(updated.Report.Empty());
         EXPECT_FALSE(updated.Info);
         EXPECT_TRUE(testing::ReadBytes(other) == otherBytes);
@@ -257,7 +257,7 @@ TEST_F(TagEditorTest, UpdateRefreshesTheInformationTextAndTheID3v2Cells) {
     testing::WriteMp3(v2Only, recipe);
     AddPaths(List, Cache, {&v2Only, 1});
     List.SetFocusedRow(1);
-    TTagEditorPage page;
+    TTagEditorSession page;
     const TFocusView shown = page.Show(List, Cache);
     ASSERT_TRUE(shown.Loaded);
     EXPECT_EQ(List.CellText(1, colTitle), "Old title");
@@ -280,7 +280,7 @@ TEST_F(TagEditorTest, UpdateRefreshesTheInformationTextAndTheID3v2Cells) {
         state.ID3v1 = step.V1;
         state.ID3v2 = step.V2;
         state.Text(TId3v2Field::Title2) = step.Title2;
-        const TTagEditorPage::TUpdated updated = page.Update(List, Cache, state);
+        const TTagEditorSession::TUpdated updated = page.Update(List, Cache, state);
         ASSERT_TRUE(updated.Report.Empty());
         ASSERT_TRUE(updated.Info);
         EXPECT_EQ(*updated.Info, FormatMp3Info(tags::TMp3(v2Only)));
@@ -332,7 +332,7 @@ TEST_F(TagEditorTest, UpdateIsRefusedWhileTheListIsBusy) {
     {
         const TTrackList::TBusyScope busy(List);
         const TReport refused = UpdateFocused(List, Cache, state);
-        EXPECT_EQ(refused.Info, kBusyText);
+        EXPECT_EQ(refused.Info, Cause(TMessage::Busy));
         EXPECT_TRUE(refused.Items().empty());
     }
     EXPECT_TRUE(testing::ReadBytes(Path) == before);
@@ -342,11 +342,11 @@ TEST_F(TagEditorTest, UpdateIsRefusedWhileTheListIsBusy) {
     List.CheckAll();
     TBatchSettings batch;
     batch.Field(TId3v2Field::Title2) = {true, "from the batch"};
-    std::vector<std::string> refusals;
+    std::vector<TCause> refusals;
     BatchChecked(
         List, Cache, [&] { return batch; },
         [&](const TProgress&) { refusals.push_back(UpdateFocused(List, Cache, state).Info); });
-    EXPECT_EQ(refusals, std::vector<std::string>(2, std::string(kBusyText)));
+    EXPECT_EQ(refusals, std::vector<TCause>(2, Cause(TMessage::Busy)));
     EXPECT_EQ(tags::TMp3(Path).Title2(), "from the batch");
 }
 
@@ -365,7 +365,7 @@ TEST_F(TagEditorTest, PictureEditsReachTheFileAtUpdate) {
     List.SetFocusedRow(1);
     EXPECT_TRUE(List.HasPictures(1));
     EXPECT_FALSE(List.HasPictures(0));
-    TTagEditorPage page;
+    TTagEditorSession page;
     TTagEditorState state = page.Show(List, Cache).State;
     ASSERT_EQ(state.Pictures, tags::ReadPictures(path));
 
@@ -444,7 +444,7 @@ TEST_P(TagEditorChangedTest, FollowsWhatUpdateWouldWrite) {
     TMp3Cache cache;
     AddPaths(list, cache, {&path, 1});
     list.SetFocusedRow(0);
-    TTagEditorPage page;
+    TTagEditorSession page;
     TTagEditorState state = page.Show(list, cache).State;
     GetParam().Edit(state);
     EXPECT_EQ(page.Changed(state), GetParam().Changed);
@@ -477,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TChangeCase>& param) { return std::string(param.param.Name); });
 
 TEST_F(TagEditorTest, SavedShownOrFailedEditsAndMarks) {
-    TTagEditorPage page;
+    TTagEditorSession page;
     TTagEditorState state = page.Show(List, Cache).State;
     state.Text(TId3v1Field::Artist) = "Saved";
     ASSERT_TRUE(page.Changed(state));

@@ -248,7 +248,7 @@ TEST_F(TextRepairWriteTest, AChangeSinceThePreviewIsRefusedAndNothingWritten) {
     const std::string changed = testing::ReadBytes(Path);
     const TReport report = ApplyChecked(List, Cache, Proposal.Changes, nullptr);
     ASSERT_EQ(report.Items().size(), 1u);
-    EXPECT_EQ(report.Items()[0].Reason, "the tags changed after the preview, not written");
+    EXPECT_EQ(report.Items()[0].Reason, Cause(TMessage::ChangedSincePreview));
     EXPECT_EQ(testing::ReadBytes(Path), changed);
 }
 

@@ -181,30 +181,6 @@ TEST_F(TrackListTest, CheckCommands) {
     EXPECT_EQ(List.CheckedCount(), 0);
 }
 
-TEST_F(TrackListTest, MouseRuleTogglesOnlyALeftPressInTheCheckStrip) {
-    Fill(2);
-    struct TCase {
-        const char* Name;
-        bool Left;
-        int X;
-        std::optional<std::size_t> Row;
-        bool Toggles;
-    };
-    const TCase cases[] = {{"LeftInStrip", true, 10, 0, true},
-                           {"LeftOnStripEdge", true, 20, 1, true},
-                           {"RightInStrip", false, 10, 0, false},
-                           {"LeftRightOfStrip", true, 21, 0, false},
-                           {"LeftBelowLastRow", true, 10, std::nullopt, false}};
-    for (const TCase& c : cases) {
-        const auto before = Checks();
-        EXPECT_EQ(List.MouseDown(c.Left, c.X, 20, c.Row), c.Toggles) << c.Name;
-        if (c.Toggles)
-            EXPECT_NE(Checks()[*c.Row], before[*c.Row]) << c.Name;
-        else
-            EXPECT_EQ(Checks(), before) << c.Name;
-    }
-}
-
 TEST_F(TrackListTest, RemoveFocusedAndClear) {
     Fill(4);
     List.RemoveFocused();  // no focused row: nothing

@@ -98,14 +98,14 @@ TEST(Loading, FailuresNameTheFileAndTheReason) {
         FAIL();
     } catch (const EMp3Error& e) {
         EXPECT_EQ(e.FileName(), missing);
-        EXPECT_EQ(e.Reason(), "No such file or directory");
+        EXPECT_EQ(e.Reason(), TCause::Errno(ENOENT));
         EXPECT_EQ(std::string(e.what()), missing + ": No such file or directory");
     }
     try {
         TMp3 mp3(dir.Path());
         FAIL();
     } catch (const EMp3Error& e) {
-        EXPECT_EQ(e.Reason(), "Is a directory");
+        EXPECT_EQ(e.Reason(), TCause::Errno(EISDIR));
     }
     const std::string fifo = dir / "pipe.mp3";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -113,7 +113,7 @@ TEST(Loading, FailuresNameTheFileAndTheReason) {
         TMp3 mp3(fifo);
         FAIL();
     } catch (const EMp3Error& e) {
-        EXPECT_EQ(e.Reason(), "not a regular file");
+        EXPECT_EQ(e.Reason(), TCause(TReason::NotRegularFile));
     }
     const std::string locked = dir.Write("locked.mp3", kAudio);
     ::chmod(locked.c_str(), 0);
@@ -122,7 +122,7 @@ TEST(Loading, FailuresNameTheFileAndTheReason) {
             TMp3 mp3(locked);
             FAIL();
         } catch (const EMp3Error& e) {
-            EXPECT_EQ(e.Reason(), "Permission denied");
+            EXPECT_EQ(e.Reason(), TCause::Errno(EACCES));
         }
     }
 }
@@ -169,7 +169,7 @@ TEST(Loading, TagsOnlyRefusesWhatAWholeLoadRefusesAndItsRecordIsNeverWritten) {
             TMp3 mp3(noAudio, mode);
             ADD_FAILURE();
         } catch (const EMp3Error& e) {
-            EXPECT_EQ(e.Reason(), "no MPEG audio frame found; not an MP3 file");
+            EXPECT_EQ(e.what(), noAudio + ": no MPEG audio frame found; not an MP3 file");
         }
     }
     const std::string path = dir.Write("a.mp3", TextTag23({{"TIT2", "A tag"}}) + kAudio);

@@ -305,7 +305,7 @@ TEST_P(FrameScan, FindsTheFirstRealFrame) {
             FAIL() << "loaded a file without audio";
         } catch (const EMp3Error& e) {
             EXPECT_EQ(e.FileName(), path);
-            EXPECT_NE(e.Reason().find("MPEG"), std::string::npos) << e.Reason();
+            EXPECT_EQ(e.Reason(), TCause(TReason::NoMpegFrame).Also(TCause(TReason::NotMp3)));
         }
         return;
     }

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageHeader, ::testing::ValuesIn(SizeCases()),
 struct TWholeCase {
     const char* Name;
     Bytes Image;
-    std::optional<std::string> Fault;
+    std::optional<TCause> Fault;
 };
 
 Bytes Flipped(Bytes b, std::size_t at) {
@@ -304,7 +304,7 @@ std::vector<TWholeCase> WholeCases() {
     const std::size_t idat = png.find("IDAT");
     const std::size_t iend = png.size() - 12;
     const Bytes signature = png.substr(0, 8);
-    const auto reason = [](TReason r) { return ReasonText(r); };
+    const auto reason = [](TReason r) { return TCause(r); };
     return {
         {"JpegWhole", jpeg, std::nullopt},
         {"JpegWithBytesAfterItsEnd", jpeg + Bytes(100, '\0'), std::nullopt},
@@ -322,8 +322,8 @@ std::vector<TWholeCase> WholeCases() {
         {"PngCutInHalf", png.substr(0, png.size() / 2), reason(TReason::PngCutShort)},
         {"PngCutInItsHeader", png.substr(0, 22), reason(TReason::PngCutShort)},
         {"PngWithoutItsEnd", png.substr(0, iend), reason(TReason::PngCutShort)},
-        {"PngDataChanged", Flipped(png, idat + 10), ReasonWith(TReason::PngChunkChecksum, "IDAT")},
-        {"PngHeaderCrcChanged", Flipped(png, 8 + 8 + 13), ReasonWith(TReason::PngChunkChecksum, "IHDR")},
+        {"PngDataChanged", Flipped(png, idat + 10), TCause(TReason::PngChunkChecksum, "IDAT")},
+        {"PngHeaderCrcChanged", Flipped(png, 8 + 8 + 13), TCause(TReason::PngChunkChecksum, "IHDR")},
         {"PngZeroHeight", PngImage(5, 0), reason(TReason::PngNoHeader)},
         {"PngChunkBeforeHeader", signature + PngChunk("tEXt", "a\0b"s) + png.substr(8), reason(TReason::PngNoHeader)},
         {"PngChunkNameNotLetters", png.substr(0, idat) + "ID1T" + png.substr(idat + 4),
@@ -362,13 +362,13 @@ TEST(NewPicture, ImageFilesThatAreNotWholeJpegOrPngOrTooLargeAreRefusedByName) {
             EXPECT_EQ(e.FileName(), path);
             return e.Reason();
         }
-        return "no error"s;
+        return TCause::Verbatim("no error");
     };
-    EXPECT_EQ(reasonFor(dir.Write("a.gif", "GIF89a\x10\0\x10\0"s)), ReasonText(TReason::NotJpegOrPng));
-    EXPECT_EQ(reasonFor(dir.Write("cut.jpg", kJpeg.substr(0, kJpeg.size() / 2))), ReasonText(TReason::JpegCutShort));
+    EXPECT_EQ(reasonFor(dir.Write("a.gif", "GIF89a\x10\0\x10\0"s)), TCause(TReason::NotJpegOrPng));
+    EXPECT_EQ(reasonFor(dir.Write("cut.jpg", kJpeg.substr(0, kJpeg.size() / 2))), TCause(TReason::JpegCutShort));
     const std::string large = dir.Write("large.jpg", kJpeg);
     std::filesystem::resize_file(large, kMaxImageFileSize + 1);
-    EXPECT_EQ(reasonFor(large), ReasonText(TReason::ImageTooLarge));
+    EXPECT_EQ(reasonFor(large), TCause(TReason::ImageTooLarge));
     const std::string limit = dir.Write("limit.jpg", kJpeg);
     std::filesystem::resize_file(limit, kMaxImageFileSize);
     EXPECT_EQ(ReadImageFile(limit).size(), kMaxImageFileSize);

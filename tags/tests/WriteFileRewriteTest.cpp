@@ -316,7 +316,7 @@ TEST_P(FileRewriteBeforeChange, ThatThrowsLeavesTheOriginal) {
     TFaultyIo io;
     if (GetParam().Refused != TStep::None) io.Fail(GetParam().Refused, EACCES);
     TFileRewrite file(Path, io);
-    file.SetBeforeChange([] { throw EMp3Error("history", "cannot write the history"); });
+    file.SetBeforeChange([] { throw EMp3Error("history", TCause::Errno(EIO)); });
     EXPECT_THROW(file.Commit(NewTagPlan(GetParam().TagLength)), EMp3Error);
     EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
@@ -539,7 +539,7 @@ TEST_F(WholeFile, AMissingFolderIsRefusedWithItsReason) {
         FAIL() << "no error";
     } catch (const EMp3Error& e) {
         EXPECT_EQ(e.FileName(), path);
-        EXPECT_EQ(e.Reason(), "cannot open the file for writing: No such file or directory");
+        EXPECT_EQ(e.Reason(), TCause(TReason::CannotOpenForWriting).Because(TCause::Errno(ENOENT)));
     }
     EXPECT_TRUE(Folder.Names().empty());
 }
@@ -558,7 +558,7 @@ TEST_P(WholeFileFailure, LeavesWhatWasThere) {
     rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string reason;
+    TCause reason;
     try {
         ReplaceFileContent(Path, std::string(10000, 'x'));
     } catch (const EMp3Error& e) {
@@ -566,7 +566,7 @@ TEST_P(WholeFileFailure, LeavesWhatWasThere) {
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(reason, "cannot write the file: File too large");
+    EXPECT_EQ(reason, TCause(TReason::CannotWrite).Because(TCause::Errno(EFBIG)));
     EXPECT_EQ(Folder.Names(), existed ? std::vector<std::string>{"list.m3u"} : std::vector<std::string>{});
     if (existed) {
         EXPECT_EQ(ReadBytes(Path), "old content");

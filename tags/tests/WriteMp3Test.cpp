@@ -364,7 +364,7 @@ TEST_P(Mp3WriteChangedMeanwhile, IsRefusedAndLeftAsTheOtherProgramWroteIt) {
         GetParam().Id3v2 ? mp3.SaveID3v2() : mp3.SaveID3v1();
         ADD_FAILURE() << "the other program's change was overwritten";
     } catch (const EMp3Error& e) {
-        EXPECT_EQ(e.Reason(), "the file was changed by another program after it was read");
+        EXPECT_EQ(e.Reason(), TCause(TReason::ChangedMeanwhile));
     }
     EXPECT_TRUE(SameBytes(ReadBytes(Path), theirs));
     EXPECT_EQ(mp3.FileStamp(), loaded.FileStamp());
@@ -432,7 +432,7 @@ TEST_F(Mp3Write, ASaveWaitsForTheLockAndThenSeesTheFileRenamedInMeanwhile) {
     mp3.SetTitle2("Mine");
     TForeignLock other(Path);
     std::atomic<bool> finished = false;
-    std::string reason;
+    TCause reason;
     std::thread save([&] {
         try {
             mp3.SaveID3v2();
@@ -449,7 +449,7 @@ TEST_F(Mp3Write, ASaveWaitsForTheLockAndThenSeesTheFileRenamedInMeanwhile) {
     ASSERT_EQ(::rename(next.c_str(), Path.c_str()), 0);
     other.Release();
     save.join();
-    EXPECT_EQ(reason, "the file was changed by another program after it was read");
+    EXPECT_EQ(reason, TCause(TReason::ChangedMeanwhile));
     EXPECT_TRUE(SameBytes(ReadBytes(Path), theirs));
     EXPECT_EQ(TFileLock::HeldCount(), 0u);
 }
@@ -714,7 +714,7 @@ TEST_F(Mp3Write, AReadOnlyFileIsRefusedAndLeftAlone) {
             ADD_FAILURE() << "wrote a read-only file";
         } catch (const EMp3Error& e) {
             EXPECT_EQ(e.FileName(), Path);
-            EXPECT_NE(e.Reason().find("Permission denied"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Permission denied"), std::string::npos) << e.what();
         }
     }
     EXPECT_TRUE(SameBytes(ReadBytes(Path), before));

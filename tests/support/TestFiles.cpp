@@ -10,6 +10,27 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace varnel::tags {
+
+void PrintTo(const TCause& cause, std::ostream* os) {
+    static constexpr const char* kKinds[] = {"reason", "message", "errno", "text"};
+    for (const TCausePart& part : cause.Parts()) {
+        if (&part != &cause.Parts().front()) *os << (part.Join == TCausePart::TJoin::Because ? " : " : " ; ");
+        if (part.Kind == TCodeKind::Text) {
+            *os << '"' << part.Text << '"';
+            continue;
+        }
+        *os << kKinds[static_cast<int>(part.Kind)] << ' ' << part.Code;
+        for (const TCause& arg : part.Args) {
+            *os << " [";
+            PrintTo(arg, os);
+            *os << ']';
+        }
+    }
+}
+
+}  // namespace varnel::tags
+
 namespace varnel::testing {
 
 namespace fs = std::filesystem;

@@ -3,10 +3,20 @@
 // Files for the tests: a temporary folder, whole-file reads and writes, and
 // small valid MP3 files made from a recipe.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "tags/Reasons.h"
 #include "tests/support/Mp3Bytes.h"
+
+namespace varnel::tags {
+
+// A cause as the tests' failure messages show it: each part's kind and code
+// (or text) and its arguments.
+void PrintTo(const TCause& cause, std::ostream* os);
+
+}  // namespace varnel::tags
 
 namespace varnel::testing {
 

@@ -535,8 +535,8 @@ int main(int argc, char** argv) {
             "check rows by mouse rule",
             [&] {
                 for (int i = 0; i < batch; ++i) {
-                    emit static_cast<varnel::ui::TMp3ListView&>(list).MouseDown(true, 1,
-                                                                                int(std::int64_t(i) * rows / batch));
+                    emit static_cast<varnel::ui::TMp3ListView&>(list).CheckStripPressed(
+                        int(std::int64_t(i) * rows / batch));
                 }
             },
             batch, "row");

@@ -61,8 +61,8 @@ std::vector<TPlanLine> PlanLines(const core::TBatchPlan& plan, const QString& co
         if (settings.Numbering->Total) how += QStringLiteral("，加总数");
         lines.push_back({v2, QStringLiteral("音轨（自动编号）"), how, {}, false});
     }
-    for (const tags::TPictureEdit& edit : settings.Pictures) {
-        if (edit.Kind == tags::TPictureEdit::TKind::RemoveAll)
+    for (const core::TPictureEdit& edit : settings.Pictures) {
+        if (edit.Kind == core::TPictureEdit::TKind::RemoveAll)
             lines.push_back({v2, QStringLiteral("封面"), QStringLiteral("删除全部图片"), {}, true});
         else
             lines.push_back({v2, QStringLiteral("封面"), QStringLiteral("写入封面：") + coverFile, coverFile, false});

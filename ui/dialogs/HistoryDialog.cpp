@@ -100,7 +100,8 @@ THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* pa
         try {
             Store_.SetLimit(bytes);
         } catch (const std::exception& failure) {
-            QMessageBox::warning(this, windowTitle(), Q(core::ReasonInChinese(failure.what())));
+            QMessageBox::warning(this, windowTitle(),
+                                 Q(core::Worded(core::NamedCauseOf(failure), core::TLanguage::Chinese)));
         }
         Refresh();
     });
@@ -112,7 +113,7 @@ THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* pa
             QMessageBox::Yes)
             return;
         const core::TReport failed = Store_.Clear();
-        if (!failed.Empty()) QMessageBox::warning(this, windowTitle(), Q(core::ReportInChinese(failed).Text()));
+        if (!failed.Empty()) QMessageBox::warning(this, windowTitle(), Q(failed.Text(core::TLanguage::Chinese)));
         Refresh();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -158,7 +159,7 @@ void THistoryDialog::Refresh() {
                        .arg(core::kHistoryKeptCommands);
     if (!problems.Empty())
         text += QStringLiteral("\n以下记录已损坏，未列出或不完整：\n") +
-                Q(core::ReportInChinese(problems).Text()).trimmed();
+                Q(problems.Text(core::TLanguage::Chinese)).trimmed();
     lblHistorySize->setText(text);
     if (!Entries_.empty()) tblHistory->selectRow(0);
     UpdateButtons();

@@ -39,7 +39,7 @@ bool Renames(const core::TRenameStep& step) {
 QString StatusText(const core::TRenameStep& step, bool suspect, bool hidden) {
     QString word = Q(kStatusWords[static_cast<std::size_t>(step.Status)]);
     if (step.Status == core::TRenameStatus::Refused)
-        word += QStringLiteral("：") + Q(core::ReasonInChinese(step.Reason));
+        word += QStringLiteral("：") + Q(core::Worded(step.Reason, core::TLanguage::Chinese));
     if (suspect) word = Q(kSuspectWord) + QStringLiteral("（") + word + QStringLiteral("）");
     if (hidden) word += QStringLiteral("，被筛选隐藏");
     return word;

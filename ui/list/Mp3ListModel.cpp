@@ -149,7 +149,7 @@ QVariant TMp3ListModel::CoverHeaderData(int role) const {
 
 Qt::ItemFlags TMp3ListModel::flags(const QModelIndex& index) const {
     // Neither editable in place nor checkable by the view's own rules: the
-    // check value changes only through the list's commands and mouse rule.
+    // check value changes only through the list's commands and the check strip.
     if (!index.isValid()) return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }

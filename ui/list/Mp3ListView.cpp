@@ -131,9 +131,16 @@ void TMp3ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
     QTreeView::dataChanged(topLeft.siblingAtRow(first), bottomRight.siblingAtRow(last), roles);
 }
 
+bool TMp3ListView::InCheckStrip(int x) const {
+    if (model() == nullptr || isColumnHidden(core::colSelected)) return false;
+    const int left = columnViewportPosition(core::colSelected);
+    return x >= left && x <= left + columnWidth(core::colSelected);
+}
+
 void TMp3ListView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
-    emit MouseDown(event->button() == Qt::LeftButton, point.x(), RowAt(point));
+    const int row = RowAt(point);
+    if (event->button() == Qt::LeftButton && row >= 0 && InCheckStrip(point.x())) emit CheckStripPressed(row);
     QTreeView::mousePressEvent(event);
 }
 

@@ -3,8 +3,8 @@
 // The track list's view: a flat list of whole rows, one selected at a time,
 // white and light grey rows, the selected row light lavender blue whether or
 // not the list has the focus, and the whole text of a cut-off cell as a
-// tooltip. A mouse press is reported before the view focuses the row, so that
-// the list's mouse rule for its check strip can run.
+// tooltip. A left press in the check strip is reported before the view
+// focuses the row, so that the check mark changes first.
 
 #include <QStringList>
 #include <QTreeView>
@@ -21,6 +21,9 @@ public:
 
     // The row at a point of the viewport, or -1 below the last row.
     int RowAt(const QPoint& point) const;
+    // Whether x (viewport coordinates) falls on the check column, its right
+    // edge included: where a left press toggles the row's check mark.
+    bool InCheckStrip(int x) const;
     // Whether a cell's text does not fit its column.
     bool IsCutOff(const QModelIndex& index) const;
 
@@ -38,8 +41,8 @@ public:
     void SetCoverColumnShown(bool shown);
 
 signals:
-    // A mouse button went down at x (viewport coordinates) over `row` (-1: none).
-    void MouseDown(bool leftButton, int x, int row);
+    // The left button went down in the check strip (InCheckStrip) of `row`.
+    void CheckStripPressed(int row);
     // Local files or folders were dropped on the list (while it accepts drops).
     void PathsDropped(const QStringList& paths);
     // Space was pressed without a modifier: the focused row's check mark.

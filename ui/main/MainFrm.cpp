@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/NameMask.h"
 #include "core/OpenPaths.h"
+#include "core/TagTypes.h"
 #include "ui/dialogs/AboutFrm.h"
 #include "ui/dialogs/BatchPlanDialog.h"
 #include "ui/dialogs/RenamePlanDialog.h"
@@ -223,7 +224,7 @@ void SetCaption(QObject* object, const QString& text) {
 
 QStringList SortedGenreNames() {
     QStringList names;
-    for (const std::string_view name : tags::GenreNames) names << Q(name);
+    for (const std::string_view name : core::GenreNames) names << Q(name);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -632,7 +633,7 @@ void TMainForm::LegacyEncodingChosen(int index) {
         return;
     }
     const core::TReport report = App_.SetLegacyEncoding(choices[static_cast<std::size_t>(index)].Name);
-    if (report.Info.empty()) {
+    if (report.Info.Empty()) {
         if (ConfigManager_)
             ConfigManager_->SaveNamedChoice(Q(kLegacyEncodingSetting),
                                             Q(choices[static_cast<std::size_t>(index)].Name));
@@ -676,8 +677,8 @@ void TMainForm::BindCommands() {
     click(Mp3TagEditorPage->btnCopyTo, &TMainForm::btnCopyToClick);
     click(UltraTagEditorPage->btnBatch, &TMainForm::btnBatchClick);
 
-    connect(Mp3List, &TMp3ListView::MouseDown, this,
-            [this](bool leftButton, int x, int row) { RunGuarded([&] { Mp3ListMouseDown(leftButton, x, row); }); });
+    connect(Mp3List, &TMp3ListView::CheckStripPressed, this,
+            [this](int row) { RunGuarded([&] { Mp3ListMouseDown(row); }); });
     connect(Mp3List->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 RunGuarded([&] { Mp3ListCurrentRowChanged(current.isValid() ? current.row() : -1); });
@@ -744,7 +745,7 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& failure) {
-        util::ShowError(QString::fromStdString(core::ReasonInChinese(failure.what())));
+        util::ShowError(Q(core::Worded(core::NamedCauseOf(failure), core::TLanguage::Chinese)));
     } catch (...) {
         util::ShowError(Q(core::MessageChinese(core::TMessage::UnknownError)));
     }
@@ -767,11 +768,10 @@ QString FileListing(const QString& header, const std::vector<std::string>& files
 }  // namespace
 
 void TMainForm::ShowReport(const core::TReport& report) {
-    const core::TReport chinese = core::ReportInChinese(report);
-    if (!chinese.Empty()) {
+    if (!report.Empty()) {
         // A long report shows its first lines; the whole of it unfolds below.
         constexpr qsizetype kShownLines = 12;
-        const QString text = QString::fromStdString(chinese.Text()).trimmed();
+        const QString text = Q(report.Text(core::TLanguage::Chinese)).trimmed();
         const QStringList lines = text.split(QLatin1Char('\n'));
         if (lines.size() <= kShownLines) {
             util::ShowError(text);
@@ -781,18 +781,18 @@ void TMainForm::ShowReport(const core::TReport& report) {
                             text);
         }
     }
-    if (!chinese.SavedInPlace().empty()) {
+    if (!report.SavedInPlace().empty()) {
         // Saved, but without the safety of a new file: the user should know
         // that a crash during such a save could have damaged the file.
-        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::SavedInPlace)), chinese.SavedInPlace()));
+        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::SavedInPlace)), report.SavedInPlace()));
     }
-    if (chinese.Cancelled) {
-        util::ShowInfo(
-            FileListing(Q(core::TReport::CancelledHeader(*chinese.Cancelled, true)), chinese.Cancelled->NotDone));
+    if (report.Cancelled) {
+        util::ShowInfo(FileListing(Q(core::TReport::CancelledHeader(*report.Cancelled, core::TLanguage::Chinese)),
+                                   report.Cancelled->NotDone));
     }
-    if (!chinese.Id3v1Cut().empty())
-        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::Id3v1Cut)), chinese.Id3v1Cut()));
-    if (!chinese.Info.empty()) util::ShowInfo(QString::fromStdString(chinese.Info));
+    if (!report.Id3v1Cut().empty())
+        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::Id3v1Cut)), report.Id3v1Cut()));
+    if (!report.Info.Empty()) util::ShowInfo(Q(core::Worded(report.Info, core::TLanguage::Chinese)));
 }
 
 // ---------------------------------------------------------------------------
@@ -938,11 +938,11 @@ void TMainForm::PlayActionExecute() {
     }
     const std::string& path = App_.List().Path(*row);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(tags::PathOf(path), error)) {
+    if (!std::filesystem::is_regular_file(core::PathOf(path), error)) {
         // A file removed or replaced by a folder since it was added: the
         // player is not asked, but the press is answered.
         if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
-        MainStatusBar->ShowPlayFailed(Q(core::ReasonInChinese(error.message())));
+        MainStatusBar->ShowPlayFailed(Q(core::Worded(core::TCause::Errno(error.value()), core::TLanguage::Chinese)));
         return;
     }
     PlayingName = QFileInfo(Q(App_.List().CellText(*row, core::colPath))).fileName();
@@ -1030,8 +1030,8 @@ void TMainForm::AboutActionExecute() {
 
 int TMainForm::CheckedCount() const { return App_.List().CheckedCount(); }
 
-void TMainForm::Mp3ListMouseDown(bool leftButton, int x, int row) {
-    App_.MouseDown(leftButton, x, Mp3List->columnWidth(core::colSelected), Mp3ListModel->ListRow(row));
+void TMainForm::Mp3ListMouseDown(int row) {
+    if (const std::optional<std::size_t> listRow = Mp3ListModel->ListRow(row)) App_.ToggleCheck(*listRow);
 }
 
 void TMainForm::Mp3ListCurrentRowChanged(int row) {
@@ -1222,7 +1222,7 @@ void TMainForm::btnUpdateClick() {
     const std::vector<core::TId3v1Loss> losses =
         App_.Busy() ? std::vector<core::TId3v1Loss>{} : App_.FocusedId3v1Losses(state);
     if (!AskId3v1Losses(losses)) return;
-    const core::TTagEditorPage::TUpdated updated = App_.Update(state);
+    const core::TTagEditorSession::TUpdated updated = App_.Update(state);
     // The file holds less than was typed, or its pictures changed: the
     // editors show what it holds now.
     if (updated.Info && updated.Report.Empty() && (!losses.empty() || !state.PictureEdits.empty()))
@@ -1312,7 +1312,7 @@ void TMainForm::btnBatchClick() {
     std::optional<core::TShownRowsOnly> shownOnly;
     if (!App_.Busy()) {
         plan = core::PlanBatch(App_.List(), UltraTagEditorPage->BatchSettings());
-        if (!plan.Info.empty()) {
+        if (!plan.Info.Empty()) {
             core::TReport report;
             report.Info = plan.Info;
             ShowReport(report);
@@ -1612,8 +1612,7 @@ void TMainForm::AddTreeActionExecute() {
 void TMainForm::AddTree(const QStringList& folders) {
     if (TreeWalk_ || App_.Busy()) {
         core::TReport refused;
-        refused.Info =
-            std::string(core::MessageEnglish(TreeWalk_ ? core::TMessage::TreeAddRunning : core::TMessage::Busy));
+        refused.Info = core::Cause(TreeWalk_ ? core::TMessage::TreeAddRunning : core::TMessage::Busy);
         ShowReport(refused);
         return;
     }

@@ -130,7 +130,8 @@ private:
     void UndoRenameActionExecute();
 
     // --- events -----------------------------------------------------------------
-    void Mp3ListMouseDown(bool leftButton, int x, int row);
+    // A left press in the check strip of the view's `row`.
+    void Mp3ListMouseDown(int row);
     void Mp3ListCurrentRowChanged(int row);
     void Mp3ListFocusedNodeChanged();
     void MainPagesPageChanging(int index);

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "core/Messages.h"
+#include "core/Report.h"
 
 class QLabel;
 

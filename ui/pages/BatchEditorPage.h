@@ -10,6 +10,7 @@
 #include <array>
 
 #include "core/BatchEditor.h"
+#include "core/TagTypes.h"
 #include "ui/pages/PageParts.h"
 
 class QCheckBox;
@@ -51,7 +52,7 @@ public:
     QLineEdit* edtBV1Track = nullptr;
 
 private:
-    std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
+    std::array<TFieldControls, core::kId3v1FieldCount> V1_{};
     std::array<TFieldControls, core::kEditorId3v2Count> V2_{};
 };
 

@@ -42,16 +42,16 @@ TCoverBatchPage::TCoverBatchPage(QWidget* parent) : QWidget(parent) {
     EnableEditors(false);
 }
 
-std::vector<tags::TPictureEdit> TCoverBatchPage::PictureEdits() const {
-    std::vector<tags::TPictureEdit> edits;
-    if (chkBRemoveCovers->isChecked()) edits.push_back({tags::TPictureEdit::TKind::RemoveAll, 0, nullptr});
+std::vector<core::TPictureEdit> TCoverBatchPage::PictureEdits() const {
+    std::vector<core::TPictureEdit> edits;
+    if (chkBRemoveCovers->isChecked()) edits.push_back({core::TPictureEdit::TKind::RemoveAll, 0, nullptr});
     if (chkBCover->isChecked() && Cover_) edits.push_back(*Cover_);
     return edits;
 }
 
 void TCoverBatchPage::ChooseImage(const QString& path) {
     try {
-        Cover_ = core::NewPicture(S(path), tags::kFrontCover, "").Edit;
+        Cover_ = core::NewPicture(S(path), core::kFrontCover, "").Edit;
         edtBCover->setText(path);
         edtBCover->setCursorPosition(0);
         chkBCover->setChecked(true);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/BatchEditor.h"
+#include "core/TagTypes.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -24,7 +25,7 @@ public:
     explicit TCoverBatchPage(QWidget* parent = nullptr);
 
     // The picture edits of the batch: all removed, then the chosen front cover.
-    std::vector<tags::TPictureEdit> PictureEdits() const;
+    std::vector<core::TPictureEdit> PictureEdits() const;
     // The image file becomes the one the batch sets, or is refused with a
     // message naming it (the choice before it stays).
     void ChooseImage(const QString& path);
@@ -39,7 +40,7 @@ public:
 private:
     void Browse();
 
-    std::optional<tags::TPictureEdit> Cover_;
+    std::optional<core::TPictureEdit> Cover_;
     bool Removing_ = false;
 };
 

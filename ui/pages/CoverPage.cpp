@@ -41,7 +41,7 @@ QString TypeName(std::uint8_t type) {
     return Q("类型 %1").arg(type);
 }
 
-QString ListEntry(const tags::TPicture& picture) {
+QString ListEntry(const core::TPicture& picture) {
     QString entry = TypeName(picture.Type);
     if (!picture.Description.empty()) entry += Q("：") + Q(picture.Description);
     return entry;
@@ -61,7 +61,7 @@ QPixmap Placeholder(const QString& text, const QColor& paper) {
 
 void ShowReport(const core::TReport& report) {
     if (report.Empty()) return;
-    util::ShowError(QString::fromStdString(core::ReportInChinese(report).Text()).trimmed());
+    util::ShowError(Q(report.Text(core::TLanguage::Chinese)).trimmed());
 }
 
 }  // namespace
@@ -123,10 +123,10 @@ TCoverPage::TCoverPage(QWidget* parent) : QWidget(parent) {
     Refresh();
 }
 
-void TCoverPage::ShowPictures(std::vector<tags::TPicture> pictures, std::vector<tags::TPictureEdit> edits) {
+void TCoverPage::ShowPictures(std::vector<core::TPicture> pictures, std::vector<core::TPictureEdit> edits) {
     Pictures_ = std::move(pictures);
     Edits_ = std::move(edits);
-    const tags::TPicture* cover = core::CoverOf(Pictures_);
+    const core::TPicture* cover = core::CoverOf(Pictures_);
     Shown_ = cover ? static_cast<int>(cover - Pictures_.data()) : -1;
     Refresh();
 }
@@ -142,18 +142,18 @@ void TCoverPage::SetShown(int index) {
     Refresh();
 }
 
-void TCoverPage::Apply(const tags::TPictureEdit& edit) {
+void TCoverPage::Apply(const core::TPictureEdit& edit) {
     const std::uint8_t shownType = Shown_ >= 0 ? Pictures_[static_cast<std::size_t>(Shown_)].Type : edit.Type;
     core::ApplyPictureEdit(Pictures_, edit);
     Edits_.push_back(edit);
     // The picture set stays shown; after a removal the cover takes its place.
-    const auto it = std::find_if(Pictures_.begin(), Pictures_.end(), [&](const tags::TPicture& p) {
-        return p.Type == (edit.Kind == tags::TPictureEdit::TKind::Set ? edit.Type : shownType);
+    const auto it = std::find_if(Pictures_.begin(), Pictures_.end(), [&](const core::TPicture& p) {
+        return p.Type == (edit.Kind == core::TPictureEdit::TKind::Set ? edit.Type : shownType);
     });
     if (it != Pictures_.end()) {
         Shown_ = static_cast<int>(it - Pictures_.begin());
     } else {
-        const tags::TPicture* cover = core::CoverOf(Pictures_);
+        const core::TPicture* cover = core::CoverOf(Pictures_);
         Shown_ = cover ? static_cast<int>(cover - Pictures_.data()) : -1;
     }
     Refresh();
@@ -163,7 +163,7 @@ void TCoverPage::Apply(const tags::TPictureEdit& edit) {
 void TCoverPage::ReplaceFromFile(const QString& path, std::optional<std::uint8_t> type) {
     const std::uint8_t target = type          ? *type
                                 : Shown_ >= 0 ? Pictures_[static_cast<std::size_t>(Shown_)].Type
-                                              : tags::kFrontCover;
+                                              : core::kFrontCover;
     try {
         Apply(core::NewPicture(S(path), target, "").Edit);
     } catch (const std::exception& failure) {
@@ -173,9 +173,9 @@ void TCoverPage::ReplaceFromFile(const QString& path, std::optional<std::uint8_t
 
 void TCoverPage::ExportTo(const QString& path) {
     if (Shown_ < 0) return;
-    const tags::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
+    const core::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
     const core::TExportPath target = core::ExportPathFor(picture, S(path));
-    if (target.Refusal.empty()) {
+    if (target.Refusal.Empty()) {
         const core::TReport report = core::WritePicture(picture, target.Path);
         ShowReport(report);
         if (report.Empty() && OnExported) OnExported(Q(target.Path));
@@ -188,7 +188,7 @@ void TCoverPage::ExportTo(const QString& path) {
 
 void TCoverPage::RemoveShown() {
     if (Shown_ < 0) return;
-    Apply({tags::TPictureEdit::TKind::Remove, Pictures_[static_cast<std::size_t>(Shown_)].Type, nullptr});
+    Apply({core::TPictureEdit::TKind::Remove, Pictures_[static_cast<std::size_t>(Shown_)].Type, nullptr});
 }
 
 void TCoverPage::ChooseImage() {
@@ -214,7 +214,7 @@ void TCoverPage::ChooseExport() {
 void TCoverPage::Refresh() {
     lstCoverPictures->blockSignals(true);
     lstCoverPictures->clear();
-    for (const tags::TPicture& picture : Pictures_) lstCoverPictures->addItem(ListEntry(picture));
+    for (const core::TPicture& picture : Pictures_) lstCoverPictures->addItem(ListEntry(picture));
     lstCoverPictures->setCurrentRow(Shown_);
     lstCoverPictures->blockSignals(false);
     lstCoverPictures->setVisible(Pictures_.size() > 1);
@@ -234,14 +234,14 @@ void TCoverPage::ShowImage() {
     if (Shown_ < 0) {
         lblCoverImage->setPixmap(Placeholder(Q("无封面"), paper));
         // Until Update the file still holds what is to be removed.
-        const bool removing = std::any_of(Edits_.begin(), Edits_.end(), [](const tags::TPictureEdit& edit) {
-            return edit.Kind != tags::TPictureEdit::TKind::Set;
+        const bool removing = std::any_of(Edits_.begin(), Edits_.end(), [](const core::TPictureEdit& edit) {
+            return edit.Kind != core::TPictureEdit::TKind::Set;
         });
         lblCoverFacts->setText(removing ? Q("将删除（更新后生效）")
                                         : Q("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
         return;
     }
-    const tags::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
+    const core::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
     QByteArray bytes = QByteArray::fromRawData(picture.Data.data(), static_cast<qsizetype>(picture.Data.size()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -284,7 +284,7 @@ void TCoverPage::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (!url.isLocalFile()) continue;
         event->acceptProposedAction();
-        ReplaceFromFile(url.toLocalFile(), tags::kFrontCover);
+        ReplaceFromFile(url.toLocalFile(), core::kFrontCover);
         return;
     }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/TagEditor.h"
+#include "core/TagTypes.h"
 
 class QLabel;
 class QListWidget;
@@ -35,9 +36,9 @@ public:
     explicit TCoverPage(QWidget* parent = nullptr);
 
     // The pictures of the page's state and their edits.
-    void ShowPictures(std::vector<tags::TPicture> pictures, std::vector<tags::TPictureEdit> edits);
-    const std::vector<tags::TPicture>& Pictures() const { return Pictures_; }
-    const std::vector<tags::TPictureEdit>& Edits() const { return Edits_; }
+    void ShowPictures(std::vector<core::TPicture> pictures, std::vector<core::TPictureEdit> edits);
+    const std::vector<core::TPicture>& Pictures() const { return Pictures_; }
+    const std::vector<core::TPictureEdit>& Edits() const { return Edits_; }
     // With the ID3v2 tick, as the other ID3v2 editors.
     void SetEditable(bool editable);
 
@@ -76,10 +77,10 @@ private:
     void ShowImage();
     void ChooseImage();
     void ChooseExport();
-    void Apply(const tags::TPictureEdit& edit);
+    void Apply(const core::TPictureEdit& edit);
 
-    std::vector<tags::TPicture> Pictures_;
-    std::vector<tags::TPictureEdit> Edits_;
+    std::vector<core::TPicture> Pictures_;
+    std::vector<core::TPictureEdit> Edits_;
     int Shown_ = -1;
     bool Editable_ = false;
 };

@@ -68,8 +68,8 @@ void CompactTabs(QTabWidget& notebook) {
     notebook.tabBar()->setStyle(style);
 }
 
-std::array<TFieldControls, tags::kId3v1FieldCount> MakeV1Controls(TPageKind page, QWidget* parent) {
-    std::array<TFieldControls, tags::kId3v1FieldCount> fields;
+std::array<TFieldControls, core::kId3v1FieldCount> MakeV1Controls(TPageKind page, QWidget* parent) {
+    std::array<TFieldControls, core::kId3v1FieldCount> fields;
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i] = MakeFieldControls(kV1Fields[i], page, parent);
     return fields;
 }

@@ -44,12 +44,12 @@ struct TFieldControls {
 };
 
 // The six ID3v1 fields, all in `parent`.
-std::array<TFieldControls, tags::kId3v1FieldCount> MakeV1Controls(TPageKind page, QWidget* parent);
+std::array<TFieldControls, core::kId3v1FieldCount> MakeV1Controls(TPageKind page, QWidget* parent);
 
 // Rows of (lead, editor) in `columns` columns, filled column by column.
 QGridLayout* FieldGrid(std::span<const TFieldControls> fields, int columns, int rowSpacing = 4);
 
-// The 22 ID3v2 fields on the five sub-pages of `notebook`. `extendGeneral`
+// The ID3v2 fields on the five sub-pages of `notebook`. `extendGeneral`
 // may add to the general sub-page's grid once its fields stand in it.
 using TExtendGeneral = std::function<void(QWidget& general, QGridLayout& grid)>;
 std::array<TFieldControls, core::kEditorId3v2Count> MakeV2Notebook(TPageKind page, QTabWidget& notebook,

@@ -99,7 +99,7 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     for (std::size_t i = 0; i < V1_.size(); ++i) {
         auto* line = qobject_cast<QLineEdit*>(V1_[i].Editor->Widget());
         if (line == nullptr) continue;
-        V1Rooms_[i] = new TId3v1RoomMark(*line, static_cast<tags::TId3v1Field>(i));
+        V1Rooms_[i] = new TId3v1RoomMark(*line, static_cast<core::TId3v1Field>(i));
         connect(line, &QLineEdit::textChanged, this, [this, i] { V1Rooms_[i]->Refresh(Id3v1Held_); });
         V1Rooms_[i]->Refresh(Id3v1Held_);
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The single-file tag editor page: the MPEG information, the ID3v1 group with
-// its six editors and the ID3v2 group with its notebook of 22 editors, built
+// its six editors and the ID3v2 group with its notebook of editors, built
 // from the field table, and the cover tab after them. It shows and reads the
 // editor state; what the buttons do is the window's. It tells when what its
 // editors show changes (Edited); whether that is an unsaved edit is core's to
@@ -14,6 +14,7 @@
 
 #include "core/Id3v1Stored.h"
 #include "core/TagEditor.h"
+#include "core/TagTypes.h"
 #include "ui/pages/PageParts.h"
 
 class QCheckBox;
@@ -89,9 +90,9 @@ private:
     bool Filling_ = false;  // a fill emits Edited once, at its end
     bool ShowsChanged_ = false;
     QString UpdateCaption_;  // btnUpdate's own caption, while it shows a change
-    std::array<TFieldControls, tags::kId3v1FieldCount> V1_{};
+    std::array<TFieldControls, core::kId3v1FieldCount> V1_{};
     std::array<TFieldControls, core::kEditorId3v2Count> V2_{};
-    std::array<TId3v1RoomMark*, tags::kId3v1FieldCount> V1Rooms_{};  // none for the genre
+    std::array<TId3v1RoomMark*, core::kId3v1FieldCount> V1Rooms_{};  // none for the genre
     core::TId3v1Held Id3v1Held_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "core/TagEditor.h"
+#include "core/TagTypes.h"
 
 namespace varnel::ui {
 
@@ -43,21 +44,21 @@ struct TFieldRow {
     TSubPage Page;  // where the ID3v2 notebooks show it (General for ID3v1)
 };
 
-using TV1Row = TFieldRow<tags::TId3v1Field>;
-using TV2Row = TFieldRow<tags::TId3v2Field>;
+using TV1Row = TFieldRow<core::TId3v1Field>;
+using TV2Row = TFieldRow<core::TId3v2Field>;
 
 namespace rows {
 using enum TEditorKind;
 using enum TSubPage;
 
-// In the order of tags::TId3v1Field (checked below).
-inline constexpr std::array<TV1Row, tags::kId3v1FieldCount> kV1Fields = {{
-    {tags::TId3v1Field::Title, "歌名", Line, "lblTitle", "edtTitle", "chkTitle", "edtBTitle", General},
-    {tags::TId3v1Field::Artist, "歌手", Line, "lblArtist", "edtArtist", "chkArtist", "edtBArtist", General},
-    {tags::TId3v1Field::Album, "专辑", Line, "lblAlbum", "edtAlbum", "chkAlbum", "edtBAlbum", General},
-    {tags::TId3v1Field::Year, "年代", Line, "lblYear", "edtYear", "chkYear", "edtBYear", General},
-    {tags::TId3v1Field::Genre, "流派", Genre, "lblGenre", "cbbGenre", "chkGenre", "cbbBGenre", General},
-    {tags::TId3v1Field::Comment, "备注", Line, "lblComment", "edtComment", "chkComment", "edtBComment", General},
+// In the order of core::TId3v1Field (checked below).
+inline constexpr std::array<TV1Row, core::kId3v1FieldCount> kV1Fields = {{
+    {core::TId3v1Field::Title, "歌名", Line, "lblTitle", "edtTitle", "chkTitle", "edtBTitle", General},
+    {core::TId3v1Field::Artist, "歌手", Line, "lblArtist", "edtArtist", "chkArtist", "edtBArtist", General},
+    {core::TId3v1Field::Album, "专辑", Line, "lblAlbum", "edtAlbum", "chkAlbum", "edtBAlbum", General},
+    {core::TId3v1Field::Year, "年代", Line, "lblYear", "edtYear", "chkYear", "edtBYear", General},
+    {core::TId3v1Field::Genre, "流派", Genre, "lblGenre", "cbbGenre", "chkGenre", "cbbBGenre", General},
+    {core::TId3v1Field::Comment, "备注", Line, "lblComment", "edtComment", "chkComment", "edtBComment", General},
 }};
 
 // In the order of core::kEditorId3v2Fields (checked below). "原唱" is the
@@ -65,39 +66,39 @@ inline constexpr std::array<TV1Row, tags::kId3v1FieldCount> kV1Fields = {{
 // from the pattern ("chkLyric", "chkCommericialInfo2"): they are the names
 // the window has always had.
 inline constexpr std::array<TV2Row, core::kEditorId3v2Count> kV2Fields = {{
-    {tags::TId3v2Field::Track2, "音轨", Track, "lblTrack2", "cbbTrack2", "chkTrack2", "cbbBTrack", General},
-    {tags::TId3v2Field::Title2, "歌名", Line, "lblTitle2", "edtTitle2", "chkTitle2", "edtBTitle2", General},
-    {tags::TId3v2Field::Artist2, "歌手", Line, "lblArtist2", "edtArtist2", "chkArtist2", "edtBArtist2", General},
-    {tags::TId3v2Field::Album2, "专辑", Line, "lblAlbum2", "edtAlbum2", "chkAlbum2", "edtBAlbum2", General},
-    {tags::TId3v2Field::Year2, "年代", Line, "lblYear2", "edtYear2", "chkYear2", "edtBYear2", General},
-    {tags::TId3v2Field::Genre2, "流派", Genre, "lblGenre2", "cbbGenre2", "chkGenre2", "cbbBGenre2", General},
-    {tags::TId3v2Field::Comment2, "备注", Memo, "lblComment2", "memComment2", "chkComment2", "memBComment2", Comment},
-    {tags::TId3v2Field::Original2, "原唱", Line, "lblOriginal2", "edtOriginal2", "chkOriginal2", "edtBOriginal2",
+    {core::TId3v2Field::Track2, "音轨", Track, "lblTrack2", "cbbTrack2", "chkTrack2", "cbbBTrack", General},
+    {core::TId3v2Field::Title2, "歌名", Line, "lblTitle2", "edtTitle2", "chkTitle2", "edtBTitle2", General},
+    {core::TId3v2Field::Artist2, "歌手", Line, "lblArtist2", "edtArtist2", "chkArtist2", "edtBArtist2", General},
+    {core::TId3v2Field::Album2, "专辑", Line, "lblAlbum2", "edtAlbum2", "chkAlbum2", "edtBAlbum2", General},
+    {core::TId3v2Field::Year2, "年代", Line, "lblYear2", "edtYear2", "chkYear2", "edtBYear2", General},
+    {core::TId3v2Field::Genre2, "流派", Genre, "lblGenre2", "cbbGenre2", "chkGenre2", "cbbBGenre2", General},
+    {core::TId3v2Field::Comment2, "备注", Memo, "lblComment2", "memComment2", "chkComment2", "memBComment2", Comment},
+    {core::TId3v2Field::Original2, "原唱", Line, "lblOriginal2", "edtOriginal2", "chkOriginal2", "edtBOriginal2",
      Professional},
-    {tags::TId3v2Field::OriginalLyricist2, "歌词原创", Line, "lblOriginalLyricist2", "edtOriginalLyricist2",
+    {core::TId3v2Field::OriginalLyricist2, "歌词原创", Line, "lblOriginalLyricist2", "edtOriginalLyricist2",
      "chkOriginalLyricist2", "edtBOriginalLyricist2", Professional},
-    {tags::TId3v2Field::Lyricist2, "填词", Line, "lblLyricist2", "edtLyricist2", "chkLyricist2", "edtBLyricist2",
+    {core::TId3v2Field::Lyricist2, "填词", Line, "lblLyricist2", "edtLyricist2", "chkLyricist2", "edtBLyricist2",
      Professional},
-    {tags::TId3v2Field::Band2, "演奏", Line, "lblBand2", "edtBand2", "chkBand2", "edtBBand2", Professional},
-    {tags::TId3v2Field::Composer2, "作曲", Line, "lblComposer2", "edtComposer2", "chkComposer2", "edtBComposer2",
+    {core::TId3v2Field::Band2, "演奏", Line, "lblBand2", "edtBand2", "chkBand2", "edtBBand2", Professional},
+    {core::TId3v2Field::Composer2, "作曲", Line, "lblComposer2", "edtComposer2", "chkComposer2", "edtBComposer2",
      Professional},
-    {tags::TId3v2Field::Conductor2, "指挥", Line, "lblConductor2", "edtConductor2", "chkConductor2", "edtBConductor2",
+    {core::TId3v2Field::Conductor2, "指挥", Line, "lblConductor2", "edtConductor2", "chkConductor2", "edtBConductor2",
      Professional},
-    {tags::TId3v2Field::Lyric2, "歌词", Memo, "lblLyric2", "memLyric2", "chkLyric", "memBLyric", Lyric},
-    {tags::TId3v2Field::Publisher2, "发行商", Line, "lblPublisher2", "edtPublisher2", "chkPublisher2", "edtBPublisher2",
+    {core::TId3v2Field::Lyric2, "歌词", Memo, "lblLyric2", "memLyric2", "chkLyric", "memBLyric", Lyric},
+    {core::TId3v2Field::Publisher2, "发行商", Line, "lblPublisher2", "edtPublisher2", "chkPublisher2", "edtBPublisher2",
      Extra},
-    {tags::TId3v2Field::Encoder2, "编码", Line, "lblEncoder2", "edtEncoder2", "chkEncoder2", "edtBEncoder2", Extra},
-    {tags::TId3v2Field::Copyright2, "版权商", Line, "lblCopyright2", "edtCopyright2", "chkCopyright2", "edtBCopyright2",
+    {core::TId3v2Field::Encoder2, "编码", Line, "lblEncoder2", "edtEncoder2", "chkEncoder2", "edtBEncoder2", Extra},
+    {core::TId3v2Field::Copyright2, "版权商", Line, "lblCopyright2", "edtCopyright2", "chkCopyright2", "edtBCopyright2",
      Extra},
-    {tags::TId3v2Field::CopyrightInfo2, "版权信息", Line, "lblCopyrightInfo2", "edtCopyrightInfo2", "chkCopyrightInfo2",
+    {core::TId3v2Field::CopyrightInfo2, "版权信息", Line, "lblCopyrightInfo2", "edtCopyrightInfo2", "chkCopyrightInfo2",
      "edtBCopyrightInfo2", Extra},
-    {tags::TId3v2Field::CommercialInfo2, "商业信息", Line, "lblCommercialInfo2", "edtCommercialInfo2",
+    {core::TId3v2Field::CommercialInfo2, "商业信息", Line, "lblCommercialInfo2", "edtCommercialInfo2",
      "chkCommericialInfo2", "edtBCommericialInfo2", Extra},
-    {tags::TId3v2Field::RadioStationName2, "下载站点", Line, "lblRadioStationName2", "edtRadioStationName2",
+    {core::TId3v2Field::RadioStationName2, "下载站点", Line, "lblRadioStationName2", "edtRadioStationName2",
      "chkRadioStationName2", "edtBRadioStationName2", Extra},
-    {tags::TId3v2Field::FileWebpage2, "网址", Line, "lblFileWebpage2", "edtFileWebpage2", "chkFileWebpage",
+    {core::TId3v2Field::FileWebpage2, "网址", Line, "lblFileWebpage2", "edtFileWebpage2", "chkFileWebpage",
      "edtBFileWebpage2", Extra},
-    {tags::TId3v2Field::ArtistWebpage2, "歌手官网", Line, "lblArtistWebpage2", "edtArtistWebpage2", "chkArtistWebpage",
+    {core::TId3v2Field::ArtistWebpage2, "歌手官网", Line, "lblArtistWebpage2", "edtArtistWebpage2", "chkArtistWebpage",
      "edtBArtistWebpage2", Extra},
 }};
 }  // namespace rows
@@ -108,7 +109,7 @@ using rows::kV2Fields;
 namespace detail {
 constexpr bool V1InCoreOrder() {
     for (std::size_t i = 0; i < kV1Fields.size(); ++i)
-        if (kV1Fields[i].Field != static_cast<tags::TId3v1Field>(i)) return false;
+        if (kV1Fields[i].Field != static_cast<core::TId3v1Field>(i)) return false;
     return true;
 }
 constexpr bool V2InCoreOrder() {
@@ -117,7 +118,7 @@ constexpr bool V2InCoreOrder() {
     return true;
 }
 }  // namespace detail
-static_assert(detail::V1InCoreOrder(), "the ID3v1 rows must follow tags::TId3v1Field");
+static_assert(detail::V1InCoreOrder(), "the ID3v1 rows must follow core::TId3v1Field");
 static_assert(detail::V2InCoreOrder(), "the ID3v2 rows must follow core::kEditorId3v2Fields");
 
 }  // namespace varnel::ui

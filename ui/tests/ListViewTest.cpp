@@ -1,7 +1,8 @@
 // The list's look and feel: alternating row colours, the selected row with
 // and without the focus, the tooltip of a cut-off cell, the repaint after a
-// change over many rows, the texts kept laid out by the delegate, and the
-// splitter grip that folds the pages away and back.
+// change over many rows, the texts kept laid out by the delegate, the check
+// strip that takes a left press, and the splitter grip that folds the pages
+// away and back.
 
 #include "UiTestSupport.h"
 #include "ui/list/Mp3ListDelegate.h"
@@ -412,6 +413,45 @@ private slots:
         QCOMPARE(cellImage(list, 600), freshImage(600));
         tracks.SetCellText(0, varnel::core::colTitle, longTitle);
         QCOMPARE(cellImage(list, 60), freshImage(60));
+    }
+
+    // Only a left press on the check column of a row changes that row's
+    // check mark; the view decides it from its own geometry.
+    void aPressTogglesACheckOnlyInTheCheckStrip_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("x");  // from the strip's right edge
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("toggles");
+        QTest::newRow("LeftInStrip") << Qt::LeftButton << -10 << 0 << true;
+        QTest::newRow("LeftOnStripEdge") << Qt::LeftButton << 0 << 1 << true;
+        QTest::newRow("RightInStrip") << Qt::RightButton << -10 << 0 << false;
+        QTest::newRow("LeftRightOfStrip") << Qt::LeftButton << 1 << 0 << false;
+        QTest::newRow("LeftBelowLastRow") << Qt::LeftButton << -10 << 2 << false;
+    }
+    void aPressTogglesACheckOnlyInTheCheckStrip() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, x);
+        QFETCH(int, row);
+        QFETCH(bool, toggles);
+        const std::unique_ptr<TMainForm> form = ShownWith(MakeFiles(2));
+        auto* list = form->findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
+        QAbstractItemModel& model = *list->model();
+        const auto checks = [&] {
+            QList<int> values;
+            for (int r = 0; r < model.rowCount(); ++r) values << model.index(r, 0).data(Qt::CheckStateRole).toInt();
+            return values;
+        };
+        const QList<int> before = checks();
+        const QRect last = list->visualRect(model.index(1, 0));
+        const int y =
+            row < model.rowCount() ? list->visualRect(model.index(row, 0)).center().y() : last.bottom() + last.height();
+        const QPoint point(list->columnViewportPosition(0) + list->columnWidth(0) + x, y);
+        QCOMPARE(list->InCheckStrip(point.x()), x <= 0);
+        QTest::mouseClick(list->viewport(), button, {}, point);
+        QList<int> expected = before;
+        if (toggles) expected[row] = int(Qt::Checked);
+        QCOMPARE(checks(), expected);
+        QCOMPARE(form->CheckedCount(), toggles ? 1 : 0);
     }
 
     void gripFoldsThePagesAwayAndBack() {

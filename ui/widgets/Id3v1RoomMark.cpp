@@ -25,7 +25,7 @@ QString MarkName(const QLineEdit& editor) { return editor.objectName() + QString
 
 }  // namespace
 
-TId3v1RoomMark::TId3v1RoomMark(QLineEdit& editor, tags::TId3v1Field field)
+TId3v1RoomMark::TId3v1RoomMark(QLineEdit& editor, core::TId3v1Field field)
     : QLabel(&editor), Editor_(editor), Field_(field) {
     setObjectName(MarkName(editor));
     QFont small = font();
@@ -73,7 +73,7 @@ void TId3v1RoomMark::Refresh(const core::TId3v1Held& held) {
     const QString codePage = Q(core::CodePageCaption(shape.CodePage));
     QString tip = QStringLiteral("ID3v1 中占 %1/%2 字节（%3）").arg(room.Used).arg(room.Room).arg(codePage);
     if (room.Cut) tip += QStringLiteral("\n超出 %1 字节，超出的部分将被截去").arg(room.Room);
-    if (room.Cut && Field_ == tags::TId3v1Field::Comment && shape.HasTrack)
+    if (room.Cut && Field_ == core::TId3v1Field::Comment && shape.HasTrack)
         tip += QStringLiteral("\n备注超过 28 字节时，ID3v1 中的音轨号将被舍弃");
     if (room.Lossy) tip += QStringLiteral("\n有字符无法用%1表示，将保存为“?”").arg(codePage);
     if (Marked_) tip += QStringLiteral("\n文件中将保存为：%1").arg(Q(room.Kept));

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "core/Id3v1Stored.h"
+#include "core/TagTypes.h"
 
 class QLineEdit;
 
@@ -16,7 +17,7 @@ namespace varnel::ui {
 class TId3v1RoomMark : public QLabel {
 public:
     // Stands at the right end inside `editor`, which keeps room for it.
-    TId3v1RoomMark(QLineEdit& editor, tags::TId3v1Field field);
+    TId3v1RoomMark(QLineEdit& editor, core::TId3v1Field field);
 
     // Shows the room of the editor's current text in `shape`.
     // Red when the text will not be stored as typed; grey, as every count
@@ -29,7 +30,7 @@ private:
     void Place();
 
     QLineEdit& Editor_;
-    tags::TId3v1Field Field_;
+    core::TId3v1Field Field_;
     bool Marked_ = false;
 };
 
