@@ -206,7 +206,8 @@ THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const st
         for (const TJournalLine& step : moved.Restored) result.Files.push_back(undo ? step.OldPath : step.NewPath);
         return result;
     }
-    result = core::RunHistory(History_, direction, id);
+    // By its id: the entry found is not looked for again.
+    result = core::RunHistory(History_, direction, chosen ? std::optional<std::string>(chosen->Id) : id);
     if (result.Files.empty()) return result;
     // A tag put back in place may keep the file's size and time: no record
     // of the files is to be trusted.

@@ -588,7 +588,10 @@ std::vector<THistoryEntry> THistoryStore::Entries(TReport& problems) const {
 }
 
 std::optional<THistoryEntry> THistoryStore::Find(std::string_view id, TReport& problems) const {
-    std::vector<THistoryEntry> entries = Entries(problems);
+    return FindHistoryEntry(Entries(problems), id);
+}
+
+std::optional<THistoryEntry> FindHistoryEntry(std::vector<THistoryEntry> entries, std::string_view id) {
     std::optional<THistoryEntry> found;
     for (THistoryEntry& entry : entries) {
         if (entry.Id == id) return std::move(entry);

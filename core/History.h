@@ -128,6 +128,9 @@ struct THistoryEntry {
 // Throws when it cannot be read.
 std::optional<THistoryEntry> ReadHistoryEntry(const std::filesystem::path& file);
 
+// The entry of `id` (or of the only id starting so) among `entries`, or nothing.
+std::optional<THistoryEntry> FindHistoryEntry(std::vector<THistoryEntry> entries, std::string_view id);
+
 class THistoryStore {
 public:
     // Without `limit`, the limit the store's folder keeps (SetLimit), else

@@ -106,10 +106,7 @@ bool PutBack(THistoryFile& file, bool undo, const THistoryStamp& expected, TBloc
     return true;
 }
 
-}  // namespace
-
-std::optional<THistoryEntry> EntryToRun(const THistoryStore& store, THistoryDirection direction, TReport& problems) {
-    std::vector<THistoryEntry> entries = store.Entries(problems);
+std::optional<THistoryEntry> EntryToRunOf(std::vector<THistoryEntry> entries, THistoryDirection direction) {
     std::erase_if(entries, [](const THistoryEntry& entry) { return entry.Running; });
     if (direction == THistoryDirection::Undo) {
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
@@ -124,6 +121,12 @@ std::optional<THistoryEntry> EntryToRun(const THistoryStore& store, THistoryDire
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<THistoryEntry> EntryToRun(const THistoryStore& store, THistoryDirection direction, TReport& problems) {
+    return EntryToRunOf(store.Entries(problems), direction);
+}
+
 THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, const std::optional<std::string>& id,
                              const std::function<void(const std::string& path)>& written, tags::TRewriteIo* io) {
     THistoryRunResult result;
@@ -132,7 +135,12 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
     const tags::TCause nothing = Cause(undo ? TMessage::NothingToUndoInHistory : TMessage::NothingToRedo);
     const THistoryUseScope use(store);
     TReport problems;
-    std::optional<THistoryEntry> chosen = id ? store.Find(*id, problems) : EntryToRun(store, direction, problems);
+    // The entries read once: for the one to run, and for the stamps the
+    // others left.
+    std::vector<THistoryEntry> entries = store.Entries(problems);
+    TLastStamps last = LastStamps(entries);
+    std::optional<THistoryEntry> chosen =
+        id ? FindHistoryEntry(std::move(entries), *id) : EntryToRunOf(std::move(entries), direction);
     if (!chosen) {
         if (id)
             report.Add(*id, Cause(TMessage::NoSuchHistoryEntry));
@@ -167,8 +175,6 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
     tags::TPosixRewriteIo posix;
     tags::TRewriteIo& files = io != nullptr ? *io : posix;
     TBlockLoader loader(store);
-    TReport ignored;
-    TLastStamps last = LastStamps(store.Entries(ignored));
     // The files that go through a new file are written, flushed and renamed
     // on the queue's workers while the next ones are read.
     tags::TCommitQueue commits(files);
