@@ -6,7 +6,8 @@
 # N files (target: under 10 MB); see bench/README.md.
 #
 #   bench/history.sh [N]     (default: 2000; PREVIOUS=path/to/varnel-cli of
-#                             the build to compare, default /work/main's)
+#                             the build to compare, default /work/main's;
+#                             ROUNDS=R rounds, default 9)
 #
 # The corpus is make_corpus.py's. Each round writes other values, so that
 # every set changes every file; the runs of a round are interleaved, each in
@@ -40,7 +41,7 @@ def du(folder):
     return sum(os.path.getsize(os.path.join(d, f)) for d, _, names in os.walk(folder) for f in names)
 runs = {"previous build": [], "no history": [], "history": [], "undo": []}
 sets = [("previous build", previous, []), ("no history", cli, ["--no-history"]), ("history", cli, [])]
-for round in range(9):
+for round in range(int(os.environ.get("ROUNDS", "9"))):
     # Each takes each place in the round in turn.
     for name, program, options in sets[round % 3:] + sets[:round % 3]:
         mark = name[0].upper()
@@ -53,7 +54,8 @@ for round in range(9):
     subprocess.run([cli, "history", "--clear"], env=env, check=True)
 m = {name: statistics.median(times) for name, times in runs.items()}
 for name, t in m.items():
-    print(f"{name:>15}: {t * 1000:8.1f} ms over {len(files)} files")
+    # The best run too: on a shared machine the least disturbed one.
+    print(f"{name:>15}: {t * 1000:8.1f} ms over {len(files)} files (best {min(runs[name]) * 1000:.1f} ms)")
 print(f"history / no history: {m['history'] / m['no history']:.3f}; "
       f"history / previous build: {m['history'] / m['previous build']:.3f}; undo / set: {m['undo'] / m['history']:.3f}")
 cover = work + "/cover.jpg"
