@@ -11,6 +11,7 @@
 #include <ctime>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -855,9 +856,10 @@ THistoryUseScope::~THistoryUseScope() {
 // --- recording -----------------------------------------------------------------
 
 // The entry's lines on disk: a group commit. Lines are appended on the
-// command's thread; a file about to change waits until the lines written
-// before it are flushed, and the files that wait meanwhile are covered by
-// the flush in progress or share the next one.
+// command's thread and flushed on a thread of their own as they come, each
+// flush covering every line written by its start; a file about to change
+// waits until the flush covering its line is done, which it mostly is by
+// then: it ran while the file's new content was written.
 class THistoryRecorder::TDurableLog {
 public:
     TDurableLog(int fd, std::filesystem::path entry, std::filesystem::path objects)
@@ -868,29 +870,44 @@ public:
 
     // A line was appended; `objects` when it names an object just created.
     std::uint64_t Appended(bool objects) {
-        const std::lock_guard lock(Mutex_);
-        ObjectsDue_ = ObjectsDue_ || objects;
-        return ++Written_;
+        std::uint64_t line = 0;
+        {
+            const std::lock_guard lock(Mutex_);
+            ObjectsDue_ = ObjectsDue_ || objects;
+            line = ++Written_;
+            if (!Flusher_.joinable() && !Closed_) Flusher_ = std::thread([this] { Flush(); });
+        }
+        Work_.notify_one();
+        return line;
     }
 
     // The entry is ended: a file that would change after it is refused, and
     // the entry's lock goes with the last descriptor.
     void Close() noexcept {
-        std::unique_lock lock(Mutex_);
-        Done_.wait(lock, [this] { return !Syncing_; });
+        {
+            const std::lock_guard lock(Mutex_);
+            Closed_ = true;
+        }
+        Work_.notify_all();
+        if (Flusher_.joinable()) Flusher_.join();
+        const std::lock_guard lock(Mutex_);
         if (Fd_ >= 0) ::close(Fd_);
         Fd_ = -1;
+        Done_.notify_all();
     }
 
     void WaitFor(std::uint64_t line) {
         std::unique_lock lock(Mutex_);
-        while (Synced_ < line) {
-            if (Failure_ != 0) Unwritable(Entry_, tags::TCause::Errno(Failure_));
-            if (Syncing_) {
-                Done_.wait(lock);
-                continue;
-            }
-            Syncing_ = true;
+        Done_.wait(lock, [&] { return Synced_ >= line || Failure_ != 0 || Closed_; });
+        if (Synced_ < line) Unwritable(Entry_, tags::TCause::Errno(Failure_ != 0 ? Failure_ : EBADF));
+    }
+
+private:
+    void Flush() {
+        std::unique_lock lock(Mutex_);
+        for (;;) {
+            Work_.wait(lock, [this] { return Closed_ || (Written_ > Synced_ && Failure_ == 0); });
+            if (Closed_) return;
             const std::uint64_t upTo = Written_;
             const bool objects = std::exchange(ObjectsDue_, false);
             const int fd = Fd_;
@@ -900,28 +917,28 @@ public:
             if (objects) SyncFolder(Objects_);
             const int failure = fd < 0 ? EBADF : ::fdatasync(fd) == 0 ? 0 : errno;
             lock.lock();
-            Syncing_ = false;
             // After a failed flush the kernel may have dropped the lines:
             // no later flush can vouch for them.
             if (failure != 0)
                 Failure_ = failure;
             else
-                Synced_ = std::max(Synced_, upTo);
+                Synced_ = upTo;
             Done_.notify_all();
         }
     }
 
-private:
     int Fd_;
     std::filesystem::path Entry_;
     std::filesystem::path Objects_;
     std::mutex Mutex_;
-    std::condition_variable Done_;
+    std::condition_variable Work_;  // a line to flush, or the end
+    std::condition_variable Done_;  // a flush done, or the end
     std::uint64_t Written_ = 0;
     std::uint64_t Synced_ = 0;
     bool ObjectsDue_ = false;
-    bool Syncing_ = false;
+    bool Closed_ = false;
     int Failure_ = 0;
+    std::thread Flusher_;
 };
 
 THistoryRecorder::THistoryRecorder(THistoryStore& store, THistoryCommand command) : Store_(store) {
