@@ -145,8 +145,9 @@ TReport TApplication::RunRenamePlan(const TRenamePlan& plan, const TProgressFn& 
 TReport TApplication::TagsFromNames(const TTagFromNameSettings& settings, const TProgressFn& progress) {
     tags::TPosixRewriteIo io;
     tags::TCommitQueue commits(io);
+    const TStopScope scope(Stop_, !Busy());
     THistoryCommandScope history(HistoryIfEnabled(), WordsOf(TagsFromNamesWords(settings)));
-    TReport report = TagsFromNamesChecked(List_, Cache_, settings, progress, &commits);
+    TReport report = TagsFromNamesChecked(List_, Cache_, settings, progress, &commits, &Stop_);
     history.Finish(report);
     return report;
 }
@@ -158,11 +159,12 @@ TUndoResult TApplication::UndoRename(const std::optional<std::filesystem::path>&
 TChangeProposal TApplication::ProposeChanges(const TChangeRule& rule, const TFieldSelection& fields,
                                              TChangeScope scope) {
     return scope == TChangeScope::Focused ? ProposeFocused(List_, Cache_, fields, rule)
-                                          : ProposeChecked(List_, Cache_, fields, rule);
+                                          : ProposeChecked(List_, Cache_, fields, rule, &Stop_);
 }
 
 TReport TApplication::ApplyChanges(std::span<const TFieldChange> changes, TChangeScope scope,
                                    const TProgressFn& progress) {
+    const TStopScope stopScope(Stop_, !Busy());
     THistoryCommandScope history(HistoryIfEnabled(),
                                  WordsOf(ChangesWords(changes, FieldNames_ ? &*FieldNames_ : nullptr)));
     TReport report;
@@ -171,7 +173,7 @@ TReport TApplication::ApplyChanges(std::span<const TFieldChange> changes, TChang
     } else {
         tags::TPosixRewriteIo io;
         tags::TCommitQueue commits(io);
-        report = ApplyChecked(List_, Cache_, changes, progress, &commits);
+        report = ApplyChecked(List_, Cache_, changes, progress, &commits, &Stop_);
     }
     history.Finish(report);
     return report;

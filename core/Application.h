@@ -125,10 +125,13 @@ public:
     // worker thread waits idle between batches).
     TReport Batch(const TBatchSettingsFn& settings, const TProgressFn& progress);
     TReport Rename(const TRenameSettingsFn& settings, const TProgressFn& progress);
-    // Asked between the files of the batch and the rename; a request made
-    // before a run starts stops it at once, and each run clears it at its
-    // end (also when the request came too late to stop anything). The
-    // window's cancel button and the command-line tool's SIGINT handler set it.
+    // Asked between the files of the batch, the rename, the tags from names
+    // and the field changes (their proposal and their writes); a request
+    // made before a run starts stops it at once, and each run clears it at
+    // its end (also when the request came too late to stop anything), save
+    // the proposal of field changes, which leaves it for the writes that
+    // follow. The window's cancel button and the command-line tool's signal
+    // handler set it.
     TStopRequest& StopRequest() { return Stop_; }
 
     // --- field changes by a rule: proposed, confirmed, written (FieldChange) --

@@ -54,9 +54,11 @@ void ProposeOne(TChangeProposal& proposal, const TMp3& record, std::size_t row, 
 }
 
 TChangeProposal ProposeFor(const TTrackList& list, TMp3Cache& cache, const TFieldSelection& fields,
-                           const TChangeRule& rule, std::span<const std::size_t> rows, TCheckedRowLoader* loader) {
+                           const TChangeRule& rule, std::span<const std::size_t> rows, TCheckedRowLoader* loader,
+                           const TStopRequest* stop) {
     TChangeProposal proposal;
     for (const std::size_t row : rows) {
+        if (stop != nullptr && stop->Requested()) break;
         const std::string& path = list.Path(row);
         try {
             ProposeOne(proposal, loader ? loader->GetMp3(row) : cache.GetMp3(path), row, path, fields, rule);
@@ -184,11 +186,11 @@ TChangeProposal ProposeFocused(const TTrackList& list, TMp3Cache& cache, const T
         return none;
     }
     const std::size_t rows[] = {*row};
-    return ProposeFor(list, cache, fields, rule, rows, nullptr);
+    return ProposeFor(list, cache, fields, rule, rows, nullptr, nullptr);
 }
 
 TChangeProposal ProposeChecked(const TTrackList& list, TMp3Cache& cache, const TFieldSelection& fields,
-                               const TChangeRule& rule) {
+                               const TChangeRule& rule, const TStopRequest* stop) {
     TChangeProposal proposal;
     if (list.Busy()) {
         proposal.Report.Info = Cause(TMessage::Busy);
@@ -202,7 +204,7 @@ TChangeProposal ProposeChecked(const TTrackList& list, TMp3Cache& cache, const T
         return proposal;
     }
     TCheckedRowLoader loader(list, cache);
-    return ProposeFor(list, cache, fields, rule, rows, &loader);
+    return ProposeFor(list, cache, fields, rule, rows, &loader, stop);
 }
 
 TChangeProposal ProposeFiles(std::span<const std::string> paths, const TFieldSelection& fields,
@@ -261,7 +263,7 @@ TReport ApplyFocused(TTrackList& list, TMp3Cache& cache, std::span<const TFieldC
 }
 
 TReport ApplyChecked(TTrackList& list, TMp3Cache& cache, std::span<const TFieldChange> changes,
-                     const TProgressFn& progress, tags::TCommitQueue* commits) {
+                     const TProgressFn& progress, tags::TCommitQueue* commits, const TStopRequest* stop) {
     return ForEachCheckedRow(
         list, cache, TMessage::NothingToEdit, progress,
         [&](std::size_t row, TMp3& record) {
@@ -271,7 +273,7 @@ TReport ApplyChecked(TTrackList& list, TMp3Cache& cache, std::span<const TFieldC
                 record, mine, [&] { list.SetID3v1Cells(row, record); }, commits);
             list.SetID3v2Cells(row, record, false);
         },
-        commits, true);
+        commits, true, stop);
 }
 
 }  // namespace varnel::core

@@ -109,11 +109,13 @@ void SetChange(tags::TMp3& record, const TFieldChange& change);
 // The rule over the focused row's file, or over every checked row's file in
 // list order (records loaded ahead as the batch loads them). Refused (Info
 // TMessage::Busy) while the list is busy; Info TMessage::NothingToEdit when no row is
-// checked (or focused).
+// checked (or focused). With `stop`, the checked rows are read until it is
+// requested; the rows after that get no change, and the request is left for
+// the writes that follow, which then stop before their first file.
 TChangeProposal ProposeFocused(const TTrackList& list, TMp3Cache& cache, const TFieldSelection& fields,
                                const TChangeRule& rule);
 TChangeProposal ProposeChecked(const TTrackList& list, TMp3Cache& cache, const TFieldSelection& fields,
-                               const TChangeRule& rule);
+                               const TChangeRule& rule, const TStopRequest* stop = nullptr);
 
 // The rule over files that no list holds (varnel-cli's dry run, which writes
 // nothing): each file loaded once, ahead on worker threads; Row is the file's
@@ -131,10 +133,12 @@ void ApplyToRecord(tags::TMp3& record, std::span<const TFieldChange> changes,
 
 // Writes the confirmed changes (those of one proposal, in its order): of the
 // focused row's file (ApplyFocused), or of the checked rows' files walked as
-// the batch walks them (ApplyChecked, with its progress and report). A row
+// the batch walks them (ApplyChecked, with its progress and report, and
+// `stop` asked before each file as ForEachCheckedRow asks it). A row
 // without a change is left alone; the rows' cells follow the records.
 TReport ApplyFocused(TTrackList& list, TMp3Cache& cache, std::span<const TFieldChange> changes);
 TReport ApplyChecked(TTrackList& list, TMp3Cache& cache, std::span<const TFieldChange> changes,
-                     const TProgressFn& progress, tags::TCommitQueue* commits = nullptr);
+                     const TProgressFn& progress, tags::TCommitQueue* commits = nullptr,
+                     const TStopRequest* stop = nullptr);
 
 }  // namespace varnel::core

@@ -54,7 +54,7 @@ std::vector<TNamePreviewRow> PreviewTagsFromNames(const TTrackList& list, std::s
 }
 
 TReport TagsFromNamesChecked(TTrackList& list, TMp3Cache& cache, const TTagFromNameSettings& settings,
-                             const TProgressFn& progress, tags::TCommitQueue* commits) {
+                             const TProgressFn& progress, tags::TCommitQueue* commits, const TStopRequest* stop) {
     return BatchCheckedRows(
         list, cache,
         [&](std::size_t row) {
@@ -62,7 +62,7 @@ TReport TagsFromNamesChecked(TTrackList& list, TMp3Cache& cache, const TTagFromN
             if (!values) throw Failure("", Cause(TMessage::NameDoesNotMatch));
             return TagFromNameBatch(*values, settings.ID3v1, settings.ID3v2);
         },
-        progress, commits);
+        progress, commits, stop);
 }
 
 }  // namespace varnel::core

@@ -46,8 +46,10 @@ std::vector<TNamePreviewRow> PreviewTagsFromNames(const TTrackList& list, std::s
 // (TMessage::NameDoesNotMatch) and its file not touched. Progress, the busy
 // state, the report (ID3v1 values cut or with characters lost included) and
 // the commit queue as BatchChecked's; with no checked row, Info
-// TMessage::NothingToEdit.
+// TMessage::NothingToEdit. With `stop` the run ends after the file in hand
+// once it is requested (ForEachCheckedRow).
 TReport TagsFromNamesChecked(TTrackList& list, TMp3Cache& cache, const TTagFromNameSettings& settings,
-                             const TProgressFn& progress, tags::TCommitQueue* commits = nullptr);
+                             const TProgressFn& progress, tags::TCommitQueue* commits = nullptr,
+                             const TStopRequest* stop = nullptr);
 
 }  // namespace varnel::core

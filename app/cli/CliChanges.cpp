@@ -2,6 +2,7 @@
 
 #include "app/cli/CliJson.h"
 #include "app/cli/CliResults.h"
+#include "app/cli/CliStop.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
 
@@ -14,13 +15,15 @@ int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, con
     if (!dryRun) {
         const int folderStatus = PrintFolderFailures(operands, out);
         core::TApplication app;
+        // A stop while the proposal reads the files stops the writes before their first file.
+        const TStopOnInterrupt interrupt(app.StopRequest());
         core::TReport report = app.AddPaths(files);
         app.CheckAll();
         const core::TChangeProposal proposal = app.ProposeChanges(rule, fields, core::TChangeScope::Checked);
         report.Append(proposal.Report);
         report.Append(app.ApplyChanges(proposal.Changes, core::TChangeScope::Checked, nullptr));
         const int fileStatus = PrintFileResults(files, report, out, typed);
-        return folderStatus != 0 ? folderStatus : fileStatus;
+        return folderStatus != 0 && fileStatus != InterruptedStatus() ? folderStatus : fileStatus;
     }
     // Nothing is written: each file is read once, with no list to keep.
     const core::TChangeProposal proposal = core::ProposeFiles(files, fields, rule);

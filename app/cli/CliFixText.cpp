@@ -11,6 +11,7 @@
 #include "app/cli/CliJson.h"
 #include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
+#include "app/cli/CliStop.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
 #include "core/LegacyText.h"
@@ -57,6 +58,7 @@ void DescribeFixText(std::ostream& out) {
 int RunNameRepair(const TCommandLine& line, std::ostream& out, std::ostream& err) {
     const TOperandFiles operands = OperandFiles(line, line.Operands);
     core::TApplication app;
+    const TStopOnInterrupt interrupt(app.StopRequest());
     core::TReport report = operands.Folders;
     report.Append(app.AddUnloaded(operands.Files));
     app.CheckAll();

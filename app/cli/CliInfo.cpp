@@ -11,6 +11,8 @@
 #include "app/cli/CliCommand.h"
 #include "app/cli/CliJson.h"
 #include "app/cli/CliOperands.h"
+#include "app/cli/CliResults.h"
+#include "app/cli/CliStop.h"
 #include "app/cli/CliText.h"
 #include "core/TagTypes.h"
 #include "util/TextUtils.h"
@@ -120,12 +122,20 @@ int RunInfo(const TCommandLine& line, std::ostream& out, std::ostream& err) {
         out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
         pending.clear();
     };
+    core::TStopRequest stop;
+    const TStopOnInterrupt interrupt(stop);
     const TOperandFiles operands = OperandFiles(line, line.Operands);
     for (const core::TReportItem& folder : operands.Folders.Items()) {
         AppendErrorLine(pending, operands.Typed.Of(folder.Path), core::English(folder.Reason), err);
         status = 1;
     }
-    for (const std::string& file : operands.Files) {
+    for (std::size_t i = 0; i < operands.Files.size(); ++i) {
+        if (stop.Requested()) {
+            writePending();
+            out.flush();
+            return PrintInterrupted(std::span(operands.Files).subspan(i), static_cast<int>(i), operands.Typed, err);
+        }
+        const std::string& file = operands.Files[i];
         const std::string shown = operands.Typed.Of(file);
         const std::size_t lineStart = pending.size();
         try {

@@ -73,6 +73,13 @@ int PrintFileResults(std::span<const std::string> files, const core::TReport& re
     return status;
 }
 
+int PrintInterrupted(std::span<const std::string> notDone, int done, const TTypedPaths& typed, std::ostream& err) {
+    for (const std::string& file : notDone) err << TerminalText(typed.Of(file)) + ": not handled (interrupted)\n";
+    const core::TReport::TCancelled cancelled{done, {notDone.begin(), notDone.end()}};
+    err << TerminalText(core::TReport::CancelledHeader(cancelled, core::TLanguage::English)) + "\n" << std::flush;
+    return InterruptedStatus();
+}
+
 int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettings& settings, std::ostream& out,
                     const TTypedPaths& typed) {
     core::TApplication app;

@@ -49,6 +49,11 @@ bool Quiet();
 int PrintFileResults(std::span<const std::string> files, const core::TReport& report, std::ostream& out,
                      const TTypedPaths& typed, const std::unordered_map<std::string, std::string>& newPaths = {});
 
+// The end of a run stopped before `notDone`, after `done` files: on `err`
+// "FILE: not handled (interrupted)" for each, then the run's count, as
+// PrintFileResults prints them. Returns InterruptedStatus().
+int PrintInterrupted(std::span<const std::string> notDone, int done, const TTypedPaths& typed, std::ostream& err);
+
 // Loads the files, checks them all and runs the batch editor over them, as
 // the window does, then prints their results.
 int RunBatchOnFiles(std::span<const std::string> files, const core::TBatchSettings& settings, std::ostream& out,

@@ -8,6 +8,7 @@
 #include "app/cli/CliJson.h"
 #include "app/cli/CliOperands.h"
 #include "app/cli/CliResults.h"
+#include "app/cli/CliStop.h"
 #include "app/cli/CliText.h"
 #include "core/Application.h"
 #include "core/NameParser.h"
@@ -67,11 +68,12 @@ int RunTagFromName(const TCommandLine& line, std::ostream& out, std::ostream& er
         return status;
     }
     core::TApplication app;
+    const TStopOnInterrupt interrupt(app.StopRequest());
     core::TReport report = app.AddPaths(operands.Files);
     app.CheckAll();
     report.Append(app.TagsFromNames(settings, nullptr));
     const int fileStatus = PrintFileResults(operands.Files, report, out, operands.Typed);
-    return folderStatus != 0 ? folderStatus : fileStatus;
+    return folderStatus != 0 && fileStatus != InterruptedStatus() ? folderStatus : fileStatus;
 }
 
 constexpr TOption kTagFromNameOptions[] = {
