@@ -1,15 +1,20 @@
-// Stopping the batch and the rename between files: the files before the stop
-// are written (their pending flushes complete), the files after it are
-// untouched byte for byte, and the report counts both.
+// Stopping the batch, the rename, the tags from names and the field changes
+// between files: the files before the stop are written (their pending
+// flushes complete), the files after it are untouched byte for byte, the
+// report counts both, and the history's entry holds the files written.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/Application.h"
+#include "core/ChineseConvert.h"
 #include "core/Messages.h"
+#include "core/TextRepair.h"
+#include "tests/support/Mp3Bytes.h"
 #include "tests/support/TestFiles.h"
 
 namespace varnel::core {
@@ -111,6 +116,106 @@ TEST_F(StopRequestTest, RenameStopsAfterTheFileInHand) {
         }
     }
 }
+
+// The other commands that walk the checked rows and write. Each file starts
+// with a tag the command changes.
+struct TWritingCommand {
+    const char* Name;
+    void (*Make)(const std::string& path, int index);
+    TReport (*Run)(TApplication& app, const TProgressFn& progress);
+    // The file as the command leaves it.
+    void (*ExpectWritten)(const std::string& path, int index);
+};
+
+TReport ApplyRule(TApplication& app, const TChangeRule& rule, const TProgressFn& progress) {
+    const TChangeProposal proposal = app.ProposeChanges(rule, TFieldSelection::All(), TChangeScope::Checked);
+    EXPECT_TRUE(proposal.Report.Empty()) << proposal.Report.Text();
+    return app.ApplyChanges(proposal.Changes, TChangeScope::Checked, progress);
+}
+
+const TWritingCommand kWritingCommands[] = {
+    {"TagsFromNames",
+     [](const std::string& path, int index) { testing::WriteTagged(path, "A", "T" + std::to_string(index)); },
+     [](TApplication& app, const TProgressFn& progress) {
+         return app.TagsFromNames(TTagFromNameSettings{"%2", true, false}, progress);
+     },
+     [](const std::string& path, int index) { EXPECT_EQ(tags::TMp3(path).Title(), "f" + std::to_string(index)); }},
+    // "周杰伦" as GBK bytes in a frame of encoding 0 (read as Latin-1).
+    {"FixText",
+     [](const std::string& path, int) {
+         testing::WriteBytes(path,
+                             testing::Id3v2(3, testing::Frame23("TIT2", testing::Text(0, "\xd6\xdc\xbd\xdc\xc2\xd7"))) +
+                                 testing::Mp3Bytes({}));
+     },
+     [](TApplication& app, const TProgressFn& progress) { return ApplyRule(app, TextRepairRule({}), progress); },
+     [](const std::string& path, int) { EXPECT_EQ(tags::TMp3(path).Title2(), "周杰伦"); }},
+    {"ConvertChinese",
+     [](const std::string& path, int) {
+         testing::WriteMp3(path, {.V2 = {{"TPE1", "简体歌手"}}});
+     },
+     [](TApplication& app, const TProgressFn& progress) {
+         return ApplyRule(app, ChineseConversionRule(TChineseTarget::Traditional), progress);
+     },
+     [](const std::string& path, int) { EXPECT_EQ(tags::TMp3(path).Artist2(), "簡體歌手"); }},
+};
+
+class StopWritingCommandTest : public StopRequestTest, public ::testing::WithParamInterface<TWritingCommand> {
+protected:
+    void MakeFiles(int count) {
+        for (int i = 0; i < count; ++i) {
+            Paths.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
+            GetParam().Make(Paths.back(), i);
+            Before.push_back(testing::ReadBytes(Paths.back()));
+        }
+        ASSERT_TRUE(App.AddPaths(Paths).Empty());
+        App.CheckAll();
+    }
+};
+
+TEST_P(StopWritingCommandTest, StopsAfterTheFileInHandAndItsUndoPutsBackTheFilesWritten) {
+    MakeFiles(5);
+    const TReport report = GetParam().Run(App, [&](const TProgress& progress) {
+        if (progress.Done == 2) App.StopRequest().Request();
+    });
+    EXPECT_TRUE(report.Items().empty()) << report.Text();
+    ASSERT_TRUE(report.Cancelled.has_value());
+    EXPECT_EQ(*report.Cancelled, (TReport::TCancelled{2, {Paths[2], Paths[3], Paths[4]}}));
+    EXPECT_FALSE(App.StopRequest().Requested());
+    for (std::size_t i = 0; i < Paths.size(); ++i) {
+        SCOPED_TRACE(Paths[i]);
+        if (i < 2) {
+            GetParam().ExpectWritten(Paths[i], static_cast<int>(i));
+        } else {
+            EXPECT_EQ(testing::ReadBytes(Paths[i]), Before[i]);
+        }
+    }
+    EXPECT_EQ(Dir.Names().size(), Paths.size());
+
+    const THistoryRunResult undone = App.RunHistory(THistoryDirection::Undo);
+    EXPECT_TRUE(undone.Report.Empty()) << undone.Report.Text();
+    std::vector<std::string> files = undone.Files;
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{Paths[0], Paths[1]}));
+    for (std::size_t i = 0; i < Paths.size(); ++i) EXPECT_EQ(testing::ReadBytes(Paths[i]), Before[i]) << Paths[i];
+}
+
+// A stop while the proposal reads the files is left for the writes, which
+// then write nothing; the run after them is not stopped.
+TEST_P(StopWritingCommandTest, ARequestBeforeTheRunWritesNothingAndIsClearedAfterIt) {
+    MakeFiles(3);
+    App.StopRequest().Request();
+    const TReport stopped = GetParam().Run(App, nullptr);
+    ASSERT_TRUE(stopped.Cancelled.has_value());
+    EXPECT_EQ(*stopped.Cancelled, (TReport::TCancelled{0, Paths}));
+    for (std::size_t i = 0; i < Paths.size(); ++i) EXPECT_EQ(testing::ReadBytes(Paths[i]), Before[i]);
+
+    const TReport next = GetParam().Run(App, nullptr);
+    EXPECT_FALSE(next.Cancelled.has_value());
+    for (std::size_t i = 0; i < Paths.size(); ++i) GetParam().ExpectWritten(Paths[i], static_cast<int>(i));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, StopWritingCommandTest, ::testing::ValuesIn(kWritingCommands),
+                         [](const ::testing::TestParamInfo<TWritingCommand>& info) { return info.param.Name; });
 
 TEST(StopRequestReport, TheNoticeCountsInBothLanguagesAndSurvivesAppend) {
     TReport report;
