@@ -139,7 +139,9 @@ const TWritingCommand kWritingCommands[] = {
      [](TApplication& app, const TProgressFn& progress) {
          return app.TagsFromNames(TTagFromNameSettings{"%2", true, false}, progress);
      },
-     [](const std::string& path, int index) { EXPECT_EQ(tags::TMp3(path).Title(), "f" + std::to_string(index)); }},
+     [](const std::string& path, int) {
+         EXPECT_EQ(tags::TMp3(path).Title(), std::filesystem::path(path).stem().string());
+     }},
     // "周杰伦" as GBK bytes in a frame of encoding 0 (read as Latin-1).
     {"FixText",
      [](const std::string& path, int) {
@@ -151,7 +153,9 @@ const TWritingCommand kWritingCommands[] = {
      [](const std::string& path, int) { EXPECT_EQ(tags::TMp3(path).Title2(), "周杰伦"); }},
     {"ConvertChinese",
      [](const std::string& path, int) {
-         testing::WriteMp3(path, {.V2 = {{"TPE1", "简体歌手"}}});
+         testing::TMp3Recipe recipe;
+         recipe.V2 = {{"TPE1", "简体歌手"}};
+         testing::WriteMp3(path, recipe);
      },
      [](TApplication& app, const TProgressFn& progress) {
          return ApplyRule(app, ChineseConversionRule(TChineseTarget::Traditional), progress);
@@ -159,11 +163,14 @@ const TWritingCommand kWritingCommands[] = {
      [](const std::string& path, int) { EXPECT_EQ(tags::TMp3(path).Artist2(), "簡體歌手"); }},
 };
 
+void PrintTo(const TWritingCommand& command, std::ostream* out) { *out << command.Name; }
+
 class StopWritingCommandTest : public StopRequestTest, public ::testing::WithParamInterface<TWritingCommand> {
 protected:
     void MakeFiles(int count) {
+        // Named in the list's order.
         for (int i = 0; i < count; ++i) {
-            Paths.push_back(Dir / ("f" + std::to_string(i) + ".mp3"));
+            Paths.push_back(Dir / ((i < 10 ? "f0" : "f") + std::to_string(i) + ".mp3"));
             GetParam().Make(Paths.back(), i);
             Before.push_back(testing::ReadBytes(Paths.back()));
         }
@@ -172,18 +179,25 @@ protected:
     }
 };
 
+// More files than the commit queue holds in flight: the first file is done
+// (and the stop requested) while later ones are in hand, and those are
+// finished.
 TEST_P(StopWritingCommandTest, StopsAfterTheFileInHandAndItsUndoPutsBackTheFilesWritten) {
-    MakeFiles(5);
+    constexpr int kFiles = 60;
+    MakeFiles(kFiles);
     const TReport report = GetParam().Run(App, [&](const TProgress& progress) {
-        if (progress.Done == 2) App.StopRequest().Request();
+        if (progress.Done == 1) App.StopRequest().Request();
     });
     EXPECT_TRUE(report.Items().empty()) << report.Text();
     ASSERT_TRUE(report.Cancelled.has_value());
-    EXPECT_EQ(*report.Cancelled, (TReport::TCancelled{2, {Paths[2], Paths[3], Paths[4]}}));
+    const int done = report.Cancelled->Done;
+    ASSERT_TRUE(done > 0 && done < kFiles) << done;
+    const std::vector<std::string> written(Paths.begin(), Paths.begin() + done);
+    EXPECT_EQ(report.Cancelled->NotDone, std::vector<std::string>(Paths.begin() + done, Paths.end()));
     EXPECT_FALSE(App.StopRequest().Requested());
     for (std::size_t i = 0; i < Paths.size(); ++i) {
         SCOPED_TRACE(Paths[i]);
-        if (i < 2) {
+        if (i < written.size()) {
             GetParam().ExpectWritten(Paths[i], static_cast<int>(i));
         } else {
             EXPECT_EQ(testing::ReadBytes(Paths[i]), Before[i]);
@@ -195,7 +209,7 @@ TEST_P(StopWritingCommandTest, StopsAfterTheFileInHandAndItsUndoPutsBackTheFiles
     EXPECT_TRUE(undone.Report.Empty()) << undone.Report.Text();
     std::vector<std::string> files = undone.Files;
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{Paths[0], Paths[1]}));
+    EXPECT_EQ(files, written);
     for (std::size_t i = 0; i < Paths.size(); ++i) EXPECT_EQ(testing::ReadBytes(Paths[i]), Before[i]) << Paths[i];
 }
 
@@ -215,7 +229,7 @@ TEST_P(StopWritingCommandTest, ARequestBeforeTheRunWritesNothingAndIsClearedAfte
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, StopWritingCommandTest, ::testing::ValuesIn(kWritingCommands),
-                         [](const ::testing::TestParamInfo<TWritingCommand>& info) { return info.param.Name; });
+                         [](const ::testing::TestParamInfo<TWritingCommand>& command) { return command.param.Name; });
 
 TEST(StopRequestReport, TheNoticeCountsInBothLanguagesAndSurvivesAppend) {
     TReport report;
