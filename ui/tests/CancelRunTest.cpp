@@ -1,6 +1,7 @@
-// The progress panel's cancel button: the batch stops after the file in
-// hand, the files before are written, the files after are untouched byte for
-// byte, and the notice counts both and names the files left.
+// The progress panel's cancel button: a long run that writes stops after
+// the file in hand, the files before are written, the files after are
+// untouched byte for byte, and the notice counts both and names the files
+// left.
 
 #include "UiTestSupport.h"
 #include "ui/main/MainFrm.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -118,6 +120,72 @@ private slots:
         Child<QPushButton>(form, "btnBatch")->click();
         QCOMPARE(answerer.Seen().size(), 1u);
         for (const QString& path : paths) QCOMPARE(QString::fromStdString(TMp3(path.toStdString()).Title2()), title);
+    }
+
+    // Tags from names and the field changes (here simplified to traditional
+    // Chinese, after its choice and its preview) stop as the batch does.
+    void cancelStopsTheWritingCommandsAfterTheFileInHand_data() {
+        QTest::addColumn<bool>("fromNames");
+        QTest::newRow("tags from names") << true;
+        QTest::newRow("convert chinese") << false;
+    }
+    void cancelStopsTheWritingCommandsAfterTheFileInHand() {
+        QFETCH(bool, fromNames);
+        QTemporaryDir dir;
+        const QDir folder(dir.path());
+        QStringList paths;
+        std::vector<std::string> before;
+        constexpr int kFiles = 60;  // more than the commit queue holds in flight
+        for (int i = 0; i < kFiles; ++i) {
+            paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 30, std::nullopt,
+                              {{"TPE1", "简体歌手"}});
+            before.push_back(varnel::ui::test::ReadBytes(paths.back()));
+        }
+        TMainForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.AddFiles(paths);
+        Child<QAction>(form, "CheckAllAction")->trigger();
+        const varnel::ui::test::TDialogAnswerer choices("ChineseConvertDialog");
+        const varnel::ui::test::TDialogAnswerer previews("ChangePreviewDialog");
+        bool pressed = false;
+        QTimer presser;
+        presser.setInterval(0);
+        connect(&presser, &QTimer::timeout, this, [&] {
+            if (pressed || !Child<QWidget>(form, "WaitingPanel")->isVisible() ||
+                Child<QLabel>(form, "lblWaitingInfo")->text().startsWith(QStringLiteral("正在更新 0/")))
+                return;
+            Child<QPushButton>(form, "btnCancelRun")->click();
+            pressed = true;
+        });
+        TBoxAnswerer answerer;
+        presser.start();
+        if (fromNames) {
+            Child<QTabWidget>(form, "MainPages")->setCurrentIndex(0);
+            Child<QRadioButton>(form, "rbNameToTags")->setChecked(true);
+            Child<QComboBox>(form, "cbbFileNameMask")->setEditText(QStringLiteral("%2"));
+            Child<QPushButton>(form, "btnWriteTags")->click();
+        } else {
+            Child<QAction>(form, "ConvertChineseAction")->trigger();
+        }
+        presser.stop();
+        QVERIFY(pressed);
+        QCOMPARE(answerer.Seen().size(), 1u);
+        const QString header = answerer.Seen()[0].Text.section(QLatin1Char('\n'), 0, 0);
+        const int done = header.split(QLatin1Char(' ')).value(1).toInt();
+        QVERIFY2(done > 0 && done < kFiles, qPrintable(header));
+        QCOMPARE(header,
+                 QStringLiteral("已取消：已完成 %1 个文件，以下 %2 个文件未处理：").arg(done).arg(kFiles - done));
+        for (int i = 0; i < kFiles; ++i) {
+            const TMp3 now(paths[i].toStdString());
+            if (i >= done) {
+                QVERIFY2(varnel::ui::test::ReadBytes(paths[i]) == before[std::size_t(i)], qPrintable(paths[i]));
+            } else if (fromNames) {
+                QCOMPARE(QString::fromStdString(now.Title2()), QFileInfo(paths[i]).completeBaseName());
+            } else {
+                QCOMPARE(QString::fromStdString(now.Artist2()), QStringLiteral("簡體歌手"));
+            }
+        }
     }
 
     // The rename first makes its plan, behind the panel, then runs the plan
