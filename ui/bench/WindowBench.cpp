@@ -4,7 +4,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
 //                  [--list-height H] [--hanzi]
-//                  [--only checks,scroll,focus,cover,batch,sort,filter]
+//                  [--only checks,reload,scroll,focus,cover,batch,sort,filter]
 //     QT_QPA_PLATFORM=offscreen bench-window --only addtree [--tree-files N] [--tree DIR]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
@@ -353,6 +353,35 @@ int main(int argc, char** argv) {
                 }
             },
             kRounds, "op");
+    }
+
+    // 文件 → 刷新 over the whole list, with a 10 ms timer ticking as in a
+    // user's window: the time of the reload and the longest gap between two
+    // ticks (or the start or end of the reload), the longest input waited.
+    if (Wanted(argc, argv, "reload")) {
+        QElapsedTimer clock;
+        QTimer ticker;
+        ticker.setInterval(10);
+        qint64 last = 0;
+        qint64 longest = 0;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        bench.Run(
+            "reload",
+            [&] {
+                clock.start();
+                ticker.start();
+                bench.Trigger("ReloadAction");
+                longest = std::max(longest, clock.nsecsElapsed() - last);
+                ticker.stop();
+            },
+            rows, "row");
+        const double stallMs = double(longest) / 1e6;
+        std::printf("%-26s %10.2f ms %10.2f ms\n", "reload, longest stall", stallMs, stallMs);
+        std::fflush(stdout);
     }
 
     // Scrolling: a page at a time from the top to the bottom, each page painted.
