@@ -34,6 +34,20 @@ private:
         return varnel::ui::test::Child<T>(form, name);
     }
 
+    // More files than the commit queue holds in flight, so that rows are
+    // done (and the panel lets events through) while others wait.
+    static constexpr int kFiles = 60;
+    // The files f00.mp3 ... in `folder`, with the ID3v2 frames `v2`; returns their bytes.
+    static std::vector<std::string> WriteFiles(const QDir& folder, QStringList& paths,
+                                               const varnel::testing::TTextFrames& v2 = {}) {
+        std::vector<std::string> bytes;
+        for (int i = 0; i < kFiles; ++i) {
+            paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 30, std::nullopt, v2);
+            bytes.push_back(varnel::ui::test::ReadBytes(paths.back()));
+        }
+        return bytes;
+    }
+
 private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
@@ -41,14 +55,7 @@ private slots:
         QTemporaryDir dir;
         const QDir folder(dir.path());
         QStringList paths;
-        std::vector<std::string> before;
-        // More files than the commit queue holds in flight, so that rows are
-        // done (and the panel lets events through) while others wait.
-        constexpr int kFiles = 60;
-        for (int i = 0; i < kFiles; ++i) {
-            paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 30);
-            before.push_back(varnel::ui::test::ReadBytes(paths.back()));
-        }
+        const std::vector<std::string> before = WriteFiles(folder, paths);
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -134,13 +141,7 @@ private slots:
         QTemporaryDir dir;
         const QDir folder(dir.path());
         QStringList paths;
-        std::vector<std::string> before;
-        constexpr int kFiles = 60;  // more than the commit queue holds in flight
-        for (int i = 0; i < kFiles; ++i) {
-            paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 30, std::nullopt,
-                              {{"TPE1", "简体歌手"}});
-            before.push_back(varnel::ui::test::ReadBytes(paths.back()));
-        }
+        const std::vector<std::string> before = WriteFiles(folder, paths, {{"TPE1", "简体歌手"}});
         TMainForm form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
