@@ -207,11 +207,15 @@ TChangeProposal ProposeChecked(const TTrackList& list, TMp3Cache& cache, const T
     return ProposeFor(list, cache, fields, rule, rows, &loader, stop);
 }
 
-TChangeProposal ProposeFiles(std::span<const std::string> paths, const TFieldSelection& fields,
-                             const TChangeRule& rule) {
+TChangeProposal ProposeFiles(std::span<const std::string> paths, const TFieldSelection& fields, const TChangeRule& rule,
+                             const TStopRequest* stop) {
     TChangeProposal proposal;
     TMp3Preloader preloader(std::vector<std::string>(paths.begin(), paths.end()));
     for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (stop != nullptr && stop->Requested()) {
+            proposal.Report.Cancelled = TReport::TCancelled{static_cast<int>(i), {paths.begin() + i, paths.end()}};
+            break;
+        }
         try {
             ProposeOne(proposal, *preloader.Take(i).Get(), i, paths[i], fields, rule);
         } catch (const std::exception& failure) {

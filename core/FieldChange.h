@@ -119,9 +119,11 @@ TChangeProposal ProposeChecked(const TTrackList& list, TMp3Cache& cache, const T
 
 // The rule over files that no list holds (varnel-cli's dry run, which writes
 // nothing): each file loaded once, ahead on worker threads; Row is the file's
-// index in `paths`, and a file that cannot be loaded is reported.
-TChangeProposal ProposeFiles(std::span<const std::string> paths, const TFieldSelection& fields,
-                             const TChangeRule& rule);
+// index in `paths`, and a file that cannot be loaded is reported. With
+// `stop`, asked before each file, the report's Cancelled gives the files
+// read and those left once it is requested.
+TChangeProposal ProposeFiles(std::span<const std::string> paths, const TFieldSelection& fields, const TChangeRule& rule,
+                             const TStopRequest* stop = nullptr);
 
 // Sets the changes of one file (all of the same FileName) in its record and
 // saves the tags they belong to in one save (SaveTags; left pending in

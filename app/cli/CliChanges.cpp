@@ -26,7 +26,9 @@ int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, con
         return folderStatus != 0 && fileStatus != InterruptedStatus() ? folderStatus : fileStatus;
     }
     // Nothing is written: each file is read once, with no list to keep.
-    const core::TChangeProposal proposal = core::ProposeFiles(files, fields, rule);
+    core::TStopRequest stop;
+    const TStopOnInterrupt interrupt(stop);
+    const core::TChangeProposal proposal = core::ProposeFiles(files, fields, rule, &stop);
     core::TReport report = operands.Folders;
     report.Append(proposal.Report);
     std::string lines;
@@ -42,6 +44,7 @@ int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, con
     out << lines;
     for (const core::TReportItem& item : report.Items())
         err << TerminalText(typed.Of(item.Path)) << ": " << TerminalText(item.Reason) << "\n";
+    if (report.Cancelled) return PrintInterrupted(report.Cancelled->NotDone, report.Cancelled->Done, typed, err);
     return report.Empty() ? 0 : 1;
 }
 

@@ -18,7 +18,8 @@ namespace varnel::cli {
 // each file's result line printed (PrintFileResults), a value left alone
 // being that file's reason. A folder of --recursive that could not be
 // listed is reported as a file that cannot be read. Returns 1 when anything
-// was reported, else 0.
+// was reported, else 0; InterruptedStatus() after a stop signal, which ends
+// either after the file in hand.
 int RunChanges(const TOperandFiles& operands, const core::TChangeRule& rule, const core::TFieldSelection& fields,
                bool dryRun, std::ostream& out, std::ostream& err);
 

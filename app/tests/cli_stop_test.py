@@ -63,6 +63,16 @@ class StopTest(unittest.TestCase):
         return b""
 
     @staticmethod
+    def handlers_caught(proc, files, before):
+        # A dry run prints its lines at its end: the signal comes once it is caught.
+        while proc.poll() is None:
+            with open("/proc/%d/status" % proc.pid) as status:
+                caught = [line for line in status if line.startswith("SigCgt:")]
+            if caught and int(caught[0].split()[1], 16) & (1 << (signal.SIGINT - 1)):
+                break
+        return b""
+
+    @staticmethod
     def first_line_out(proc, files, before):
         # Read past the buffer of proc.stdout, as communicate() reads.
         out = b""
@@ -88,33 +98,42 @@ class StopTest(unittest.TestCase):
         def described(f, line, now):
             self.assertEqual(json.loads(line), now)
 
+        def proposed(f, line, now):
+            change = json.loads(line)
+            self.assertEqual((change["FileName"], change["field"], change["new"]), (f, "Artist2", "簡體歌手"))
+            self.assertEqual(now["Artist2"], "简体歌手")
+
         cases = {
             "tag-from-name": (["tag-from-name", "--mask", "%2", "--v1"], write_plain, self.first_file_written, named),
             "fix-text": (["fix-text"], write_gbk_title, self.first_file_written, repaired),
             "convert-chinese": (["convert-chinese", "--to", "traditional"], write_simplified_artist,
                                 self.first_file_written, converted),
             "info": (["info"], write_plain, self.first_line_out, described),
+            "convert-chinese --dry-run": (["convert-chinese", "--to", "traditional", "--dry-run"],
+                                          write_simplified_artist, self.handlers_caught, proposed),
         }
         for name, (args, write, first_sign, check) in cases.items():
             with self.subTest(name):
+                writes = name in ("tag-from-name", "fix-text", "convert-chinese")
                 files, before, code, lines, errors = self.stopped(args, write, first_sign)
                 self.assertEqual(code, 130, errors[-3:])
                 # In order: the files done on standard output, those not
                 # reached and the count on standard error.
                 done = len(lines)
                 left = files[done:]
-                self.assertTrue(done > 0 and left, (done, len(left)))
+                self.assertTrue(left)
+                if first_sign != self.handlers_caught:
+                    self.assertTrue(done > 0)
                 self.assertEqual(errors, [f + ": not handled (interrupted)" for f in left]
                                  + ["cancelled after %d files, these %d files were not handled" % (done, len(left))])
                 now = facts(files[:done])
                 for f, line in zip(files, lines):
                     check(f, line, now[f])
-                    if name != "info":
-                        self.assertTrue(cli.read(f) != before[f], f)
+                    self.assertEqual(cli.read(f) != before[f], writes, f)
                 for f in left:
                     self.assertEqual(cli.read(f), before[f])
                 self.assertEqual(len(os.listdir(self.dir)), len(files))
-                if name != "info":
+                if writes:
                     # The history holds the files done; their undo puts back exactly those.
                     code, out, _ = cli.run("history")
                     self.assertEqual((code, json.loads(out.splitlines()[-1])["files"]), (0, done))
