@@ -1,0 +1,456 @@
+#include "tags/formats/FormatFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include <taglib/apefile.h>
+#include <taglib/apeitem.h>
+#include <taglib/apeproperties.h>
+#include <taglib/apetag.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/flacproperties.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/mp4coverart.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4properties.h>
+#include <taglib/mp4tag.h>
+#include <taglib/opusfile.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/tfilestream.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavpackfile.h>
+#include <taglib/wavpackproperties.h>
+#include <taglib/xiphcomment.h>
+
+#include "tags/FileReader.h"
+#include "tags/FileRewrite.h"
+#include "tags/PosixRewriteIo.h"
+#include "tags/TextCodec.h"
+
+namespace varnel::tags::formats {
+namespace {
+
+std::string Utf8(const TagLib::String& s) { return s.to8Bit(true); }
+TagLib::String FromUtf8(const std::string& s) { return TagLib::String(s, TagLib::String::UTF8); }
+std::string Bytes(const TagLib::ByteVector& v) { return std::string(v.data(), v.size()); }
+TagLib::ByteVector ByteVectorOf(const std::string& s) {
+    return TagLib::ByteVector(s.data(), static_cast<unsigned int>(s.size()));
+}
+
+std::unique_ptr<TagLib::File> OpenTagLib(TAudioFormat format, TagLib::IOStream* stream, bool readProperties) {
+    switch (format) {
+        case TAudioFormat::Flac:
+            return std::make_unique<TagLib::FLAC::File>(stream, TagLib::ID3v2::FrameFactory::instance(),
+                                                        readProperties);
+        case TAudioFormat::OggVorbis: return std::make_unique<TagLib::Ogg::Vorbis::File>(stream, readProperties);
+        case TAudioFormat::OggOpus: return std::make_unique<TagLib::Ogg::Opus::File>(stream, readProperties);
+        case TAudioFormat::Mp4: return std::make_unique<TagLib::MP4::File>(stream, readProperties);
+        case TAudioFormat::Ape: return std::make_unique<TagLib::APE::File>(stream, readProperties);
+        case TAudioFormat::WavPack: return std::make_unique<TagLib::WavPack::File>(stream, readProperties);
+        case TAudioFormat::Mp3:
+        case TAudioFormat::Unknown: break;
+    }
+    return nullptr;
+}
+
+// The Vorbis comment of the file, created when asked for one to write into.
+TagLib::Ogg::XiphComment* XiphOf(TagLib::File& file, bool create) {
+    if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(&file)) return flac->xiphComment(create);
+    if (auto* ogg = dynamic_cast<TagLib::Ogg::Vorbis::File*>(&file)) return ogg->tag();
+    if (auto* opus = dynamic_cast<TagLib::Ogg::Opus::File*>(&file)) return opus->tag();
+    return nullptr;
+}
+
+TagLib::APE::Tag* ApeOf(TagLib::File& file, bool create) {
+    if (auto* ape = dynamic_cast<TagLib::APE::File*>(&file)) return ape->APETag(create);
+    if (auto* wv = dynamic_cast<TagLib::WavPack::File*>(&file)) return wv->APETag(create);
+    return nullptr;
+}
+
+TagLib::MP4::Tag* Mp4Of(TagLib::File& file) {
+    auto* mp4 = dynamic_cast<TagLib::MP4::File*>(&file);
+    return mp4 != nullptr && mp4->hasMP4Tag() ? mp4->tag() : nullptr;
+}
+
+// APEv2 keys where TagLib's property names differ from them.
+std::string ApeKey(std::string_view property) {
+    if (property == "TRACKNUMBER") return "TRACK";
+    if (property == "DATE") return "YEAR";
+    if (property == "ALBUMARTIST") return "ALBUM ARTIST";
+    return std::string(property);
+}
+
+// APEv2 cover items by picture type; other types share one key.
+constexpr std::string_view kApeFront = "COVER ART (FRONT)";
+constexpr std::string_view kApeBack = "COVER ART (BACK)";
+constexpr std::string_view kApeOther = "COVER ART (OTHER)";
+std::string_view ApeCoverKey(std::uint8_t type) {
+    return type == kFrontCover ? kApeFront : type == 4 ? kApeBack : kApeOther;
+}
+
+TPicture PictureOf(const TagLib::FLAC::Picture& p) {
+    TPicture out;
+    out.Type = static_cast<std::uint8_t>(p.type());
+    out.Mime = Utf8(p.mimeType());
+    out.Description = Utf8(p.description());
+    out.Data = Bytes(p.data());
+    return out;
+}
+
+TagLib::FLAC::Picture* FlacPicture(const TPicture& p) {
+    auto* out = new TagLib::FLAC::Picture;
+    out->setType(static_cast<TagLib::FLAC::Picture::Type>(p.Type));
+    out->setMimeType(FromUtf8(p.Mime.empty() ? ImageMime(p.Data) : p.Mime));
+    out->setDescription(FromUtf8(p.Description));
+    out->setData(ByteVectorOf(p.Data));
+    const TImageSize size = ImageSizeOf(p.Data);
+    out->setWidth(static_cast<int>(size.Width));
+    out->setHeight(static_cast<int>(size.Height));
+    return out;
+}
+
+std::uint32_t LittleEndian32(std::string_view s, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 4; i-- > 0;) v = (v << 8) | static_cast<std::uint8_t>(s[at + i]);
+    return v;
+}
+
+// The fields of a Vorbis comment body (vendor, count, then KEY=value
+// entries) whose values are no valid UTF-8, by field. A body cut short gives
+// what it held.
+void ReadRawComments(std::string_view body, std::map<TId3v2Field, std::string>& raw) {
+    std::size_t at = 0;
+    auto next = [&](std::string_view& out) {
+        if (body.size() - at < 4) return false;
+        const std::uint32_t n = LittleEndian32(body, at);
+        at += 4;
+        if (body.size() - at < n) return false;
+        out = body.substr(at, n);
+        at += n;
+        return true;
+    };
+    std::string_view vendor;
+    if (!next(vendor) || body.size() - at < 4) return;
+    std::uint32_t count = LittleEndian32(body, at);
+    at += 4;
+    for (std::string_view entry; count-- > 0 && next(entry);) {
+        const std::size_t eq = entry.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view value = entry.substr(eq + 1);
+        if (IsValidUtf8(value)) continue;
+        if (const auto field = FieldOfProperty(entry.substr(0, eq)); field && !raw.count(*field))
+            raw.emplace(*field, std::string(value));
+    }
+}
+
+// The VORBIS_COMMENT block of a FLAC stream, found by walking the metadata
+// block headers from `start` (behind an ID3v2 tag, where there is one).
+std::string FlacCommentBody(int fd, std::uint64_t start) {
+    constexpr std::size_t kMaxBlocks = 1024;
+    std::uint64_t at = start + 4;
+    for (std::size_t i = 0; i < kMaxBlocks; ++i) {
+        unsigned char header[4];
+        if (::pread(fd, header, 4, static_cast<off_t>(at)) != 4) return {};
+        const std::uint32_t length = (std::uint32_t{header[1]} << 16) | (std::uint32_t{header[2]} << 8) | header[3];
+        if ((header[0] & 0x7F) == 4) {
+            std::string body(length, '\0');
+            const ssize_t n = ::pread(fd, body.data(), length, static_cast<off_t>(at + 4));
+            body.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+            return body;
+        }
+        if (header[0] & 0x80) return {};
+        at += 4 + length;
+    }
+    return {};
+}
+
+std::string JoinValues(const TagLib::StringList& values) {
+    std::string out;
+    for (const TagLib::String& v : values) {
+        if (!out.empty()) out += "; ";
+        out += Utf8(v);
+    }
+    return out;
+}
+
+[[noreturn]] void Refuse(const std::string& fileName, TReason reason, TAudioFormat format) {
+    throw EMp3Error(fileName, TCause(reason, std::string(FormatName(format))));
+}
+
+}  // namespace
+
+TFormatFile::TFormatFile(std::string fileName) : FileName_(std::move(fileName)) {
+    const int fd = ::open(FileName_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EMp3Error(FileName_, TCause(TReason::CannotRead).Because(TCause::Errno(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EMp3Error(FileName_, TCause(TReason::NotRegularFile));
+    }
+    FileStamp_ = StampOf(st);
+    // TagLib's stream owns the descriptor from here on.
+    Load(fd);
+}
+
+void TFormatFile::Load(int fd) {
+    char head[kDetectBytes];
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    Format_ = DetectFormat(std::string_view(head, n > 0 ? static_cast<std::size_t>(n) : 0));
+    std::uint64_t flacStart = 0;
+    if (Format_ == TAudioFormat::Mp3 && n > 0) {
+        flacStart = Id3v2TagLength(std::string_view(head, static_cast<std::size_t>(n)));
+        char behind[4];
+        if (flacStart != 0 && ::pread(fd, behind, 4, static_cast<off_t>(flacStart)) == 4 &&
+            std::string_view(behind, 4) == "fLaC")
+            Format_ = TAudioFormat::Flac;
+    }
+    if (Format_ == TAudioFormat::Unknown || Format_ == TAudioFormat::Mp3) {
+        ::close(fd);
+        throw EMp3Error(FileName_, TCause(TReason::UnknownFormat));
+    }
+    if (Format_ == TAudioFormat::Flac) {
+        const std::string body = FlacCommentBody(fd, flacStart);
+        ReadRawComments(body, Raw_);
+    }
+
+    TagLib::FileStream stream(fd, true);
+    const std::unique_ptr<TagLib::File> file = OpenTagLib(Format_, &stream, true);
+    if (!file || !file->isValid()) Refuse(FileName_, TReason::FormatDamaged, Format_);
+
+    if (auto* ogg = dynamic_cast<TagLib::Ogg::File*>(file.get())) {
+        // The comment packet: "\x03vorbis" or "OpusTags", then the body.
+        const TagLib::ByteVector packet = ogg->packet(1);
+        const std::size_t skip = Format_ == TAudioFormat::OggVorbis ? 7 : 8;
+        if (packet.size() > skip) ReadRawComments(std::string_view(packet.data() + skip, packet.size() - skip), Raw_);
+    }
+
+    const TagLib::PropertyMap props = file->properties();
+    for (const auto& [key, values] : props) {
+        const std::string name = Utf8(key);
+        const auto field = FieldOfProperty(name);
+        if (!field || !CanHold(*field)) {
+            std::vector<std::string>& out = OtherKeys_[name];
+            for (const TagLib::String& v : values) out.push_back(Utf8(v));
+            continue;
+        }
+        TTagValue& value = Values_[static_cast<std::size_t>(*field)];
+        // The property name wins over the name also read.
+        if (!value.Text.empty() && name != FieldKey(*field).Property) {
+            OtherKeys_[name];
+            for (const TagLib::String& v : values) OtherKeys_[name].push_back(Utf8(v));
+            continue;
+        }
+        value.Text = value.ReadText = JoinValues(values);
+        value.Read.Present = true;
+        value.Read.Id = name;
+    }
+
+    if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file.get())) {
+        for (const TagLib::FLAC::Picture* p : flac->pictureList()) Pictures_.push_back(PictureOf(*p));
+    } else if (TagLib::Ogg::XiphComment* xiph = XiphOf(*file, false)) {
+        for (const TagLib::FLAC::Picture* p : xiph->pictureList()) Pictures_.push_back(PictureOf(*p));
+    } else if (TagLib::MP4::Tag* mp4 = Mp4Of(*file); mp4 != nullptr && mp4->contains("covr")) {
+        for (const TagLib::MP4::CoverArt& art : mp4->item("covr").toCoverArtList()) {
+            TPicture p;
+            p.Data = Bytes(art.data());
+            p.Mime = ImageMime(p.Data);
+            Pictures_.push_back(std::move(p));
+        }
+    } else if (TagLib::APE::Tag* ape = ApeOf(*file, false)) {
+        for (const auto& [key, item] : ape->itemListMap()) {
+            const std::string name = Utf8(key);
+            if (item.type() != TagLib::APE::Item::Binary || name.rfind("COVER ART (", 0) != 0) continue;
+            const std::string data = Bytes(item.binaryData());
+            const std::size_t nul = data.find('\0');
+            TPicture p;
+            p.Type = name == kApeFront ? kFrontCover : name == kApeBack ? std::uint8_t{4} : std::uint8_t{0};
+            p.Description = nul == std::string::npos ? std::string() : data.substr(0, nul);
+            p.Data = nul == std::string::npos ? data : data.substr(nul + 1);
+            p.Mime = ImageMime(p.Data);
+            Pictures_.push_back(std::move(p));
+        }
+    }
+
+    if (const TagLib::AudioProperties* audio = file->audioProperties()) {
+        Audio_.DurationMs = audio->lengthInMilliseconds();
+        Audio_.BitRate = audio->bitrate();
+        Audio_.SampleRate = audio->sampleRate();
+        Audio_.Channels = audio->channels();
+    }
+    switch (Format_) {
+        case TAudioFormat::Flac:
+            Audio_.Codec = "FLAC";
+            if (auto* p = dynamic_cast<TagLib::FLAC::Properties*>(file->audioProperties()))
+                Audio_.BitsPerSample = p->bitsPerSample();
+            break;
+        case TAudioFormat::OggVorbis: Audio_.Codec = "Vorbis"; break;
+        case TAudioFormat::OggOpus: Audio_.Codec = "Opus"; break;
+        case TAudioFormat::Mp4:
+            if (auto* p = dynamic_cast<TagLib::MP4::Properties*>(file->audioProperties())) {
+                Audio_.BitsPerSample = p->bitsPerSample();
+                Audio_.Codec = p->codec() == TagLib::MP4::Properties::ALAC  ? "ALAC"
+                               : p->codec() == TagLib::MP4::Properties::AAC ? "AAC"
+                                                                            : "";
+            }
+            break;
+        case TAudioFormat::Ape:
+            Audio_.Codec = "APE";
+            if (auto* p = dynamic_cast<TagLib::APE::Properties*>(file->audioProperties()))
+                Audio_.BitsPerSample = p->bitsPerSample();
+            break;
+        case TAudioFormat::WavPack:
+            Audio_.Codec = "WavPack";
+            if (auto* p = dynamic_cast<TagLib::WavPack::Properties*>(file->audioProperties()))
+                Audio_.BitsPerSample = p->bitsPerSample();
+            break;
+        case TAudioFormat::Mp3:
+        case TAudioFormat::Unknown: break;
+    }
+}
+
+void TFormatFile::SetText(TId3v2Field field, std::string value) {
+    if (!value.empty() && !CanHold(field)) Refuse(FileName_, TReason::FieldNotHeld, Format_);
+    Values_[static_cast<std::size_t>(field)].Text = std::move(value);
+}
+
+std::optional<std::string> TFormatFile::RawBytes(TId3v2Field field) const {
+    const auto it = Raw_.find(field);
+    if (it == Raw_.end()) return std::nullopt;
+    return it->second;
+}
+
+void TFormatFile::SetPictures(std::vector<TPicture> pictures) {
+    if (pictures == Pictures_) return;
+    Pictures_ = std::move(pictures);
+    PicturesChanged_ = true;
+}
+
+bool TFormatFile::Changed() const {
+    if (PicturesChanged_) return true;
+    for (const TTagValue& v : Values_)
+        if (v.Changed()) return true;
+    return false;
+}
+
+namespace {
+
+// Writes one changed field into the file's own tag, leaving every other key
+// as TagLib read it.
+void WriteField(TagLib::File& file, const TFieldKey& key, const TTagValue& value) {
+    const std::string property(key.Property);
+    if (TagLib::Ogg::XiphComment* xiph = XiphOf(file, true)) {
+        xiph->removeFields(FromUtf8(property));
+        if (!key.AlsoReadAs.empty()) xiph->removeFields(FromUtf8(std::string(key.AlsoReadAs)));
+        if (!value.Text.empty()) xiph->addField(FromUtf8(property), FromUtf8(value.Text), true);
+    } else if (TagLib::APE::Tag* ape = ApeOf(file, true)) {
+        ape->removeItem(FromUtf8(ApeKey(property)));
+        if (!key.AlsoReadAs.empty()) ape->removeItem(FromUtf8(ApeKey(key.AlsoReadAs)));
+        if (!value.Text.empty()) ape->addValue(FromUtf8(ApeKey(property)), FromUtf8(value.Text), true);
+    } else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(&file)) {
+        TagLib::PropertyMap props = mp4->tag()->properties();
+        props.erase(FromUtf8(property));
+        if (!value.Text.empty()) props.insert(FromUtf8(property), TagLib::StringList(FromUtf8(value.Text)));
+        mp4->tag()->setProperties(props);
+    }
+}
+
+void WritePictures(TagLib::File& file, const std::vector<TPicture>& pictures) {
+    if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(&file)) {
+        flac->removePictures();
+        for (const TPicture& p : pictures) flac->addPicture(FlacPicture(p));
+    } else if (TagLib::Ogg::XiphComment* xiph = XiphOf(file, true)) {
+        xiph->removeAllPictures();
+        for (const TPicture& p : pictures) xiph->addPicture(FlacPicture(p));
+    } else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(&file)) {
+        TagLib::MP4::CoverArtList covers;
+        for (const TPicture& p : pictures) {
+            const auto kind =
+                ImageMime(p.Data) == "image/png" ? TagLib::MP4::CoverArt::PNG : TagLib::MP4::CoverArt::JPEG;
+            covers.append(TagLib::MP4::CoverArt(kind, ByteVectorOf(p.Data)));
+        }
+        if (covers.isEmpty())
+            mp4->tag()->removeItem("covr");
+        else
+            mp4->tag()->setItem("covr", TagLib::MP4::Item(covers));
+    } else if (TagLib::APE::Tag* ape = ApeOf(file, true)) {
+        for (std::string_view key : {kApeFront, kApeBack, kApeOther}) ape->removeItem(FromUtf8(std::string(key)));
+        for (const TPicture& p : pictures) {
+            const std::string key(ApeCoverKey(p.Type));
+            if (ape->itemListMap().contains(FromUtf8(key))) continue;  // one picture per key
+            TagLib::APE::Item item;
+            item.setKey(FromUtf8(key));
+            item.setType(TagLib::APE::Item::Binary);
+            item.setBinaryData(ByteVectorOf(p.Description + '\0' + p.Data));
+            ape->setItem(FromUtf8(key), item);
+        }
+    }
+}
+
+}  // namespace
+
+void TFormatFile::Save() {
+    TPosixRewriteIo io;
+    Save(io);
+}
+
+void TFormatFile::Save(TRewriteIo& io) {
+    if (!Changed()) return;
+    for (std::size_t i = 0; i < kId3v2FieldCount; ++i)
+        if (Values_[i].Changed() && !Values_[i].Text.empty() && !CanHold(static_cast<TId3v2Field>(i)))
+            Refuse(FileName_, TReason::FieldNotHeld, Format_);
+    if (Format_ == TAudioFormat::Mp4)
+        for (const TPicture& p : Pictures_)
+            if (p.Type != kFrontCover) Refuse(FileName_, TReason::FieldNotHeld, Format_);
+
+    TFileRewrite rewrite(FileName_, io);
+    // Checked under the lock: a change by another program since the read
+    // would be overwritten by this save.
+    if (!(StampOf(rewrite.Status()) == FileStamp_)) throw EMp3Error(FileName_, TCause(TReason::ChangedMeanwhile));
+
+    const auto length = static_cast<std::size_t>(rewrite.Length());
+    TagLib::ByteVector old(static_cast<unsigned int>(length), '\0');
+    if (rewrite.ReadAt(old.data(), length, 0) != length) throw EMp3Error(FileName_, TCause(TReason::GotShorter));
+    TagLib::ByteVectorStream stream(old);
+    {
+        const std::unique_ptr<TagLib::File> file = OpenTagLib(Format_, &stream, false);
+        if (!file || !file->isValid()) Refuse(FileName_, TReason::FormatDamaged, Format_);
+        for (std::size_t i = 0; i < kId3v2FieldCount; ++i)
+            if (Values_[i].Changed()) WriteField(*file, FieldKeys[i], Values_[i]);
+        if (PicturesChanged_) WritePictures(*file, Pictures_);
+        if (!file->save()) Refuse(FileName_, TReason::CannotSaveTags, Format_);
+    }
+
+    // What TagLib left as it was at both ends is copied from the original,
+    // so that the audio behind the tags never passes through memory twice.
+    const TagLib::ByteVector& now = *stream.data();
+    const std::size_t newLength = now.size();
+    std::size_t prefix = 0;
+    const std::size_t common = std::min(length, newLength);
+    while (prefix < common && now[static_cast<unsigned int>(prefix)] == old[static_cast<unsigned int>(prefix)])
+        ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < common - prefix && now[static_cast<unsigned int>(newLength - 1 - suffix)] ==
+                                           old[static_cast<unsigned int>(length - 1 - suffix)])
+        ++suffix;
+    TRewritePlan plan;
+    if (prefix > 0) plan.AddRange(0, static_cast<std::int64_t>(prefix));
+    plan.AddBytes(std::string(now.data() + prefix, newLength - prefix - suffix));
+    if (suffix > 0) plan.AddRange(static_cast<std::int64_t>(length - suffix), static_cast<std::int64_t>(suffix));
+    rewrite.CommitReplacing(plan);
+
+    FileStamp_ = StampOf(rewrite.NewStatus());
+    for (TTagValue& v : Values_) {
+        v.ReadText = v.Text;
+        v.WriteAnew = false;
+        v.Read.Present = !v.Text.empty();
+    }
+    PicturesChanged_ = false;
+}
+
+}  // namespace varnel::tags::formats
