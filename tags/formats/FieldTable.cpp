@@ -34,7 +34,8 @@ const std::array<TFieldKey, kId3v2FieldCount> FieldKeys = {{
     {F::CommercialInfo2, "COMMERCIALURL", ""},
     {F::CopyrightInfo2, "COPYRIGHTURL", ""},
     {F::Lyric2, "LYRICS", ""},
-    {F::Comment2, "COMMENT", ""},
+    // ffmpeg writes a comment into Vorbis comments as DESCRIPTION.
+    {F::Comment2, "COMMENT", "DESCRIPTION"},
 }};
 
 const TFieldKey& FieldKey(TId3v2Field field) { return FieldKeys[static_cast<std::size_t>(field)]; }

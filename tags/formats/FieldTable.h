@@ -19,7 +19,9 @@ struct TFieldKey {
     TId3v2Field Field;
     std::string_view Property;  // TagLib's property name: "TITLE", "TRACKNUMBER" ...
     // Also read under this name when the file lacks the first (Vorbis
-    // comments written by other programs say PUBLISHER for the label).
+    // comments written by other programs say PUBLISHER for the label and
+    // DESCRIPTION for the comment); a save of the field writes the first
+    // name and takes this one out.
     std::string_view AlsoReadAs;
 };
 

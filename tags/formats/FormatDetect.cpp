@@ -26,7 +26,9 @@ bool IsMpegFrame(std::string_view s) {
 TAudioFormat OggFormat(std::string_view s) {
     constexpr std::size_t kSegmentCountAt = 26;
     if (s.size() <= kSegmentCountAt) return TAudioFormat::Unknown;
-    const std::string_view packet = s.substr(kSegmentCountAt + 1 + Byte(s, kSegmentCountAt));
+    const std::size_t packetAt = kSegmentCountAt + 1 + Byte(s, kSegmentCountAt);
+    if (packetAt >= s.size()) return TAudioFormat::Unknown;
+    const std::string_view packet = s.substr(packetAt);
     if (StartsWith(packet, "\x01vorbis")) return TAudioFormat::OggVorbis;
     if (StartsWith(packet, "OpusHead")) return TAudioFormat::OggOpus;
     return TAudioFormat::Unknown;

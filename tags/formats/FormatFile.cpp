@@ -277,12 +277,14 @@ void TFormatFile::Load(int fd) {
         }
     }
 
-    if (const TagLib::AudioProperties* audio = file->audioProperties()) {
-        Audio_.DurationMs = audio->lengthInMilliseconds();
-        Audio_.BitRate = audio->bitrate();
-        Audio_.SampleRate = audio->sampleRate();
-        Audio_.Channels = audio->channels();
-    }
+    // A stream whose header gives no sample rate is no audio TagLib could
+    // read: only the signature was there.
+    const TagLib::AudioProperties* audio = file->audioProperties();
+    if (audio == nullptr || audio->sampleRate() <= 0) Refuse(FileName_, TReason::FormatDamaged, Format_);
+    Audio_.DurationMs = audio->lengthInMilliseconds();
+    Audio_.BitRate = audio->bitrate();
+    Audio_.SampleRate = audio->sampleRate();
+    Audio_.Channels = audio->channels();
     switch (Format_) {
         case TAudioFormat::Flac:
             Audio_.Codec = "FLAC";
