@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -179,6 +180,86 @@ std::string JoinValues(const TagLib::StringList& values) {
     return out;
 }
 
+// The file in memory that TagLib saves into, kept from growing past a bound:
+// damaged atom or page sizes can make TagLib write far behind the end, which
+// would fill memory with hundreds of megabytes of zeros. A write that would
+// pass the bound is left out and remembered, and the save is refused.
+class TBoundedStream : public TagLib::ByteVectorStream {
+public:
+    TBoundedStream(const TagLib::ByteVector& data, std::size_t limit) : ByteVectorStream(data), Limit_(limit) {}
+    bool Overflowed() const { return Overflowed_; }
+
+    void writeBlock(const TagLib::ByteVector& data) override {
+        if (Fits(static_cast<std::size_t>(std::max(tell(), 0L)) + data.size())) ByteVectorStream::writeBlock(data);
+    }
+    void insert(const TagLib::ByteVector& data, unsigned long start, unsigned long replace) override {
+        const std::size_t grown = static_cast<std::size_t>(std::max(length(), 0L)) + data.size();
+        if (Fits(std::max(grown - std::min<std::size_t>(replace, grown), static_cast<std::size_t>(start))))
+            ByteVectorStream::insert(data, start, replace);
+    }
+    void truncate(long newLength) override {
+        if (Fits(static_cast<std::size_t>(std::max(newLength, 0L)))) ByteVectorStream::truncate(newLength);
+    }
+
+private:
+    bool Fits(std::size_t length) {
+        if (length <= Limit_) return true;
+        Overflowed_ = true;
+        return false;
+    }
+    std::size_t Limit_;
+    bool Overflowed_ = false;
+};
+
+std::uint64_t BigEndian(const char* p, std::size_t n) {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < n; ++i) v = (v << 8) | static_cast<std::uint8_t>(p[i]);
+    return v;
+}
+
+// Whether the chunk offset tables (stco, co64) of the MP4 atoms in
+// [begin, end) hold no more entries than their atoms have room for. TagLib
+// shifts every entry when the tag grows, trusting the count: a damaged count
+// of four billion would keep it busy for minutes.
+bool Mp4OffsetTablesFit(const char* data, std::size_t begin, std::size_t end, int depth = 0) {
+    static constexpr std::string_view kContainers[] = {"moov", "trak", "mdia", "minf", "stbl", "udta",
+                                                       "edts", "dinf", "moof", "traf", "meta"};
+    if (depth > 16) return false;
+    for (std::size_t at = begin; at + 8 <= end;) {
+        std::uint64_t size = BigEndian(data + at, 4);
+        std::size_t header = 8;
+        if (size == 1) {
+            if (at + 16 > end) return false;
+            size = BigEndian(data + at + 8, 8);
+            header = 16;
+        } else if (size == 0) {
+            size = end - at;
+        }
+        if (size < header || size > end - at) return true;  // TagLib stops reading here too
+        const std::string_view type(data + at + 4, 4);
+        const std::size_t payload = at + header;
+        const std::size_t next = at + static_cast<std::size_t>(size);
+        if (type == "stco" || type == "co64") {
+            if (payload + 8 > next) return false;
+            const std::uint64_t count = BigEndian(data + payload + 4, 4);
+            if (count * (type == "stco" ? 4 : 8) > next - payload - 8) return false;
+        } else if (std::find(std::begin(kContainers), std::end(kContainers), type) != std::end(kContainers)) {
+            // meta is a full atom: version and flags come before its children.
+            const std::size_t children = payload + (type == "meta" ? 4 : 0);
+            if (children <= next && !Mp4OffsetTablesFit(data, children, next, depth + 1)) return false;
+        }
+        at = next;
+    }
+    return true;
+}
+
+// A stream whose header gives no sample rate is no audio TagLib could read:
+// only the signature was there. The load refuses such a file, and a save
+// never makes one.
+bool HasAudio(TagLib::File& file) {
+    return file.isValid() && file.audioProperties() != nullptr && file.audioProperties()->sampleRate() > 0;
+}
+
 [[noreturn]] void Refuse(const std::string& fileName, TReason reason, TAudioFormat format) {
     throw EMp3Error(fileName, TCause(reason, std::string(FormatName(format))));
 }
@@ -277,10 +358,8 @@ void TFormatFile::Load(int fd) {
         }
     }
 
-    // A stream whose header gives no sample rate is no audio TagLib could
-    // read: only the signature was there.
+    if (!HasAudio(*file)) Refuse(FileName_, TReason::FormatDamaged, Format_);
     const TagLib::AudioProperties* audio = file->audioProperties();
-    if (audio == nullptr || audio->sampleRate() <= 0) Refuse(FileName_, TReason::FormatDamaged, Format_);
     Audio_.DurationMs = audio->lengthInMilliseconds();
     Audio_.BitRate = audio->bitrate();
     Audio_.SampleRate = audio->sampleRate();
@@ -396,6 +475,30 @@ void WritePictures(TagLib::File& file, const std::vector<TPicture>& pictures) {
 
 }  // namespace
 
+// TagLib gives no word of damage it wrote over; what is about to replace the
+// file must read as the same format with the new values in it.
+void TFormatFile::CheckSaved(const TagLib::ByteVector& bytes) const {
+    const std::size_t head = std::min<std::size_t>(bytes.size(), kDetectBytes);
+    TAudioFormat format = DetectFormat(std::string_view(bytes.data(), head));
+    if (format == TAudioFormat::Mp3 && Format_ == TAudioFormat::Flac) format = TAudioFormat::Flac;  // behind ID3v2
+    bool good = format == Format_;
+    if (good) {
+        TagLib::ByteVectorStream copy(bytes);
+        const std::unique_ptr<TagLib::File> file = OpenTagLib(Format_, &copy, true);
+        good = file && HasAudio(*file);
+        if (good) {
+            const TagLib::PropertyMap props = file->properties();
+            for (std::size_t i = 0; good && i < kId3v2FieldCount; ++i) {
+                if (!Values_[i].Changed()) continue;
+                const auto it = props.find(FromUtf8(std::string(FieldKeys[i].Property)));
+                good = Values_[i].Text.empty() ? it == props.end()
+                                               : it != props.end() && JoinValues(it->second) == Values_[i].Text;
+            }
+        }
+    }
+    if (!good) Refuse(FileName_, TReason::CannotSaveTags, Format_);
+}
+
 void TFormatFile::Save() {
     TPosixRewriteIo io;
     Save(io);
@@ -418,15 +521,23 @@ void TFormatFile::Save(TRewriteIo& io) {
     const auto length = static_cast<std::size_t>(rewrite.Length());
     TagLib::ByteVector old(static_cast<unsigned int>(length), '\0');
     if (rewrite.ReadAt(old.data(), length, 0) != length) throw EMp3Error(FileName_, TCause(TReason::GotShorter));
-    TagLib::ByteVectorStream stream(old);
+    // What the new values and pictures can add, base64 of Vorbis pictures
+    // and a padding block included.
+    std::size_t added = std::size_t{1} << 20;
+    for (const TTagValue& v : Values_) added += v.Text.size() + 64;
+    for (const TPicture& p : Pictures_) added += 2 * (p.Data.size() + p.Mime.size() + p.Description.size()) + 64;
+    if (Format_ == TAudioFormat::Mp4 && !Mp4OffsetTablesFit(old.data(), 0, length))
+        Refuse(FileName_, TReason::FormatDamaged, Format_);
+    TBoundedStream stream(old, length + added);
     {
         const std::unique_ptr<TagLib::File> file = OpenTagLib(Format_, &stream, false);
         if (!file || !file->isValid()) Refuse(FileName_, TReason::FormatDamaged, Format_);
         for (std::size_t i = 0; i < kId3v2FieldCount; ++i)
             if (Values_[i].Changed()) WriteField(*file, FieldKeys[i], Values_[i]);
         if (PicturesChanged_) WritePictures(*file, Pictures_);
-        if (!file->save()) Refuse(FileName_, TReason::CannotSaveTags, Format_);
+        if (!file->save() || stream.Overflowed()) Refuse(FileName_, TReason::CannotSaveTags, Format_);
     }
+    CheckSaved(*stream.data());
 
     // What TagLib left as it was at both ends is copied from the original,
     // so that the audio behind the tags never passes through memory twice.

@@ -37,6 +37,10 @@
 #include "tags/formats/FieldTable.h"
 #include "tags/formats/FormatDetect.h"
 
+namespace TagLib {
+class ByteVector;
+}
+
 namespace varnel::tags::formats {
 
 // What TagLib tells of the audio; 0 or "" where it does not know.
@@ -98,6 +102,7 @@ public:
 
 private:
     void Load(int fd);
+    void CheckSaved(const TagLib::ByteVector& bytes) const;
 
     std::string FileName_;
     TAudioFormat Format_ = TAudioFormat::Unknown;
