@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include <taglib/apefile.h>
 #include <taglib/apeitem.h>
@@ -33,6 +35,7 @@
 #include "tags/FileRewrite.h"
 #include "tags/PosixRewriteIo.h"
 #include "tags/TextCodec.h"
+#include "tags/formats/PieceStream.h"
 
 namespace varnel::tags::formats {
 namespace {
@@ -171,6 +174,43 @@ std::string FlacCommentBody(int fd, std::uint64_t start) {
     return {};
 }
 
+// The first bytes of an Ogg stream's second packet (the comment header):
+// the first page holds the identification header alone, the second page's
+// data starts with the comment header.
+std::string OggCommentStart(int fd) {
+    constexpr std::size_t kHeader = 27;
+    auto pageData = [fd](std::uint64_t page, std::uint64_t& end) {
+        unsigned char h[kHeader + 255];
+        const ssize_t n = ::pread(fd, h, sizeof h, static_cast<off_t>(page));
+        if (n < static_cast<ssize_t>(kHeader) || std::string_view(reinterpret_cast<char*>(h), 4) != "OggS")
+            return false;
+        const std::size_t segments = h[26];
+        if (static_cast<std::size_t>(n) < kHeader + segments) return false;
+        std::uint64_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += h[kHeader + i];
+        end = page + kHeader + segments;  // where the page's data starts
+        end += body;
+        return true;
+    };
+    std::uint64_t second = 0, secondEnd = 0;
+    if (!pageData(0, second) || !pageData(second, secondEnd)) return {};
+    unsigned char segments = 0;
+    if (::pread(fd, &segments, 1, static_cast<off_t>(second + 26)) != 1) return {};
+    std::string out(4096, '\0');
+    const ssize_t n = ::pread(fd, out.data(), out.size(), static_cast<off_t>(second + kHeader + segments));
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return out;
+}
+
+// How many fields a comment header (behind its `skip` signature bytes)
+// declares; nothing when the bytes end before the count.
+std::optional<std::uint32_t> DeclaredCount(std::string_view packet, std::size_t skip) {
+    if (packet.size() < skip + 4) return std::nullopt;
+    const std::uint64_t vendor = LittleEndian32(packet, skip);
+    if (packet.size() < skip + 8 + vendor) return std::nullopt;
+    return LittleEndian32(packet, skip + 4 + static_cast<std::size_t>(vendor));
+}
+
 std::string JoinValues(const TagLib::StringList& values) {
     std::string out;
     for (const TagLib::String& v : values) {
@@ -179,37 +219,6 @@ std::string JoinValues(const TagLib::StringList& values) {
     }
     return out;
 }
-
-// The file in memory that TagLib saves into, kept from growing past a bound:
-// damaged atom or page sizes can make TagLib write far behind the end, which
-// would fill memory with hundreds of megabytes of zeros. A write that would
-// pass the bound is left out and remembered, and the save is refused.
-class TBoundedStream : public TagLib::ByteVectorStream {
-public:
-    TBoundedStream(const TagLib::ByteVector& data, std::size_t limit) : ByteVectorStream(data), Limit_(limit) {}
-    bool Overflowed() const { return Overflowed_; }
-
-    void writeBlock(const TagLib::ByteVector& data) override {
-        if (Fits(static_cast<std::size_t>(std::max(tell(), 0L)) + data.size())) ByteVectorStream::writeBlock(data);
-    }
-    void insert(const TagLib::ByteVector& data, unsigned long start, unsigned long replace) override {
-        const std::size_t grown = static_cast<std::size_t>(std::max(length(), 0L)) + data.size();
-        if (Fits(std::max(grown - std::min<std::size_t>(replace, grown), static_cast<std::size_t>(start))))
-            ByteVectorStream::insert(data, start, replace);
-    }
-    void truncate(long newLength) override {
-        if (Fits(static_cast<std::size_t>(std::max(newLength, 0L)))) ByteVectorStream::truncate(newLength);
-    }
-
-private:
-    bool Fits(std::size_t length) {
-        if (length <= Limit_) return true;
-        Overflowed_ = true;
-        return false;
-    }
-    std::size_t Limit_;
-    bool Overflowed_ = false;
-};
 
 std::uint64_t BigEndian(const char* p, std::size_t n) {
     std::uint64_t v = 0;
@@ -249,6 +258,32 @@ bool Mp4OffsetTablesFit(const char* data, std::size_t begin, std::size_t end, in
             if (children <= next && !Mp4OffsetTablesFit(data, children, next, depth + 1)) return false;
         }
         at = next;
+    }
+    return true;
+}
+
+// The same over the file's top-level atoms, reading only the headers and
+// the movie and fragment atoms that hold the tables.
+bool Mp4OffsetTablesFit(TFileRewrite& file, std::int64_t length) {
+    constexpr std::uint64_t kMaxMovieAtom = 256u << 20;
+    for (std::int64_t at = 0; at + 8 <= length;) {
+        const std::string header = file.ReadString(at, 16);
+        if (header.size() < 8) return true;
+        std::uint64_t size = BigEndian(header.data(), 4);
+        if (size == 1) {
+            if (header.size() < 16) return false;
+            size = BigEndian(header.data() + 8, 8);
+        } else if (size == 0) {
+            size = static_cast<std::uint64_t>(length - at);
+        }
+        if (size < 8 || size > static_cast<std::uint64_t>(length - at)) return true;
+        const std::string_view type(header.data() + 4, 4);
+        if (type == "moov" || type == "moof") {
+            if (size > kMaxMovieAtom) return false;
+            const std::string atom = file.ReadString(at, static_cast<std::size_t>(size));
+            if (!Mp4OffsetTablesFit(atom.data(), 0, atom.size())) return false;
+        }
+        at += static_cast<std::int64_t>(size);
     }
     return true;
 }
@@ -295,21 +330,9 @@ void TFormatFile::Load(int fd) {
         ::close(fd);
         throw EMp3Error(FileName_, TCause(TReason::UnknownFormat));
     }
-    if (Format_ == TAudioFormat::Flac) {
-        const std::string body = FlacCommentBody(fd, flacStart);
-        ReadRawComments(body, Raw_);
-    }
-
     TagLib::FileStream stream(fd, true);
     const std::unique_ptr<TagLib::File> file = OpenTagLib(Format_, &stream, true);
     if (!file || !file->isValid()) Refuse(FileName_, TReason::FormatDamaged, Format_);
-
-    if (auto* ogg = dynamic_cast<TagLib::Ogg::File*>(file.get())) {
-        // The comment packet: "\x03vorbis" or "OpusTags", then the body.
-        const TagLib::ByteVector packet = ogg->packet(1);
-        const std::size_t skip = Format_ == TAudioFormat::OggVorbis ? 7 : 8;
-        if (packet.size() > skip) ReadRawComments(std::string_view(packet.data() + skip, packet.size() - skip), Raw_);
-    }
 
     const TagLib::PropertyMap props = file->properties();
     for (const auto& [key, values] : props) {
@@ -330,6 +353,23 @@ void TFormatFile::Load(int fd) {
         value.Text = value.ReadText = JoinValues(values);
         value.Read.Present = true;
         value.Read.Id = name;
+    }
+
+    // TagLib 1.13 leaves out a field whose bytes are no valid UTF-8: the
+    // stored bytes are looked up when the comment declares more fields than
+    // TagLib kept (pictures count in both). FLAC's comment block is small
+    // (its pictures are blocks of their own) and read whole.
+    if (Format_ == TAudioFormat::Flac) {
+        ReadRawComments(FlacCommentBody(fd, flacStart), Raw_);
+    } else if (auto* ogg = dynamic_cast<TagLib::Ogg::File*>(file.get())) {
+        const std::size_t skip = Format_ == TAudioFormat::OggVorbis ? 7 : 8;
+        const std::optional<std::uint32_t> declared = DeclaredCount(OggCommentStart(fd), skip);
+        const TagLib::Ogg::XiphComment* xiph = XiphOf(*file, false);
+        if (!declared || xiph == nullptr || *declared > xiph->fieldCount()) {
+            const TagLib::ByteVector packet = ogg->packet(1);
+            if (packet.size() > skip)
+                ReadRawComments(std::string_view(packet.data() + skip, packet.size() - skip), Raw_);
+        }
     }
 
     if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file.get())) {
@@ -477,14 +517,14 @@ void WritePictures(TagLib::File& file, const std::vector<TPicture>& pictures) {
 
 // TagLib gives no word of damage it wrote over; what is about to replace the
 // file must read as the same format with the new values in it.
-void TFormatFile::CheckSaved(const TagLib::ByteVector& bytes) const {
-    const std::size_t head = std::min<std::size_t>(bytes.size(), kDetectBytes);
-    TAudioFormat format = DetectFormat(std::string_view(bytes.data(), head));
+void TFormatFile::CheckSaved(TPieceStream& saved) const {
+    const TagLib::ByteVector head = saved.readBlock(kDetectBytes);
+    saved.seek(0);
+    TAudioFormat format = DetectFormat(std::string_view(head.data(), head.size()));
     if (format == TAudioFormat::Mp3 && Format_ == TAudioFormat::Flac) format = TAudioFormat::Flac;  // behind ID3v2
     bool good = format == Format_;
     if (good) {
-        TagLib::ByteVectorStream copy(bytes);
-        const std::unique_ptr<TagLib::File> file = OpenTagLib(Format_, &copy, true);
+        const std::unique_ptr<TagLib::File> file = OpenTagLib(Format_, &saved, true);
         good = file && HasAudio(*file);
         if (good) {
             const TagLib::PropertyMap props = file->properties();
@@ -518,17 +558,16 @@ void TFormatFile::Save(TRewriteIo& io) {
     // would be overwritten by this save.
     if (!(StampOf(rewrite.Status()) == FileStamp_)) throw EMp3Error(FileName_, TCause(TReason::ChangedMeanwhile));
 
-    const auto length = static_cast<std::size_t>(rewrite.Length());
-    TagLib::ByteVector old(static_cast<unsigned int>(length), '\0');
-    if (rewrite.ReadAt(old.data(), length, 0) != length) throw EMp3Error(FileName_, TCause(TReason::GotShorter));
+    const std::int64_t length = rewrite.Length();
+    if (Format_ == TAudioFormat::Mp4 && !Mp4OffsetTablesFit(rewrite, length))
+        Refuse(FileName_, TReason::FormatDamaged, Format_);
     // What the new values and pictures can add, base64 of Vorbis pictures
     // and a padding block included.
-    std::size_t added = std::size_t{1} << 20;
-    for (const TTagValue& v : Values_) added += v.Text.size() + 64;
-    for (const TPicture& p : Pictures_) added += 2 * (p.Data.size() + p.Mime.size() + p.Description.size()) + 64;
-    if (Format_ == TAudioFormat::Mp4 && !Mp4OffsetTablesFit(old.data(), 0, length))
-        Refuse(FileName_, TReason::FormatDamaged, Format_);
-    TBoundedStream stream(old, length + added);
+    std::int64_t added = std::int64_t{1} << 20;
+    for (const TTagValue& v : Values_) added += static_cast<std::int64_t>(v.Text.size()) + 64;
+    for (const TPicture& p : Pictures_)
+        added += 2 * static_cast<std::int64_t>(p.Data.size() + p.Mime.size() + p.Description.size()) + 64;
+    TPieceStream stream(rewrite, length, length + added);
     {
         const std::unique_ptr<TagLib::File> file = OpenTagLib(Format_, &stream, false);
         if (!file || !file->isValid()) Refuse(FileName_, TReason::FormatDamaged, Format_);
@@ -537,25 +576,8 @@ void TFormatFile::Save(TRewriteIo& io) {
         if (PicturesChanged_) WritePictures(*file, Pictures_);
         if (!file->save() || stream.Overflowed()) Refuse(FileName_, TReason::CannotSaveTags, Format_);
     }
-    CheckSaved(*stream.data());
-
-    // What TagLib left as it was at both ends is copied from the original,
-    // so that the audio behind the tags never passes through memory twice.
-    const TagLib::ByteVector& now = *stream.data();
-    const std::size_t newLength = now.size();
-    std::size_t prefix = 0;
-    const std::size_t common = std::min(length, newLength);
-    while (prefix < common && now[static_cast<unsigned int>(prefix)] == old[static_cast<unsigned int>(prefix)])
-        ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < common - prefix && now[static_cast<unsigned int>(newLength - 1 - suffix)] ==
-                                           old[static_cast<unsigned int>(length - 1 - suffix)])
-        ++suffix;
-    TRewritePlan plan;
-    if (prefix > 0) plan.AddRange(0, static_cast<std::int64_t>(prefix));
-    plan.AddBytes(std::string(now.data() + prefix, newLength - prefix - suffix));
-    if (suffix > 0) plan.AddRange(static_cast<std::int64_t>(length - suffix), static_cast<std::int64_t>(suffix));
-    rewrite.CommitReplacing(plan);
+    CheckSaved(*stream.Reopened());
+    rewrite.CommitReplacing(stream.Plan());
 
     FileStamp_ = StampOf(rewrite.NewStatus());
     for (TTagValue& v : Values_) {

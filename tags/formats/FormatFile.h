@@ -37,10 +37,6 @@
 #include "tags/formats/FieldTable.h"
 #include "tags/formats/FormatDetect.h"
 
-namespace TagLib {
-class ByteVector;
-}
-
 namespace varnel::tags::formats {
 
 // What TagLib tells of the audio; 0 or "" where it does not know.
@@ -75,9 +71,11 @@ public:
     // format cannot hold.
     void SetText(TId3v2Field field, std::string value);
     // The value's bytes as the file stores them, where they are no valid
-    // UTF-8 (legacy GBK written by other programs) and the format lets them
-    // be read: Vorbis comments of FLAC and Ogg files. A repair of the text
-    // works on these.
+    // UTF-8 (legacy GBK written by other programs): TagLib 1.13 gives such a
+    // value as an empty text. Kept for the Vorbis comments of FLAC and Ogg
+    // files, whose stored bytes this unit reads itself; TagLib gives no way
+    // to the bytes of APEv2 or MP4 text. A repair of the text works on these;
+    // a save leaves such a value's bytes alone unless its field was edited.
     std::optional<std::string> RawBytes(TId3v2Field field) const;
 
     // Keys of the file that no field shows, with their values, as read; they
@@ -102,7 +100,7 @@ public:
 
 private:
     void Load(int fd);
-    void CheckSaved(const TagLib::ByteVector& bytes) const;
+    void CheckSaved(class TPieceStream& saved) const;
 
     std::string FileName_;
     TAudioFormat Format_ = TAudioFormat::Unknown;
