@@ -231,8 +231,9 @@ std::uint64_t BigEndian(const char* p, std::size_t n) {
 // shifts every entry when the tag grows, trusting the count: a damaged count
 // of four billion would keep it busy for minutes.
 bool Mp4OffsetTablesFit(const char* data, std::size_t begin, std::size_t end, int depth = 0) {
-    static constexpr std::string_view kContainers[] = {"moov", "trak", "mdia", "minf", "stbl", "udta",
-                                                       "edts", "dinf", "moof", "traf", "meta"};
+    // The atoms TagLib looks into for them, as it parses them.
+    static constexpr std::string_view kContainers[] = {"moov", "udta", "mdia", "meta", "ilst", "stbl",
+                                                       "minf", "moof", "traf", "trak", "stsd"};
     if (depth > 16) return false;
     for (std::size_t at = begin; at + 8 <= end;) {
         std::uint64_t size = BigEndian(data + at, 4);
@@ -244,7 +245,9 @@ bool Mp4OffsetTablesFit(const char* data, std::size_t begin, std::size_t end, in
         } else if (size == 0) {
             size = end - at;
         }
-        if (size < header || size > end - at) return true;  // TagLib stops reading here too
+        // TagLib keeps an atom whose size is damaged, and trusts what it reads
+        // behind it.
+        if (size < header || size > end - at) return false;
         const std::string_view type(data + at + 4, 4);
         const std::size_t payload = at + header;
         const std::size_t next = at + static_cast<std::size_t>(size);
@@ -253,8 +256,17 @@ bool Mp4OffsetTablesFit(const char* data, std::size_t begin, std::size_t end, in
             const std::uint64_t count = BigEndian(data + payload + 4, 4);
             if (count * (type == "stco" ? 4 : 8) > next - payload - 8) return false;
         } else if (std::find(std::begin(kContainers), std::end(kContainers), type) != std::end(kContainers)) {
-            // meta is a full atom: version and flags come before its children.
-            const std::size_t children = payload + (type == "meta" ? 4 : 0);
+            // meta is mostly a full atom (version and flags come before its
+            // children; some writers leave them out, and its first child
+            // then follows at once), stsd one with an entry count too.
+            std::size_t skip = type == "stsd" ? 8 : 0;
+            if (type == "meta") {
+                const std::string_view first =
+                    payload + 8 <= next ? std::string_view(data + payload + 4, 4) : std::string_view();
+                skip =
+                    first == "hdlr" || first == "ilst" || first == "mhdr" || first == "ctry" || first == "lang" ? 0 : 4;
+            }
+            const std::size_t children = payload + skip;
             if (children <= next && !Mp4OffsetTablesFit(data, children, next, depth + 1)) return false;
         }
         at = next;

@@ -69,6 +69,17 @@ void TPieceStream::Splice(std::int64_t start, std::int64_t removed, std::string 
         piece.Bytes = std::move(bytes);
         Pieces_.insert(Pieces_.begin() + static_cast<std::ptrdiff_t>(first), std::move(piece));
     }
+    // New bytes next to new bytes become one piece: TagLib writes the chunk
+    // offsets of an MP4 file four bytes at a time, and the pieces must stay
+    // few for each write to be quick.
+    auto mergeAfter = [this](std::size_t i) {
+        if (i + 1 >= Pieces_.size() || Pieces_[i].SourceOffset >= 0 || Pieces_[i + 1].SourceOffset >= 0) return;
+        Pieces_[i].Bytes += Pieces_[i + 1].Bytes;
+        Pieces_[i].Length += Pieces_[i + 1].Length;
+        Pieces_.erase(Pieces_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    };
+    if (first < Pieces_.size()) mergeAfter(first);
+    if (first > 0) mergeAfter(first - 1);
     Length_ = newLength;
 }
 
