@@ -6,11 +6,13 @@
 # N files (target: under 10 MB); see bench/README.md.
 #
 #   bench/history.sh [N]     (default: 2000; PREVIOUS=path/to/varnel-cli of
-#                             the build to compare, default /work/main's)
+#                             the build to compare, default /work/main's;
+#                             ROUNDS=R rounds, default 9)
 #
 # The corpus is make_corpus.py's. Each round writes other values, so that
-# every set changes every file; the runs of a round are interleaved so that
-# the load of a shared machine falls on each alike.
+# every set changes every file; the runs of a round are interleaved, each in
+# each place in turn, and the disk's write-back of one run is done before the
+# next starts, so that the load of a shared machine falls on each alike.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -28,6 +30,8 @@ cli, previous, work = sys.argv[1:]
 files = sorted(glob.glob(work + "/corpus/*.mp3"))
 env = {**os.environ, "XDG_STATE_HOME": work + "/state"}
 def once(program, *args):
+    # The write-back of the run before is not this run's to pay for.
+    os.sync()
     start = time.perf_counter()
     done = subprocess.run([program, *args], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     if done.returncode != 0:
@@ -36,16 +40,22 @@ def once(program, *args):
 def du(folder):
     return sum(os.path.getsize(os.path.join(d, f)) for d, _, names in os.walk(folder) for f in names)
 runs = {"previous build": [], "no history": [], "history": [], "undo": []}
-for round in range(7):
-    value = lambda kind: [f"Album2={kind}{round:03d}", f"Year=1{round:03d}"]
-    runs["previous build"].append(once(previous, "set", "--v2", value("P")[0], "--v1", value("P")[1], *files))
-    runs["no history"].append(once(cli, "--no-history", "set", "--v2", value("N")[0], "--v1", value("N")[1], *files))
-    runs["history"].append(once(cli, "set", "--v2", value("H")[0], "--v1", value("H")[1], *files))
-    runs["undo"].append(once(cli, "undo"))
+sets = [("previous build", previous, []), ("no history", cli, ["--no-history"]), ("history", cli, [])]
+for round in range(int(os.environ.get("ROUNDS", "9"))):
+    # Each takes each place in the round in turn.
+    for name, program, options in sets[round % 3:] + sets[:round % 3]:
+        mark = name[0].upper()
+        runs[name].append(once(program, *options, "set", "--v2", f"Album2={mark}{round:03d}", "--v1",
+                               f"Year=1{round:03d}", *files))
+        if name == "history":
+            runs["undo"].append(once(cli, "undo"))
+            # The undone files back as the set left them, for the next run.
+            once(cli, "redo")
     subprocess.run([cli, "history", "--clear"], env=env, check=True)
 m = {name: statistics.median(times) for name, times in runs.items()}
 for name, t in m.items():
-    print(f"{name:>15}: {t * 1000:8.1f} ms over {len(files)} files")
+    # The best run too: on a shared machine the least disturbed one.
+    print(f"{name:>15}: {t * 1000:8.1f} ms over {len(files)} files (best {min(runs[name]) * 1000:.1f} ms)")
 print(f"history / no history: {m['history'] / m['no history']:.3f}; "
       f"history / previous build: {m['history'] / m['previous build']:.3f}; undo / set: {m['undo'] / m['history']:.3f}")
 cover = work + "/cover.jpg"

@@ -163,7 +163,8 @@ TChangeProposal TApplication::ProposeChanges(const TChangeRule& rule, const TFie
 
 TReport TApplication::ApplyChanges(std::span<const TFieldChange> changes, TChangeScope scope,
                                    const TProgressFn& progress) {
-    THistoryCommandScope history(HistoryIfEnabled(), WordsOf(ChangesWords(changes)));
+    THistoryCommandScope history(HistoryIfEnabled(),
+                                 WordsOf(ChangesWords(changes, FieldNames_ ? &*FieldNames_ : nullptr)));
     TReport report;
     if (scope == TChangeScope::Focused) {
         report = ApplyFocused(List_, Cache_, changes);
@@ -198,16 +199,15 @@ THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const st
         id ? History_.Find(*id, problems) : EntryToRun(History_, direction, problems);
     if (chosen && !chosen->Journal.empty()) {
         result.Id = chosen->Id;
-        if (direction == THistoryDirection::Redo) {
-            result.Report.Info = Cause(TMessage::RenameNotRedone);
-            return result;
-        }
-        TUndoResult undone = UndoRenames(List_, Cache_, chosen->Journal);
-        result.Report = std::move(undone.Report);
-        for (const TJournalLine& step : undone.Restored) result.Files.push_back(step.OldPath);
+        const bool undo = direction == THistoryDirection::Undo;
+        TUndoResult moved =
+            undo ? UndoRenames(List_, Cache_, chosen->Journal) : RedoRenames(List_, Cache_, chosen->Journal);
+        result.Report = std::move(moved.Report);
+        for (const TJournalLine& step : moved.Restored) result.Files.push_back(undo ? step.OldPath : step.NewPath);
         return result;
     }
-    result = core::RunHistory(History_, direction, id);
+    // By its id: the entry found is not looked for again.
+    result = core::RunHistory(History_, direction, chosen ? std::optional<std::string>(chosen->Id) : id);
     if (result.Files.empty()) return result;
     // A tag put back in place may keep the file's size and time: no record
     // of the files is to be trusted.

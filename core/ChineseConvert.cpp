@@ -19,12 +19,13 @@ struct TTargetRow {
     TChineseTarget Target;
     std::string_view Name;
     std::string_view Config;
+    TChineseTargetWords Words;
 };
 constexpr std::array<TTargetRow, 4> kTargets = {{
-    {TChineseTarget::Simplified, "simplified", "t2s"},
-    {TChineseTarget::Traditional, "traditional", "s2t"},
-    {TChineseTarget::Taiwan, "taiwan", "s2twp"},
-    {TChineseTarget::HongKong, "hongkong", "s2hk"},
+    {TChineseTarget::Simplified, "simplified", "t2s", {"simplified", "繁體 → 简体"}},
+    {TChineseTarget::Traditional, "traditional", "s2t", {"traditional", "简体 → 繁體"}},
+    {TChineseTarget::Taiwan, "taiwan", "s2twp", {"Taiwan's traditional", "简体 → 繁體，台灣用詞"}},
+    {TChineseTarget::HongKong, "hongkong", "s2hk", {"Hong Kong's traditional", "简体 → 繁體，香港"}},
 }};
 
 const TTargetRow& RowOf(TChineseTarget target) { return kTargets[static_cast<std::size_t>(target)]; }
@@ -53,6 +54,14 @@ std::optional<TChineseTarget> ParseChineseTarget(std::string_view name) {
 }
 
 std::string_view ChineseConfigName(TChineseTarget target) { return RowOf(target).Config; }
+
+std::optional<TChineseTarget> ChineseTargetOfConfig(std::string_view config) {
+    for (const TTargetRow& row : kTargets)
+        if (row.Config == config) return row.Target;
+    return std::nullopt;
+}
+
+TChineseTargetWords ChineseTargetWords(TChineseTarget target) { return RowOf(target).Words; }
 
 TChineseConverter::TChineseConverter(TChineseTarget target) : Target_(target) {
     const std::string config = std::string(ChineseConfigName(target)) + ".json";

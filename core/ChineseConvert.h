@@ -20,6 +20,14 @@ std::optional<TChineseTarget> ParseChineseTarget(std::string_view name);
 // The OpenCC configuration used for a target: "t2s", "s2t", "s2twp" (Taiwan's
 // words too: 鼠标 becomes 滑鼠), "s2hk".
 std::string_view ChineseConfigName(TChineseTarget target);
+// The target whose configuration `config` is, if any.
+std::optional<TChineseTarget> ChineseTargetOfConfig(std::string_view config);
+// What a conversion to the target is called: "traditional", "简体 → 繁體".
+struct TChineseTargetWords {
+    std::string_view English;
+    std::string_view Chinese;
+};
+TChineseTargetWords ChineseTargetWords(TChineseTarget target);
 
 // One loaded OpenCC converter. Loading reads its dictionaries, so a run loads
 // each one once (ChineseConverter).

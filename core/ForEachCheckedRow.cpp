@@ -82,7 +82,6 @@ struct TWaitingRow {
     std::exception_ptr Failure;
     std::uint32_t InPlaceBefore = 0;  // the record's count before the step
     bool SavedInPlace = false;        // known so far
-    std::size_t History = 0;          // its number in the command's history, written when done
 };
 
 bool SavedInPlaceSince(const TMp3* record, std::uint32_t before) {
@@ -133,7 +132,6 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, TMessage nothingTe
             }
         }
         if (SavedInPlaceSince(row.Pin.get(), row.InPlaceBefore)) row.SavedInPlace = true;
-        RecordAfterSave(row.History);
         // Its bookkeeping is set: from here on the cache may check it against
         // the file, and push it out.
         row.Pin.reset();
@@ -161,7 +159,6 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, TMessage nothingTe
         TMp3* record = nullptr;
         std::uint32_t inPlaceBefore = 0;
         std::exception_ptr failure;
-        std::size_t history = 0;
         try {
             // Another process's save of the file waits until the record is
             // loaded (or found to match the file) and its writes are under
@@ -169,21 +166,19 @@ TReport ForEachCheckedRow(TTrackList& list, TMp3Cache& cache, TMessage nothingTe
             const tags::TFileLock lock = lockFiles ? tags::TFileLock(tags::PathOf(path)) : tags::TFileLock();
             record = &records.GetMp3(row);
             inPlaceBefore = record->InPlaceRewrites();
-            THistoryFileScope recorded(path);
+            const THistoryFileScope recorded(path);
             step(row, *record);
-            history = recorded.Defer();
         } catch (const std::exception&) {
             failure = std::current_exception();
         }
         const std::size_t deferred = commits ? commits->Pending() - pendingBefore : 0;
         // Written already, unless deferred; an unpinned record may be pushed out before its row is done.
         const bool savedInPlace = deferred == 0 && SavedInPlaceSince(record, inPlaceBefore);
-        if (deferred == 0) RecordAfterSave(std::exchange(history, 0));
         if (deferred == 0 && waiting.empty()) {
             finish(path, failure, savedInPlace);
         } else {
             waiting.push_back({path, deferred, deferred > 0 ? PinRecord(cache, *record) : TPin(), failure,
-                               inPlaceBefore, savedInPlace, history});
+                               inPlaceBefore, savedInPlace});
         }
     }
     while (!waiting.empty()) finishOldest();

@@ -4,12 +4,16 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,6 +35,7 @@ namespace {
 
 constexpr std::string_view kEntryExtension = ".jsonl";
 constexpr std::string_view kObjectsFolder = "objects";
+constexpr std::string_view kJournalsFolder = "renames";
 constexpr std::string_view kLockName = ".lock";
 constexpr std::string_view kLimitName = "limit";
 // Pieces from this length on go into objects: pictures and long frames.
@@ -333,9 +338,8 @@ THistoryStamp StampOfStatus(const struct stat& st) {
 }
 
 std::filesystem::path HistoryFolder() {
-    // Beside the rename journals, by the same rule for the state folder.
-    const std::filesystem::path journals = RenameJournalFolder();
-    return journals.empty() ? journals : journals.parent_path() / "history";
+    // The rename journals are the history's own, in a folder of it.
+    return RenameJournalFolder().parent_path();
 }
 
 namespace {
@@ -585,7 +589,10 @@ std::vector<THistoryEntry> THistoryStore::Entries(TReport& problems) const {
 }
 
 std::optional<THistoryEntry> THistoryStore::Find(std::string_view id, TReport& problems) const {
-    std::vector<THistoryEntry> entries = Entries(problems);
+    return FindHistoryEntry(Entries(problems), id);
+}
+
+std::optional<THistoryEntry> FindHistoryEntry(std::vector<THistoryEntry> entries, std::string_view id) {
     std::optional<THistoryEntry> found;
     for (THistoryEntry& entry : entries) {
         if (entry.Id == id) return std::move(entry);
@@ -600,7 +607,7 @@ std::optional<THistoryEntry> THistoryStore::Find(std::string_view id, TReport& p
 std::uint64_t THistoryStore::Size() const {
     std::uint64_t size = 0;
     std::error_code error;
-    for (const std::filesystem::path& folder : {Folder_, Folder_ / kObjectsFolder})
+    for (const std::filesystem::path& folder : {Folder_, Folder_ / kObjectsFolder, Folder_ / kJournalsFolder})
         for (std::filesystem::directory_iterator item(folder, error);
              !error && item != std::filesystem::directory_iterator(); item.increment(error))
             if (item->is_regular_file(error)) size += FileBytes(item->path());
@@ -628,6 +635,7 @@ std::string THistoryStore::StoreObject(std::string_view bytes) {
         } catch (const std::exception& failure) {
             Unwritable(target, NamedCauseOf(failure));
         }
+        ++ObjectsCreated_;
     }
     if (KnownBytes_ + bytes.size() <= kKnownBytesLimit) {
         sameLength.emplace_back(hash, std::string(bytes));
@@ -769,6 +777,15 @@ private:
 
 }  // namespace
 
+std::uint64_t THistoryStore::RemoveJournalOf(const THistoryEntry& entry) {
+    // A journal elsewhere (an earlier version's folder) is the user's.
+    const std::filesystem::path journal(entry.Journal);
+    if (entry.Journal.empty() || journal.parent_path() != Folder_ / kJournalsFolder) return 0;
+    const std::uint64_t bytes = FileBytes(journal);
+    std::error_code error;
+    return std::filesystem::remove(journal, error) ? bytes : 0;
+}
+
 void THistoryStore::Prune() {
     std::uint64_t size = Size();
     if (size <= Limit_) return;
@@ -785,7 +802,7 @@ void THistoryStore::Prune() {
         if (entry.Running) continue;
         std::error_code error;
         if (!std::filesystem::remove(entry.File, error)) continue;
-        size -= std::min(size, entry.Bytes);
+        size -= std::min(size, entry.Bytes + RemoveJournalOf(entry));
         --left;
         for (const std::string& hash : ObjectsOf(entry))
             if (--references[hash] == 0) size -= std::min(size, FileBytes(ObjectPath(hash)));
@@ -808,6 +825,9 @@ TReport THistoryStore::Clear() {
         report.Add(Folder_.string(), Cause(TMessage::HistoryInUse));
         return report;
     }
+    TReport ignored;
+    for (const THistoryEntry& entry : Entries(ignored))
+        if (!entry.Running) RemoveJournalOf(entry);
     std::error_code error;
     for (const std::filesystem::path& folder : {Folder_, Folder_ / kObjectsFolder})
         for (std::filesystem::directory_iterator item(folder, error);
@@ -834,6 +854,92 @@ THistoryUseScope::~THistoryUseScope() {
 }
 
 // --- recording -----------------------------------------------------------------
+
+// The entry's lines on disk: a group commit. Lines are appended on the
+// command's thread and flushed on a thread of their own as they come, each
+// flush covering every line written by its start; a file about to change
+// waits until the flush covering its line is done, which it mostly is by
+// then: it ran while the file's new content was written.
+class THistoryRecorder::TDurableLog {
+public:
+    TDurableLog(int fd, std::filesystem::path entry, std::filesystem::path objects)
+        : Fd_(::dup(fd)), Entry_(std::move(entry)), Objects_(std::move(objects)) {}
+    ~TDurableLog() { Close(); }
+    TDurableLog(const TDurableLog&) = delete;
+    TDurableLog& operator=(const TDurableLog&) = delete;
+
+    // A line was appended; `objects` when it names an object just created.
+    std::uint64_t Appended(bool objects) {
+        std::uint64_t line = 0;
+        {
+            const std::lock_guard lock(Mutex_);
+            ObjectsDue_ = ObjectsDue_ || objects;
+            line = ++Written_;
+            if (!Flusher_.joinable() && !Closed_) Flusher_ = std::thread([this] { Flush(); });
+        }
+        Work_.notify_one();
+        return line;
+    }
+
+    // The entry is ended: a file that would change after it is refused, and
+    // the entry's lock goes with the last descriptor.
+    void Close() noexcept {
+        {
+            const std::lock_guard lock(Mutex_);
+            Closed_ = true;
+        }
+        Work_.notify_all();
+        if (Flusher_.joinable()) Flusher_.join();
+        const std::lock_guard lock(Mutex_);
+        if (Fd_ >= 0) ::close(Fd_);
+        Fd_ = -1;
+        Done_.notify_all();
+    }
+
+    void WaitFor(std::uint64_t line) {
+        std::unique_lock lock(Mutex_);
+        Done_.wait(lock, [&] { return Synced_ >= line || Failure_ != 0 || Closed_; });
+        if (Synced_ < line) Unwritable(Entry_, tags::TCause::Errno(Failure_ != 0 ? Failure_ : EBADF));
+    }
+
+private:
+    void Flush() {
+        std::unique_lock lock(Mutex_);
+        for (;;) {
+            Work_.wait(lock, [this] { return Closed_ || (Written_ > Synced_ && Failure_ == 0); });
+            if (Closed_) return;
+            const std::uint64_t upTo = Written_;
+            const bool objects = std::exchange(ObjectsDue_, false);
+            const int fd = Fd_;
+            lock.unlock();
+            // A new object is renamed into its folder: the folder's flush
+            // keeps it, as the entry's keeps the line naming it.
+            if (objects) SyncFolder(Objects_);
+            const int failure = fd < 0 ? EBADF : ::fdatasync(fd) == 0 ? 0 : errno;
+            lock.lock();
+            // After a failed flush the kernel may have dropped the lines:
+            // no later flush can vouch for them.
+            if (failure != 0)
+                Failure_ = failure;
+            else
+                Synced_ = upTo;
+            Done_.notify_all();
+        }
+    }
+
+    int Fd_;
+    std::filesystem::path Entry_;
+    std::filesystem::path Objects_;
+    std::mutex Mutex_;
+    std::condition_variable Work_;  // a line to flush, or the end
+    std::condition_variable Done_;  // a flush done, or the end
+    std::uint64_t Written_ = 0;
+    std::uint64_t Synced_ = 0;
+    bool ObjectsDue_ = false;
+    bool Closed_ = false;
+    int Failure_ = 0;
+    std::thread Flusher_;
+};
 
 THistoryRecorder::THistoryRecorder(THistoryStore& store, THistoryCommand command) : Store_(store) {
     const std::filesystem::path& folder = store.Folder();
@@ -866,6 +972,8 @@ THistoryRecorder::THistoryRecorder(THistoryStore& store, THistoryCommand command
         throw;
     }
     SyncFolder(folder);
+    Durable_ = std::make_shared<TDurableLog>(Fd_, Path_, folder / kObjectsFolder);
+    ObjectsSeen_ = store.ObjectsCreated_;
 }
 
 THistoryRecorder::~THistoryRecorder() {
@@ -877,6 +985,7 @@ THistoryRecorder::~THistoryRecorder() {
 }
 
 void THistoryRecorder::Close() noexcept {
+    if (Durable_) Durable_->Close();
     if (Fd_ >= 0) ::close(Fd_);
     Fd_ = -1;
     Use_.reset();
@@ -892,35 +1001,37 @@ void THistoryRecorder::Append(const std::string& line) {
     }
 }
 
-std::pair<std::string, std::string> THistoryRecorder::StoredBlocks(const std::string& path, struct stat* status) {
-    const TReadFile opened(path, tags::PathOf(path));
-    if (status != nullptr) *status = opened.Status();
-    const TBlockViews views = ReadBlocksInto(path, opened.Fd(), opened.Length(), Buffer_);
-    return {Store_.StoreBlock(views.Id3v2), Store_.StoreBlock(views.Id3v1)};
+TTagBlocks THistoryRecorder::Store(std::string_view id3v2, std::string_view id3v1) {
+    return {Store_.StoreBlock(id3v2), Store_.StoreBlock(id3v1)};
 }
 
-std::size_t THistoryRecorder::Before(const std::string& path) {
+std::size_t THistoryRecorder::Before(const std::string& path, TTagBlocks stored) {
     if (Fd_ < 0) Unwritable(Path_, tags::TCause::Errno(EBADF));
-    auto [id3v2, id3v1] = StoredBlocks(path, nullptr);
+    const std::uint64_t objects = Store_.ObjectsCreated_;
     const std::size_t number = Files_.size() + 1;
-    Append("{" + Member("n", std::to_string(number), true) + Member("path", path) + Member("old2", id3v2) +
-           Member("old1", id3v1) + "}\n");
-    Files_.push_back({path, {std::move(id3v2), std::move(id3v1)}});
+    Append("{" + Member("n", std::to_string(number), true) + Member("path", path) + Member("old2", stored.Id3v2) +
+           Member("old1", stored.Id3v1) + "}\n");
+    Files_.push_back(std::move(stored));
+    // Objects stored for this file since the last line are its to keep.
+    Lines_ = Durable_->Appended(objects != ObjectsSeen_);
+    ObjectsSeen_ = objects;
     return number;
 }
 
-void THistoryRecorder::After(std::size_t number) {
+void THistoryRecorder::After(std::size_t number, const TTagBlocks& stored, const THistoryStamp& stamp) {
     if (Fd_ < 0 || number == 0 || number > Files_.size()) return;
-    const auto& [path, before] = Files_[number - 1];
-    struct stat st {};
-    const auto [id3v2, id3v1] = StoredBlocks(path, &st);
     const std::string n = Member("n", std::to_string(number), true);
-    if (id3v2 == before.Id3v2 && id3v1 == before.Id3v1) {
+    if (stored == Files_[number - 1]) {
         Append("{" + n + ", \"unchanged\": true}\n");
         return;
     }
-    Append("{" + n + Member("new2", id3v2) + Member("new1", id3v1) + StampMembers(StampOfStatus(st)) + "}\n");
+    Append("{" + n + Member("new2", stored.Id3v2) + Member("new1", stored.Id3v1) + StampMembers(stamp) + "}\n");
     ++Changed_;
+}
+
+std::function<void()> THistoryRecorder::DurableHook() {
+    if (!Durable_) return {};
+    return [durable = Durable_, line = Lines_] { durable->WaitFor(line); };
 }
 
 void THistoryRecorder::AddJournal(const std::string& journal) {

@@ -3,9 +3,10 @@
 // The history of what Varnel writes, so that every command that changes tags
 // can be undone and redone, one command at a time, after a restart too.
 //
-// The store is a folder (HistoryFolder) holding one entry per command and,
-// in "objects", the large values (pictures, long frames) kept once each under
-// their SHA-256, so that a cover shared by an album costs its bytes once.
+// The store is a folder (HistoryFolder) holding one entry per command, in
+// "objects" the large values (pictures, long frames) kept once each under
+// their SHA-256, so that a cover shared by an album costs its bytes once, and
+// in "renames" the journals of the rename runs (core/RenameJournal.h).
 // An entry holds, per file, the absolute path, the tag bytes before and after
 // the command (the leading ID3v2 block, padding included, and the trailing
 // 128-byte ID3v1 block; never the audio) and the file's stamp after the last
@@ -28,7 +29,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,6 +128,9 @@ struct THistoryEntry {
 // Throws when it cannot be read.
 std::optional<THistoryEntry> ReadHistoryEntry(const std::filesystem::path& file);
 
+// The entry of `id` (or of the only id starting so) among `entries`, or nothing.
+std::optional<THistoryEntry> FindHistoryEntry(std::vector<THistoryEntry> entries, std::string_view id);
+
 class THistoryStore {
 public:
     // Without `limit`, the limit the store's folder keeps (SetLimit), else
@@ -168,7 +174,12 @@ private:
     friend class THistoryRecorder;
     friend class THistoryUseScope;
     std::filesystem::path ObjectPath(std::string_view hash) const;
+    // Removes the entry's journal when it lies in the store's folder of
+    // journals; returns the bytes freed.
+    std::uint64_t RemoveJournalOf(const THistoryEntry& entry);
     std::string StoreObject(std::string_view bytes);
+    // Objects this store created: their folder then needs a flush too.
+    std::uint64_t ObjectsCreated_ = 0;
 
     std::filesystem::path Folder_;
     std::uint64_t Limit_;
@@ -195,7 +206,9 @@ private:
 };
 
 // One command's entry while the command runs. Before each file changes,
-// Before writes what the file holds; After writes what it holds then.
+// Before writes what the file holds; After writes what it holds then. The
+// blocks come from the writer (tags::TSaveObserver), which has them in hand
+// under the file's lock: the file is not read again for the history.
 class THistoryRecorder {
 public:
     // Creates the store's folder and the entry with its head. Throws
@@ -206,12 +219,19 @@ public:
     THistoryRecorder(const THistoryRecorder&) = delete;
     THistoryRecorder& operator=(const THistoryRecorder&) = delete;
 
-    // Writes the tag bytes of the file now; returns its number. Throws
-    // EHistoryUnwritable (the file must then be left alone) or
-    // tags::EMp3Error when the file cannot be read.
-    std::size_t Before(const std::string& path);
-    // Writes the tag bytes and stamp of the file after its write.
-    void After(std::size_t number);
+    // A file's blocks as the store keeps them. Throws EHistoryUnwritable.
+    TTagBlocks Store(std::string_view id3v2, std::string_view id3v1);
+    // Writes the file's blocks before its write (as Store gave them);
+    // returns its number. Throws EHistoryUnwritable: the file must then be
+    // left alone.
+    std::size_t Before(const std::string& path, TTagBlocks stored);
+    // Writes the file's blocks and stamp after its write.
+    void After(std::size_t number, const TTagBlocks& stored, const THistoryStamp& stamp);
+    // Returns once every line written so far is on disk, so that the file
+    // about to change can be undone after a power cut too. Files that wait
+    // at once share one flush of the entry; may run on any thread, after the
+    // recorder is gone too. Throws EHistoryUnwritable when the flush fails.
+    std::function<void()> DurableHook();
     // The command renamed files, as the journal `journal` says.
     void AddJournal(const std::string& journal);
     // Ends the entry, flushed to disk, and prunes the store. An entry of no
@@ -219,19 +239,20 @@ public:
     std::string Finish();
 
 private:
+    class TDurableLog;
     void Append(const std::string& line);
     void Close() noexcept;
-    // The file's tag blocks as stored, and its status when asked for.
-    std::pair<std::string, std::string> StoredBlocks(const std::string& path, struct stat* status);
 
     THistoryStore& Store_;
     std::optional<THistoryUseScope> Use_;
     std::filesystem::path Path_;
     std::string Id_;
     int Fd_ = -1;
-    std::vector<std::pair<std::string, TTagBlocks>> Files_;  // path and blocks before
+    std::shared_ptr<TDurableLog> Durable_;
+    std::uint64_t Lines_ = 0;        // the lines a file about to change waits for
+    std::uint64_t ObjectsSeen_ = 0;  // the store's objects created by the last of them
+    std::vector<TTagBlocks> Files_;  // the blocks before, as stored
     std::size_t Changed_ = 0;
-    std::vector<char> Buffer_;  // the tags of the file in hand
 };
 
 // Helpers of the format, for the undo and the tests.

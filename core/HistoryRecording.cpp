@@ -5,6 +5,14 @@
 
 namespace varnel::core {
 
+struct THistoryCommandScope::TRecording {
+    THistoryStore* Store;
+    std::function<THistoryCommand()> Words;
+    std::unique_ptr<THistoryRecorder> Recorder;
+    TReport Problems;
+    bool Finished = false;
+};
+
 namespace {
 
 // The command the thread records now; the walks and saves run on the thread
@@ -15,7 +23,8 @@ std::atomic<bool> gDisabled{false};
 }  // namespace
 
 THistoryCommandScope::THistoryCommandScope(THistoryStore* store, std::function<THistoryCommand()> words)
-    : Store_(store), Words_(std::move(words)), Outer_(tActive) {
+    : Recording_(std::make_shared<TRecording>(TRecording{store, std::move(words), nullptr, {}, false})),
+      Outer_(tActive) {
     tActive = this;
 }
 
@@ -29,49 +38,61 @@ THistoryCommandScope::~THistoryCommandScope() {
 }
 
 std::string THistoryCommandScope::Finish(TReport& problems) {
+    TRecording& recording = *Recording_;
     std::string id;
-    if (!Finished_ && Recorder_) {
+    if (!recording.Finished && recording.Recorder) {
         try {
-            id = Recorder_->Finish();
+            id = recording.Recorder->Finish();
         } catch (const std::exception& failure) {
-            Problems_.Add(Store_->Folder().string(), failure);
+            recording.Problems.Add(recording.Store->Folder().string(), failure);
         }
     }
-    Finished_ = true;
-    problems.Append(Problems_);
-    Problems_ = {};
+    recording.Finished = true;
+    problems.Append(recording.Problems);
+    recording.Problems = {};
     return id;
 }
 
-std::size_t THistoryCommandScope::Before(const std::string& path) {
-    if (Store_ == nullptr || Finished_ || gDisabled.load(std::memory_order_relaxed)) return 0;
-    // Made at the first file, and tried again at the next while it cannot
+THistoryFileScope::THistoryFileScope(const std::string& path) : Path_(path) {
+    if (tActive == nullptr || tActive->Recording_->Store == nullptr || tActive->Recording_->Finished ||
+        gDisabled.load(std::memory_order_relaxed))
+        return;
+    Recording_ = tActive->Recording_;
+    Observer_ = [this](const std::string& fileName, tags::TTagBlockViews before, tags::TTagBlockViews after) {
+        return Writing(fileName, before, after);
+    };
+    Observing_.emplace(&Observer_);
+}
+
+THistoryFileScope::~THistoryFileScope() = default;
+
+tags::TSaveHooks THistoryFileScope::Writing(const std::string&, tags::TTagBlockViews before,
+                                            tags::TTagBlockViews after) {
+    THistoryCommandScope::TRecording& recording = *Recording_;
+    // Made at the first write, and tried again at the next while it cannot
     // be: each file is refused until the history takes it.
-    if (!Recorder_) Recorder_ = std::make_unique<THistoryRecorder>(*Store_, Words_());
-    return Recorder_->Before(path);
+    if (!recording.Recorder)
+        recording.Recorder = std::make_unique<THistoryRecorder>(*recording.Store, recording.Words());
+    THistoryRecorder& recorder = *recording.Recorder;
+    // A file saved twice in the scope (one tag, then the other) is one file
+    // of the command: before its first write, after its last.
+    if (Number_ == 0) Number_ = recorder.Before(Path_, recorder.Store(before.Id3v2, before.Id3v1));
+    tags::TSaveHooks hooks;
+    hooks.BeforeChange = recorder.DurableHook();
+    hooks.Written = [recording = Recording_, number = Number_, stored = recorder.Store(after.Id3v2, after.Id3v1)](
+                        const struct stat& status, std::int64_t length) {
+        if (recording->Finished || !recording->Recorder) return;
+        THistoryStamp stamp = StampOfStatus(status);
+        stamp.Size = length;
+        try {
+            recording->Recorder->After(number, stored, stamp);
+        } catch (const std::exception& failure) {
+            recording->Problems.Add(recording->Store->Folder().string(), failure);
+        }
+    };
+    return hooks;
 }
-
-void THistoryCommandScope::After(std::size_t number) noexcept {
-    if (number == 0 || !Recorder_) return;
-    try {
-        Recorder_->After(number);
-    } catch (const std::exception& failure) {
-        Problems_.Add(Store_->Folder().string(), failure);
-    }
-}
-
-THistoryFileScope::THistoryFileScope(const std::string& path) {
-    if (tActive != nullptr) Number_ = tActive->Before(path);
-}
-
-THistoryFileScope::~THistoryFileScope() { RecordAfterSave(Number_); }
-
-std::size_t THistoryFileScope::Defer() { return std::exchange(Number_, 0); }
 
 void DisableHistory() noexcept { gDisabled.store(true, std::memory_order_relaxed); }
-
-void RecordAfterSave(std::size_t number) noexcept {
-    if (tActive != nullptr) tActive->After(number);
-}
 
 }  // namespace varnel::core

@@ -3,9 +3,12 @@
 // Where the commands meet the history (core/History.h): the application
 // opens a command scope around each command that writes tags, and the few
 // places where core hands a record to the engine's save open a file scope
-// around that save. A file scope writes the file's tags to the history
-// before the save and its tags and stamp after it; without a command scope
-// on the thread it does nothing.
+// around that save. Within a file scope the engine's writer tells the
+// history of each write (tags::TSaveObserver): the file's tags as it read
+// them under the file's lock go to the history before the file changes, and
+// are on disk by then; its tags as written, and its stamp, once the write is
+// done (for a write a commit queue completes later, then). Without a command
+// scope on the thread a file scope does nothing.
 
 #include <cstddef>
 #include <functional>
@@ -15,6 +18,7 @@
 
 #include "core/History.h"
 #include "core/Report.h"
+#include "tags/Mp3Writer.h"
 
 namespace varnel::core {
 
@@ -33,22 +37,17 @@ public:
     // gets what could not be written to the history after a file's save.
     std::string Finish(TReport& problems);
 
+    // The command's recording, shared with the writes still pending.
+    struct TRecording;
+
 private:
     friend class THistoryFileScope;
-    friend void RecordAfterSave(std::size_t number) noexcept;
-    std::size_t Before(const std::string& path);
-    void After(std::size_t number) noexcept;
-
-    THistoryStore* Store_;
-    std::function<THistoryCommand()> Words_;
-    std::unique_ptr<THistoryRecorder> Recorder_;
+    std::shared_ptr<TRecording> Recording_;
     THistoryCommandScope* Outer_;
-    TReport Problems_;
-    bool Finished_ = false;
 };
 
-// Around one file's save. Throws EHistoryUnwritable when the history cannot
-// take the file: the save must then not happen.
+// Around one file's saves. A save the history cannot take throws
+// EHistoryUnwritable from the save, which then writes nothing.
 class THistoryFileScope {
 public:
     explicit THistoryFileScope(const std::string& path);
@@ -56,22 +55,19 @@ public:
     THistoryFileScope(const THistoryFileScope&) = delete;
     THistoryFileScope& operator=(const THistoryFileScope&) = delete;
 
-    // For a save that completes later (a commit queue): the number to give
-    // RecordAfterSave then, 0 when nothing is recorded; the scope's end then
-    // records nothing.
-    std::size_t Defer();
-
 private:
-    std::size_t Number_ = 0;
+    tags::TSaveHooks Writing(const std::string& fileName, tags::TTagBlockViews before, tags::TTagBlockViews after);
+
+    std::string Path_;
+    std::shared_ptr<THistoryCommandScope::TRecording> Recording_;
+    std::size_t Number_ = 0;  // in the command's history, from the first write on
+    tags::TSaveObserver Observer_;
+    std::optional<tags::TSaveObserverScope> Observing_;
 };
 
 // From here on no command of the process writes to the history (the
 // command line's --no-history): a history that cannot be written refuses
 // nothing then.
 void DisableHistory() noexcept;
-
-// The file `number` (THistoryFileScope::Defer) is saved: its tags go to the
-// history of the command in progress.
-void RecordAfterSave(std::size_t number) noexcept;
 
 }  // namespace varnel::core

@@ -1,8 +1,12 @@
 #include "core/HistoryUndo.h"
 
+#include <algorithm>
+#include <deque>
+#include <memory>
 #include <unordered_map>
 
 #include "core/Messages.h"
+#include "tags/CommitQueue.h"
 #include "tags/FileLock.h"
 #include "tags/FileRewrite.h"
 #include "tags/PosixRewriteIo.h"
@@ -12,8 +16,7 @@ namespace varnel::core {
 namespace {
 
 bool HasDone(const THistoryEntry& entry) { return entry.UndoneCount() < entry.ChangedCount(); }
-// A rename is not redone: its undo may have freed names others have taken since.
-bool HasUndone(const THistoryEntry& entry) { return entry.Journal.empty() && entry.UndoneCount() > 0; }
+bool HasUndone(const THistoryEntry& entry) { return entry.UndoneCount() > 0; }
 
 // The stored blocks loaded, each object read once for the whole run.
 class TBlockLoader {
@@ -53,48 +56,57 @@ TLastStamps LastStamps(const std::vector<THistoryEntry>& entries) {
     return last;
 }
 
-// Puts `file` from the bytes `from` to `to`; false when it was left alone
-// (reported). Marks it and takes its new stamp.
-bool PutBack(THistoryFile& file, bool undo, const THistoryStamp& expected, TBlockLoader& loader, tags::TRewriteIo& io,
-             TReport& report) {
-    tags::TFileRewrite rewrite(file.Path, io);
-    const TTagBlocks current = ReadTagBlocks(file.Path, rewrite.Descriptor(), rewrite.Length());
+// Puts `file` from the bytes `from` to `to`, or leaves it alone (reported,
+// false). `done` gets its stamp then: at once, or, for a file that goes
+// through a new file, once `commits` has renamed that into place; `settle`
+// runs before an outcome given at once, so that the files are marked in
+// their order.
+bool PutBack(THistoryFile& file, bool undo, const THistoryStamp& expected, TBlockLoader& loader,
+             tags::TCommitQueue& commits, TReport& report, const std::function<void()>& settle,
+             const std::function<void(const THistoryStamp&)>& done) {
+    auto rewrite = std::make_unique<tags::TFileRewrite>(file.Path, commits.Io());
+    const TTagBlocks current = ReadTagBlocks(file.Path, rewrite->Descriptor(), rewrite->Length());
     const TTagBlocks to = undo ? loader.Load(file.Old2, file.Old1) : loader.Load(file.New2, file.New1);
     if (current == to) {
         // Already so: a run cut short before it could mark the file.
-        file.Undone = undo;
-        file.Stamp = StampOfStatus(rewrite.Status());
+        settle();
+        done(StampOfStatus(rewrite->Status()));
         return true;
     }
     const TTagBlocks from = undo ? loader.Load(file.New2, file.New1) : loader.Load(file.Old2, file.Old1);
-    const THistoryStamp now = StampOfStatus(rewrite.Status());
+    const THistoryStamp now = StampOfStatus(rewrite->Status());
     if (!(now == file.Stamp || now == expected) || current != from) {
         report.Add(file.Path, Cause(TMessage::ChangedSinceCommand));
         return false;
     }
     const auto audioStart = static_cast<std::int64_t>(current.Id3v2.size());
-    const std::int64_t audioLength = rewrite.Length() - audioStart - static_cast<std::int64_t>(current.Id3v1.size());
+    const std::int64_t audioLength = rewrite->Length() - audioStart - static_cast<std::int64_t>(current.Id3v1.size());
     tags::TRewritePlan plan;
     plan.AddBytes(to.Id3v2);
     plan.AddRange(audioStart, audioLength);
     plan.AddBytes(to.Id3v1);
-    // Both tags changed in place would be two writes, and a kill between
-    // them would leave the file neither old nor new.
-    const bool bothChange = current.Id3v2 != to.Id3v2 && current.Id3v1 != to.Id3v1;
-    if (bothChange)
-        rewrite.CommitReplacing(plan);
-    else
-        rewrite.Commit(plan);
-    file.Undone = undo;
-    file.Stamp = StampOfStatus(rewrite.NewStatus());
-    file.Stamp.Size = plan.NewLength();
+    const std::int64_t length = plan.NewLength();
+    const auto stampOf = [length](const tags::TFileRewrite& written) {
+        THistoryStamp stamp = StampOfStatus(written.NewStatus());
+        stamp.Size = length;
+        return stamp;
+    };
+    // The rewrite's rule keeps a change of both tags from being two writes
+    // in place, which a kill between them would leave neither old nor new.
+    if (commits.Full()) {
+        rewrite->Commit(plan);
+    } else if (!rewrite->BeginCommit(std::move(plan))) {
+        commits.Defer(std::move(rewrite), [done, stampOf](const tags::TFileRewrite& written, tags::TRewriteMethod) {
+            done(stampOf(written));
+        });
+        return true;
+    }
+    settle();
+    done(stampOf(*rewrite));
     return true;
 }
 
-}  // namespace
-
-std::optional<THistoryEntry> EntryToRun(const THistoryStore& store, THistoryDirection direction, TReport& problems) {
-    std::vector<THistoryEntry> entries = store.Entries(problems);
+std::optional<THistoryEntry> EntryToRunOf(std::vector<THistoryEntry> entries, THistoryDirection direction) {
     std::erase_if(entries, [](const THistoryEntry& entry) { return entry.Running; });
     if (direction == THistoryDirection::Undo) {
         for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
@@ -109,6 +121,12 @@ std::optional<THistoryEntry> EntryToRun(const THistoryStore& store, THistoryDire
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<THistoryEntry> EntryToRun(const THistoryStore& store, THistoryDirection direction, TReport& problems) {
+    return EntryToRunOf(store.Entries(problems), direction);
+}
+
 THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, const std::optional<std::string>& id,
                              const std::function<void(const std::string& path)>& written, tags::TRewriteIo* io) {
     THistoryRunResult result;
@@ -117,7 +135,12 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
     const tags::TCause nothing = Cause(undo ? TMessage::NothingToUndoInHistory : TMessage::NothingToRedo);
     const THistoryUseScope use(store);
     TReport problems;
-    std::optional<THistoryEntry> chosen = id ? store.Find(*id, problems) : EntryToRun(store, direction, problems);
+    // The entries read once: for the one to run, and for the stamps the
+    // others left.
+    std::vector<THistoryEntry> entries = store.Entries(problems);
+    TLastStamps last = LastStamps(entries);
+    std::optional<THistoryEntry> chosen =
+        id ? FindHistoryEntry(std::move(entries), *id) : EntryToRunOf(std::move(entries), direction);
     if (!chosen) {
         if (id)
             report.Add(*id, Cause(TMessage::NoSuchHistoryEntry));
@@ -152,8 +175,22 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
     tags::TPosixRewriteIo posix;
     tags::TRewriteIo& files = io != nullptr ? *io : posix;
     TBlockLoader loader(store);
-    TReport ignored;
-    TLastStamps last = LastStamps(store.Entries(ignored));
+    // The files that go through a new file are written, flushed and renamed
+    // on the queue's workers while the next ones are read.
+    tags::TCommitQueue commits(files);
+    std::deque<THistoryFile*> pending;  // in the queue, oldest first
+    const auto completeOldest = [&] {
+        THistoryFile* const file = pending.front();
+        pending.pop_front();
+        try {
+            commits.CompleteOldest();
+        } catch (const std::exception& failure) {
+            report.Add(file->Path, failure);
+        }
+    };
+    const auto settle = [&] {
+        while (!pending.empty()) completeOldest();
+    };
     const auto runOne = [&](THistoryFile& file) {
         if (file.Unchanged) return;
         if (!file.Recorded) {
@@ -170,12 +207,24 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
             return;
         }
         if (file.Undone == undo) return;
-        try {
-            const auto found = last.find(file.Path);
-            if (!PutBack(file, undo, found != last.end() ? found->second : file.Stamp, loader, files, report)) return;
-            last[file.Path] = file.Stamp;
+        // A file is in the queue once at most.
+        if (std::any_of(pending.begin(), pending.end(), [&](const THistoryFile* p) { return p->Path == file.Path; }))
+            settle();
+        if (commits.Full()) completeOldest();
+        const auto done = [&result, &last, &written, &file, undo](const THistoryStamp& stamp) {
+            file.Undone = undo;
+            file.Stamp = stamp;
+            last[file.Path] = stamp;
             result.Files.push_back(file.Path);
             if (written) written(file.Path);
+        };
+        try {
+            const auto found = last.find(file.Path);
+            const std::size_t before = commits.Pending();
+            if (PutBack(file, undo, found != last.end() ? found->second : file.Stamp, loader, commits, report, settle,
+                        done) &&
+                commits.Pending() > before)
+                pending.push_back(&file);
         } catch (const std::exception& failure) {
             report.Add(file.Path, failure);
         }
@@ -184,6 +233,7 @@ THistoryRunResult RunHistory(THistoryStore& store, THistoryDirection direction, 
         for (auto file = entry->Files.rbegin(); file != entry->Files.rend(); ++file) runOne(*file);
     else
         for (THistoryFile& file : entry->Files) runOne(file);
+    settle();
     if (result.Files.empty()) return result;
     try {
         store.Rewrite(*entry);

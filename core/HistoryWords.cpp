@@ -1,9 +1,13 @@
 #include "core/HistoryWords.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "core/ChineseConvert.h"
 #include "core/Messages.h"
+#include "core/TagEditor.h"
 #include "util/FileUtils.h"
 
 namespace varnel::core {
@@ -79,9 +83,54 @@ THistoryCommand TagsFromNamesWords(const TTagFromNameSettings& settings) {
     return Words("tag-from-name", TMessage::HistoryTagsFromNames, settings.Mask, settings.Mask);
 }
 
-THistoryCommand ChangesWords(std::span<const TFieldChange> changes) {
-    const std::string count = std::to_string(changes.size());
-    return Words("changes", TMessage::HistoryChanges, count, count);
+namespace {
+
+// A conversion's changes all come from its converter's configuration
+// (ChineseConfigName); a repair's name the code pages they were read in.
+std::optional<TChineseTarget> ConversionOf(std::span<const TFieldChange> changes) {
+    if (changes.empty()) return std::nullopt;
+    const std::optional<TChineseTarget> target = ChineseTargetOfConfig(changes.front().From);
+    if (!target || std::any_of(changes.begin(), changes.end(),
+                               [&](const TFieldChange& change) { return change.From != changes.front().From; }))
+        return std::nullopt;
+    return target;
+}
+
+}  // namespace
+
+THistoryCommand ChangesWords(std::span<const TFieldChange> changes, const THistoryFieldNames* chinese) {
+    std::vector<std::string> fields, fieldsChinese;
+    std::vector<std::string_view> files;
+    for (const TFieldChange& change : changes) {
+        if (std::find(files.begin(), files.end(), change.FileName) == files.end()) files.push_back(change.FileName);
+        std::string name(change.Field.Name());
+        if (std::find(fields.begin(), fields.end(), name) != fields.end()) continue;
+        const std::string* named = nullptr;
+        if (chinese != nullptr && change.Field.Tag == TChangeTag::ID3v1) {
+            named = &chinese->V1[static_cast<std::size_t>(change.Field.V1)];
+        } else if (chinese != nullptr) {
+            const auto* at = std::find(kEditorId3v2Fields.begin(), kEditorId3v2Fields.end(), change.Field.V2);
+            if (at != kEditorId3v2Fields.end())
+                named = &chinese->V2[static_cast<std::size_t>(at - kEditorId3v2Fields.begin())];
+        }
+        // One name for a field of both tags.
+        const std::string& shown = named != nullptr && !named->empty() ? *named : name;
+        if (std::find(fieldsChinese.begin(), fieldsChinese.end(), shown) == fieldsChinese.end())
+            fieldsChinese.push_back(shown);
+        fields.push_back(std::move(name));
+    }
+    const TMessageText where =
+        MessageText(files.size() == 1 ? TMessage::HistoryFieldsInAFile : TMessage::HistoryFieldsInFiles);
+    const std::string count = std::to_string(files.size());
+    const std::string english = Filled(where.English, {Joined(fields, ", "), count});
+    const std::string chineseWhere = Filled(where.Chinese, {Joined(fieldsChinese, "、"), count});
+    if (const std::optional<TChineseTarget> target = ConversionOf(changes)) {
+        const TChineseTargetWords words = ChineseTargetWords(*target);
+        const TMessageText text = MessageText(TMessage::HistoryConvertChineseFields);
+        return {"convert-chinese", Filled(text.English, {words.English, english}),
+                Filled(text.Chinese, {words.Chinese, chineseWhere})};
+    }
+    return Words("fix-text", TMessage::HistoryFixTextFields, english, chineseWhere);
 }
 
 }  // namespace varnel::core

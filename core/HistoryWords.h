@@ -27,6 +27,8 @@ THistoryCommand UpdateWords(const std::string& path);
 // English ones do.
 THistoryCommand BatchWords(const TBatchSettings& settings, const THistoryFieldNames* chinese = nullptr);
 THistoryCommand TagsFromNamesWords(const TTagFromNameSettings& settings);
-THistoryCommand ChangesWords(std::span<const TFieldChange> changes);
+// Kind "convert-chinese" when every change is one conversion's, else
+// "fix-text"; the words name the fields and how many files.
+THistoryCommand ChangesWords(std::span<const TFieldChange> changes, const THistoryFieldNames* chinese = nullptr);
 
 }  // namespace varnel::core

@@ -101,10 +101,15 @@ TMessageText MessageText(TMessage message) {
         case TMessage::HistoryNumbers: return {"track numbers", "自动编号"};
         case TMessage::HistoryFixText: return {"text repair", "修复乱码"};
         case TMessage::HistoryTagsFromNames: return {"tags from file names by %1", "从文件名读取标签：%1"};
-        case TMessage::HistoryChanges: return {"%1 field changes", "修改 %1 处字段"};
+        case TMessage::HistoryFixTextFields: return {"fix text (%1)", "修复乱码：%1"};
+        case TMessage::HistoryConvertChineseFields: return {"convert Chinese to %1 (%2)", "简繁转换（%1）：%2"};
+        case TMessage::HistoryFieldsInFiles: return {"%1 in %2 files", "%1，%2 个文件"};
+        case TMessage::HistoryFieldsInAFile: return {"%1 in one file", "%1，1 个文件"};
         case TMessage::HistoryRename: return {"rename", "重命名"};
-        case TMessage::RenameNotRedone:
-            return {"a rename is not redone, rename the files again", "重命名不能重做，请重新重命名这些文件"};
+        case TMessage::RedoNameTaken:
+            return {"the new name is taken by another file, not renamed again",
+                    "新文件名已被其他文件占用，未再次重命名"};
+        case TMessage::RedoFileGone: return {"the file is gone, not renamed again", "文件已不存在，未再次重命名"};
         case TMessage::NothingToEdit: return {"no file is checked for editing", "请勾选您想要编辑的Mp3文件"};
         case TMessage::NothingToRename: return {"no file is checked for renaming", "请勾选您想要重命名的Mp3文件"};
         case TMessage::Busy:

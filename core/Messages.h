@@ -71,10 +71,14 @@ enum class TMessage : std::uint8_t {
     HistoryCover,
     HistoryNumbers,
     HistoryFixText,
-    HistoryTagsFromNames,  // %1 the mask
-    HistoryChanges,        // %1 how many values
+    HistoryTagsFromNames,         // %1 the mask
+    HistoryFixTextFields,         // %1 the fields and files
+    HistoryConvertChineseFields,  // %1 the target, %2 the fields and files
+    HistoryFieldsInFiles,         // %1 the fields, %2 how many files
+    HistoryFieldsInAFile,         // %1 the fields
     HistoryRename,
-    RenameNotRedone,
+    RedoNameTaken,
+    RedoFileGone,
     // A command's report Info.
     NothingToEdit,
     NothingToRename,

@@ -1,6 +1,7 @@
 #include "core/NameMask.h"
 
 #include "core/ShownValue.h"
+#include "core/ShownWords.h"
 #include "util/FileUtils.h"
 #include "util/TextUtils.h"
 
@@ -70,7 +71,7 @@ int TrackWidth(std::string_view trackFormat) { return static_cast<int>(util::Utf
 
 std::string PlaceholderWord(char c) {
     const TPlaceholder* placeholder = FindPlaceholder(c);
-    return placeholder ? std::string(placeholder->Word) : std::string{'%', c};
+    return placeholder ? ShownWord("NameMask", placeholder->Word) : std::string{'%', c};
 }
 
 std::string BaseFileName(std::string_view path) { return util::Utf8DropLast(util::ExtractFileName(path), 4); }
@@ -110,7 +111,7 @@ TBuiltName BuildName(std::string_view mask, const TMp3& record, int trackWidth) 
             built.Name += '%';
             built.Name += code;
         } else if (preview) {
-            built.Name += placeholder->Word;
+            built.Name += ShownWord("NameMask", placeholder->Word);
         } else {
             TValue value = PlaceholderValue(*placeholder, record, trackWidth);
             anyPlaceholder = true;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "tags/Mp3Classes.h"
+#include "util/TranslateMark.h"
 
 namespace varnel::core {
 
@@ -26,19 +27,20 @@ struct TPlaceholder {
     bool AudioFact = false;                  // comes from the audio, which a load of the tags alone skips
 };
 inline constexpr TPlaceholder kPlaceholders[] = {
-    {'1', "<歌手>", "artist", tags::TId3v1Field::Artist},
-    {'2', "<歌名>", "title", tags::TId3v1Field::Title},
-    {'3', "<专辑>", "album", tags::TId3v1Field::Album},
-    {'4', "<年代>", "year", tags::TId3v1Field::Year},
-    {'5', "<备注>", "comment", tags::TId3v1Field::Comment},
-    {'6', "<流派>", "genre", tags::TId3v1Field::Genre},
-    {'7', "<音轨>", "track number (Track2 before a \"/\", else the ID3v1.1 track), padded or cut to the track format",
+    {'1', QT_TRANSLATE_NOOP("NameMask", "<歌手>"), "artist", tags::TId3v1Field::Artist},
+    {'2', QT_TRANSLATE_NOOP("NameMask", "<歌名>"), "title", tags::TId3v1Field::Title},
+    {'3', QT_TRANSLATE_NOOP("NameMask", "<专辑>"), "album", tags::TId3v1Field::Album},
+    {'4', QT_TRANSLATE_NOOP("NameMask", "<年代>"), "year", tags::TId3v1Field::Year},
+    {'5', QT_TRANSLATE_NOOP("NameMask", "<备注>"), "comment", tags::TId3v1Field::Comment},
+    {'6', QT_TRANSLATE_NOOP("NameMask", "<流派>"), "genre", tags::TId3v1Field::Genre},
+    {'7', QT_TRANSLATE_NOOP("NameMask", "<音轨>"),
+     "track number (Track2 before a \"/\", else the ID3v1.1 track), padded or cut to the track format", std::nullopt},
+    {'8', QT_TRANSLATE_NOOP("NameMask", "<比特率>"), "bit rate in kbit/s", std::nullopt, true},
+    {'F', QT_TRANSLATE_NOOP("NameMask", "<原文件名>"), "old file name without its last four characters (\".mp3\")",
      std::nullopt},
-    {'8', "<比特率>", "bit rate in kbit/s", std::nullopt, true},
-    {'F', "<原文件名>", "old file name without its last four characters (\".mp3\")", std::nullopt},
-    {'T', "<时长>", "duration in whole seconds", std::nullopt, true},
-    {'D', "<文件夹>", "name of the file's folder", std::nullopt},
-    {'P', "<上级文件夹>", "name of the folder above the file's folder", std::nullopt},
+    {'T', QT_TRANSLATE_NOOP("NameMask", "<时长>"), "duration in whole seconds", std::nullopt, true},
+    {'D', QT_TRANSLATE_NOOP("NameMask", "<文件夹>"), "name of the file's folder", std::nullopt},
+    {'P', QT_TRANSLATE_NOOP("NameMask", "<上级文件夹>"), "name of the folder above the file's folder", std::nullopt},
 };
 
 // How much of a file the mask needs loaded: TagsOnly unless one of its
@@ -62,8 +64,8 @@ struct TBuiltName {
 TBuiltName BuildName(std::string_view mask, const tags::TMp3& record, int trackWidth);
 std::string ExpandNameMask(std::string_view mask, const tags::TMp3& record, int trackWidth);
 
-// The preview word of a placeholder character ("<歌手>" for '1'), or "%"
-// followed by the character when it is none.
+// The preview word of a placeholder character ("<歌手>" for '1', in the
+// window's language), or "%" followed by the character when it is none.
 std::string PlaceholderWord(char c);
 
 // The file-name part of a path without its last four characters; empty when

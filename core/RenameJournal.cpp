@@ -192,7 +192,10 @@ std::filesystem::path HomeFolder() {
 
 }  // namespace
 
-std::filesystem::path RenameJournalFolder() {
+namespace {
+
+// The program's state folder, or nothing when there is no home.
+std::filesystem::path StateFolder() {
     const char* state = std::getenv("XDG_STATE_HOME");
     std::filesystem::path base;
     if (state != nullptr && state[0] == '/') {
@@ -202,7 +205,23 @@ std::filesystem::path RenameJournalFolder() {
         if (home.empty()) return {};
         base = home / ".local" / "state";
     }
-    return base / "varnel" / "renames";
+    return base / "varnel";
+}
+
+}  // namespace
+
+std::filesystem::path RenameJournalFolder() {
+    const std::filesystem::path state = StateFolder();
+    return state.empty() ? state : state / "history" / "renames";
+}
+
+std::filesystem::path EarlierRenameJournalFolder() {
+    const std::filesystem::path state = StateFolder();
+    return state.empty() ? state : state / "renames";
+}
+
+std::vector<std::filesystem::path> RenameJournalFolders() {
+    return {RenameJournalFolder(), EarlierRenameJournalFolder()};
 }
 
 TRenameJournal::TRenameJournal(std::filesystem::path folder, tags::TRewriteIo* io)
@@ -328,14 +347,19 @@ std::optional<TJournal> ReadRenameJournal(const std::filesystem::path& journal) 
     return ParseJournal(*bytes);
 }
 
-std::optional<std::filesystem::path> LastUndoableJournal(const std::filesystem::path& folder) {
+std::optional<std::filesystem::path> LastUndoableJournal(const std::vector<std::filesystem::path>& folders) {
     std::vector<std::filesystem::path> journals;
-    std::error_code error;
-    if (folder.empty()) return std::nullopt;
-    for (std::filesystem::directory_iterator entry(folder, error);
-         !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-        if (entry->path().extension() == ".jsonl") journals.push_back(entry->path());
-    std::sort(journals.begin(), journals.end());
+    for (const std::filesystem::path& folder : folders) {
+        if (folder.empty()) continue;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(folder, error);
+             !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+            if (entry->path().extension() == ".jsonl") journals.push_back(entry->path());
+    }
+    // Named by the time of their runs, in whichever folder.
+    std::sort(journals.begin(), journals.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
+        return a.filename() < b.filename();
+    });
     for (auto journal = journals.rbegin(); journal != journals.rend(); ++journal) {
         try {
             if (const auto contents = ReadRenameJournal(*journal); contents && !contents->Undone) return *journal;
@@ -394,26 +418,22 @@ private:
 
 }  // namespace
 
-TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal,
-                        tags::TRewriteIo* io) {
+namespace {
+
+// An undo (each open line's file back to its old name, the last renamed
+// first) or a redo (each undone line's file to its new name again, in the
+// run's order), then the journal anew with the lines moved marked.
+TUndoResult RunJournal(TTrackList& list, TMp3Cache& cache, const std::filesystem::path& file, bool undo,
+                       tags::TRewriteIo* io) {
     TUndoResult result;
     TReport& report = result.Report;
-    if (list.Busy()) {
-        report.Info = Cause(TMessage::Busy);
-        return result;
-    }
-    const std::optional<std::filesystem::path> file = journal ? journal : LastUndoableJournal();
-    if (!file) {
-        report.Info = Cause(TMessage::NothingToUndo);
-        return result;
-    }
-    const std::string journalPath = file->string();
+    const std::string journalPath = file.string();
     result.Journal = journalPath;
     // A run still writing the journal, or another undo of it, ends first.
-    const tags::TFileLock lock(*file);
+    const tags::TFileLock lock(file);
     std::optional<std::string> bytes;
     try {
-        bytes = ReadJournalBytes(*file);
+        bytes = ReadJournalBytes(file);
     } catch (const std::exception& failure) {
         report.Add(journalPath, failure);
         return result;
@@ -424,8 +444,9 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
         return result;
     }
     const TJournal contents = ParseJournal(*bytes);
-    if (contents.Undone) {
-        report.Info = Cause(TMessage::NothingToUndo);
+    const auto due = [undo](const TJournalLine& line) { return line.Undone != undo; };
+    if (std::none_of(contents.Lines.begin(), contents.Lines.end(), due)) {
+        report.Info = Cause(undo ? TMessage::NothingToUndo : TMessage::NothingToRedo);
         return result;
     }
     const TTrackList::TBusyScope busy(list);
@@ -434,65 +455,101 @@ TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<
     tags::TPosixRewriteIo posixIo;
     std::optional<TNewJournal> next;
     try {
-        next.emplace(io != nullptr ? *io : posixIo, *file,
+        next.emplace(io != nullptr ? *io : posixIo, file,
                      bytes->size() + kJournalMark.size() + kUndoneMember.size() * contents.Lines.size() + 64);
     } catch (const std::exception& failure) {
         report.Add(journalPath, Cause(TMessage::JournalNotRewritten).Because(CauseOf(failure)));
         return result;
     }
-    std::unordered_map<std::string, std::string> restored;  // new path -> old path
-    std::unordered_set<std::size_t> restoredLines;          // their numbers
-    bool open = false;
-    for (auto line = contents.Lines.rbegin(); line != contents.Lines.rend(); ++line) {
-        if (line->Undone) continue;
-        if (!std::filesystem::path(line->OldPath).is_absolute() ||
-            !std::filesystem::path(line->NewPath).is_absolute()) {
+    std::unordered_map<std::string, std::string> moved;  // the path a row shows -> its path now
+    std::unordered_set<std::size_t> movedLines;          // their numbers
+    const auto run = [&](const TJournalLine& line) {
+        if (!due(line)) return;
+        if (!std::filesystem::path(line.OldPath).is_absolute() || !std::filesystem::path(line.NewPath).is_absolute()) {
             // Which folder it meant is not known: guessing could move another file.
-            report.Add(journalPath, Cause(TMessage::JournalLineRelative, std::to_string(line->Number)));
-            open = true;
-            continue;
+            report.Add(journalPath, Cause(TMessage::JournalLineRelative, std::to_string(line.Number)));
+            return;
         }
+        const std::string& from = undo ? line.NewPath : line.OldPath;
+        const std::string& to = undo ? line.OldPath : line.NewPath;
         try {
-            util::RenameNoReplace(line->NewPath, line->OldPath);
-            restored[line->NewPath] = line->OldPath;
-            restoredLines.insert(line->Number);
-            result.Restored.push_back(*line);
-            cache.FileRenamed(line->NewPath, line->OldPath);
-            continue;
+            util::RenameNoReplace(from, to);
+            moved[from] = to;
+            movedLines.insert(line.Number);
+            result.Restored.push_back(line);
+            cache.FileRenamed(from, to);
         } catch (const std::system_error& failure) {
             if (failure.code() == std::errc::file_exists)
-                report.Add(line->NewPath, Cause(TMessage::RestoreNameTaken));
+                report.Add(from, Cause(undo ? TMessage::RestoreNameTaken : TMessage::RedoNameTaken));
             else if (failure.code() == std::errc::no_such_file_or_directory)
-                report.Add(line->NewPath, Cause(TMessage::RestoreFileGone));
+                report.Add(from, Cause(undo ? TMessage::RestoreFileGone : TMessage::RedoFileGone));
             else
-                report.Add(line->NewPath, failure);
+                report.Add(from, failure);
         }
-        open = true;
-    }
+    };
+    if (undo)
+        std::for_each(contents.Lines.rbegin(), contents.Lines.rend(), run);
+    else
+        std::for_each(contents.Lines.begin(), contents.Lines.end(), run);
     if (result.Restored.empty()) return result;
     for (std::size_t row = 0; row < list.RowCount(); ++row)
-        if (const auto found = restored.find(list.Path(row)); found != restored.end())
+        if (const auto found = moved.find(list.Path(row)); found != moved.end())
             list.SetCellText(row, colPath, found->second);
-    // The lines as they were, damaged ones too, those restored now marked.
+    // The lines as they were, damaged ones too, those moved now marked. A
+    // journal of an earlier version marks only its head: each of its lines
+    // then says for itself.
     const std::vector<std::string_view> lines = SplitLines(*bytes);
-    std::string text = HeadLine(contents.Time, !open);
+    bool open = false;
+    std::string body;
     std::size_t read = 0;  // the first of contents.Lines not before line i
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (IsEmptyLine(lines[i])) continue;
         while (read < contents.Lines.size() && contents.Lines[read].Number < i + 1) ++read;
-        if (restoredLines.contains(i + 1)) {
-            text += LineText(contents.Lines[read].OldPath, contents.Lines[read].NewPath, true);
+        const TJournalLine* parsed =
+            read < contents.Lines.size() && contents.Lines[read].Number == i + 1 ? &contents.Lines[read] : nullptr;
+        const bool undone = parsed != nullptr && (movedLines.contains(i + 1) ? undo : parsed->Undone);
+        if (parsed != nullptr && !undone) open = true;
+        if (parsed != nullptr && (movedLines.contains(i + 1) || contents.Undone)) {
+            body += LineText(parsed->OldPath, parsed->NewPath, undone);
         } else {
-            text += lines[i];
-            text += '\n';
+            body += lines[i];
+            body += '\n';
         }
     }
     try {
-        next->Commit(text);
+        next->Commit(HeadLine(contents.Time, !open) + body);
     } catch (const std::exception& failure) {
         report.Add(journalPath, failure);
     }
     return result;
+}
+
+}  // namespace
+
+TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal,
+                        tags::TRewriteIo* io) {
+    if (list.Busy()) {
+        TUndoResult result;
+        result.Report.Info = Cause(TMessage::Busy);
+        return result;
+    }
+    const std::optional<std::filesystem::path> file = journal ? journal : LastUndoableJournal();
+    if (!file) {
+        TUndoResult result;
+        result.Report.Info = Cause(TMessage::NothingToUndo);
+        return result;
+    }
+    return RunJournal(list, cache, *file, true, io);
+}
+
+TUndoResult RedoRenames(TTrackList& list, TMp3Cache& cache, const std::filesystem::path& journal,
+                        tags::TRewriteIo* io) {
+    if (list.Busy()) {
+        TUndoResult result;
+        result.Report.Info = Cause(TMessage::Busy);
+        return result;
+    }
+    return RunJournal(list, cache, journal, false, io);
 }
 
 }  // namespace varnel::core

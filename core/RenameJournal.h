@@ -1,10 +1,11 @@
 #pragma once
 
-// The journal of rename runs, so that they can be undone. Each run that
-// renames a file leaves one file in the journal folder
-// ($XDG_STATE_HOME/varnel/renames, else ~/.local/state/varnel/renames of the
-// user's home), named by the time of the run so that the names sort as the
-// runs came. It is JSON lines: a head {"journal": "varnel renames", "time":
+// The journal of rename runs, so that they can be undone and redone. Each run
+// that renames a file leaves one file in the journal folder, inside the
+// history's ($XDG_STATE_HOME/varnel/history/renames, else
+// ~/.local/state/varnel/history/renames of the user's home; earlier versions
+// wrote to varnel/renames, which is read still), named by the time of the run
+// so that the names sort as the runs came. It is JSON lines: a head {"journal": "varnel renames", "time":
 // ..., "undone": false}, then {"old": ..., "new": ...} per renamed file in the
 // order of the run; an undo adds "undone": true to the lines it restored, and
 // the head says "undone": true once no line is left to restore. Journals of
@@ -34,6 +35,10 @@ namespace varnel::core {
 // $XDG_STATE_HOME, else of $HOME, else of the user's home in the password
 // database; a relative value counts as none. Empty when there is no home.
 std::filesystem::path RenameJournalFolder();
+// Where earlier versions wrote them: varnel/renames of the state folder.
+std::filesystem::path EarlierRenameJournalFolder();
+// Both, the journal folder first.
+std::vector<std::filesystem::path> RenameJournalFolders();
 
 // The journal cannot be written: FileName() names its folder or file,
 // Reason() says why.
@@ -103,8 +108,9 @@ struct TJournal {
 // file cannot be read.
 std::optional<TJournal> ReadRenameJournal(const std::filesystem::path& journal);
 
-// The newest journal in `folder` with a line left to restore.
-std::optional<std::filesystem::path> LastUndoableJournal(const std::filesystem::path& folder = RenameJournalFolder());
+// The newest journal in `folders` with a line left to restore.
+std::optional<std::filesystem::path> LastUndoableJournal(
+    const std::vector<std::filesystem::path>& folders = RenameJournalFolders());
 
 // Gives the files of the journal's open lines their old names back, the
 // last renamed first, never replacing a file: a line whose file is gone
@@ -126,6 +132,14 @@ struct TUndoResult {
     bool NotAJournal = false;
 };
 TUndoResult UndoRenames(TTrackList& list, TMp3Cache& cache, const std::optional<std::filesystem::path>& journal,
+                        tags::TRewriteIo* io = nullptr);
+// The undo's counterpart: gives the files of the journal's undone lines their
+// new names again, the first renamed first, never replacing a file (a name
+// taken since, TMessage::RedoNameTaken, or a file gone, TMessage::RedoFileGone,
+// is reported and the line stays undone), then marks those lines done in a
+// new journal in the old one's place; Restored lists the lines moved. Info
+// TMessage::NothingToRedo when no line is undone.
+TUndoResult RedoRenames(TTrackList& list, TMp3Cache& cache, const std::filesystem::path& journal,
                         tags::TRewriteIo* io = nullptr);
 
 }  // namespace varnel::core

@@ -7,7 +7,9 @@
 #include "core/HistoryRecording.h"
 #include "core/Id3v1Stored.h"
 #include "core/ListCommands.h"
+#include "core/Messages.h"
 #include "core/ShownValue.h"
+#include "core/ShownWords.h"
 #include "core/TrackNumbering.h"
 #include "tags/Mp3Writer.h"
 
@@ -19,7 +21,12 @@ using tags::TMp3;
 
 namespace {
 
-const char* YesNo(bool value) { return value ? "是" : "否"; }
+// The words of the MPEG facts, "%1" where the figure goes.
+std::string Word(std::string_view word) { return ShownWord("Mp3Info", word); }
+
+std::string YesNo(bool value) {
+    return Word(value ? QT_TRANSLATE_NOOP("Mp3Info", "是") : QT_TRANSLATE_NOOP("Mp3Info", "否"));
+}
 
 // The six pairs of the copy buttons: ID3v1 field, ID3v2 field.
 constexpr std::pair<TId3v1Field, TId3v2Field> kSharedFields[] = {
@@ -44,17 +51,17 @@ std::string& TTagEditorState::Text(TId3v2Field field) {
 
 std::string FormatMp3Info(const TMp3& record) {
     std::string text;
-    text += "文件大小: " + std::to_string(record.FileSize()) + " 字节\r";
-    text += "时长: " + std::to_string(record.Duration()) + " 秒\r";
+    text += Filled(Word(kMp3InfoSizeLine), {std::to_string(record.FileSize())}) + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "时长: %1 秒")), {std::to_string(record.Duration())}) + "\r";
     text += record.MpegVersion() + "  " + record.Layer() + "\r";
     text += std::to_string(record.BitRate()) + " kbit" + (record.IsVBR() ? " (VBR)" : "") + "\r";
-    text += std::to_string(record.Frames()) + " 帧\r";
-    text += std::to_string(record.SampleRate()) + " Hz " + record.ChannelMode() + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "%1 帧")), {std::to_string(record.Frames())}) + "\r";
+    text += std::to_string(record.SampleRate()) + " Hz " + Word(record.ChannelMode()) + "\r";
     text += "\r";
-    text += std::string("CRC: ") + YesNo(record.HasCRC()) + "\r";
-    text += std::string("版权: ") + YesNo(record.IsCopyrighted()) + "\r";
-    text += std::string("原创: ") + YesNo(record.IsOriginal()) + "\r";
-    text += "重点: " + record.Emphasis() + "\r";
+    text += "CRC: " + YesNo(record.HasCRC()) + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "版权: %1")), {YesNo(record.IsCopyrighted())}) + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "原创: %1")), {YesNo(record.IsOriginal())}) + "\r";
+    text += Filled(Word(QT_TRANSLATE_NOOP("Mp3Info", "重点: %1")), {Word(record.Emphasis())}) + "\r";
     return text;
 }
 

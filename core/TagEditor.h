@@ -17,6 +17,7 @@
 #include "core/TrackList.h"
 #include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
+#include "util/TranslateMark.h"
 
 namespace varnel::core {
 
@@ -72,7 +73,10 @@ struct TTagEditorState {
     bool operator==(const TTagEditorState&) const = default;
 };
 
-// The MPEG information text: eleven lines, each ended by "\r".
+// The first line of the MPEG information text, "%1" the size in bytes.
+inline constexpr const char* kMp3InfoSizeLine = QT_TRANSLATE_NOOP("Mp3Info", "文件大小: %1 字节");
+// The MPEG information text: eleven lines, each ended by "\r", its words in
+// the window's language (core/ShownWords.h).
 std::string FormatMp3Info(const tags::TMp3& record);
 
 // The state the editors show for a record: a box is ticked when the file has

@@ -26,6 +26,8 @@ VARNEL_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # Simplified Chinese text on screen, and Qt's own dialogs in Chinese
   fonts-noto-cjk qt6-translations-l10n
+  # the English translation: lupdate, lrelease and their CMake functions
+  qt6-tools-dev qt6-l10n-tools
   # tests: real files made and read by other programs, sanitizers, fuzzing
   python3 python3-mutagen python3-taglib lame mpg123 ffmpeg flac eyed3 id3v2 kid3-cli
   clang libclang-rt-14-dev

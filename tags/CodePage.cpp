@@ -8,6 +8,7 @@
 #include <span>
 
 #include "tags/TextCodec.h"
+#include "util/TranslateMark.h"
 
 namespace varnel::tags {
 
@@ -247,13 +248,49 @@ constexpr TReadingTraits kShiftJisReading{.Tier = {0x889F, 0x9872, 0x00, 0xFF, 1
 constexpr TReadingTraits kCp949Reading{.Tier = {}, .PerHan = -4, .PerKana = -6, .Cjk = true};
 
 constexpr std::array<TLegacyChoice, 7> kChoices = {{
-    {"gbk", {TCodePage::Cp936, false}, "简体中文 GBK", "cp936", true, kGbkReading, &kCp936Tables},
-    {"gb18030", {TCodePage::Gb18030, false}, "简体中文 GB18030", "", false, {.Tier = {}, .Cjk = true}, &kGb18030Tables},
-    {"big5", {TCodePage::Cp950, false}, "繁體中文 Big5", "cp950", true, kBig5Reading, &kCp950Tables},
-    {"shift_jis", {TCodePage::Cp932, false}, "日本語 Shift-JIS", "cp932 sjis", true, kShiftJisReading, &kCp932Tables},
-    {"cp949", {TCodePage::Cp949, false}, "한국어 CP949", "", true, kCp949Reading, &kCp949Tables},
-    {"cp1252", {TCodePage::Cp1252, false}, "西欧 Windows-1252", "windows-1252", true, {}, &kCp1252Tables},
-    {"auto", {TCodePage::Cp936, true}, "自动", "", false, {}, nullptr},
+    {"gbk",
+     {TCodePage::Cp936, false},
+     QT_TRANSLATE_NOOP("LegacyChoices", "简体中文 GBK"),
+     "cp936",
+     true,
+     kGbkReading,
+     &kCp936Tables},
+    {"gb18030",
+     {TCodePage::Gb18030, false},
+     QT_TRANSLATE_NOOP("LegacyChoices", "简体中文 GB18030"),
+     "",
+     false,
+     {.Tier = {}, .Cjk = true},
+     &kGb18030Tables},
+    {"big5",
+     {TCodePage::Cp950, false},
+     QT_TRANSLATE_NOOP("LegacyChoices", "繁體中文 Big5"),
+     "cp950",
+     true,
+     kBig5Reading,
+     &kCp950Tables},
+    {"shift_jis",
+     {TCodePage::Cp932, false},
+     QT_TRANSLATE_NOOP("LegacyChoices", "日本語 Shift-JIS"),
+     "cp932 sjis",
+     true,
+     kShiftJisReading,
+     &kCp932Tables},
+    {"cp949",
+     {TCodePage::Cp949, false},
+     QT_TRANSLATE_NOOP("LegacyChoices", "한국어 CP949"),
+     "",
+     true,
+     kCp949Reading,
+     &kCp949Tables},
+    {"cp1252",
+     {TCodePage::Cp1252, false},
+     QT_TRANSLATE_NOOP("LegacyChoices", "西欧 Windows-1252"),
+     "windows-1252",
+     true,
+     {},
+     &kCp1252Tables},
+    {"auto", {TCodePage::Cp936, true}, QT_TRANSLATE_NOOP("LegacyChoices", "自动"), "", false, {}, nullptr},
 }};
 
 // Each code page's row by its value, found once at compile time.

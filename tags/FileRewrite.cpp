@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "tags/Mp3Classes.h"
 #include "tags/PosixRewriteIo.h"
@@ -190,6 +191,13 @@ TRewriteMethod TFileRewrite::CommitReplacing(const TRewritePlan& plan) {
 
 std::optional<TRewriteMethod> TFileRewrite::BeginCommit(TRewritePlan plan) {
     Plan_ = std::move(plan);
+    if (BeforeChange_) {
+        // The hook may wait (for a flush shared with other files): even a
+        // change in place is left to the thread that finishes.
+        CheckPlan(Plan_);
+        StartDue_ = ReplacementDue_ = true;
+        return std::nullopt;
+    }
     auto method = Start(Plan_);
     ReplacementDue_ = !method;
     return method;
@@ -206,11 +214,18 @@ TRewriteMethod TFileRewrite::FinishReplacement() {
             File.Lock_.Release();
         }
     } atEnd{*this};
+    if (std::exchange(StartDue_, false))
+        if (const auto done = Start(Plan_)) return *done;
     return ReplaceOrRewriteInPlace(Plan_);
+}
+
+void TFileRewrite::RunBeforeChange() {
+    if (const std::function<void()> hook = std::exchange(BeforeChange_, nullptr)) hook();
 }
 
 TRewriteMethod TFileRewrite::ReplaceOrRewriteInPlace(const TRewritePlan& plan) {
     if (Replace(plan)) return TRewriteMethod::Replaced;
+    RunBeforeChange();
     RewriteInPlace(plan);
     if (KeepTime_) {
         try {
@@ -232,6 +247,7 @@ std::optional<TRewriteMethod> TFileRewrite::Start(const TRewritePlan& plan) {
     // be parted by a kill, leaving one new and the other old: such a change
     // goes through a new file.
     if (changes.size() + (plan.NewLength() < Length_ ? 1 : 0) > 1) return std::nullopt;
+    RunBeforeChange();
     WriteInPlace(plan, changes);
     NewStatus_ = StatusAfterWrite(Fd_);
     return TRewriteMethod::InPlace;
@@ -364,6 +380,12 @@ bool TFileRewrite::FlushAndRename() {
         Io_.Sync(tempFd);
         // Renaming changes neither length nor modification time.
         NewStatus_ = Io_.Status(tempFd);
+        try {
+            RunBeforeChange();
+        } catch (...) {
+            Temp_.reset();
+            throw;
+        }
         replacing = true;
         Io_.ReplaceWith(tempFd, Temp_->Path(), Target_);
         Temp_->Keep();

@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,8 +94,8 @@ public:
     // Commit in steps, for a caller that writes one file while it prepares
     // the next. BeginCommit does what needs no new file, as Commit would, and
     // returns the method; or it returns nothing when the file must be
-    // replaced, which FinishReplacement then does. Until then the original
-    // is untouched.
+    // replaced, or a hook (SetBeforeChange) must run first, which
+    // FinishReplacement then does. Until then the original is untouched.
     std::optional<TRewriteMethod> BeginCommit(TRewritePlan plan);
     // Writes the new file, flushes it and renames it over the original, or
     // rewrites the original in place when the folder refuses a new file or
@@ -110,6 +111,12 @@ public:
     // file (unless the folder refuses one), so that the file's inode tells it
     // from the old one: its size and time may both be the old ones.
     void KeepModifiedTime() { KeepTime_ = true; }
+
+    // Runs `hook` once, before the commit changes the original at all (its
+    // bytes written in place, the new file renamed over it, or its rewrite
+    // in place), on the thread that does so; a hook that throws fails the
+    // commit with the original as it was.
+    void SetBeforeChange(std::function<void()> hook) { BeforeChange_ = std::move(hook); }
 
     // The file's status after Commit (its new length and modification time).
     const struct stat& NewStatus() const { return NewStatus_; }
@@ -138,6 +145,7 @@ private:
     void MoveRange(std::int64_t from, std::int64_t destination, std::int64_t length);
     struct stat StatusAfterWrite(int fd);
     [[noreturn]] void Fail(TCause why) const;
+    void RunBeforeChange();
 
     std::string FileName_;
     TRewriteIo& Io_;
@@ -153,6 +161,8 @@ private:
     std::unique_ptr<TTemporaryFile> Temp_;  // the new file, until it replaces the original
     TRewritePlan Plan_;                     // a begun commit's plan
     bool ReplacementDue_ = false;           // BeginCommit left the replacement to do
+    bool StartDue_ = false;                 // ... and what needs no new file too
+    std::function<void()> BeforeChange_;
     bool KeepTime_ = false;
 };
 

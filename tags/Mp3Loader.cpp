@@ -15,6 +15,7 @@
 #include "tags/Reasons.h"
 #include "tags/TextCodec.h"
 #include "tags/TextDetect.h"
+#include "util/TranslateMark.h"
 
 namespace varnel::tags {
 
@@ -37,12 +38,15 @@ const char* LayerText(int layer) {
 }
 
 const char* ChannelModeText(int mode) {
-    static constexpr const char* texts[] = {"立体声", "联合立体声", "双通道", "单通道"};
+    static constexpr const char* texts[] = {
+        QT_TRANSLATE_NOOP("Mp3Info", "立体声"), QT_TRANSLATE_NOOP("Mp3Info", "联合立体声"),
+        QT_TRANSLATE_NOOP("Mp3Info", "双通道"), QT_TRANSLATE_NOOP("Mp3Info", "单通道")};
     return texts[mode];
 }
 
 const char* EmphasisText(int emphasis) {
-    static constexpr const char* texts[] = {"无", "50/15 ms", "保留", "CCITT J.17"};
+    static constexpr const char* texts[] = {QT_TRANSLATE_NOOP("Mp3Info", "无"), "50/15 ms",
+                                            QT_TRANSLATE_NOOP("Mp3Info", "保留"), "CCITT J.17"};
     return texts[emphasis];
 }
 

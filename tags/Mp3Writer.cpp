@@ -16,6 +16,7 @@ namespace varnel::tags {
 namespace {
 
 std::atomic<bool> gKeepModifiedTime{false};
+thread_local const TSaveObserver* tObserver = nullptr;
 
 void RequireFile(const TMp3& mp3) {
     if (mp3.FileName().empty()) throw EMp3Error("", TCause(TReason::NoFile));
@@ -38,12 +39,19 @@ void SetKeepModifiedTime(bool keep) { gKeepModifiedTime.store(keep, std::memory_
 
 bool KeepModifiedTime() { return gKeepModifiedTime.load(std::memory_order_relaxed); }
 
+TSaveObserverScope::TSaveObserverScope(const TSaveObserver* observer) : Outer_(tObserver) { tObserver = observer; }
+
+TSaveObserverScope::~TSaveObserverScope() { tObserver = Outer_; }
+
 // Where the tags stand in the file now, read from the file itself: another
 // program may have changed it since the record was loaded.
 struct TMp3Writer::TLayout {
     std::int64_t Length = 0;
     bool HasId3v1 = false;
     TId3v2Tag Id3v2;  // Info.End: where the audio begins
+    // The blocks as they stand, read when an observer asks for them.
+    std::string OldId3v2;
+    std::string OldId3v1;
     std::int64_t AudioStart() const {
         const auto length = static_cast<std::uint64_t>(Length);
         // A tag of a version nobody can read whose size field reaches past
@@ -76,11 +84,13 @@ std::unique_ptr<TFileRewrite> TMp3Writer::Open() const {
     return file;
 }
 
-TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) const {
+TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames, bool withBlocks) const {
     TLayout layout;
     layout.Length = file.Length();
-    if (static_cast<std::uint64_t>(layout.Length) >= kId3v1Size)
-        layout.HasId3v1 = file.ReadString(layout.Length - kId3v1Size, 3) == "TAG";
+    if (static_cast<std::uint64_t>(layout.Length) >= kId3v1Size) {
+        layout.OldId3v1 = file.ReadString(layout.Length - kId3v1Size, withBlocks ? kId3v1Size : 3);
+        layout.HasId3v1 = layout.OldId3v1.starts_with("TAG");
+    }
     TFileReader reader(Mp3_.FileName(), file.Descriptor());
     const auto audioEnd = static_cast<std::uint64_t>(layout.HasId3v1 ? layout.Length - kId3v1Size : layout.Length);
     TId3v2Reader id3v2(reader, audioEnd);
@@ -88,19 +98,29 @@ TMp3Writer::TLayout TMp3Writer::ReadLayout(TFileRewrite& file, bool withFrames) 
     if (withFrames && layout.Id3v2.Info.Present) layout.Id3v2.Frames = id3v2.ReadAllFrames();
     // An ID3v1 marker inside the ID3v2 tag is not a tag of its own.
     if (layout.HasId3v1 && layout.AudioEnd() < layout.AudioStart()) layout.HasId3v1 = false;
+    if (!layout.HasId3v1 || !withBlocks) layout.OldId3v1.clear();
+    if (withBlocks) {
+        // A tag the reader's walk brought in whole needs no read of its own.
+        const auto start = static_cast<std::size_t>(layout.AudioStart());
+        const std::string_view buffered = reader.Buffered(0, start);
+        layout.OldId3v2 = buffered.size() == start ? std::string(buffered) : file.ReadString(0, start);
+    }
     return layout;
 }
 
-void TMp3Writer::Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2) {
+void TMp3Writer::Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2,
+                        std::function<void(const struct stat&, std::int64_t)> observed) {
     const std::int64_t newLength = plan.NewLength();
     TMp3* const mp3 = &Mp3_;
-    const auto written = [mp3, newLength, hasId3v1, hasId3v2](const TFileRewrite& done, TRewriteMethod method) {
+    const auto written = [mp3, newLength, hasId3v1, hasId3v2, observed = std::move(observed)](const TFileRewrite& done,
+                                                                                              TRewriteMethod method) {
         mp3->FileSize_ = newLength;
         mp3->HasID3v1_ = hasId3v1;
         mp3->HasID3v2_ = hasId3v2;
         mp3->FileStamp_ = StampOf(done.NewStatus());
         mp3->FileStamp_.Size = newLength;
         if (method == TRewriteMethod::RewrittenInPlace) ++mp3->InPlaceRewrites_;
+        if (observed) observed(done.NewStatus(), newLength);
     };
     if (Commits_ == nullptr || Commits_->Full()) {
         LastMethod_ = file->Commit(plan);
@@ -172,7 +192,8 @@ void TMp3Writer::Save(TTagActions actions) {
     if (actions == TTagActions{}) return;
 
     std::unique_ptr<TFileRewrite> file = Open();
-    const TLayout layout = ReadLayout(*file, actions.ID3v2 == TTagAction::Save);
+    const TSaveObserver* const observer = tObserver;
+    const TLayout layout = ReadLayout(*file, actions.ID3v2 == TTagAction::Save, observer != nullptr);
     TRewritePlan plan;
     bool picturesLeft = false;
     switch (actions.ID3v2) {
@@ -200,10 +221,24 @@ void TMp3Writer::Save(TTagActions actions) {
     };
     const bool pictures =
         actions.ID3v2 == TTagAction::Remove || (actions.ID3v2 == TTagAction::Save && !Mp3_.PictureEdits_.empty());
+    TSaveHooks hooks;
+    if (observer != nullptr) {
+        // The blocks the plan leaves: a tag it writes is its first piece or
+        // its last, one it keeps is the one the file holds.
+        const auto after = [&](TTagAction action, const std::string& old, bool first) -> std::string_view {
+            if (action == TTagAction::Keep) return old;
+            if (action == TTagAction::Remove) return {};
+            return first ? plan.Pieces().front().Bytes : plan.Pieces().back().Bytes;
+        };
+        hooks =
+            (*observer)(Mp3_.FileName(), {layout.OldId3v2, layout.OldId3v1},
+                        {after(actions.ID3v2, layout.OldId3v2, true), after(actions.ID3v1, layout.OldId3v1, false)});
+        file->SetBeforeChange(std::move(hooks.BeforeChange));
+    }
     if (actions.ID3v2 == TTagAction::Save || (actions.ID3v2 == TTagAction::Remove && layout.Id3v2.Info.Present))
         Mp3_.ID3v2AsLoaded_ = false;
     Commit(std::move(file), std::move(plan), has(actions.ID3v1, layout.HasId3v1),
-           has(actions.ID3v2, layout.Id3v2.Info.Present));
+           has(actions.ID3v2, layout.Id3v2.Info.Present), std::move(hooks.Written));
     if (pictures) PicturesChanged(picturesLeft);
 }
 

@@ -5,8 +5,14 @@
 // Save, SaveID3v1 ... RemoveID3v2 run them on the real file system.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
 
 #include "tags/CommitQueue.h"
 #include "tags/FileRewrite.h"
@@ -16,6 +22,45 @@
 namespace varnel::tags {
 
 class TFileReader;
+
+// A file's two tag blocks: the leading ID3v2 block up to where the audio
+// begins (padding included) and the trailing 128-byte ID3v1 block, each
+// empty when the file has none.
+struct TTagBlockViews {
+    std::string_view Id3v2;
+    std::string_view Id3v1;
+};
+
+// What an observer of saves (a history of them, in a layer above) gets back
+// for one write.
+struct TSaveHooks {
+    // Runs before the original changes at all, on whichever thread commits
+    // the write (a commit queue's worker); throws to refuse the change, which
+    // then fails as a write would, the original as it was.
+    std::function<void()> BeforeChange;
+    // Runs on the saving thread once the write has reached the file (for a
+    // write left to a commit queue, when the queue completes it): the file's
+    // status after it, and its new length.
+    std::function<void(const struct stat& status, std::int64_t length)> Written;
+};
+
+// Told of every write of the thread's saves while a TSaveObserverScope is
+// open: the file's blocks as the write read them under the file's lock, and
+// as its plan leaves them. Throws to refuse the save; nothing is written then.
+using TSaveObserver =
+    std::function<TSaveHooks(const std::string& fileName, TTagBlockViews before, TTagBlockViews after)>;
+
+// Makes `observer` the one of this thread's saves until the end of the scope.
+class TSaveObserverScope {
+public:
+    explicit TSaveObserverScope(const TSaveObserver* observer);
+    ~TSaveObserverScope();
+    TSaveObserverScope(const TSaveObserverScope&) = delete;
+    TSaveObserverScope& operator=(const TSaveObserverScope&) = delete;
+
+private:
+    const TSaveObserver* Outer_;
+};
 
 // Whether saves put each file's modification time back as it was (off until
 // set), for players and backups that sort by it. The record's stamp is then
@@ -56,8 +101,9 @@ private:
     std::unique_ptr<TFileReader> AsRecorded() const;
     bool Id3v1SaveChangesNothing(const std::string& block) const;
     bool Id3v2SaveChangesNothing() const;
-    TLayout ReadLayout(TFileRewrite& file, bool withFrames) const;
-    void Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2);
+    TLayout ReadLayout(TFileRewrite& file, bool withFrames, bool withBlocks) const;
+    void Commit(std::unique_ptr<TFileRewrite> file, TRewritePlan plan, bool hasId3v1, bool hasId3v2,
+                std::function<void(const struct stat&, std::int64_t)> written);
     // After a save that changed the pictures or removed the tag: whether
     // pictures are left; the facts the load kept no longer hold.
     void PicturesChanged(bool left);

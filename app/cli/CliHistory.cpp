@@ -160,9 +160,10 @@ void DescribeUndo(std::ostream& out) {
 }
 
 void DescribeRedo(std::ostream& out) {
-    out << "Writes again the tags of the command ID of the history (default: the command\n"
-           "undone last) that an undo put back; a file changed since the undo is named on\n"
-           "standard error and left as it is.\n";
+    out << "Does again the command ID of the history (default: the command undone last)\n"
+           "that an undo put back: its tags written again, or its files renamed again,\n"
+           "the first renamed first; a file changed since the undo, or a new name another\n"
+           "file has taken since, is named on standard error and left as it is.\n";
 }
 
 constexpr TOption kHistoryOptions[] = {

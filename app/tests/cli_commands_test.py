@@ -264,9 +264,9 @@ class CliTest(unittest.TestCase):
         write_mp3(b, b"Two")
         self.assertEqual(run_bytes("rename", "--mask", "%2", os.fsencode(a), b)[0], 0)
         self.assertEqual(sorted(os.listdir(self.dir)), ["One.mp3", "Two.mp3"])
-        journals = os.listdir(os.path.join(self.state, "varnel", "renames"))
+        journals = os.listdir(os.path.join(self.state, "varnel", "history", "renames"))
         self.assertEqual(len(journals), 1)
-        journal = os.path.join(self.state, "varnel", "renames", journals[0])
+        journal = os.path.join(self.state, "varnel", "history", "renames", journals[0])
         with open(journal, encoding="utf-8", errors="surrogateescape") as f:
             lines = [json.loads(line) for line in f]
         self.assertEqual(lines[0]["undone"], False)

@@ -57,7 +57,7 @@ class HistoryTest(unittest.TestCase):
             ("cover", "cover", ["cover", "set", cover]),
             ("number", "number", ["number", "--total"]),
             ("tag-from-name", "tag-from-name", ["tag-from-name", "--mask", "%2", "--v2"]),
-            ("convert-chinese", "changes", ["convert-chinese", "--to", "traditional"]),
+            ("convert-chinese", "convert-chinese", ["convert-chinese", "--to", "traditional"]),
         ]
         for name, kind, args in cases:
             with self.subTest(name):
@@ -73,6 +73,22 @@ class HistoryTest(unittest.TestCase):
                 self.assertEqual(self.entries()[-1]["state"], "undone")
                 self.assertEqual(cli.run("-q", "redo")[0:2], (0, ""))
                 self.assertTrue([cli.read(path) for path in paths] == after)
+
+    def test_fix_text_and_convert_chinese_name_the_fields_and_files_they_changed(self):
+        paths = self.songs()
+        garbled = self.path("garbled.mp3")
+        with open(garbled, "wb") as f:
+            f.write(cli.id3v2([("TIT2", b"\0" + "周杰伦".encode("gbk"))]) + cli.FRAME * 12)
+        cases = [
+            (["fix-text", garbled], "fix-text", "fix text (Title2 in one file)"),
+            (["convert-chinese", "--to", "traditional", *paths], "convert-chinese",
+             "convert Chinese to traditional (Artist2 in 2 files)"),
+        ]
+        for args, kind, description in cases:
+            with self.subTest(args[0]):
+                self.assertEqual(cli.run(*args)[0], 0)
+                entry = self.entries()[-1]
+                self.assertEqual((entry["kind"], entry["description"]), (kind, description))
 
     def test_a_file_changed_since_is_left_alone_and_undone_later(self):
         a, b = self.songs()
@@ -116,7 +132,7 @@ class HistoryTest(unittest.TestCase):
         # By id, an older command; the newer ones stay done.
         self.assertEqual(cli.run("-q", "undo", entries[1]["id"])[0], 1)  # the files changed since (C)
 
-    def test_a_rename_is_one_command_of_the_history_undone_by_its_journal(self):
+    def test_a_rename_is_one_command_of_the_history_undone_and_redone_by_its_journal(self):
         paths = self.songs()
         self.assertEqual(cli.run("set", "--v2", "Album2=A", *paths)[0], 0)
         self.assertEqual(cli.run("rename", "--mask", "%2", *paths)[0], 0)
@@ -128,12 +144,21 @@ class HistoryTest(unittest.TestCase):
         self.assertEqual(cli.run("-q", "undo")[0], 0)
         self.assertTrue(all(os.path.exists(p) for p in paths))
         self.assertEqual(self.entries()[-1]["state"], "undone")
-        self.assertEqual(cli.run("redo"), (0, "there is nothing to redo\n", ""))
+        # Redone, the files take their new names again.
+        self.assertEqual(cli.run("redo"), (0, "".join(p + ": ok\n" for p in renamed), ""))
+        self.assertTrue(all(os.path.exists(p) for p in renamed))
+        self.assertEqual(self.entries()[-1]["state"], "done")
+        self.assertEqual(cli.run("-q", "undo")[0], 0)
         self.assertEqual(cli.run("-q", "undo")[0], 0)
         self.assertEqual([e["state"] for e in self.entries()], ["undone", "undone"])
-        code, out, _ = cli.run("redo", entry["id"])
-        self.assertEqual(out, "a rename is not redone, rename the files again\n")
-        self.assertTrue(all(os.path.exists(p) for p in paths))
+        # A new name taken since is left alone, its file under the old name.
+        with open(renamed[0], "wb") as other:
+            other.write(b"another file")
+        code, out, err = cli.run("-q", "redo", entry["id"])
+        self.assertEqual(code, 1)
+        self.assertEqual(err, paths[0] + ": the new name is taken by another file, not renamed again\n")
+        self.assertTrue(os.path.exists(paths[0]) and os.path.exists(renamed[1]))
+        self.assertEqual(self.entries()[-1]["state"], "partly undone")
 
     def test_wrong_command_lines_exit_2(self):
         for args in (["history", "--limit", "0"], ["history", "--limit", "x"], ["history", "a", "b"],

@@ -30,7 +30,7 @@ class JournalTest(unittest.TestCase):
         os.mkdir(self.state)
 
     def journals(self):
-        return sorted(glob.glob(os.path.join(self.state, "varnel", "renames", "*.jsonl")))
+        return sorted(glob.glob(os.path.join(self.state, "varnel", "history", "renames", "*.jsonl")))
 
     def journal_lines(self, journal):
         with open(journal, encoding="utf-8", errors="surrogateescape") as f:
@@ -92,12 +92,12 @@ class JournalTest(unittest.TestCase):
             open(state, "w").close()
 
         def renames_is_a_file(state):
-            os.makedirs(os.path.join(state, "varnel"))
-            open(os.path.join(state, "varnel", "renames"), "w").close()
+            os.makedirs(os.path.join(state, "varnel", "history"))
+            open(os.path.join(state, "varnel", "history", "renames"), "w").close()
 
         def read_only(state):
-            os.makedirs(os.path.join(state, "varnel", "renames"))
-            os.chmod(os.path.join(state, "varnel", "renames"), stat.S_IRUSR | stat.S_IXUSR)
+            os.makedirs(os.path.join(state, "varnel", "history", "renames"))
+            os.chmod(os.path.join(state, "varnel", "history", "renames"), stat.S_IRUSR | stat.S_IXUSR)
 
         a = self.path("a.mp3")
         for name, prepare in (("the state folder is a file", state_is_a_file),

@@ -1,17 +1,16 @@
-// The program entry: sets the application title, creates the main window,
-// opens the paths named on the command line and runs the event loop until
-// the window has closed.
+// The program entry: sets the application title and the window's language
+// (Simplified Chinese unless --lang, VARNEL_LANG or the saved choice says
+// English), creates the main window, opens the paths named on the command
+// line and runs the event loop until the window has closed.
 
 #include "Version.h"
 #include "app/varnel/HelpOptions.h"
 #include "ui/main/CommandLine.h"
 #include "ui/main/MainFrm.h"
+#include "util/gui/Language.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include <iostream>
 #include <memory>
@@ -27,13 +26,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString::fromUtf8(varnel::kApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("varnel"));
 
-    // The window speaks Simplified Chinese; so do Qt's own dialogs and
-    // buttons where Qt's translations are installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
+    const auto language = varnel::util::StartupLanguage(QApplication::arguments());
+    if (!language) {
+        std::cerr << "varnel: --lang takes zh or en, not \""
+                  << varnel::util::LanguageArgument(QApplication::arguments())->toStdString() << "\"\n";
+        return 2;
     }
+    varnel::util::UseLanguage(*language);
 
     auto mainForm = std::make_unique<varnel::ui::TMainForm>();
     QApplication::setWindowIcon(mainForm->windowIcon());  // for the dialogs too

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,8 +19,12 @@
 #include "core/History.h"
 #include "core/HistoryRecording.h"
 #include "core/HistoryUndo.h"
+#include "core/HistoryWords.h"
 #include "core/Messages.h"
+#include "tags/CommitQueue.h"
 #include "tags/Mp3Classes.h"
+#include "tags/Mp3Writer.h"
+#include "tags/PosixRewriteIo.h"
 #include "tests/support/TestFiles.h"
 
 namespace varnel::core {
@@ -60,14 +65,16 @@ protected:
     // One command over the files, recorded as the application records it.
     std::string Command(const std::vector<std::string>& paths, const TWrite& write, THistoryStore* store = nullptr) {
         THistoryStore& into = store != nullptr ? *store : Store;
-        THistoryRecorder recorder(into, {"set", "set", "设置"});
+        THistoryCommandScope command(&into, {"set", "set", "设置"});
         for (const std::string& path : paths) {
-            const std::size_t number = recorder.Before(path);
+            const THistoryFileScope recorded(path);
             tags::TMp3 record(path);
             write(record);
-            recorder.After(number);
         }
-        return recorder.Finish();
+        TReport problems;
+        const std::string id = command.Finish(problems);
+        EXPECT_TRUE(problems.Empty()) << problems.Text();
+        return id;
     }
     THistoryRunResult Run(THistoryDirection direction, std::optional<std::string> id = std::nullopt) {
         return RunHistory(Store, direction, id);
@@ -432,10 +439,20 @@ TEST_F(HistoryTest, ClearRemovesEveryEntryAndObject) {
         r.SetPicture(Cover(Image(5000, 'c')));
         r.SaveID3v2();
     });
+    // A rename's journal in the history's folder goes with its entry.
+    const std::filesystem::path journal = std::filesystem::path(State / "renames") / "20270101T000000.000000000Z.jsonl";
+    std::filesystem::create_directories(journal.parent_path());
+    testing::WriteBytes(journal.string(), "{\"journal\": \"varnel renames\", \"time\": \"\", \"undone\": false}\n");
+    {
+        THistoryRecorder recorder(Store, {"rename", "rename", "重命名"});
+        recorder.AddJournal(journal.string());
+        EXPECT_FALSE(recorder.Finish().empty());
+    }
     EXPECT_TRUE(Store.Clear().Empty());
     TReport problems;
     EXPECT_TRUE(Store.Entries(problems).empty());
     EXPECT_EQ(CountFiles(State / "objects"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(journal));
     EXPECT_EQ(Store.Size(), 0u);
 }
 
@@ -477,19 +494,104 @@ TEST_F(HistoryTest, ASaveCompletedLaterIsRecordedThen) {
     const std::string path = Song("a.mp3");
     const Bytes before = testing::ReadBytes(path);
     THistoryCommandScope command(&Store, {"batch", "batch", "批处理"});
-    std::size_t deferred = 0;
-    {
-        THistoryFileScope recorded(path);
-        deferred = recorded.Defer();
-    }
+    tags::TPosixRewriteIo io;
+    tags::TCommitQueue commits(io);
     tags::TMp3 record(path);
-    record.RemoveID3v1();
-    RecordAfterSave(deferred);
+    {
+        const THistoryFileScope recorded(path);
+        record.SetTitle("New");
+        record.SetTitle2("New");
+        tags::TMp3Writer(record, commits).Save({tags::TTagAction::Save, tags::TTagAction::Save});
+    }
+    ASSERT_EQ(commits.Pending(), 1u);
+    // The old tags are on disk before the file changes; the new ones are
+    // known once the queue says the file is written.
+    TReport running;
+    ASSERT_EQ(Store.Entries(running).size(), 1u);
+    EXPECT_EQ(Store.Entries(running)[0].Files.size(), 1u);
+    EXPECT_FALSE(Store.Entries(running)[0].Files[0].Recorded);
+    commits.CompleteOldest();
     TReport problems;
     EXPECT_FALSE(command.Finish(problems).empty());
     EXPECT_TRUE(problems.Empty()) << problems.Text();
     EXPECT_TRUE(Run(THistoryDirection::Undo).Report.Empty());
     EXPECT_TRUE(testing::ReadBytes(path) == before);
+}
+
+// What the history holds when a file of a queue's batch is renamed into place.
+class TEntryAtRenameIo : public tags::TPosixRewriteIo {
+public:
+    explicit TEntryAtRenameIo(const THistoryStore& store) : Store_(store) {}
+    void ReplaceWith(int fd, const std::filesystem::path& created, const std::filesystem::path& target) override {
+        TReport problems;
+        bool recorded = false;
+        for (const THistoryEntry& entry : Store_.Entries(problems))
+            for (const THistoryFile& file : entry.Files) recorded = recorded || file.Path == target.string();
+        const std::lock_guard lock(Mutex_);
+        Recorded_.push_back(recorded);
+        tags::TPosixRewriteIo::ReplaceWith(fd, created, target);
+    }
+    std::vector<bool> Recorded() const {
+        const std::lock_guard lock(Mutex_);
+        return Recorded_;
+    }
+
+private:
+    const THistoryStore& Store_;
+    mutable std::mutex Mutex_;
+    std::vector<bool> Recorded_;
+};
+
+TEST_F(HistoryTest, EachFilesOldTagsAreInTheEntryBeforeItIsReplaced) {
+    std::vector<std::string> paths;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) paths.push_back(Song(name));
+    TEntryAtRenameIo io(Store);
+    {
+        THistoryCommandScope command(&Store, {"batch", "batch", "批处理"});
+        tags::TCommitQueue commits(io);
+        std::vector<std::unique_ptr<tags::TMp3>> records;
+        for (const std::string& path : paths) {
+            const THistoryFileScope recorded(path);
+            records.push_back(std::make_unique<tags::TMp3>(path));
+            records.back()->SetTitle("New");
+            records.back()->SetTitle2("New");
+            tags::TMp3Writer(*records.back(), commits).Save({tags::TTagAction::Save, tags::TTagAction::Save});
+        }
+        while (commits.Pending() > 0) commits.CompleteOldest();
+        TReport problems;
+        EXPECT_FALSE(command.Finish(problems).empty());
+        EXPECT_TRUE(problems.Empty()) << problems.Text();
+    }
+    EXPECT_EQ(io.Recorded(), std::vector<bool>(paths.size(), true));
+}
+
+// The words of the change commands, the window's names of the fields in the
+// Chinese ones: which fields (once each, one name for a field of both tags)
+// and how many files.
+TEST(HistoryWordsTest, TheChangeCommandsNameTheirFieldsAndFiles) {
+    THistoryFieldNames names;
+    names.V1[static_cast<std::size_t>(tags::TId3v1Field::Title)] = "标题";
+    names.V2[1] = "标题";  // kEditorId3v2Fields: the track, then the title
+    const auto change = [](const char* file, TFieldRef field, const char* from) {
+        TFieldChange made;
+        made.FileName = file;
+        made.Field = field;
+        made.From = from;
+        return made;
+    };
+    const TFieldRef title1 = TFieldRef::Of(tags::TId3v1Field::Title);
+    const TFieldRef title2 = TFieldRef::Of(kEditorId3v2Fields[1]);
+    const TFieldRef artist2 = TFieldRef::Of(tags::TId3v2Field::Artist2);
+    const std::vector<TFieldChange> repairs = {change("/a.mp3", title1, "gbk"), change("/a.mp3", title2, "gbk")};
+    const THistoryCommand fixed = ChangesWords(repairs, &names);
+    EXPECT_EQ(fixed.Kind, "fix-text");
+    EXPECT_EQ(fixed.Text, "fix text (Title, Title2 in one file)");
+    EXPECT_EQ(fixed.TextChinese, "修复乱码：标题，1 个文件");
+    const std::vector<TFieldChange> conversions = {change("/a.mp3", artist2, "s2t"), change("/b.mp3", artist2, "s2t")};
+    const THistoryCommand converted = ChangesWords(conversions);
+    EXPECT_EQ(converted.Kind, "convert-chinese");
+    EXPECT_EQ(converted.Text, "convert Chinese to traditional (Artist2 in 2 files)");
+    EXPECT_EQ(converted.TextChinese, "简繁转换（简体 → 繁體）：Artist2，2 个文件");
 }
 
 struct TFolderCase {

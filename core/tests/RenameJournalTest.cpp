@@ -128,7 +128,7 @@ TEST_F(RenameJournalTest, UndoRestoresEveryNameAndTheRowsThenMarksTheJournal) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"B.mp3", "A.mp3", "C.mp3"}));
     const auto journal = LastUndoableJournal();
     ASSERT_TRUE(journal);
-    EXPECT_EQ(journal->parent_path(), std::filesystem::path(Journals.Path()) / "varnel" / "renames");
+    EXPECT_EQ(journal->parent_path(), std::filesystem::path(Journals.Path()) / "varnel" / "history" / "renames");
     // The journal is not written in place: a second name of it keeps the run's bytes.
     const std::string run = JournalText(*journal);
     const std::filesystem::path held = std::filesystem::path(Journals.Path()) / "held";
@@ -142,10 +142,38 @@ TEST_F(RenameJournalTest, UndoRestoresEveryNameAndTheRowsThenMarksTheJournal) {
     EXPECT_EQ(JournalText(held), run);
     EXPECT_TRUE(ReadRenameJournal(*journal)->Undone);
     EXPECT_EQ(OpenLines(*journal), std::vector<std::string>{});
-    EXPECT_EQ(std::filesystem::path(Journals.Path()) / "varnel" / "renames", journal->parent_path());
+    EXPECT_EQ(std::filesystem::path(Journals.Path()) / "varnel" / "history" / "renames", journal->parent_path());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(journal->parent_path()), {}), 1);
     EXPECT_FALSE(LastUndoableJournal());
     EXPECT_EQ(App.UndoRename().Report.Info, Cause(TMessage::NothingToUndo));
+}
+
+// Redone from the history, the names come back in the run's order (B.mp3
+// first, freeing A.mp3 for x.mp3); a new name taken since keeps its file
+// under the old one, its line undone.
+TEST_F(RenameJournalTest, RedoRenamesAgainInTheRunsOrderAndLeavesATakenNameAlone) {
+    ::setenv("XDG_STATE_HOME", Journals.Path().c_str(), 1);
+    Rename({{"B", "A.mp3"}, {"A", "x.mp3"}, {"C", "C.mp3"}});
+    const auto journal = LastUndoableJournal();
+    ASSERT_TRUE(journal);
+    ASSERT_TRUE(App.RunHistory(THistoryDirection::Undo).Report.Empty());
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"A.mp3", "C.mp3", "x.mp3"}));
+    const THistoryRunResult redone = App.RunHistory(THistoryDirection::Redo);
+    EXPECT_TRUE(redone.Report.Empty()) << redone.Report.Text();
+    EXPECT_EQ(redone.Files, (std::vector<std::string>{Dir / "B.mp3", Dir / "A.mp3"}));
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"A.mp3", "B.mp3", "C.mp3"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"B.mp3", "A.mp3", "C.mp3"}));
+    EXPECT_EQ(OpenLines(*journal), (std::vector<std::string>{"A.mp3", "x.mp3"}));
+    EXPECT_EQ(App.RunHistory(THistoryDirection::Redo).Report.Info, Cause(TMessage::NothingToRedo));
+
+    ASSERT_TRUE(App.RunHistory(THistoryDirection::Undo).Report.Empty());
+    testing::WriteTagged(Dir / "B.mp3", "", "in the way");
+    const THistoryRunResult blocked = App.RunHistory(THistoryDirection::Redo);
+    ASSERT_EQ(blocked.Report.Items().size(), 2u);
+    for (const TReportItem& item : blocked.Report.Items())
+        EXPECT_EQ(item.Reason, Cause(TMessage::RedoNameTaken)) << item.Path;
+    EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"A.mp3", "B.mp3", "C.mp3", "x.mp3"}));
+    EXPECT_EQ(OpenLines(*journal), std::vector<std::string>{});
 }
 
 struct TUndoCase {
@@ -309,7 +337,7 @@ TEST_P(NotAJournalTest, IsRefusedAndLeftAsItIs) {
     testing::WriteBytes(older, "{\"time\": \"2020-01-01T00:00:00Z\", \"undone\": false}\n{\"old\": \"" +
                                    (songs / "a.mp3") + "\", \"new\": \"" + (songs / "b.mp3") + "\"}\n");
     testing::WriteBytes(journals / "20990101T000000.000000000Z.jsonl", GetParam().Bytes);
-    EXPECT_EQ(LastUndoableJournal(journals.Path()), std::filesystem::path(older));
+    EXPECT_EQ(LastUndoableJournal({journals.Path()}), std::filesystem::path(older));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -342,6 +370,40 @@ TEST(RenameJournalFiles, AFolderIsNoJournalAndAJournalOfTheEarlierVersionIsRead)
     EXPECT_TRUE(undone.Report.Empty()) << undone.Report.Text();
     EXPECT_TRUE(std::filesystem::exists(dir / "a.mp3"));
     EXPECT_TRUE(ReadRenameJournal(dir / "open.jsonl")->Undone);
+    // Redone, such a journal marks its line done for itself.
+    const TUndoResult redone = RedoRenames(list, cache, dir / "undone.jsonl");
+    EXPECT_TRUE(redone.Report.Empty()) << redone.Report.Text();
+    EXPECT_TRUE(std::filesystem::exists(dir / "b.mp3"));
+    const TJournal after = ReadRenameJournal(dir / "undone.jsonl").value();
+    EXPECT_FALSE(after.Undone);
+    ASSERT_EQ(after.Lines.size(), 1u);
+    EXPECT_FALSE(after.Lines[0].Undone);
+}
+
+// A journal an earlier version left in its folder is undone still, newest
+// first across both folders.
+TEST(RenameJournalFiles, AJournalOfTheEarlierFolderIsUndoneStill) {
+    testing::TTempDir state;
+    testing::TTempDir songs;
+    ::setenv("XDG_STATE_HOME", state.Path().c_str(), 1);
+    std::filesystem::create_directories(EarlierRenameJournalFolder());
+    std::filesystem::create_directories(RenameJournalFolder());
+    testing::WriteTagged(songs / "b.mp3", "", "b");
+    const auto line = [&](const char* from, const char* to) {
+        return "{\"old\": \"" + (songs / from) + "\", \"new\": \"" + (songs / to) + "\"}\n";
+    };
+    const std::filesystem::path earlier = EarlierRenameJournalFolder() / "20200101T000000.000000000Z.jsonl";
+    testing::WriteBytes(earlier, "{\"time\": \"2020-01-01T00:00:00Z\", \"undone\": false}\n" + line("a.mp3", "b.mp3"));
+    // Older than the earlier folder's, and undone: no candidate.
+    testing::WriteBytes(RenameJournalFolder() / "20190101T000000.000000000Z.jsonl",
+                        "{\"time\": \"2019-01-01T00:00:00Z\", \"undone\": true}\n" + line("x.mp3", "y.mp3"));
+    EXPECT_EQ(LastUndoableJournal(), earlier);
+    TTrackList list;
+    TMp3Cache cache;
+    const TUndoResult undone = UndoRenames(list, cache, std::nullopt);
+    EXPECT_TRUE(undone.Report.Empty()) << undone.Report.Text();
+    EXPECT_EQ(undone.Journal, earlier.string());
+    EXPECT_TRUE(std::filesystem::exists(songs / "a.mp3"));
 }
 
 // Paths hold any bytes but NUL: quotes, backslashes, control characters,
@@ -407,7 +469,7 @@ protected:
 
     testing::TTempDir Dir;
     testing::TTempDir State;
-    std::filesystem::path Folder = std::filesystem::path(State.Path()) / "varnel" / "renames";
+    std::filesystem::path Folder = std::filesystem::path(State.Path()) / "varnel" / "history" / "renames";
     std::vector<std::string> Paths;
     TTrackList List;
     TMp3Cache Cache;
@@ -451,8 +513,8 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr},
         TRefusedCase{"JournalFolderIsAFile",
                      [](const std::filesystem::path& state) {
-                         std::filesystem::create_directories(state / "varnel");
-                         testing::WriteBytes((state / "varnel" / "renames").string(), "");
+                         std::filesystem::create_directories(state / "varnel" / "history");
+                         testing::WriteBytes((state / "varnel" / "history" / "renames").string(), "");
                      },
                      nullptr},
         TRefusedCase{"FolderTakesNoFile", [](const std::filesystem::path&) {}, Fail("CreateEmpty", EACCES)},
@@ -521,16 +583,17 @@ TEST(RenameJournalFolderTest, ComesFromAnAbsolutePathOrTheUsersHome) {
     const std::string home = savedHome != nullptr ? savedHome : "";
     const struct passwd* user = ::getpwuid(::getuid());
     ASSERT_NE(user, nullptr);
-    const std::filesystem::path known = std::filesystem::path(user->pw_dir) / ".local" / "state" / "varnel" / "renames";
+    const std::filesystem::path known =
+        std::filesystem::path(user->pw_dir) / ".local" / "state" / "varnel" / "history" / "renames";
     struct TCase {
         const char* State;  // nullptr: unset
         const char* Home;
         std::filesystem::path Folder;
     };
     const TCase cases[] = {
-        {"/state", "/home/x", "/state/varnel/renames"},
-        {"state", "/home/x", "/home/x/.local/state/varnel/renames"},
-        {nullptr, "/home/x", "/home/x/.local/state/varnel/renames"},
+        {"/state", "/home/x", "/state/varnel/history/renames"},
+        {"state", "/home/x", "/home/x/.local/state/varnel/history/renames"},
+        {nullptr, "/home/x", "/home/x/.local/state/varnel/history/renames"},
         {nullptr, nullptr, known},
         {"", "", known},
         {nullptr, "home", known},
@@ -540,6 +603,8 @@ TEST(RenameJournalFolderTest, ComesFromAnAbsolutePathOrTheUsersHome) {
         c.State ? ::setenv("XDG_STATE_HOME", c.State, 1) : ::unsetenv("XDG_STATE_HOME");
         c.Home ? ::setenv("HOME", c.Home, 1) : ::unsetenv("HOME");
         EXPECT_EQ(RenameJournalFolder(), c.Folder);
+        // Where earlier versions wrote them, beside the history's folder.
+        EXPECT_EQ(EarlierRenameJournalFolder(), c.Folder.parent_path().parent_path() / "renames");
     }
     ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
     savedHome != nullptr ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");

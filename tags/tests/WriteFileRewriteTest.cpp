@@ -277,6 +277,60 @@ TEST_F(FileRewrite, AnOriginalThatMayNotBeReplacedIsRewrittenInPlace) {
     EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
 }
 
+// The hook a history runs before the original changes, by each way the change
+// reaches the disk, committed at once or begun and finished later (a commit
+// queue's way): it runs once, while the file is the original still; a hook
+// that throws leaves the original and no new file.
+struct TBeforeChangeCase {
+    const char* Name;
+    std::size_t TagLength;
+    TStep Refused;  // a step the file system refuses with EACCES
+    TRewriteMethod Method;
+};
+
+class FileRewriteBeforeChange : public FileRewrite, public ::testing::WithParamInterface<TBeforeChangeCase> {};
+
+TEST_P(FileRewriteBeforeChange, RunsOnceWhileTheFileIsTheOriginal) {
+    for (const bool begun : {false, true}) {
+        WriteBytes(Path, Original);
+        TFaultyIo io;
+        if (GetParam().Refused != TStep::None) io.Fail(GetParam().Refused, EACCES);
+        TFileRewrite file(Path, io);
+        std::vector<std::string> seen;
+        file.SetBeforeChange([&] { seen.push_back(ReadBytes(Path)); });
+        const TRewritePlan plan = NewTagPlan(GetParam().TagLength);
+        if (begun) {
+            EXPECT_FALSE(file.BeginCommit(plan));
+            EXPECT_TRUE(seen.empty());
+            EXPECT_EQ(file.FinishReplacement(), GetParam().Method);
+        } else {
+            EXPECT_EQ(file.Commit(plan), GetParam().Method);
+        }
+        ASSERT_EQ(seen.size(), 1u) << (begun ? "begun" : "at once");
+        EXPECT_TRUE(SameBytes(seen[0], Original));
+        EXPECT_TRUE(SameBytes(ReadBytes(Path), std::string(GetParam().TagLength, 'N') + Audio));
+    }
+}
+
+TEST_P(FileRewriteBeforeChange, ThatThrowsLeavesTheOriginal) {
+    TFaultyIo io;
+    if (GetParam().Refused != TStep::None) io.Fail(GetParam().Refused, EACCES);
+    TFileRewrite file(Path, io);
+    file.SetBeforeChange([] { throw EMp3Error("history", TCause::Errno(EIO)); });
+    EXPECT_THROW(file.Commit(NewTagPlan(GetParam().TagLength)), EMp3Error);
+    EXPECT_TRUE(SameBytes(ReadBytes(Path), Original));
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"song.mp3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FileRewriteBeforeChange,
+                         ::testing::Values(TBeforeChangeCase{"InPlace", 100, TStep::None, TRewriteMethod::InPlace},
+                                           TBeforeChangeCase{"Replaced", 333, TStep::None, TRewriteMethod::Replaced},
+                                           TBeforeChangeCase{"RewrittenInPlace", 333, TStep::CreateTemporary,
+                                                             TRewriteMethod::RewrittenInPlace},
+                                           TBeforeChangeCase{"RenameRefused", 333, TStep::Rename,
+                                                             TRewriteMethod::RewrittenInPlace}),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
 TEST_F(FileRewrite, InPlaceWithoutRoomLeavesTheOriginal) {
     TFaultyIo io;
     io.Fail(TStep::CreateTemporary, EPERM);

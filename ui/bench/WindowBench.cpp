@@ -3,12 +3,14 @@
 // window needs. Prints one line per operation.
 //
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
-//                  [--list-height H] [--hanzi]
+//                  [--list-height H] [--hanzi] [--no-history]
 //                  [--only checks,scroll,focus,cover,batch,sort,filter]
 //     QT_QPA_PLATFORM=offscreen bench-window --only addtree [--tree-files N] [--tree DIR]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
 // files from their tags, then once more to the one name they share.
+//
+// --no-history runs the commands without the history, for its cost.
 //
 // "sort" clicks the title's header three times (ascending, descending, back
 // to the order of adding), once more, adds 10 files to the sorted list (each
@@ -26,6 +28,7 @@
 // (default 100,000), hard links to eight small files, 100 to a folder, ten
 // folders to a parent.
 
+#include "core/HistoryRecording.h"
 #include "core/Mp3Cache.h"
 #include "tests/support/Mp3Bytes.h"
 #include "ui/list/Mp3ListView.h"
@@ -274,6 +277,7 @@ int main(int argc, char** argv) {
     const varnel::ui::test::TDialogAnswerer plans("RenamePlanDialog");
     const varnel::ui::test::TDialogAnswerer batchPlans("BatchPlanDialog");
     qputenv("XDG_STATE_HOME", QDir(settings.path()).filePath(QStringLiteral("state")).toLocal8Bit());
+    if (Flag(argc, argv, "--no-history")) varnel::core::DisableHistory();
     if (const char* only = StringArg(argc, argv, "--only"); only != nullptr && std::strcmp(only, "addtree") == 0) {
         QTemporaryDir madeTree;
         QString root = QString::fromLocal8Bit(StringArg(argc, argv, "--tree"));

@@ -39,7 +39,7 @@ TAboutForm::TAboutForm(QWidget* parent)
       lblCopyrightInfo(new QLabel(this)),
       btnOK(new QPushButton(this)) {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(tr("关于"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -58,13 +58,13 @@ TAboutForm::TAboutForm(QWidget* parent)
     SetTextColour(*lblVersionInfo, Qt::red);
 
     lblCopyrightInfo->setObjectName(QStringLiteral("lblCopyrightInfo"));
-    lblCopyrightInfo->setText(QString::fromUtf8(kMakerLine));
+    lblCopyrightInfo->setText(tr(kMakerLine));
     lblCopyrightInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblCopyrightInfo->setWordWrap(true);
     SetTextColour(*lblCopyrightInfo, Qt::blue);
 
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setText(QStringLiteral("关闭"));
+    btnOK->setText(tr("关闭"));
     btnOK->setDefault(true);
     btnOK->setAutoDefault(true);
     btnOK->setFocus();

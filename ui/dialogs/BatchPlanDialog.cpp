@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,44 +29,64 @@ struct TPlanLine {
 };
 
 // An empty value clears the field: the table says so rather than show nothing.
-QString ValueText(const std::string& text) { return text.empty() ? QStringLiteral("（清空）") : Q(text); }
+QString ValueText(const std::string& text) {
+    return text.empty() ? QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "（清空）") : Q(text);
+}
 
 std::vector<TPlanLine> PlanLines(const core::TBatchPlan& plan, const QString& coverFile) {
     const core::TBatchSettings& settings = plan.Settings;
     const QString v1 = QStringLiteral("ID3v1");
     const QString v2 = QStringLiteral("ID3v2");
     std::vector<TPlanLine> lines;
-    if (settings.FixText) lines.push_back({QStringLiteral("全部"), QStringLiteral("修复乱码"), QString(), {}, false});
+    if (settings.FixText)
+        lines.push_back({QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "全部"),
+                         QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "修复乱码"),
+                         QString(),
+                         {},
+                         false});
     if (settings.ID3v1 == core::TBatchTagAction::Remove)
-        lines.push_back({v1, QStringLiteral("删除整个标签"), QString(), {}, true});
+        lines.push_back(
+            {v1, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "删除整个标签"), QString(), {}, true});
     if (settings.ID3v2 == core::TBatchTagAction::Remove)
-        lines.push_back({v2, QStringLiteral("删除整个标签"), QString(), {}, true});
+        lines.push_back(
+            {v2, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "删除整个标签"), QString(), {}, true});
     for (const core::TPlannedValue& value : plan.Values) {
         TPlanLine line{value.Id3v1 ? v1 : v2,
-                       Q(value.Id3v1 ? kV1Fields[value.Index].Caption : kV2Fields[value.Index].Caption),
+                       TableCaption(value.Id3v1 ? kV1Fields[value.Index].Caption : kV2Fields[value.Index].Caption),
                        ValueText(value.Stored),
                        {},
                        value.Lossy};
         if (value.Lossy)
-            line.Tip = QStringLiteral("输入的是“%1”，ID3v1标签只能存下“%2”。").arg(Q(value.Text), Q(value.Stored));
+            line.Tip =
+                QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "输入的是“%1”，ID3v1标签只能存下“%2”。")
+                    .arg(Q(value.Text), Q(value.Stored));
         lines.push_back(line);
     }
     if (settings.Id3v1Track && !settings.Numbering && settings.ID3v1 != core::TBatchTagAction::Remove) {
-        lines.push_back({v1, QStringLiteral("音轨"),
+        lines.push_back({v1, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "音轨"),
                          *settings.Id3v1Track == 0 ? ValueText("") : QString::number(*settings.Id3v1Track),
-                         QStringLiteral("只写入已有ID3v1标签的文件"), false});
+                         QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "只写入已有ID3v1标签的文件"),
+                         false});
     }
     if (settings.Numbering) {
-        QString how = QStringLiteral("1、2、3……按列表顺序");
-        if (settings.Numbering->PerFolder) how += QStringLiteral("，每个文件夹重新编号");
-        if (settings.Numbering->Total) how += QStringLiteral("，加总数");
-        lines.push_back({v2, QStringLiteral("音轨（自动编号）"), how, {}, false});
+        QString how = QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "1、2、3……按列表顺序");
+        if (settings.Numbering->PerFolder)
+            how += QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "，每个文件夹重新编号");
+        if (settings.Numbering->Total) how += QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "，加总数");
+        lines.push_back(
+            {v2, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "音轨（自动编号）"), how, {}, false});
     }
     for (const core::TPictureEdit& edit : settings.Pictures) {
         if (edit.Kind == core::TPictureEdit::TKind::RemoveAll)
-            lines.push_back({v2, QStringLiteral("封面"), QStringLiteral("删除全部图片"), {}, true});
+            lines.push_back({v2,
+                             QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "封面"),
+                             QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "删除全部图片"),
+                             {},
+                             true});
         else
-            lines.push_back({v2, QStringLiteral("封面"), QStringLiteral("写入封面：") + coverFile, coverFile, false});
+            lines.push_back({v2, QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "封面"),
+                             QCoreApplication::translate("varnel::ui::TBatchPlanDialog", "写入封面：") + coverFile,
+                             coverFile, false});
     }
     return lines;
 }
@@ -76,21 +97,19 @@ TBatchPlanDialog::TBatchPlanDialog(const core::TBatchPlan& plan, const core::TTr
                                    QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("BatchPlanDialog"));
-    setWindowTitle(QStringLiteral("批处理计划"));
+    setWindowTitle(tr("批处理计划"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(640, plan.HiddenRows.empty() ? 360 : 460);
 
     lblBatchSummary = Named(new QLabel(this), "lblBatchSummary");
-    QString summary = QStringLiteral("将写入 %1 个文件").arg(plan.Rows.size());
-    if (!plan.HiddenRows.empty())
-        summary += QStringLiteral("，其中 %1 个被筛选隐藏（列在下方）").arg(plan.HiddenRows.size());
-    lblBatchSummary->setText(summary + QStringLiteral("。按“确定”写入以下内容："));
+    QString summary = tr("将写入 %1 个文件").arg(plan.Rows.size());
+    if (!plan.HiddenRows.empty()) summary += tr("，其中 %1 个被筛选隐藏（列在下方）").arg(plan.HiddenRows.size());
+    lblBatchSummary->setText(summary + tr("。按“确定”写入以下内容："));
     lblBatchSummary->setWordWrap(true);
 
     const std::vector<TPlanLine> lines = PlanLines(plan, coverFile);
     tblBatchPlan = Named(new QTableWidget(static_cast<int>(lines.size()), 3, this), "tblBatchPlan");
-    tblBatchPlan->setHorizontalHeaderLabels(
-        {QStringLiteral("标签"), QStringLiteral("项目"), QStringLiteral("写入的值")});
+    tblBatchPlan->setHorizontalHeaderLabels({tr("标签"), tr("项目"), tr("写入的值")});
     tblBatchPlan->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblBatchPlan->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblBatchPlan->verticalHeader()->setVisible(false);
@@ -115,30 +134,29 @@ TBatchPlanDialog::TBatchPlanDialog(const core::TBatchPlan& plan, const core::TTr
     layout->addWidget(lblBatchSummary);
     layout->addWidget(tblBatchPlan, 2);
     if (std::any_of(plan.Values.begin(), plan.Values.end(), [](const core::TPlannedValue& v) { return v.Lossy; })) {
-        auto* lossy =
-            Named(new QLabel(QStringLiteral("红色的ID3v1值：标签容纳不下输入的全部文字，文件中将保存所示的值。"), this),
-                  "lblBatchLossy");
+        auto* lossy = Named(new QLabel(tr("红色的ID3v1值：标签容纳不下输入的全部文字，文件中将保存所示的值。"), this),
+                            "lblBatchLossy");
         lossy->setWordWrap(true);
         layout->addWidget(lossy);
     }
     if (!plan.HiddenRows.empty()) {
-        auto* hiddenLabel = Named(new QLabel(QStringLiteral("被筛选隐藏的勾选文件："), this), "lblHiddenFiles");
+        auto* hiddenLabel = Named(new QLabel(tr("被筛选隐藏的勾选文件："), this), "lblHiddenFiles");
         lstHiddenFiles = Named(new QListWidget(this), "lstHiddenFiles");
         for (const std::size_t row : plan.HiddenRows) {
             auto* item = new QListWidgetItem(Q(util::ExtractFileName(list.Path(row))), lstHiddenFiles);
             item->setToolTip(Q(list.Path(row)));
         }
         const std::size_t shown = plan.Rows.size() - plan.HiddenRows.size();
-        chkShownOnly = Named(new QCheckBox(QStringLiteral("只写入显示的 %1 个文件，不写入隐藏的文件").arg(shown), this),
-                             "chkShownOnly");
+        chkShownOnly =
+            Named(new QCheckBox(tr("只写入显示的 %1 个文件，不写入隐藏的文件").arg(shown), this), "chkShownOnly");
         layout->addWidget(hiddenLabel);
         layout->addWidget(lstHiddenFiles, 1);
         layout->addWidget(chkShownOnly);
     }
 
     auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "btnsBatchPlan");
-    Named(buttons->button(QDialogButtonBox::Ok), "btnPlanOk")->setText(QStringLiteral("确定"));
-    Named(buttons->button(QDialogButtonBox::Cancel), "btnPlanCancel")->setText(QStringLiteral("取消"));
+    Named(buttons->button(QDialogButtonBox::Ok), "btnPlanOk")->setText(tr("确定"));
+    Named(buttons->button(QDialogButtonBox::Cancel), "btnPlanCancel")->setText(tr("取消"));
     if (chkShownOnly != nullptr) {
         // Nothing shown is left to write once the hidden files are left out.
         const bool noneShown = plan.Rows.size() == plan.HiddenRows.size();

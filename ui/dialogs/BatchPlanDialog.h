@@ -17,6 +17,8 @@ class QTableWidget;
 namespace varnel::ui {
 
 class TBatchPlanDialog : public QDialog {
+    Q_OBJECT
+
 public:
     // `coverFile` names the image the cover tab sets ("" for none).
     TBatchPlanDialog(const core::TBatchPlan& plan, const core::TTrackList& list, const QString& coverFile,

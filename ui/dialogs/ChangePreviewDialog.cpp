@@ -1,6 +1,7 @@
 #include "ui/dialogs/ChangePreviewDialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -42,33 +43,34 @@ QString SourceCaption(const std::string& from) {
         {"gb18030", "GB18030"},
         {"big5", "Big5"},
         {"shift_jis", "Shift_JIS"},
-        {"cp949", "CP949（韩文）"},
+        {"cp949", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "CP949（韩文）")},
         {"cp1252", "Windows-1252"},
         {"latin1", "Latin-1"},
         {"utf-8", "UTF-8"},
-        {"t2s", "繁→简"},
-        {"s2t", "简→繁"},
-        {"s2twp", "简→繁（台湾用词）"},
-        {"s2hk", "简→繁（香港）"},
+        {"t2s", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "繁→简")},
+        {"s2t", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "简→繁")},
+        {"s2twp", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "简→繁（台湾用词）")},
+        {"s2hk", QT_TRANSLATE_NOOP("varnel::ui::TChangePreviewDialog", "简→繁（香港）")},
     };
     const auto word = [](const std::string& name) {
         for (const auto& [own, shown] : kWords)
-            if (name == own) return Q(shown);
+            if (name == own) return QCoreApplication::translate("varnel::ui::TChangePreviewDialog", shown);
         return Q(name);
     };
     const std::string misread = " read as ";
     const std::size_t at = from.find(misread);
     if (at == std::string::npos) return word(from);
-    return word(from.substr(0, at)) + QStringLiteral(" 被误读为 ") + word(from.substr(at + misread.size()));
+    return word(from.substr(0, at)) + QCoreApplication::translate("varnel::ui::TChangePreviewDialog", " 被误读为 ") +
+           word(from.substr(at + misread.size()));
 }
 
 }  // namespace
 
 QString FieldCaption(const core::TFieldRef& field) {
     if (field.Tag == core::TChangeTag::ID3v1)
-        return QStringLiteral("ID3v1 ") + Q(rows::kV1Fields[static_cast<std::size_t>(field.V1)].Caption);
+        return QStringLiteral("ID3v1 ") + TableCaption(rows::kV1Fields[static_cast<std::size_t>(field.V1)].Caption);
     const auto index = core::EditorIndex(field.V2);
-    return QStringLiteral("ID3v2 ") + (index ? Q(rows::kV2Fields[*index].Caption) : Q(field.Name()));
+    return QStringLiteral("ID3v2 ") + (index ? TableCaption(rows::kV2Fields[*index].Caption) : Q(field.Name()));
 }
 
 TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<core::TFieldChange> changes,
@@ -84,14 +86,13 @@ TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<cor
         if (Hidden_.back() && (hiddenRows.empty() || hiddenRows.back() != change.Row)) hiddenRows.push_back(change.Row);
     }
     auto* hint = Named(new QLabel(this), "lblChangesHint");
-    QString hintText = QStringLiteral("以下字段将被修改，取消勾选的行不会写入");
-    if (!hiddenRows.empty()) hintText += QStringLiteral("；其中 %1 个文件被筛选隐藏，已标出").arg(hiddenRows.size());
-    hint->setText(hintText + QStringLiteral("："));
+    QString hintText = tr("以下字段将被修改，取消勾选的行不会写入");
+    if (!hiddenRows.empty()) hintText += tr("；其中 %1 个文件被筛选隐藏，已标出").arg(hiddenRows.size());
+    hint->setText(hintText + tr("："));
     layout->addWidget(hint);
 
     tblChanges = Named(new QTableWidget(static_cast<int>(Changes_.size()), 5, this), "tblChanges");
-    tblChanges->setHorizontalHeaderLabels({QStringLiteral("文件"), QStringLiteral("字段"), QStringLiteral("当前"),
-                                           QStringLiteral("修改后"), QStringLiteral("来源")});
+    tblChanges->setHorizontalHeaderLabels({tr("文件"), tr("字段"), tr("当前"), tr("修改后"), tr("来源")});
     tblChanges->verticalHeader()->hide();
     tblChanges->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblChanges->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -100,8 +101,7 @@ TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<cor
         const core::TFieldChange& change = Changes_[static_cast<std::size_t>(row)];
         const QString path = Q(change.FileName);
         const bool hidden = Hidden_[static_cast<std::size_t>(row)];
-        auto* file =
-            new QTableWidgetItem(QFileInfo(path).fileName() + (hidden ? QStringLiteral("（被筛选隐藏）") : QString()));
+        auto* file = new QTableWidgetItem(QFileInfo(path).fileName() + (hidden ? tr("（被筛选隐藏）") : QString()));
         file->setToolTip(path);
         file->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         file->setCheckState(Qt::Checked);
@@ -125,8 +125,7 @@ TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<cor
     layout->addWidget(tblChanges, 1);
     if (!hiddenRows.empty()) {
         chkShownOnly =
-            Named(new QCheckBox(QStringLiteral("只修改显示的文件，不修改被筛选隐藏的 %1 个文件").arg(hiddenRows.size()),
-                                this),
+            Named(new QCheckBox(tr("只修改显示的文件，不修改被筛选隐藏的 %1 个文件").arg(hiddenRows.size()), this),
                   "chkShownOnly");
         // The tick unticks the rows of the hidden files; taken off, it ticks
         // them again.
@@ -139,8 +138,8 @@ TChangePreviewDialog::TChangePreviewDialog(const QString& title, std::vector<cor
     }
 
     auto* buttons = Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "btnsChanges");
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -19,6 +19,8 @@ class QTableWidget;
 namespace varnel::ui {
 
 class TChangePreviewDialog : public QDialog {
+    Q_OBJECT
+
 public:
     TChangePreviewDialog(const QString& title, std::vector<core::TFieldChange> changes, const core::TTrackList& list,
                          QWidget* parent = nullptr);

@@ -16,6 +16,8 @@ class QComboBox;
 namespace varnel::ui {
 
 class TChineseConvertDialog : public QDialog {
+    Q_OBJECT
+
 public:
     explicit TChineseConvertDialog(QWidget* parent = nullptr);
 

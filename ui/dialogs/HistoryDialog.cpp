@@ -1,5 +1,6 @@
 #include "ui/dialogs/HistoryDialog.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -15,19 +16,23 @@
 #include <algorithm>
 
 #include "core/Messages.h"
+#include "ui/main/CatalogueText.h"
 #include "ui/pages/PageParts.h"
 #include "ui/pages/TagFields.h"
+#include "util/gui/Language.h"
 
 namespace varnel::ui {
 namespace {
 
 QString StateText(const core::THistoryEntry& entry) {
-    if (entry.Running) return QStringLiteral("进行中");
+    if (entry.Running) return QCoreApplication::translate("varnel::ui::THistoryDialog", "进行中");
     switch (entry.State()) {
-        case core::THistoryState::Done: return QStringLiteral("已完成");
-        case core::THistoryState::Undone: return QStringLiteral("已撤销");
+        case core::THistoryState::Done: return QCoreApplication::translate("varnel::ui::THistoryDialog", "已完成");
+        case core::THistoryState::Undone: return QCoreApplication::translate("varnel::ui::THistoryDialog", "已撤销");
         case core::THistoryState::Partly:
-            return QStringLiteral("部分撤销（%1/%2）").arg(entry.UndoneCount()).arg(entry.ChangedCount());
+            return QCoreApplication::translate("varnel::ui::THistoryDialog", "部分撤销（%1/%2）")
+                .arg(entry.UndoneCount())
+                .arg(entry.ChangedCount());
     }
     return {};
 }
@@ -57,21 +62,23 @@ core::THistoryFieldNames HistoryFieldNames() {
 }
 
 QString HistoryDescription(const core::THistoryEntry& entry) {
-    return Q(entry.Command.TextChinese.empty() ? entry.Command.Text : entry.Command.TextChinese);
+    // The Chinese words are kept beside the English ones; an entry of an
+    // older history may have only the English.
+    if (util::WindowInEnglish() || entry.Command.TextChinese.empty()) return util::AsSentence(Q(entry.Command.Text));
+    return Q(entry.Command.TextChinese);
 }
 
 THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* parent)
     : QDialog(parent), Store_(store), Run_(std::move(run)) {
     setObjectName(QStringLiteral("HistoryDialog"));
-    setWindowTitle(QStringLiteral("历史记录"));
+    setWindowTitle(tr("历史记录"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(760, 420);
 
     lblHistorySize = Named(new QLabel(this), "lblHistorySize");
     lblHistorySize->setWordWrap(true);
     tblHistory = Named(new QTableWidget(0, 4, this), "tblHistory");
-    tblHistory->setHorizontalHeaderLabels(
-        {QStringLiteral("时间"), QStringLiteral("操作"), QStringLiteral("文件数"), QStringLiteral("状态")});
+    tblHistory->setHorizontalHeaderLabels({tr("时间"), tr("操作"), tr("文件数"), tr("状态")});
     tblHistory->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblHistory->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblHistory->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -84,11 +91,11 @@ THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* pa
     header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     connect(tblHistory, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
 
-    btnHistoryUndo = Named(new QPushButton(QStringLiteral("撤销(&U)"), this), "btnHistoryUndo");
-    btnHistoryRedo = Named(new QPushButton(QStringLiteral("重做(&R)"), this), "btnHistoryRedo");
-    btnHistoryClear = Named(new QPushButton(QStringLiteral("清除历史(&C)"), this), "btnHistoryClear");
-    auto* close = Named(new QPushButton(QStringLiteral("关闭"), this), "btnHistoryClose");
-    auto* limitLabel = new QLabel(QStringLiteral("占用上限(&M)："), this);
+    btnHistoryUndo = Named(new QPushButton(tr("撤销(&U)"), this), "btnHistoryUndo");
+    btnHistoryRedo = Named(new QPushButton(tr("重做(&R)"), this), "btnHistoryRedo");
+    btnHistoryClear = Named(new QPushButton(tr("清除历史(&C)"), this), "btnHistoryClear");
+    auto* close = Named(new QPushButton(tr("关闭"), this), "btnHistoryClose");
+    auto* limitLabel = new QLabel(tr("占用上限(&M)："), this);
     spnHistoryLimit = Named(new QSpinBox(this), "spnHistoryLimit");
     spnHistoryLimit->setRange(1, 1 << 20);
     spnHistoryLimit->setSuffix(QStringLiteral(" MB"));
@@ -100,20 +107,18 @@ THistoryDialog::THistoryDialog(core::THistoryStore& store, TRun run, QWidget* pa
         try {
             Store_.SetLimit(bytes);
         } catch (const std::exception& failure) {
-            QMessageBox::warning(this, windowTitle(),
-                                 Q(core::Worded(core::NamedCauseOf(failure), core::TLanguage::Chinese)));
+            QMessageBox::warning(this, windowTitle(), WindowFailure(failure));
         }
         Refresh();
     });
     connect(btnHistoryUndo, &QPushButton::clicked, this, [this] { RunSelected(core::THistoryDirection::Undo); });
     connect(btnHistoryRedo, &QPushButton::clicked, this, [this] { RunSelected(core::THistoryDirection::Redo); });
     connect(btnHistoryClear, &QPushButton::clicked, this, [this] {
-        if (QMessageBox::question(this, windowTitle(),
-                                  QStringLiteral("清除全部历史记录后将无法再撤销这些操作。确定清除吗？")) !=
+        if (QMessageBox::question(this, windowTitle(), tr("清除全部历史记录后将无法再撤销这些操作。确定清除吗？")) !=
             QMessageBox::Yes)
             return;
         const core::TReport failed = Store_.Clear();
-        if (!failed.Empty()) QMessageBox::warning(this, windowTitle(), Q(failed.Text(core::TLanguage::Chinese)));
+        if (!failed.Empty()) QMessageBox::warning(this, windowTitle(), WindowReportText(failed));
         Refresh();
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -152,14 +157,12 @@ void THistoryDialog::Refresh() {
         tblHistory->setItem(row, 2, count);
         tblHistory->setItem(row, 3, state);
     }
-    QString text = QStringLiteral("共 %1 条记录，占用 %2（上限 %3，至少保留最近 %4 条）。")
+    QString text = tr("共 %1 条记录，占用 %2（上限 %3，至少保留最近 %4 条）。")
                        .arg(Entries_.size())
                        .arg(SizeText(Store_.Size()))
                        .arg(SizeText(Store_.Limit()))
                        .arg(core::kHistoryKeptCommands);
-    if (!problems.Empty())
-        text += QStringLiteral("\n以下记录已损坏，未列出或不完整：\n") +
-                Q(problems.Text(core::TLanguage::Chinese)).trimmed();
+    if (!problems.Empty()) text += tr("\n以下记录已损坏，未列出或不完整：\n") + WindowReportText(problems).trimmed();
     lblHistorySize->setText(text);
     if (!Entries_.empty()) tblHistory->selectRow(0);
     UpdateButtons();

@@ -25,6 +25,8 @@ class QTableWidget;
 namespace varnel::ui {
 
 class THistoryDialog : public QDialog {
+    Q_OBJECT
+
 public:
     using TRun = std::function<void(core::THistoryDirection direction, const std::string& id)>;
     THistoryDialog(core::THistoryStore& store, TRun run, QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "core/Messages.h"
 #include "core/TextRepair.h"
 #include "ui/list/Mp3ListModel.h"
+#include "ui/main/CatalogueText.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
 #include "util/gui/Colours.h"
@@ -25,23 +27,31 @@ namespace varnel::ui {
 namespace {
 
 // The words of the status column, in the order of core::TRenameStatus.
-constexpr std::array<const char*, 4> kStatusWords = {"不变", "重命名", "编号（重名）", "不重命名"};
+constexpr std::array<const char*, 4> kStatusWords = {QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "不变"),
+                                                     QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "重命名"),
+                                                     QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "编号（重名）"),
+                                                     QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "不重命名")};
 
-const char* const kSuspectWord = "疑似乱码";
+const char* const kSuspectWord = QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog", "疑似乱码");
 const char* const kSuspectHint =
-    "新文件名可能来自读错的文字。请将“编辑 → 旧式标签编码”选为“自动”，或先用“修复乱码”修正标签；"
-    "确实要用这个文件名时，请勾选它。";
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamePlanDialog",
+                      "新文件名可能来自读错的文字。请将“编辑 → 旧式标签编码”选为“自动”，或先用“修复乱码”修正标签；"
+                      "确实要用这个文件名时，请勾选它。");
 
 bool Renames(const core::TRenameStep& step) {
     return step.Status == core::TRenameStatus::Rename || step.Status == core::TRenameStatus::Numbered;
 }
 
 QString StatusText(const core::TRenameStep& step, bool suspect, bool hidden) {
-    QString word = Q(kStatusWords[static_cast<std::size_t>(step.Status)]);
+    QString word = QCoreApplication::translate("varnel::ui::TRenamePlanDialog",
+                                               kStatusWords[static_cast<std::size_t>(step.Status)]);
     if (step.Status == core::TRenameStatus::Refused)
-        word += QStringLiteral("：") + Q(core::Worded(step.Reason, core::TLanguage::Chinese));
-    if (suspect) word = Q(kSuspectWord) + QStringLiteral("（") + word + QStringLiteral("）");
-    if (hidden) word += QStringLiteral("，被筛选隐藏");
+        word += QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "：") + WindowWords(step.Reason);
+    if (suspect)
+        word = QCoreApplication::translate("varnel::ui::TRenamePlanDialog", kSuspectWord) +
+               QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "（") + word +
+               QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "）");
+    if (hidden) word += QCoreApplication::translate("varnel::ui::TRenamePlanDialog", "，被筛选隐藏");
     return word;
 }
 
@@ -50,7 +60,7 @@ QString StatusText(const core::TRenameStep& step, bool suspect, bool hidden) {
 TRenamePlanDialog::TRenamePlanDialog(const core::TRenamePlan& plan, const core::TTrackList& list, QWidget* parent)
     : QDialog(parent), Plan_(plan) {
     setObjectName(QStringLiteral("RenamePlanDialog"));
-    setWindowTitle(QStringLiteral("重命名计划"));
+    setWindowTitle(tr("重命名计划"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(720, 420);
 
@@ -66,20 +76,19 @@ TRenamePlanDialog::TRenamePlanDialog(const core::TRenamePlan& plan, const core::
         hiddenCount += Hidden_.back() ? 1 : 0;
     }
     lblPlanSummary = Named(new QLabel(this), "lblPlanSummary");
-    QString summary = QStringLiteral("共 %1 个文件：重命名 %2 个，编号 %3 个，不变 %4 个，不重命名 %5 个。")
+    QString summary = tr("共 %1 个文件：重命名 %2 个，编号 %3 个，不变 %4 个，不重命名 %5 个。")
                           .arg(plan.Steps.size())
                           .arg(counts[1])
                           .arg(counts[2])
                           .arg(counts[0])
                           .arg(counts[3]);
-    if (suspects > 0) summary += QStringLiteral("其中 %1 个新文件名疑似乱码，未勾选；").arg(suspects) + Q(kSuspectHint);
-    if (hiddenCount > 0) summary += QStringLiteral("%1 个文件被筛选隐藏。").arg(hiddenCount);
-    lblPlanSummary->setText(summary + QStringLiteral("按“确定”执行勾选的重命名。"));
+    if (suspects > 0) summary += tr("其中 %1 个新文件名疑似乱码，未勾选；").arg(suspects) + tr(kSuspectHint);
+    if (hiddenCount > 0) summary += tr("%1 个文件被筛选隐藏。").arg(hiddenCount);
+    lblPlanSummary->setText(summary + tr("按“确定”执行勾选的重命名。"));
     lblPlanSummary->setWordWrap(true);
 
     tblRenamePlan = Named(new QTableWidget(static_cast<int>(plan.Steps.size()), 3, this), "tblRenamePlan");
-    tblRenamePlan->setHorizontalHeaderLabels(
-        {QStringLiteral("原文件名"), QStringLiteral("新文件名"), QStringLiteral("状态")});
+    tblRenamePlan->setHorizontalHeaderLabels({tr("原文件名"), tr("新文件名"), tr("状态")});
     tblRenamePlan->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblRenamePlan->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblRenamePlan->verticalHeader()->setVisible(false);
@@ -108,7 +117,7 @@ TRenamePlanDialog::TRenamePlanDialog(const core::TRenamePlan& plan, const core::
         auto* newItem = new QTableWidgetItem(newName);
         newItem->setToolTip(newName);
         auto* statusItem = new QTableWidgetItem(StatusText(step, suspect[i], Hidden_[i]));
-        statusItem->setToolTip(suspect[i] ? Q(kSuspectHint) : statusItem->text());
+        statusItem->setToolTip(suspect[i] ? tr(kSuspectHint) : statusItem->text());
         if (step.Status == core::TRenameStatus::Unchanged) statusItem->setForeground(dimmed);
         if (step.Status == core::TRenameStatus::Numbered) statusItem->setForeground(numbered);
         if (step.Status == core::TRenameStatus::Refused || suspect[i]) statusItem->setForeground(refused);
@@ -125,12 +134,12 @@ TRenamePlanDialog::TRenamePlanDialog(const core::TRenamePlan& plan, const core::
 
     auto* buttons =
         Named(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this), "btnsRenamePlan");
-    Named(buttons->button(QDialogButtonBox::Ok), "btnPlanOk")->setText(QStringLiteral("确定"));
-    Named(buttons->button(QDialogButtonBox::Cancel), "btnPlanCancel")->setText(QStringLiteral("取消"));
+    Named(buttons->button(QDialogButtonBox::Ok), "btnPlanOk")->setText(tr("确定"));
+    Named(buttons->button(QDialogButtonBox::Cancel), "btnPlanCancel")->setText(tr("取消"));
     if (hiddenCount > 0) {
-        chkShownOnly = Named(
-            new QCheckBox(QStringLiteral("只重命名显示的文件，不重命名被筛选隐藏的 %1 个文件").arg(hiddenCount), this),
-            "chkShownOnly");
+        chkShownOnly =
+            Named(new QCheckBox(tr("只重命名显示的文件，不重命名被筛选隐藏的 %1 个文件").arg(hiddenCount), this),
+                  "chkShownOnly");
     }
     // 确定 is on while some step would rename a file.
     const auto enableOk = [this, buttons] {

@@ -20,6 +20,8 @@ class QTableWidget;
 namespace varnel::ui {
 
 class TRenamePlanDialog : public QDialog {
+    Q_OBJECT
+
 public:
     TRenamePlanDialog(const core::TRenamePlan& plan, const core::TTrackList& list, QWidget* parent = nullptr);
 

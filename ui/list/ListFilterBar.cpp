@@ -1,6 +1,7 @@
 #include "ui/list/ListFilterBar.h"
 
 #include "core/Messages.h"
+#include "ui/main/CatalogueText.h"
 #include "ui/pages/PageParts.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ TListFilterBar::TListFilterBar(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(4);
     Field_ = Named(new QLineEdit(this), "edtFilter");
-    Field_->setPlaceholderText(Q(core::MessageChinese(core::TMessage::FilterHint)));
+    Field_->setPlaceholderText(WindowMessage(core::TMessage::FilterHint));
     Field_->setClearButtonEnabled(true);
     if (QIcon::hasThemeIcon(QStringLiteral("edit-find")))
         Field_->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);

@@ -2,6 +2,7 @@
 
 #include "core/LegacyText.h"
 #include "core/TextRepair.h"
+#include "ui/main/CatalogueText.h"
 #include "ui/pages/PageParts.h"
 #include "util/FileUtils.h"
 
@@ -23,14 +24,14 @@ struct TColumnInfo {
 // column stretches to the window's edge.
 constexpr std::array<TColumnInfo, core::kColumnCount> kColumns = {{
     {"colSelected", "", 24},
-    {"colTitle", "歌名", 200},
-    {"colArtist", "歌手", 120},
-    {"colTime", "时长", 70},
-    {"colPath", "文件路径", 300},
-    {"colAlbum", "专辑", 150},
-    {"colYear", "年代", 50},
-    {"colGenre", "流派", 80},
-    {"colComment", "备注", 120},
+    {"colTitle", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "歌名"), 200},
+    {"colArtist", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "歌手"), 120},
+    {"colTime", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "时长"), 70},
+    {"colPath", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "文件路径"), 300},
+    {"colAlbum", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "专辑"), 150},
+    {"colYear", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "年代"), 50},
+    {"colGenre", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "流派"), 80},
+    {"colComment", QT_TRANSLATE_NOOP("varnel::ui::TMp3ListModel", "备注"), 120},
 }};
 
 int ToInt(std::size_t value) { return static_cast<int>(value); }
@@ -81,7 +82,7 @@ QVariant TMp3ListModel::data(const QModelIndex& index, int role) const {
             font.setStrikeOut(true);
             return font;
         }
-        if (role == Qt::ToolTipRole) return QStringLiteral("磁盘上已没有这个文件");
+        if (role == Qt::ToolTipRole) return tr("磁盘上已没有这个文件");
     }
     switch (role) {
         case Qt::DisplayRole: return QString::fromStdString(List_.CellText(row, column));
@@ -104,7 +105,7 @@ QVariant TMp3ListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation == Qt::Horizontal && section == core::colCover) return CoverHeaderData(role);
     if (orientation != Qt::Horizontal || section < 0 || section >= core::kColumnCount) return {};
     const TColumnInfo& info = kColumns[static_cast<std::size_t>(section)];
-    if (role == Qt::DisplayRole) return QString::fromUtf8(info.Caption);
+    if (role == Qt::DisplayRole) return tr(info.Caption);
     if (role == kColumnNameRole) return QString::fromLatin1(info.Name);
     if (role == kColumnDefaultWidthRole) return info.Width;
     return {};
@@ -119,11 +120,11 @@ QVariant TMp3ListModel::LegacyPathData(const core::TLegacyPath& legacy, int role
         }
         case Qt::ToolTipRole: {
             const QString shown = QString::fromStdString(util::ExtractFileName(legacy.Shown));
-            if (!legacy.NameNotUtf8) return QStringLiteral("所在文件夹的名称不是 UTF-8 编码，这里按识别出的编码显示");
+            if (!legacy.NameNotUtf8) return tr("所在文件夹的名称不是 UTF-8 编码，这里按识别出的编码显示");
             if (!legacy.NameSource)
-                return QStringLiteral("文件名不是 UTF-8 编码，也无法识别它的编码：“%1”只是近似的显示").arg(shown);
-            return QStringLiteral("文件名不是 UTF-8 编码，按%1 读作“%2”。用“修复乱码”可把它改名为 UTF-8")
-                .arg(Q(core::CodePageCaption(*legacy.NameSource)), shown);
+                return tr("文件名不是 UTF-8 编码，也无法识别它的编码：“%1”只是近似的显示").arg(shown);
+            return tr("文件名不是 UTF-8 编码，按%1 读作“%2”。用“修复乱码”可把它改名为 UTF-8")
+                .arg(LegacyCaption(core::CodePageCaption(*legacy.NameSource)), shown);
         }
         default: return {};
     }
@@ -134,14 +135,14 @@ QVariant TMp3ListModel::CoverData(std::size_t row, int role) const {
     switch (role) {
         case Qt::DisplayRole: return QStringLiteral("\u25A0");  // a small square
         case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignCenter);
-        case Qt::ToolTipRole: return QStringLiteral("有封面图片");
+        case Qt::ToolTipRole: return tr("有封面图片");
         default: return {};
     }
 }
 
 QVariant TMp3ListModel::CoverHeaderData(int role) const {
     // No name: its width is not among the stored ones.
-    if (role == Qt::DisplayRole) return QStringLiteral("封面");
+    if (role == Qt::DisplayRole) return tr("封面");
     return {};
 }
 

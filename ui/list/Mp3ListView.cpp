@@ -103,7 +103,7 @@ void TMp3ListView::SetCoverColumnShown(bool shown) {
 void TMp3ListView::ShowHeaderMenu(const QPoint& point) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ListHeaderMenu"));
-    QAction* cover = menu.addAction(QStringLiteral("封面"));
+    QAction* cover = menu.addAction(tr("封面"));
     cover->setObjectName(QStringLiteral("CoverColumnAction"));
     cover->setCheckable(true);
     cover->setChecked(CoverColumnShown());

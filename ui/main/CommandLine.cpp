@@ -18,6 +18,10 @@ QStringList PathsOfCommandLine(const QStringList& arguments) {
             optionsEnded = true;
             continue;
         }
+        if (!optionsEnded && argument == QLatin1String("--lang")) {
+            ++i;  // its value is a language, not a path
+            continue;
+        }
         if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) continue;
         QString path = argument;
         if (argument.startsWith(QStringLiteral("file:"))) {

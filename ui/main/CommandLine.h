@@ -4,8 +4,8 @@
 // as a drop on the list does (files, folders with their subfolders,
 // playlists). A desktop's file manager passes paths, some pass file URLs.
 // Arguments that begin with "-" are options (Qt takes its own before this
-// sees them) and are passed over, except after "--", where every argument is
-// a path.
+// sees them) and are passed over with the value of "--lang", except after
+// "--", where every argument is a path.
 
 #include <QStringList>
 

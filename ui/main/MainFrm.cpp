@@ -9,6 +9,7 @@
 #include "ui/list/ListFilterBar.h"
 #include "ui/list/Mp3ListModel.h"
 #include "ui/list/Mp3ListView.h"
+#include "ui/main/CatalogueText.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/MakerInfo.h"
 #include "ui/main/TreeWalkThread.h"
@@ -20,6 +21,7 @@
 #include "ui/widgets/CollapseSplitter.h"
 #include "util/gui/DialogUtils.h"
 #include "util/gui/FormUtils.h"
+#include "util/gui/Language.h"
 #include "util/gui/Settings.h"
 
 #include <QAction>
@@ -53,10 +55,11 @@ static void InitVarnelResources() { Q_INIT_RESOURCE(icons); }
 namespace varnel::ui {
 namespace {
 
-const char* const kMp3Filter = "MP3 文件 (*.mp3)";
-const char* const kM3uFilter = "MP3 列表文件 (*.m3u *.m3u8)";
+const char* const kMp3Filter = QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "MP3 文件 (*.mp3)");
+const char* const kM3uFilter = QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "MP3 列表文件 (*.m3u *.m3u8)");
 // The export's two kinds, each giving its suffix to a name typed without one.
-const char* const kM3uExportFilters[] = {"MP3 列表文件 (*.m3u)", "MP3 列表文件，UTF-8 (*.m3u8)"};
+const char* const kM3uExportFilters[] = {QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "MP3 列表文件 (*.m3u)"),
+                                         QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "MP3 列表文件，UTF-8 (*.m3u8)")};
 const char* const kM3uExportSuffixes[] = {"m3u", "m3u8"};
 
 }  // namespace
@@ -127,9 +130,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
         LegacyEncodingMenu->actions().at(chosen)->setChecked(true);
     }
     {
-        QAction* keepTime = Named(
-            findChild<QMenu*>(QStringLiteral("EditMenu"))->addAction(QStringLiteral("保存时保留文件修改时间(&K)")),
-            "KeepFileTimeAction");
+        QAction* keepTime =
+            Named(findChild<QMenu*>(QStringLiteral("EditMenu"))->addAction(tr("保存时保留文件修改时间(&K)")),
+                  "KeepFileTimeAction");
         keepTime->setCheckable(true);
         keepTime->setChecked(util::ReadInteger(util::TSetting::KeepFileTime) == 1);
         core::SetKeepFileTime(keepTime->isChecked());
@@ -214,9 +217,9 @@ void TMainForm::RunGuarded(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& failure) {
-        util::ShowError(Q(core::Worded(core::NamedCauseOf(failure), core::TLanguage::Chinese)));
+        util::ShowError(WindowFailure(failure));
     } catch (...) {
-        util::ShowError(Q(core::MessageChinese(core::TMessage::UnknownError)));
+        util::ShowError(WindowMessage(core::TMessage::UnknownError));
     }
 }
 
@@ -230,7 +233,7 @@ QString FileListing(const QString& header, const std::vector<std::string>& files
     for (std::size_t i = 0; i < std::min(files.size(), kShownFiles); ++i)
         text += QLatin1Char('\n') + QString::fromStdString(files[i]);
     if (files.size() > kShownFiles)
-        text += QLatin1Char('\n') + Q(core::MessageChinese(core::TMessage::MoreFiles)).arg(files.size() - kShownFiles);
+        text += QLatin1Char('\n') + WindowMessage(core::TMessage::MoreFiles).arg(files.size() - kShownFiles);
     return text;
 }
 
@@ -240,28 +243,28 @@ void TMainForm::ShowReport(const core::TReport& report) {
     if (!report.Empty()) {
         // A long report shows its first lines; the whole of it unfolds below.
         constexpr qsizetype kShownLines = 12;
-        const QString text = Q(report.Text(core::TLanguage::Chinese)).trimmed();
+        const QString text = WindowReportText(report).trimmed();
         const QStringList lines = text.split(QLatin1Char('\n'));
         if (lines.size() <= kShownLines) {
             util::ShowError(text);
         } else {
             util::ShowError(lines.first(kShownLines).join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                                Q(core::MessageChinese(core::TMessage::MoreLines)).arg(lines.size() - kShownLines),
+                                WindowMessage(core::TMessage::MoreLines).arg(lines.size() - kShownLines),
                             text);
         }
     }
     if (!report.SavedInPlace().empty()) {
         // Saved, but without the safety of a new file: the user should know
         // that a crash during such a save could have damaged the file.
-        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::SavedInPlace)), report.SavedInPlace()));
+        util::ShowInfo(FileListing(WindowMessage(core::TMessage::SavedInPlace), report.SavedInPlace()));
     }
     if (report.Cancelled) {
-        util::ShowInfo(FileListing(Q(core::TReport::CancelledHeader(*report.Cancelled, core::TLanguage::Chinese)),
+        util::ShowInfo(FileListing(Q(core::TReport::CancelledHeader(*report.Cancelled, CatalogueLanguage())),
                                    report.Cancelled->NotDone));
     }
     if (!report.Id3v1Cut().empty())
-        util::ShowInfo(FileListing(Q(core::MessageChinese(core::TMessage::Id3v1Cut)), report.Id3v1Cut()));
-    if (!report.Info.Empty()) util::ShowInfo(Q(core::Worded(report.Info, core::TLanguage::Chinese)));
+        util::ShowInfo(FileListing(WindowMessage(core::TMessage::Id3v1Cut), report.Id3v1Cut()));
+    if (!report.Info.Empty()) util::ShowInfo(WindowWords(report.Info));
 }
 
 // ---------------------------------------------------------------------------
@@ -316,18 +319,17 @@ std::optional<bool> TMainForm::AskExportShownOnly() {
         names += QLatin1Char('\n') + QFileInfo(QString::fromStdString(list.Path(row))).fileName();
         ++named;
     }
-    if (hidden > named) names += QStringLiteral("\n……");
-    QMessageBox box(QMessageBox::Question, Q(varnel::kApplicationTitle),
-                    QStringLiteral("筛选隐藏了 %1 个文件：").arg(hidden) + names +
-                        QStringLiteral("\n\n只导出显示的 %1 个文件，还是导出全部 %2 个文件？")
-                            .arg(list.ShownCount())
-                            .arg(list.RowCount()),
-                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::Cancel, this);
+    if (hidden > named) names += tr("\n……");
+    QMessageBox box(
+        QMessageBox::Question, Q(varnel::kApplicationTitle),
+        tr("筛选隐藏了 %1 个文件：").arg(hidden) + names +
+            tr("\n\n只导出显示的 %1 个文件，还是导出全部 %2 个文件？").arg(list.ShownCount()).arg(list.RowCount()),
+        QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("ExportHiddenQuestion"));
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("只导出显示的文件"));
-    box.button(QMessageBox::YesToAll)->setText(QStringLiteral("全部导出"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.button(QMessageBox::Yes)->setText(tr("只导出显示的文件"));
+    box.button(QMessageBox::YesToAll)->setText(tr("全部导出"));
+    box.button(QMessageBox::Cancel)->setText(tr("取消"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -346,14 +348,14 @@ void TMainForm::ExportList(const QString& playlistPath) {
     const bool written = report.ReasonsByPath().count(S(playlistPath)) == 0;
     if (written) {
         const std::size_t count = *shownOnly ? App_.List().ShownCount() : App_.List().RowCount();
-        MainStatusBar->ShowOutcome(Q(core::Filled(core::MessageChinese(core::TMessage::OutcomeExported),
-                                                  {std::to_string(count), S(QFileInfo(playlistPath).fileName())})));
+        MainStatusBar->ShowOutcome(WindowMessage(core::TMessage::OutcomeExported,
+                                                 {std::to_string(count), S(QFileInfo(playlistPath).fileName())}));
     }
     ShowReport(report);
 }
 
 void TMainForm::AddFileActionExecute() {
-    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), DialogFolder(), Q(kMp3Filter));
+    const QStringList paths = QFileDialog::getOpenFileNames(this, QString(), DialogFolder(), tr(kMp3Filter));
     if (paths.isEmpty()) return;
     RememberDialogFolder(paths.front());
     AddFiles(paths);
@@ -361,14 +363,14 @@ void TMainForm::AddFileActionExecute() {
 
 void TMainForm::AddDirActionExecute() {
     const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), DialogFolder(), QFileDialog::ShowDirsOnly);
+        QFileDialog::getExistingDirectory(this, tr("选择目录"), DialogFolder(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return;
     RememberDialogFolder(folder);
     AddDir(folder);
 }
 
 void TMainForm::AddListActionExecute() {
-    QFileDialog dialog(this, QString(), DialogFolder(), Q(kM3uFilter));
+    QFileDialog dialog(this, QString(), DialogFolder(), tr(kM3uFilter));
     dialog.setObjectName(QStringLiteral("AddListDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -399,10 +401,10 @@ void TMainForm::ExportListActionExecute() {
     dialog.setObjectName(QStringLiteral("ExportListDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({Q(kM3uExportFilters[0]), Q(kM3uExportFilters[1])});
+    dialog.setNameFilters({tr(kM3uExportFilters[0]), tr(kM3uExportFilters[1])});
     dialog.setDefaultSuffix(Q(kM3uExportSuffixes[0]));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(Q(kM3uExportSuffixes[filter == Q(kM3uExportFilters[1]) ? 1 : 0]));
+        dialog.setDefaultSuffix(Q(kM3uExportSuffixes[filter == tr(kM3uExportFilters[1]) ? 1 : 0]));
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     RememberDialogFolder(dialog.selectedFiles().front());
@@ -415,12 +417,12 @@ void TMainForm::OpenAddress(const QString& address) {
     QString shown = address;
     if (shown.startsWith(QStringLiteral("mailto:"))) shown.remove(0, 7);
     QMessageBox box(QMessageBox::Information, Q(varnel::kApplicationTitle),
-                    Q(core::MessageChinese(core::TMessage::CannotOpenAddress)) + QLatin1Char('\n') + shown,
-                    QMessageBox::Ok, this);
+                    WindowMessage(core::TMessage::CannotOpenAddress) + QLatin1Char('\n') + shown, QMessageBox::Ok,
+                    this);
     box.setObjectName(QStringLiteral("AddressBox"));
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Ok)->setText(tr("确定"));
     box.exec();
 }
 
@@ -492,8 +494,8 @@ void TMainForm::CheckFocusedFile() {
     if (!App_.RefreshIfChanged(*row, report)) return;
     if (edited) {
         const QString name = QFileInfo(QString::fromStdString(App_.List().Path(*row))).fileName();
-        util::ShowInfo(QStringLiteral("“%1”已被其他程序修改。编辑框中尚未保存的修改仍然保留；"
-                                      "按“取消更新”可显示磁盘上的内容。")
+        util::ShowInfo(tr("“%1”已被其他程序修改。编辑框中尚未保存的修改仍然保留；"
+                          "按“取消更新”可显示磁盘上的内容。")
                            .arg(name));
         ShowReport(report);
         return;
@@ -596,19 +598,20 @@ bool TMainForm::AskId3v1Losses(const std::vector<core::TId3v1Loss>& losses) {
     QString fields;
     for (const core::TId3v1Loss& loss : losses) {
         if (!loss.Lossy) continue;
-        fields += QStringLiteral("\n%1：“%2”将保存为“%3”")
-                      .arg(Q(kV1Fields[static_cast<std::size_t>(loss.Field)].Caption), Q(loss.Typed), Q(loss.Stored));
+        fields += tr("\n%1：“%2”将保存为“%3”")
+                      .arg(TableCaption(kV1Fields[static_cast<std::size_t>(loss.Field)].Caption), Q(loss.Typed),
+                           Q(loss.Stored));
     }
     if (fields.isEmpty()) return true;
     QMessageBox box(QMessageBox::Warning, Q(varnel::kApplicationTitle),
-                    QStringLiteral("ID3v1标签所用的编码（%1）容纳不下以下文字中的部分字符，这些字符将保存为“?”：")
-                            .arg(Q(core::CodePageCaption(App_.FocusedId3v1Shape().CodePage))) +
-                        fields + QStringLiteral("\n\n仍然保存吗？"),
+                    tr("ID3v1标签所用的编码（%1）容纳不下以下文字中的部分字符，这些字符将保存为“?”：")
+                            .arg(LegacyCaption(core::CodePageCaption(App_.FocusedId3v1Shape().CodePage))) +
+                        fields + tr("\n\n仍然保存吗？"),
                     QMessageBox::Save | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("Id3v1LossQuestion"));
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Save)->setText(QStringLiteral("仍然保存"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.button(QMessageBox::Save)->setText(tr("仍然保存"));
+    box.button(QMessageBox::Cancel)->setText(tr("取消"));
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Save;
@@ -619,7 +622,7 @@ bool TMainForm::LeaveEdits() {
     const std::optional<std::size_t> row = App_.EditorRow();
     if (!row || !App_.EditorChanged(state)) return true;
     const QString name = QFileInfo(QString::fromStdString(App_.List().Path(*row))).fileName();
-    const QString question = Q(core::Filled(core::MessageChinese(core::TMessage::SaveQuestion), {name.toStdString()}));
+    const QString question = WindowMessage(core::TMessage::SaveQuestion, {name.toStdString()});
     switch (util::AskSaveDiscardCancel(question)) {
         case util::TSaveAnswer::Save:
             btnUpdateClick();
@@ -790,7 +793,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // 取消 keeps the window), else whether to quit.
     const std::optional<std::size_t> row = App_.EditorRow();
     const bool edits = row && App_.EditorChanged(Mp3TagEditorPage->EditorState());
-    if (!edits && !util::AskYesNo(Q(core::MessageChinese(core::TMessage::CloseQuestion)))) {
+    if (!edits && !util::AskYesNo(WindowMessage(core::TMessage::CloseQuestion))) {
         event->ignore();
         return;
     }

@@ -19,17 +19,17 @@
 namespace varnel::ui {
 
 void TMainForm::CreateChangeCommands() {
-    FixTextAction = Named(new QAction(QStringLiteral("修复乱码(&X)……"), this), "FixTextAction");
-    ConvertChineseAction = Named(new QAction(QStringLiteral("简繁转换(&J)……"), this), "ConvertChineseAction");
+    FixTextAction = Named(new QAction(tr("修复乱码(&X)……"), this), "FixTextAction");
+    ConvertChineseAction = Named(new QAction(tr("简繁转换(&J)……"), this), "ConvertChineseAction");
     if (auto* edit = findChild<QMenu*>(QStringLiteral("EditMenu"))) {
         edit->addSeparator();
         edit->addActions({FixTextAction, ConvertChineseAction});
     }
-    Mp3TagEditorPage->btnFixText->setText(QStringLiteral("修复乱码"));
-    Mp3TagEditorPage->btnConvertChinese->setText(QStringLiteral("简繁转换……"));
-    UltraTagEditorPage->chkBFixText->setText(QStringLiteral("修复乱码"));
+    Mp3TagEditorPage->btnFixText->setText(tr("修复乱码"));
+    Mp3TagEditorPage->btnConvertChinese->setText(tr("简繁转换……"));
+    UltraTagEditorPage->chkBFixText->setText(tr("修复乱码"));
     UltraTagEditorPage->chkBFixText->setToolTip(
-        QStringLiteral("批处理时把各文件中以旧编码保存或显示为乱码的字段改为正确的 Unicode 文字"));
+        tr("批处理时把各文件中以旧编码保存或显示为乱码的字段改为正确的 Unicode 文字"));
 
     Bind(FixTextAction, &TMainForm::FixTextActionExecute);
     Bind(ConvertChineseAction, &TMainForm::ConvertChineseActionExecute);
@@ -44,8 +44,8 @@ void TMainForm::CreateChangeCommands() {
 void TMainForm::FixTextActionExecute() {
     // Names first: the fields' proposal then names the files as they are now.
     const bool namesOffered = OfferNameRepair();
-    PreviewAndApply(QStringLiteral("修复乱码"), core::TextRepairRule({}), core::TFieldSelection::All(),
-                    core::TChangeScope::Checked, namesOffered);
+    PreviewAndApply(tr("修复乱码"), core::TextRepairRule({}), core::TFieldSelection::All(), core::TChangeScope::Checked,
+                    namesOffered);
 }
 
 bool TMainForm::OfferNameRepair() {
@@ -53,13 +53,13 @@ bool TMainForm::OfferNameRepair() {
     const core::TRenamePlan plan = core::PlanNameRepair(App_.List());
     if (plan.Steps.empty()) return false;
     TRenamePlanDialog dialog(plan, App_.List(), this);
-    dialog.setWindowTitle(QStringLiteral("修复乱码：把不是 UTF-8 的文件名改为 UTF-8"));
+    dialog.setWindowTitle(tr("修复乱码：把不是 UTF-8 的文件名改为 UTF-8"));
     if (dialog.exec() == QDialog::Accepted) RunConfirmedRenamePlan(dialog.ConfirmedPlan());
     return true;
 }
 
 void TMainForm::btnFixTextClick() {
-    PreviewAndApply(QStringLiteral("修复乱码"), core::TextRepairRule({}), core::TFieldSelection::All(),
+    PreviewAndApply(tr("修复乱码"), core::TextRepairRule({}), core::TFieldSelection::All(),
                     core::TChangeScope::Focused);
 }
 
@@ -70,7 +70,7 @@ void TMainForm::btnConvertChineseClick() { ConvertChinese(core::TChangeScope::Fo
 void TMainForm::ConvertChinese(core::TChangeScope scope) {
     TChineseConvertDialog choice(this);
     if (choice.exec() != QDialog::Accepted) return;
-    PreviewAndApply(QStringLiteral("简繁转换"), core::ChineseConversionRule(choice.Target()), choice.Fields(), scope);
+    PreviewAndApply(tr("简繁转换"), core::ChineseConversionRule(choice.Target()), choice.Fields(), scope);
 }
 
 void TMainForm::PreviewAndApply(const QString& title, const core::TChangeRule& rule,

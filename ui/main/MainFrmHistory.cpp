@@ -13,15 +13,13 @@
 namespace varnel::ui {
 
 void TMainForm::CreateHistoryCommands() {
-    UndoAction = Named(new QAction(QIcon::fromTheme(QStringLiteral("edit-undo")), QStringLiteral("撤销(&U)"), this),
-                       "UndoAction");
-    RedoAction = Named(new QAction(QIcon::fromTheme(QStringLiteral("edit-redo")), QStringLiteral("重做(&R)"), this),
-                       "RedoAction");
-    HistoryAction = Named(new QAction(QStringLiteral("历史记录(&H)…"), this), "HistoryAction");
+    UndoAction = Named(new QAction(QIcon::fromTheme(QStringLiteral("edit-undo")), tr("撤销(&U)"), this), "UndoAction");
+    RedoAction = Named(new QAction(QIcon::fromTheme(QStringLiteral("edit-redo")), tr("重做(&R)"), this), "RedoAction");
+    HistoryAction = Named(new QAction(tr("历史记录(&H)…"), this), "HistoryAction");
     UndoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     RedoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
-    UndoAction->setToolTip(QStringLiteral("撤销上一个写入标签的操作（Ctrl+Z）"));
-    RedoAction->setToolTip(QStringLiteral("重做上一个撤销的操作（Ctrl+Shift+Z）"));
+    UndoAction->setToolTip(tr("撤销上一个写入标签的操作（Ctrl+Z）"));
+    RedoAction->setToolTip(tr("重做上一个撤销的操作（Ctrl+Shift+Z）"));
     if (auto* edit = findChild<QMenu*>(QStringLiteral("EditMenu"))) {
         QAction* first = edit->actions().isEmpty() ? nullptr : edit->actions().front();
         edit->insertActions(first, {UndoAction, RedoAction, HistoryAction});

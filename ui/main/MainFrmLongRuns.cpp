@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "ui/list/Mp3ListView.h"
+#include "ui/main/CatalogueText.h"
 #include "ui/main/MainFrm.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/main/TreeWalkThread.h"
@@ -47,7 +48,7 @@ void TMainForm::CreateWaitingPanel(QWidget* area) {
     WaitingPanel->setLineWidth(2);
     WaitingPanel->setAutoFillBackground(true);
     WaitingPanel->setGeometry(QRect(kWaitingPanelPos, kWaitingPanelSize));
-    auto* group = Named(new QGroupBox(QStringLiteral("请稍候"), WaitingPanel), "grpWaiting");
+    auto* group = Named(new QGroupBox(tr("请稍候"), WaitingPanel), "grpWaiting");
     group->setGeometry(13, 13, 291, 124);
     lblWaitingInfo = Named(new QLabel(group), "lblWaitingInfo");
     QFont bold = lblWaitingInfo->font();
@@ -58,7 +59,7 @@ void TMainForm::CreateWaitingPanel(QWidget* area) {
     pbWaiting = Named(new QProgressBar(group), "pbWaiting");
     pbWaiting->setTextVisible(false);
     pbWaiting->setGeometry(19, 52, 252, 14);
-    btnCancelRun = Named(new QPushButton(QStringLiteral("取消"), group), "btnCancelRun");
+    btnCancelRun = Named(new QPushButton(tr("取消"), group), "btnCancelRun");
     btnCancelRun->setGeometry(105, 80, 81, 28);
     // Pressed while the run lets events through between files: the run
     // stops before the next file.
@@ -157,7 +158,7 @@ void TMainForm::CreateTreeAddProgress() {
     bar->setRange(0, 0);  // the number of files is known at the end only
     bar->setTextVisible(false);
     bar->setFixedSize(120, 14);
-    btnTreeAddCancel = Named(new QPushButton(QStringLiteral("取消"), TreeAddProgress), "btnTreeAddCancel");
+    btnTreeAddCancel = Named(new QPushButton(tr("取消"), TreeAddProgress), "btnTreeAddCancel");
     // 20 high at the start's font, as high as its caption needs at a larger one.
     btnTreeAddCancel->setFixedHeight(
         util::GrownButtonSize(*btnTreeAddCancel, {btnTreeAddCancel->sizeHint().width(), 20}).height());
@@ -173,8 +174,8 @@ void TMainForm::CreateTreeAddProgress() {
 }
 
 void TMainForm::AddTreeActionExecute() {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择文件夹"), DialogFolder(),
-                                                             QFileDialog::ShowDirsOnly);
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("选择文件夹"), DialogFolder(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return;
     RememberDialogFolder(folder);
     AddTree({folder});
@@ -193,7 +194,7 @@ void TMainForm::AddTree(const QStringList& folders) {
     TreeAddRows_ = 0;
     TreeWalk_ = std::make_unique<TTreeWalkThread>(std::move(roots));
     SetListCommandsEnabled(false);
-    lblTreeAdd->setText(Q(core::MessageChinese(core::TMessage::AddingTree)).arg(0));
+    lblTreeAdd->setText(WindowMessage(core::TMessage::AddingTree).arg(0));
     btnTreeAddCancel->setEnabled(true);
     TreeAddProgress->show();
     TreeAddTimer->start();
@@ -227,7 +228,7 @@ void TMainForm::TreeAddTick() {
     // seen to; else a look at the walk now and then.
     TreeAddTimer->setInterval(drained ? kTreeTickMs : 0);
     TreeAddRows_ += App_.List().RowCount() - before;
-    lblTreeAdd->setText(Q(core::MessageChinese(core::TMessage::AddingTree)).arg(TreeAddRows_));
+    lblTreeAdd->setText(WindowMessage(core::TMessage::AddingTree).arg(TreeAddRows_));
     if (TreeWalk_->Done()) EndTreeAdd();
 }
 

@@ -28,7 +28,9 @@
 #include "ui/list/ListFilterBar.h"
 #include "ui/list/Mp3ListModel.h"
 #include "ui/list/Mp3ListView.h"
+#include "ui/main/CatalogueText.h"
 #include "ui/main/CommandIcons.h"
+#include "ui/main/LanguageMenu.h"
 #include "ui/main/MainFrm.h"
 #include "ui/main/MainStatusBar.h"
 #include "ui/pages/BatchEditorPage.h"
@@ -49,73 +51,75 @@ struct TCaption {
     const char* Text;
 };
 constexpr TCaption kCaptions[] = {
-    {"FileMenu", "文件(&F)"},
-    {"EditMenu", "编辑(&E)"},
-    {"ExportMenu", "导出(&X)"},
-    {"HelpMenu", "帮助(&H)"},
-    {"AddFileAction", "添加文件(&F)"},
-    {"AddDirAction", "添加目录(&D)"},
-    {"AddListAction", "添加Mp3列表文件&m3u"},
-    {"RemoveFileAction", "删除文件(&R)"},
-    {"ClearListAction", "清空(&C)"},
-    {"ExitAction", "退出(&X)"},
-    {"CheckAllAction", "全选(&A)"},
-    {"CheckInvertAction", "反选(&I)"},
-    {"CheckCancelAction", "全不选(&C)"},
-    {"PlayAction", "试听(&P)"},
-    {"ExportListAction", "导出成Mp3列表文件m3u (&E)"},
-    {"HomePageAction", "在线帮助(&P)"},
-    {"SupportAction", "支持与建议(&S)"},
-    {"AboutAction", "关于(&A)..."},
-    {"UndoRenameAction", "撤销上次重命名(&Z)"},
-    {"grpFileName", "文件名设置"},
-    {"lblFileNameMask", "文件名格式(&N)"},
-    {"lblPreview", "文件名预览(&P)"},
-    {"lblTrackFormat", "音轨格式化(&T)"},
-    {"lblReplace", "不可用字符（如： / \\ : * ? < > \" |）替换为(&B)"},
-    {"btnRename", "重命名(&R)"},
-    {"rbTagsToName", "标签 → 文件名"},
-    {"rbNameToTags", "文件名 → 标签"},
-    {"grpNamePreview", "从文件名读出的标签"},
-    {"chkNameID3v1", "写入ID3v1"},
-    {"chkNameID3v2", "写入ID3v2"},
-    {"btnWriteTags", "写入(&W)"},
-    {"grpHint", "提示"},
+    {"FileMenu", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "文件(&F)")},
+    {"EditMenu", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "编辑(&E)")},
+    {"ExportMenu", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "导出(&X)")},
+    {"HelpMenu", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "帮助(&H)")},
+    {"AddFileAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "添加文件(&F)")},
+    {"AddDirAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "添加目录(&D)")},
+    {"AddListAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "添加Mp3列表文件&m3u")},
+    {"RemoveFileAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "删除文件(&R)")},
+    {"ClearListAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "清空(&C)")},
+    {"ExitAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "退出(&X)")},
+    {"CheckAllAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "全选(&A)")},
+    {"CheckInvertAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "反选(&I)")},
+    {"CheckCancelAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "全不选(&C)")},
+    {"PlayAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "试听(&P)")},
+    {"ExportListAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "导出成Mp3列表文件m3u (&E)")},
+    {"HomePageAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "在线帮助(&P)")},
+    {"SupportAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "支持与建议(&S)")},
+    {"AboutAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "关于(&A)...")},
+    {"UndoRenameAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "撤销上次重命名(&Z)")},
+    {"grpFileName", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "文件名设置")},
+    {"lblFileNameMask", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "文件名格式(&N)")},
+    {"lblPreview", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "文件名预览(&P)")},
+    {"lblTrackFormat", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "音轨格式化(&T)")},
+    {"lblReplace", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "不可用字符（如： / \\ : * ? < > \" |）替换为(&B)")},
+    {"btnRename", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "重命名(&R)")},
+    {"rbTagsToName", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "标签 → 文件名")},
+    {"rbNameToTags", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "文件名 → 标签")},
+    {"grpNamePreview", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "从文件名读出的标签")},
+    {"chkNameID3v1", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "写入ID3v1")},
+    {"chkNameID3v2", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "写入ID3v2")},
+    {"btnWriteTags", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "写入(&W)")},
+    {"grpHint", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "提示")},
     {"lblHint",
-     "%1 - 歌手                           %6 - 流派\r\r"
-     "%2 - 歌名                           %7 - 音轨\r\r"
-     "%3 - 专辑                           %8 - 比特率\r\r"
-     "%4 - 年代                           %F - 原文件名\r\r"
-     "%5 - 备注                           %T - 时长\r\r"
-     "%D - 文件夹                         %P - 上级文件夹\r\r"
-     "%X - 跳过的文字（文件名 → 标签）\r\r"
-     "您可以在文件名格式列表框中选择一种默认格式,也可以使用上面的通配符和任意字符构成文件名格式，如：%1 - "
-     "%2.\r"
-     "如果您担心在文件名中输入了非法字符，还可设置替换字符或字符串"},
-    {"grpMp3Info", "MPEG信息"},
+     QT_TRANSLATE_NOOP(
+         "varnel::ui::TMainForm",
+         "%1 - 歌手                           %6 - 流派\r\r"
+         "%2 - 歌名                           %7 - 音轨\r\r"
+         "%3 - 专辑                           %8 - 比特率\r\r"
+         "%4 - 年代                           %F - 原文件名\r\r"
+         "%5 - 备注                           %T - 时长\r\r"
+         "%D - 文件夹                         %P - 上级文件夹\r\r"
+         "%X - 跳过的文字（文件名 → 标签）\r\r"
+         "您可以在文件名格式列表框中选择一种默认格式,也可以使用上面的通配符和任意字符构成文件名格式，如：%1 - "
+         "%2.\r"
+         "如果您担心在文件名中输入了非法字符，还可设置替换字符或字符串")},
+    {"grpMp3Info", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "MPEG信息")},
     {"grpID3v1", "ID3v1"},
-    {"chkID3v1", "ID3v&1标签"},
-    {"btnUpdate", "更新(&U)"},
-    {"btnReset", "取消更新"},
+    {"chkID3v1", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "ID3v&1标签")},
+    {"btnUpdate", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "更新(&U)")},
+    {"btnReset", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "取消更新")},
     {"grpID3v2", "ID3v2"},
-    {"chkID3v2", "ID3v&2标签"},
-    {"btnCopyFrom", "从ID3v1复制(&M)"},
-    {"btnCopyTo", "复制到ID3v1(&O)"},
-    {"chkBID3v1", "删除ID3v&1"},
-    {"chkBID3v2", "删除ID3v&2"},
-    {"grpBID3v1", "ID3v1标签"},
-    {"grpBID3v2", "ID3v2标签"},
-    {"btnBatch", "批处理(&B)"},
-    {"chkAutoNumber", "自动编号"},
-    {"chkNumberTotal", "加总数"},
-    {"chkNumberPerFolder", "每个文件夹重新编号"},
+    {"chkID3v2", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "ID3v&2标签")},
+    {"btnCopyFrom", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "从ID3v1复制(&M)")},
+    {"btnCopyTo", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "复制到ID3v1(&O)")},
+    {"chkBID3v1", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "删除ID3v&1")},
+    {"chkBID3v2", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "删除ID3v&2")},
+    {"grpBID3v1", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "ID3v1标签")},
+    {"grpBID3v2", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "ID3v2标签")},
+    {"btnBatch", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "批处理(&B)")},
+    {"chkAutoNumber", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "自动编号")},
+    {"chkNumberTotal", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "加总数")},
+    {"chkNumberPerFolder", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "每个文件夹重新编号")},
     // The tabs come last: where a tab and a control of the page shown share
     // an accelerator key ("&T", "&R", "&M"), the first press goes to the
     // control, the second to the tab, as Qt takes them in the order they
     // were set.
-    {"FileRenamerPage", "文件重命名(&R)"},
-    {"Mp3TagEditorPage", "单首歌曲信息(&M)"},
-    {"UltraTagEditorPage", "高级批处理(&T)"},
+    {"FileRenamerPage", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "文件重命名(&R)")},
+    {"Mp3TagEditorPage", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "单首歌曲信息(&M)")},
+    {"UltraTagEditorPage", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "高级批处理(&T)")},
     // then the sub-pages' tabs (from the field table's sub-pages).
 };
 
@@ -219,10 +223,10 @@ void TMainForm::CreateBars() {
     file->addActions({RemoveFileAction, ClearListAction});
     file->addSeparator();
     // Created here so that the reload keeps to one place of the menu code.
-    ReloadAction = Named(new QAction(QStringLiteral("刷新(&L)"), this), "ReloadAction");
+    ReloadAction = Named(new QAction(tr("刷新(&L)"), this), "ReloadAction");
     ReloadAction->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
     ReloadAction->setShortcut(QKeySequence(Qt::Key_F5));
-    ReloadAction->setToolTip(QStringLiteral("从磁盘重新读取列表中的每个文件"));
+    ReloadAction->setToolTip(tr("从磁盘重新读取列表中的每个文件"));
     addAction(ReloadAction);
     connect(ReloadAction, &QAction::triggered, this, [this] { RunGuarded([this] { ReloadActionExecute(); }); });
     file->addAction(ReloadAction);
@@ -238,6 +242,8 @@ void TMainForm::CreateBars() {
     menu("ExportMenu")->addAction(ExportListAction);
     QMenu* help = menu("HelpMenu");
     help->addActions({HomePageAction, SupportAction});
+    help->addSeparator();
+    AddLanguageMenu(*help);
     help->addSeparator();
     help->addAction(AboutAction);
 
@@ -278,28 +284,28 @@ void TMainForm::CreateBars() {
 
 void TMainForm::SetMainCaptions() {
     setWindowTitle(Q(varnel::kApplicationTitle));
-    auto set = [this](const char* name, const char* text) {
+    auto set = [this](const char* name, const QString& text) {
         const QString objectName = QString::fromLatin1(name);
         for (QObject* object : findChildren<QObject*>(objectName)) {
             if (object == FileRenamerPage->lblHint) {
-                FileRenamerPage->lblHint->setText(HintRichText(Q(text)));
+                FileRenamerPage->lblHint->setText(HintRichText(text));
             } else {
-                SetCaption(object, Q(text));
+                SetCaption(object, text);
             }
         }
     };
     for (const TCaption& caption : kCaptions) {
-        set(caption.Name, caption.Text);
+        set(caption.Name, tr(caption.Text));
     }
-    for (const TSubPageRow& sub : kSubPages) set(sub.Single, sub.Caption);
-    for (const TSubPageRow& sub : kSubPages) set(sub.Batch, sub.Caption);
+    for (const TSubPageRow& sub : kSubPages) set(sub.Single, TableCaption(sub.Caption));
+    for (const TSubPageRow& sub : kSubPages) set(sub.Batch, TableCaption(sub.Caption));
     for (const TV1Row& row : kV1Fields) {
-        set(row.Label, row.Caption);
-        set(row.BatchTick, row.Caption);
+        set(row.Label, TableCaption(row.Caption));
+        set(row.BatchTick, TableCaption(row.Caption));
     }
     for (const TV2Row& row : kV2Fields) {
-        set(row.Label, row.Caption);
-        set(row.BatchTick, row.Caption);
+        set(row.Label, TableCaption(row.Caption));
+        set(row.BatchTick, TableCaption(row.Caption));
     }
 }
 
@@ -311,12 +317,12 @@ void TMainForm::FillGenreLists() {
 }
 
 void TMainForm::CreateLegacyEncodingMenu(QMenu& edit) {
-    LegacyEncodingMenu = Named(edit.addMenu(QStringLiteral("旧式标签编码(&L)")), "LegacyEncodingMenu");
+    LegacyEncodingMenu = Named(edit.addMenu(tr("旧式标签编码(&L)")), "LegacyEncodingMenu");
     auto* group = new QActionGroup(LegacyEncodingMenu);
     group->setExclusive(true);
     const auto choices = core::LegacyEncodingChoices();
     for (std::size_t i = 0; i < choices.size(); ++i) {
-        QAction* action = LegacyEncodingMenu->addAction(Q(choices[i].Caption));
+        QAction* action = LegacyEncodingMenu->addAction(LegacyCaption(choices[i].Caption));
         action->setObjectName(QStringLiteral("LegacyEncodingAction_") + Q(choices[i].Name));
         action->setCheckable(true);
         group->addAction(action);
@@ -405,8 +411,8 @@ void TMainForm::BindCommands() {
 
     connect(Mp3TagEditorPage, &TTagEditorPage::Edited, this, [this] { RefreshEditedMarks(); });
     Mp3TagEditorPage->Cover->OnExported = [this](const QString& path) {
-        MainStatusBar->ShowOutcome(Q(core::Filled(core::MessageChinese(core::TMessage::OutcomePictureExported),
-                                                  {S(QFileInfo(path).fileName())})));
+        MainStatusBar->ShowOutcome(
+            WindowMessage(core::TMessage::OutcomePictureExported, {S(QFileInfo(path).fileName())}));
     };
     connect(Mp3TagEditorPage, &TTagEditorPage::ChangeMarked, this, [this] {
         App_.MarkEditorChanged();

@@ -25,19 +25,20 @@ namespace varnel::ui {
 
 void TMainForm::CreateOpenCommands() {
     auto make = [this](const char* name, const char* text) {
-        auto* action = Named(new QAction(Q(text), this), name);
+        auto* action = Named(new QAction(tr(text), this), name);
         addAction(action);
         return action;
     };
-    AddTreeAction = make("AddTreeAction", "添加文件夹(含子文件夹)");
+    AddTreeAction = make("AddTreeAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "添加文件夹(含子文件夹)"));
     AddTreeAction->setIcon(ThemedIcon(nullptr, "add-dir.svg"));
-    RemoveFromListAction = make("RemoveFromListAction", "从列表中移除(&R)");
+    RemoveFromListAction = make("RemoveFromListAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "从列表中移除(&R)"));
     RemoveFromListAction->setIcon(RemoveFileAction->icon());
-    OpenFolderAction = make("OpenFolderAction", "打开所在文件夹(&O)");
+    OpenFolderAction = make("OpenFolderAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "打开所在文件夹(&O)"));
     OpenFolderAction->setIcon(ThemedIcon("folder-open", "add-dir.svg"));
-    CopyPathAction = make("CopyPathAction", "复制路径(&Y)");  // &C is 全不选's in the rows' menu
+    CopyPathAction = make("CopyPathAction", QT_TRANSLATE_NOOP("varnel::ui::TMainForm",
+                                                              "复制路径(&Y)"));  // &C is 全不选's in the rows' menu
     CopyPathAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    const QString notDeleted = QStringLiteral("从列表中移除，不删除磁盘上的文件");
+    const QString notDeleted = tr("从列表中移除，不删除磁盘上的文件");
     RemoveFileAction->setToolTip(notDeleted);
     RemoveFromListAction->setToolTip(notDeleted);
 

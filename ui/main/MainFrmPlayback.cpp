@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "core/TagTypes.h"
+#include "ui/main/CatalogueText.h"
 #include "ui/main/CommandIcons.h"
 #include "ui/main/MainFrm.h"
 #include "ui/main/MainStatusBar.h"
@@ -80,8 +81,8 @@ void TMainForm::CreateMediaPlayer() {
     }
     if (MediaPlayer == nullptr) {
         PlayAction->setEnabled(false);
-        PlayAction->setToolTip(Q(core::Filled(core::MessageChinese(core::TMessage::CannotPlay),
-                                              {core::MessageChinese(core::TMessage::NoMediaBackend)})));
+        PlayAction->setToolTip(
+            WindowMessage(core::TMessage::CannotPlay, {WindowMessage(core::TMessage::NoMediaBackend).toStdString()}));
     }
 }
 
@@ -100,9 +101,9 @@ void TMainForm::PlayActionExecute() {
     if (!row) return;
     if (!HasAudioOutput()) {
         // The player would play to no device and the bar would say it plays.
-        const std::string reason(core::MessageChinese(core::TMessage::NoAudioOutput));
-        MainStatusBar->ShowPlayFailed(Q(reason));
-        util::ShowError(Q(core::Filled(core::MessageChinese(core::TMessage::CannotPlay), {reason})));
+        const QString reason = WindowMessage(core::TMessage::NoAudioOutput);
+        MainStatusBar->ShowPlayFailed(reason);
+        util::ShowError(WindowMessage(core::TMessage::CannotPlay, {S(reason)}));
         return;
     }
     const std::string& path = App_.List().Path(*row);
@@ -111,7 +112,7 @@ void TMainForm::PlayActionExecute() {
         // A file removed or replaced by a folder since it was added: the
         // player is not asked, but the press is answered.
         if (!error) error = std::make_error_code(std::errc::no_such_file_or_directory);
-        MainStatusBar->ShowPlayFailed(Q(core::Worded(core::TCause::Errno(error.value()), core::TLanguage::Chinese)));
+        MainStatusBar->ShowPlayFailed(WindowWords(core::TCause::Errno(error.value())));
         return;
     }
     PlayingName = QFileInfo(Q(App_.List().CellText(*row, core::colPath))).fileName();
@@ -131,20 +132,20 @@ void TMainForm::MediaPlayerError() {
             default: return core::TMessage::PlayerFailed;
         }
     };
-    const QString reason = Q(core::MessageChinese(kind(MediaPlayer->error())));
+    const QString reason = WindowMessage(kind(MediaPlayer->error()));
     const QString detail = MediaPlayer->errorString();
     const QString file = MediaPlayer->source().toLocalFile();
     MediaPlayer->stop();
     MainStatusBar->ShowPlayFailed(reason);
-    const QString told = file.isEmpty() ? reason : file + QStringLiteral("：") + reason;
-    util::ShowError(detail.isEmpty() ? told : told + QStringLiteral("\n（") + detail + QStringLiteral("）"));
+    const QString told = file.isEmpty() ? reason : file + tr("：") + reason;
+    util::ShowError(detail.isEmpty() ? told : told + tr("\n（") + detail + tr("）"));
 }
 
 void TMainForm::MediaPlayerStateChanged() {
     if (MediaPlayer == nullptr) return;
     if (MediaPlayer->playbackState() == QMediaPlayer::PlayingState) {
         PlayAction->setIcon(PlayIcon(true));
-        PlayAction->setToolTip(Q(core::MessageChinese(core::TMessage::StopPlaying)));
+        PlayAction->setToolTip(WindowMessage(core::TMessage::StopPlaying));
         MainStatusBar->ShowPlaying(PlayingName);
     } else {
         PlayAction->setIcon(PlayIcon(false));

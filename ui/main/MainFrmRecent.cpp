@@ -34,8 +34,8 @@ void TMainForm::CreateRecentCommands() {
         RecentTrees_.push_back(util::AbsoluteNormalPath(S(tree)));
     }
 
-    RecentMenu = Named(new QMenu(QStringLiteral("最近打开(&T)"), this), "RecentMenu");
-    ReopenAtStartAction = Named(new QAction(QStringLiteral("启动时打开上次的文件夹(&S)"), this), "ReopenAtStartAction");
+    RecentMenu = Named(new QMenu(tr("最近打开(&T)"), this), "RecentMenu");
+    ReopenAtStartAction = Named(new QAction(tr("启动时打开上次的文件夹(&S)"), this), "ReopenAtStartAction");
     ReopenAtStartAction->setCheckable(true);
     ReopenAtStartAction->setChecked(util::ReadInteger(util::TSetting::ReopenAtStart) == 1);
     connect(ReopenAtStartAction, &QAction::toggled, this,
@@ -70,7 +70,7 @@ void TMainForm::FillRecentMenu() {
         connect(entry, &QAction::triggered, this, [this, place] { OpenRecentPlace(place); });
     }
     if (RecentPlaces_.empty()) {
-        Named(RecentMenu->addAction(QStringLiteral("（无）")), "RecentNoneAction")->setEnabled(false);
+        Named(RecentMenu->addAction(tr("（无）")), "RecentNoneAction")->setEnabled(false);
     }
     RecentMenu->addSeparator();
     RecentMenu->addAction(ReopenAtStartAction);

@@ -1,5 +1,6 @@
 #include "ui/main/MainStatusBar.h"
 
+#include "ui/main/CatalogueText.h"
 #include "ui/pages/PageParts.h"
 
 #include <QChildEvent>
@@ -49,22 +50,17 @@ bool TMainStatusBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainStatusBar::ShowCounts(int total, int checked, int hiddenChecked, std::optional<int> shown) {
-    QString text = Q(core::Filled(core::MessageChinese(core::TMessage::ListCounts),
-                                  {std::to_string(total), std::to_string(checked)}));
-    if (hiddenChecked > 0)
-        text += Q(core::Filled(core::MessageChinese(core::TMessage::HiddenChecked), {std::to_string(hiddenChecked)}));
-    if (shown)
-        text += Q(core::Filled(core::MessageChinese(core::TMessage::ShownRows),
-                               {std::to_string(*shown), std::to_string(total)}));
+    QString text = WindowMessage(core::TMessage::ListCounts, {std::to_string(total), std::to_string(checked)});
+    if (hiddenChecked > 0) text += WindowMessage(core::TMessage::HiddenChecked, {std::to_string(hiddenChecked)});
+    if (shown) text += WindowMessage(core::TMessage::ShownRows, {std::to_string(*shown), std::to_string(total)});
     if (Counts_->text() != text) Counts_->setText(text);
 }
 
 void TMainStatusBar::ShowOutcome(const QString& text) { Outcome_->setText(text); }
 
 void TMainStatusBar::ShowOutcome(core::TMessage done, int count, int failed) {
-    QString text = Q(core::Filled(core::MessageChinese(done), {std::to_string(count)}));
-    if (failed > 0)
-        text += Q(core::Filled(core::MessageChinese(core::TMessage::OutcomeFailed), {std::to_string(failed)}));
+    QString text = WindowMessage(done, {std::to_string(count)});
+    if (failed > 0) text += WindowMessage(core::TMessage::OutcomeFailed, {std::to_string(failed)});
     ShowOutcome(text);
 }
 
@@ -72,7 +68,7 @@ int TMainStatusBar::FailedFiles(const core::TReport& report) { return static_cas
 
 void TMainStatusBar::ShowPlaying(const QString& name) {
     PlayFailed_ = false;
-    Playing_->setText(Q(core::Filled(core::MessageChinese(core::TMessage::Playing), {S(name)})));
+    Playing_->setText(WindowMessage(core::TMessage::Playing, {S(name)}));
     Playing_->show();
 }
 
@@ -84,7 +80,7 @@ void TMainStatusBar::ShowPlayingStopped() {
 
 void TMainStatusBar::ShowPlayFailed(const QString& reason) {
     PlayFailed_ = true;
-    Playing_->setText(Q(core::Filled(core::MessageChinese(core::TMessage::CannotPlay), {S(reason)})));
+    Playing_->setText(WindowMessage(core::TMessage::CannotPlay, {S(reason)}));
     Playing_->show();
 }
 

@@ -15,7 +15,7 @@
 namespace varnel::ui {
 namespace {
 
-const char* const kCoverCaption = "封面(&A)";
+const char* const kCoverCaption = QT_TRANSLATE_NOOP("varnel::ui::TBatchEditorPage", "封面(&A)");
 const QString kTickedMark = QStringLiteral(" ●");
 
 QCheckBox* TickOf(const TFieldControls& field) { return static_cast<QCheckBox*>(field.Lead); }
@@ -53,10 +53,10 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     V1_ = MakeV1Controls(TPageKind::Batch, grpBID3v1);
     QGridLayout* v1Grid = FieldGrid(V1_, 1);
     grpBID3v1->setLayout(v1Grid);
-    chkV1Track = Named(new QCheckBox(Q("音轨"), grpBID3v1), "chkV1Track");
+    chkV1Track = Named(new QCheckBox(tr("音轨"), grpBID3v1), "chkV1Track");
     edtBV1Track = Named(new QLineEdit(grpBID3v1), "edtBV1Track");
     edtBV1Track->setValidator(new QIntValidator(1, 255, edtBV1Track));
-    edtBV1Track->setToolTip(Q("ID3v1.1 标签的音轨号（1–255），留空则清除音轨号"));
+    edtBV1Track->setToolTip(tr("ID3v1.1 标签的音轨号（1–255），留空则清除音轨号"));
     edtBV1Track->setMaximumWidth(60);
     {
         // In the grid's stretch row, which moves below it.
@@ -71,7 +71,7 @@ TBatchEditorPage::TBatchEditorPage(QWidget* parent) : QWidget(parent) {
     BatchPages = Named(new QTabWidget(grpBID3v2), "BatchPages");
     V2_ = MakeV2Notebook(TPageKind::Batch, *BatchPages);
     Cover = new TCoverBatchPage(BatchPages);
-    BatchPages->addTab(Cover, Q(kCoverCaption));
+    BatchPages->addTab(Cover, tr(kCoverCaption));
     CompactTabs(*BatchPages);
     auto* v2Layout = new QVBoxLayout(grpBID3v2);
     v2Layout->setContentsMargins(4, 4, 4, 4);
@@ -134,9 +134,10 @@ void TBatchEditorPage::MarkTickedPages() {
     if (chkAutoNumber != nullptr && chkAutoNumber->isChecked())
         ticked[static_cast<std::size_t>(TSubPage::General)] = true;
     for (std::size_t p = 0; p < kSubPageCount; ++p)
-        BatchPages->setTabText(static_cast<int>(p), Q(kSubPages[p].Caption) + (ticked[p] ? kTickedMark : QString()));
+        BatchPages->setTabText(static_cast<int>(p),
+                               TableCaption(kSubPages[p].Caption) + (ticked[p] ? kTickedMark : QString()));
     const bool cover = Cover->chkBCover->isChecked() || Cover->chkBRemoveCovers->isChecked();
-    BatchPages->setTabText(BatchPages->indexOf(Cover), Q(kCoverCaption) + (cover ? kTickedMark : QString()));
+    BatchPages->setTabText(BatchPages->indexOf(Cover), tr(kCoverCaption) + (cover ? kTickedMark : QString()));
 }
 
 void TBatchEditorPage::EnableBatchID3v1Editors() {

@@ -23,6 +23,8 @@ namespace varnel::ui {
 class TCoverBatchPage;
 
 class TBatchEditorPage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TBatchEditorPage(QWidget* parent = nullptr);
 

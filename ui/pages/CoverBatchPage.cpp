@@ -14,14 +14,14 @@ namespace varnel::ui {
 
 TCoverBatchPage::TCoverBatchPage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("BCoverPage"));
-    chkBCover = Named(new QCheckBox(Q("封面"), this), "chkBCover");
+    chkBCover = Named(new QCheckBox(tr("封面"), this), "chkBCover");
     edtBCover = Named(new QLineEdit(this), "edtBCover");
     edtBCover->setReadOnly(true);
-    edtBCover->setPlaceholderText(Q("选择一个JPEG或PNG图片，作为每个选中文件的封面"));
-    btnBCoverBrowse = Named(new QPushButton(Q("浏览…"), this), "btnBCoverBrowse");
-    chkBRemoveCovers = Named(new QCheckBox(Q("删除全部封面"), this), "chkBRemoveCovers");
+    edtBCover->setPlaceholderText(tr("选择一个JPEG或PNG图片，作为每个选中文件的封面"));
+    btnBCoverBrowse = Named(new QPushButton(tr("浏览…"), this), "btnBCoverBrowse");
+    chkBRemoveCovers = Named(new QCheckBox(tr("删除全部封面"), this), "chkBRemoveCovers");
     auto* hint =
-        Named(new QLabel(Q("两项都勾选时，先删除文件中的全部图片，再写入所选的封面。"), this), "lblBCoverHint");
+        Named(new QLabel(tr("两项都勾选时，先删除文件中的全部图片，再写入所选的封面。"), this), "lblBCoverHint");
     hint->setWordWrap(true);
     hint->setEnabled(false);
 

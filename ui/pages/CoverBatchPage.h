@@ -21,6 +21,8 @@ class QPushButton;
 namespace varnel::ui {
 
 class TCoverBatchPage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TCoverBatchPage(QWidget* parent = nullptr);
 

@@ -1,6 +1,9 @@
 #include "ui/pages/CoverPage.h"
 
+#include "ui/main/CatalogueText.h"
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -31,19 +34,28 @@ constexpr int kImageBox = 160;
 
 // The picture types of ID3v2 (APIC), by number.
 constexpr std::array<const char*, 21> kPictureTypes = {
-    "其他",     "文件图标", "其他图标", "封面",     "封底", "内页",     "光盘",
-    "主唱",     "艺术家",   "指挥",     "乐队",     "作曲", "作词",     "录音地点",
-    "录音现场", "演出现场", "视频截图", "鲜艳的鱼", "插图", "乐队标志", "发行商标志",
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "其他"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "文件图标"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "其他图标"),   QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "封面"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "封底"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "内页"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "光盘"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "主唱"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "艺术家"),     QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "指挥"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "乐队"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "作曲"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "作词"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "录音地点"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "录音现场"),   QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "演出现场"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "视频截图"),   QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "鲜艳的鱼"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "插图"),       QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "乐队标志"),
+    QT_TRANSLATE_NOOP("varnel::ui::TCoverPage", "发行商标志"),
 };
 
 QString TypeName(std::uint8_t type) {
-    if (type < kPictureTypes.size()) return Q(kPictureTypes[type]);
-    return Q("类型 %1").arg(type);
+    if (type < kPictureTypes.size()) return QCoreApplication::translate("varnel::ui::TCoverPage", kPictureTypes[type]);
+    return QCoreApplication::translate("varnel::ui::TCoverPage", "类型 %1").arg(type);
 }
 
 QString ListEntry(const core::TPicture& picture) {
     QString entry = TypeName(picture.Type);
-    if (!picture.Description.empty()) entry += Q("：") + Q(picture.Description);
+    if (!picture.Description.empty())
+        entry += QCoreApplication::translate("varnel::ui::TCoverPage", "：") + Q(picture.Description);
     return entry;
 }
 
@@ -61,14 +73,14 @@ QPixmap Placeholder(const QString& text, const QColor& paper) {
 
 void ShowReport(const core::TReport& report) {
     if (report.Empty()) return;
-    util::ShowError(Q(report.Text(core::TLanguage::Chinese)).trimmed());
+    util::ShowError(WindowReportText(report).trimmed());
 }
 
 }  // namespace
 
 QString AskImageFile(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, Q("选择图片"), QString(),
-                                        Q("图片文件 (*.jpg *.jpeg *.png);;所有文件 (*)"));
+    return QFileDialog::getOpenFileName(parent, TCoverPage::tr("选择图片"), QString(),
+                                        TCoverPage::tr("图片文件 (*.jpg *.jpeg *.png);;所有文件 (*)"));
 }
 
 void ShowImageRefusal(const QString& path, const std::exception& failure) {
@@ -90,9 +102,9 @@ TCoverPage::TCoverPage(QWidget* parent) : QWidget(parent) {
     lblCoverFacts->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lstCoverPictures = Named(new QListWidget(this), "lstCoverPictures");
     lstCoverPictures->setMaximumHeight(72);
-    btnCoverReplace = Named(new QPushButton(Q("添加/替换…"), this), "btnCoverReplace");
-    btnCoverExport = Named(new QPushButton(Q("导出…"), this), "btnCoverExport");
-    btnCoverRemove = Named(new QPushButton(Q("删除"), this), "btnCoverRemove");
+    btnCoverReplace = Named(new QPushButton(tr("添加/替换…"), this), "btnCoverReplace");
+    btnCoverExport = Named(new QPushButton(tr("导出…"), this), "btnCoverExport");
+    btnCoverRemove = Named(new QPushButton(tr("删除"), this), "btnCoverRemove");
 
     // The picture, what it is, the buttons: side by side, so that the tab is
     // no wider than the other sub-pages.
@@ -205,9 +217,9 @@ void TCoverPage::ChooseExport() {
         name += Q(kind->Extensions.front());
         QStringList patterns;
         for (const std::string& extension : kind->Extensions) patterns << Q("*" + extension);
-        filter = Q(kind->Name) + Q("图片 (") + patterns.join(QLatin1Char(' ')) + Q(")");
+        filter = tr("%1图片 (%2)").arg(Q(kind->Name), patterns.join(QLatin1Char(' ')));
     }
-    const QString path = QFileDialog::getSaveFileName(this, Q("导出图片"), name, filter);
+    const QString path = QFileDialog::getSaveFileName(this, tr("导出图片"), name, filter);
     if (!path.isEmpty()) ExportTo(path);
 }
 
@@ -232,13 +244,13 @@ void TCoverPage::EnableButtons() {
 void TCoverPage::ShowImage() {
     const QColor paper = palette().color(QPalette::Base);
     if (Shown_ < 0) {
-        lblCoverImage->setPixmap(Placeholder(Q("无封面"), paper));
+        lblCoverImage->setPixmap(Placeholder(tr("无封面"), paper));
         // Until Update the file still holds what is to be removed.
         const bool removing = std::any_of(Edits_.begin(), Edits_.end(), [](const core::TPictureEdit& edit) {
             return edit.Kind != core::TPictureEdit::TKind::Set;
         });
-        lblCoverFacts->setText(removing ? Q("将删除（更新后生效）")
-                                        : Q("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
+        lblCoverFacts->setText(removing ? tr("将删除（更新后生效）")
+                                        : tr("文件中没有图片。可拖入JPEG或PNG图片作为封面。"));
         return;
     }
     const core::TPicture& picture = Pictures_[static_cast<std::size_t>(Shown_)];
@@ -257,13 +269,13 @@ void TCoverPage::ShowImage() {
     const QLocale locale;
     QString facts;
     if (image.isNull()) {
-        lblCoverImage->setPixmap(Placeholder(Q("图片已损坏，无法显示"), paper));
-        facts = Q("图片无法显示");
+        lblCoverImage->setPixmap(Placeholder(tr("图片已损坏，无法显示"), paper));
+        facts = tr("图片无法显示");
     } else {
         lblCoverImage->setPixmap(QPixmap::fromImage(image));
-        facts = Q("%1 × %2 像素").arg(full.width()).arg(full.height());
+        facts = tr("%1 × %2 像素").arg(full.width()).arg(full.height());
     }
-    facts += Q("\n%1 字节").arg(locale.toString(static_cast<qulonglong>(picture.Data.size())));
+    facts += tr("\n%1 字节").arg(locale.toString(static_cast<qulonglong>(picture.Data.size())));
     facts += Q("\n%1  %2").arg(TypeName(picture.Type), Q(picture.Mime));
     if (!picture.Description.empty()) facts += Q("\n") + Q(picture.Description);
     lblCoverFacts->setText(facts);

@@ -32,6 +32,8 @@ QString AskImageFile(QWidget* parent);
 void ShowImageRefusal(const QString& path, const std::exception& failure);
 
 class TCoverPage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TCoverPage(QWidget* parent = nullptr);
 

@@ -29,8 +29,12 @@ namespace {
 
 // The file name, whether it matches, and the values of %1 ... %7 (in the
 // order of core::kNameCodes).
-constexpr std::array<const char*, 9> kNamePreviewColumns = {"文件名", "匹配", "歌手", "歌名", "专辑",
-                                                            "年代",   "备注", "流派", "音轨"};
+constexpr std::array<const char*, 9> kNamePreviewColumns = {
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "文件名"), QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "匹配"),
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "歌手"),   QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "歌名"),
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "专辑"),   QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "年代"),
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "备注"),   QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "流派"),
+    QT_TRANSLATE_NOOP("varnel::ui::TRenamerPage", "音轨")};
 constexpr int kFirstValueColumn = 2;
 constexpr int kMaxNameColumnWidth = 220;
 
@@ -101,7 +105,7 @@ TRenamerPage::TRenamerPage(QWidget* parent) : QWidget(parent) {
     grpNamePreview = Named(new QGroupBox(this), "grpNamePreview");
     tblNamePreview = Named(new QTableWidget(0, kNamePreviewColumns.size(), grpNamePreview), "tblNamePreview");
     QStringList headers;
-    for (const char* header : kNamePreviewColumns) headers << Q(header);
+    for (const char* header : kNamePreviewColumns) headers << tr(header);
     tblNamePreview->setHorizontalHeaderLabels(headers);
     tblNamePreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblNamePreview->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -157,7 +161,7 @@ void TRenamerPage::ShowNamePreview(const std::vector<core::TNamePreviewRow>& row
             if (preview.Values && preview.Values->Values[code]) text = Q(*preview.Values->Values[code]);
             tblNamePreview->setItem(row, static_cast<int>(code) + kFirstValueColumn, new QTableWidgetItem(text));
         }
-        auto* match = new QTableWidgetItem(Q(preview.Values ? "是" : "不匹配，不写入"));
+        auto* match = new QTableWidgetItem(preview.Values ? tr("是") : tr("不匹配，不写入"));
         if (!preview.Values) match->setForeground(unmatched);
         tblNamePreview->setItem(row, 1, match);
     }

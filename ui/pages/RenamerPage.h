@@ -22,6 +22,8 @@ class QTableWidget;
 namespace varnel::ui {
 
 class TRenamerPage : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TRenamerPage(QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "core/ShownWords.h"
 #include "ui/pages/CoverPage.h"
 #include "ui/widgets/Id3v1RoomMark.h"
 #include "ui/widgets/TagMemo.h"
@@ -59,6 +61,10 @@ void ShowTexts(const std::array<TFieldControls, N>& fields, const std::array<std
 }  // namespace
 
 TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
+    // The MPEG facts are core's text, its words in the window's language.
+    core::SetWordTranslator([](const char* context, std::string_view word) {
+        return QCoreApplication::translate(context, std::string(word).c_str()).toStdString();
+    });
     setObjectName(QStringLiteral("Mp3TagEditorPage"));
     auto* pageLayout = new QHBoxLayout(this);
     pageLayout->setContentsMargins(6, 4, 6, 6);
@@ -83,10 +89,10 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
     QGridLayout* v1Grid = FieldGrid(V1_, 1, 3);
     TagGroupLayout(*grpID3v1, *chkID3v1, {2, 2, 2, 2}, 0, {6, 2, 6, 0})->addLayout(v1Grid, 1);
     {
-        auto* label = Named(new QLabel(Q("音轨"), grpID3v1), "lblV1Track");
+        auto* label = Named(new QLabel(tr("音轨"), grpID3v1), "lblV1Track");
         edtV1Track = Named(new QLineEdit(grpID3v1), "edtV1Track");
         edtV1Track->setValidator(new QIntValidator(1, 255, edtV1Track));
-        edtV1Track->setToolTip(Q("ID3v1.1 标签的音轨号（1–255），留空表示没有音轨号"));
+        edtV1Track->setToolTip(tr("ID3v1.1 标签的音轨号（1–255），留空表示没有音轨号"));
         edtV1Track->setMaximumWidth(60);
         label->setBuddy(edtV1Track);
         // In the grid's stretch row, which moves below it.
@@ -125,7 +131,7 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
         grid.setRowStretch(4, 1);
     });
     Cover = new TCoverPage(SinglePages);
-    SinglePages->addTab(Cover, Q("封面(&A)"));
+    SinglePages->addTab(Cover, tr("封面(&A)"));
     CompactTabs(*SinglePages);
     TagGroupLayout(*grpID3v2, *chkID3v2, {4, 2, 4, 4}, 2, {4, 2, 4, 0})->addWidget(SinglePages, 1);
 
@@ -151,7 +157,8 @@ TTagEditorPage::TTagEditorPage(QWidget* parent) : QWidget(parent) {
 void TTagEditorPage::FitInfoWidth() {
     // Wide enough for the longest line of a usual file: the size in bytes of
     // a file of up to 100 MB.
-    const int sizeLine = memMp3Info->fontMetrics().horizontalAdvance(Q("文件大小: 99999999 字节"));
+    const int sizeLine = memMp3Info->fontMetrics().horizontalAdvance(
+        QCoreApplication::translate("Mp3Info", core::kMp3InfoSizeLine).arg(99999999));
     const int documentMargins = 2 * static_cast<int>(memMp3Info->document()->documentMargin());
     const QMargins frame = grpMp3Info->contentsMargins();
     const QMargins inner = grpMp3Info->layout()->contentsMargins();

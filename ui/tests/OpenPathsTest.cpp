@@ -230,6 +230,8 @@ private slots:
         QTest::newRow("absolute and relative") << QStringList{"varnel", "/music/a.mp3", "b.mp3", "x/../c"}
                                                << QStringList{"/music/a.mp3", here + "/b.mp3", here + "/c"};
         QTest::newRow("options passed over") << QStringList{"varnel", "--verbose", "-x", "/a"} << QStringList{"/a"};
+        QTest::newRow("the language option and its value")
+            << QStringList{"varnel", "--lang", "en", "/a", "--lang=zh"} << QStringList{"/a"};
         QTest::newRow("after -- every argument is a path")
             << QStringList{"varnel", "--", "-x.mp3", "--"} << QStringList{here + "/-x.mp3", here + "/--"};
         QTest::newRow("file URL") << QStringList{"varnel", "file:///music/%E6%AD%8C.mp3"}

@@ -4,6 +4,7 @@
 // valid MP3 files made on the spot, and an answerer for the modal boxes.
 
 #include "tests/support/TestFiles.h"
+#include "util/gui/Language.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,12 +28,16 @@
 namespace varnel::ui::test {
 
 // Points the per-user settings, and the rename journals, at a fresh folder;
-// call before any window.
+// call before any window. The window speaks Chinese, or the language
+// VARNEL_TEST_LANG names (a test run again in English); a user's VARNEL_LANG
+// is not the tests' business.
 inline QTemporaryDir& IsolateSettings() {
     static QTemporaryDir folder;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     qputenv("XDG_STATE_HOME", QDir(folder.path()).filePath(QStringLiteral("state")).toLocal8Bit());
+    varnel::util::UseLanguage(varnel::util::ParseLanguage(qEnvironmentVariable("VARNEL_TEST_LANG"))
+                                  .value_or(varnel::util::TLanguage::Chinese));
     return folder;
 }
 

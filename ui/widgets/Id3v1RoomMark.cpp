@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLineEdit>
 
+#include "ui/main/CatalogueText.h"
 #include "ui/pages/PageParts.h"
 #include "util/gui/Colours.h"
 
@@ -70,15 +71,15 @@ void TId3v1RoomMark::Refresh(const core::TId3v1Held& held) {
     QFont shown = font();
     shown.setBold(Marked_);
     setFont(shown);
-    const QString codePage = Q(core::CodePageCaption(shape.CodePage));
-    QString tip = QStringLiteral("ID3v1 中占 %1/%2 字节（%3）").arg(room.Used).arg(room.Room).arg(codePage);
-    if (room.Cut) tip += QStringLiteral("\n超出 %1 字节，超出的部分将被截去").arg(room.Room);
+    const QString codePage = LegacyCaption(core::CodePageCaption(shape.CodePage));
+    QString tip = tr("ID3v1 中占 %1/%2 字节（%3）").arg(room.Used).arg(room.Room).arg(codePage);
+    if (room.Cut) tip += tr("\n超出 %1 字节，超出的部分将被截去").arg(room.Room);
     if (room.Cut && Field_ == core::TId3v1Field::Comment && shape.HasTrack)
-        tip += QStringLiteral("\n备注超过 28 字节时，ID3v1 中的音轨号将被舍弃");
-    if (room.Lossy) tip += QStringLiteral("\n有字符无法用%1表示，将保存为“?”").arg(codePage);
-    if (Marked_) tip += QStringLiteral("\n文件中将保存为：%1").arg(Q(room.Kept));
-    if (!held.HasTag) tip += QStringLiteral("\n此文件没有ID3v1标签");
-    tip += QStringLiteral("\n（计数为红色：文字超出容量，或有字符无法保存）");
+        tip += tr("\n备注超过 28 字节时，ID3v1 中的音轨号将被舍弃");
+    if (room.Lossy) tip += tr("\n有字符无法用%1表示，将保存为“?”").arg(codePage);
+    if (Marked_) tip += tr("\n文件中将保存为：%1").arg(Q(room.Kept));
+    if (!held.HasTag) tip += tr("\n此文件没有ID3v1标签");
+    tip += tr("\n（计数为红色：文字超出容量，或有字符无法保存）");
     Editor_.setToolTip(tip);
 }
 

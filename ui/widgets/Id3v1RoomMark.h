@@ -15,6 +15,8 @@ class QLineEdit;
 namespace varnel::ui {
 
 class TId3v1RoomMark : public QLabel {
+    Q_OBJECT
+
 public:
     // Stands at the right end inside `editor`, which keeps room for it.
     TId3v1RoomMark(QLineEdit& editor, core::TId3v1Field field);

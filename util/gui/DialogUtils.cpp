@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace varnel::util {
@@ -26,9 +27,12 @@ QMessageBox::StandardButton Show(QMessageBox::Icon icon, const QString& text, QM
     box.setEscapeButton(defaultButton);
     box.setTextFormat(Qt::PlainText);
     // The buttons speak the program's language whatever Qt translations exist.
-    if (QAbstractButton* b = box.button(QMessageBox::Ok)) b->setText(QStringLiteral("确定"));
-    if (QAbstractButton* b = box.button(QMessageBox::Yes)) b->setText(QStringLiteral("是(&Y)"));
-    if (QAbstractButton* b = box.button(QMessageBox::No)) b->setText(QStringLiteral("否(&N)"));
+    if (QAbstractButton* b = box.button(QMessageBox::Ok))
+        b->setText(QCoreApplication::translate("DialogUtils", "确定"));
+    if (QAbstractButton* b = box.button(QMessageBox::Yes))
+        b->setText(QCoreApplication::translate("DialogUtils", "是(&Y)"));
+    if (QAbstractButton* b = box.button(QMessageBox::No))
+        b->setText(QCoreApplication::translate("DialogUtils", "否(&N)"));
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -51,9 +55,9 @@ TSaveAnswer AskSaveDiscardCancel(const QString& question) {
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Save)->setText(QStringLiteral("保存(&S)"));
-    box.button(QMessageBox::Discard)->setText(QStringLiteral("放弃(&D)"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.button(QMessageBox::Save)->setText(QCoreApplication::translate("DialogUtils", "保存(&S)"));
+    box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("DialogUtils", "放弃(&D)"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("DialogUtils", "取消"));
     switch (box.exec()) {
         case QMessageBox::Save: return TSaveAnswer::Save;
         case QMessageBox::Discard: return TSaveAnswer::Discard;

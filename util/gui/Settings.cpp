@@ -28,6 +28,7 @@ constexpr std::array kTable = {
     TSettingEntry{TSetting::RecentTrees, "Options", "RecentTreePlaces", K::TextList, std::nullopt},
     // Empty: the user's music folder.
     TSettingEntry{TSetting::DialogFolder, "Options", "DialogFolder", K::Text, std::nullopt},
+    TSettingEntry{TSetting::Language, "Options", "Language", K::Choice, std::nullopt},
     TSettingEntry{TSetting::WindowX, "MainWindow", "X", K::Integer, std::nullopt},
     TSettingEntry{TSetting::WindowY, "MainWindow", "Y", K::Integer, std::nullopt},
     TSettingEntry{TSetting::WindowWidth, "MainWindow", "Width", K::Integer, std::nullopt},

@@ -22,6 +22,7 @@ enum class TSetting {
     RecentPlaces,
     RecentTrees,
     DialogFolder,
+    Language,  // the window's, by its name ("zh", "en")
     // MainWindow: the window's size, place, splitter and sort order
     WindowX,
     WindowY,
