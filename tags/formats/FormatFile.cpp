@@ -275,7 +275,9 @@ bool Mp4OffsetTablesFit(const char* data, std::size_t begin, std::size_t end, in
 }
 
 // The same over the file's top-level atoms, reading only the headers and
-// the movie and fragment atoms that hold the tables.
+// the movie and fragment atoms that hold the tables. An atom whose size
+// reaches past the file fails too: TagLib takes it as empty and then writes
+// its offsets with nothing to bound them.
 bool Mp4OffsetTablesFit(TFileRewrite& file, std::int64_t length) {
     constexpr std::uint64_t kMaxMovieAtom = 256u << 20;
     for (std::int64_t at = 0; at + 8 <= length;) {
@@ -288,7 +290,7 @@ bool Mp4OffsetTablesFit(TFileRewrite& file, std::int64_t length) {
         } else if (size == 0) {
             size = static_cast<std::uint64_t>(length - at);
         }
-        if (size < 8 || size > static_cast<std::uint64_t>(length - at)) return true;
+        if (size < 8 || size > static_cast<std::uint64_t>(length - at)) return false;
         const std::string_view type(header.data() + 4, 4);
         if (type == "moov" || type == "moof") {
             if (size > kMaxMovieAtom) return false;
