@@ -193,6 +193,8 @@ TEST_P(FormatsFixture, SaveChangesOnlyWhatWasEditedAndKeepsTheAudio) {
     EXPECT_TRUE(TAudioIdentity::Of(path, c.Format) == audioBefore);
     if (c.Format == TAudioFormat::Flac) {
         EXPECT_EQ(std::system(("flac -t -s " + Quoted(path) + " 2>/dev/null").c_str()), 0);
+        EXPECT_EQ(Output("metaflac --show-tag=TITLE --show-tag=LABEL " + Quoted(path)),
+                  "TITLE=新标题 😀\nLABEL=唱片公司\n");
         if (std::string(c.File) == "id3.flac") {
             EXPECT_EQ(ReadBytes(path).substr(0, 3), "ID3");
         }
