@@ -479,13 +479,17 @@ namespace {
 // as TagLib read it.
 void WriteField(TagLib::File& file, const TFieldKey& key, const TTagValue& value) {
     const std::string property(key.Property);
+    // The value came from its other name (DESCRIPTION for the comment): the
+    // edit takes its place. Beside a value under the first name, that other
+    // key is one the user never saw here, and stays.
+    const bool fromOtherName = !key.AlsoReadAs.empty() && value.Read.Id == key.AlsoReadAs;
     if (TagLib::Ogg::XiphComment* xiph = XiphOf(file, true)) {
         xiph->removeFields(FromUtf8(property));
-        if (!key.AlsoReadAs.empty()) xiph->removeFields(FromUtf8(std::string(key.AlsoReadAs)));
+        if (fromOtherName) xiph->removeFields(FromUtf8(std::string(key.AlsoReadAs)));
         if (!value.Text.empty()) xiph->addField(FromUtf8(property), FromUtf8(value.Text), true);
     } else if (TagLib::APE::Tag* ape = ApeOf(file, true)) {
         ape->removeItem(FromUtf8(ApeKey(property)));
-        if (!key.AlsoReadAs.empty()) ape->removeItem(FromUtf8(ApeKey(key.AlsoReadAs)));
+        if (fromOtherName) ape->removeItem(FromUtf8(ApeKey(key.AlsoReadAs)));
         if (!value.Text.empty()) ape->addValue(FromUtf8(ApeKey(property)), FromUtf8(value.Text), true);
     } else if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(&file)) {
         TagLib::PropertyMap props = mp4->tag()->properties();
@@ -594,10 +598,14 @@ void TFormatFile::Save(TRewriteIo& io) {
     rewrite.CommitReplacing(stream.Plan());
 
     FileStamp_ = StampOf(rewrite.NewStatus());
-    for (TTagValue& v : Values_) {
+    for (std::size_t i = 0; i < kId3v2FieldCount; ++i) {
+        TTagValue& v = Values_[i];
+        if (!v.Changed()) continue;
         v.ReadText = v.Text;
         v.WriteAnew = false;
         v.Read.Present = !v.Text.empty();
+        v.Read.Id = v.Read.Present ? std::string(FieldKeys[i].Property) : std::string();
+        Raw_.erase(static_cast<TId3v2Field>(i));
     }
     PicturesChanged_ = false;
 }

@@ -356,6 +356,25 @@ TEST(Formats, Mp4RefusesTheFieldsItCannotHold) {
     EXPECT_TRUE(CanHold(TAudioFormat::Flac, F::FileWebpage2));
 }
 
+// ffmpeg writes the comment as DESCRIPTION, which reads as the comment; beside
+// a COMMENT it is one more key, kept when the comment is edited.
+TEST(Formats, TheCommentsOtherNameGivesWayOnlyWhereItWasTheComment) {
+    TTempDir dir;
+    const std::string onlyDescription = CopyOf(dir, "flac.flac");
+    const std::string both = CopyOf(dir, "flac.flac", "both.flac");
+    ASSERT_EQ(std::system(("metaflac --set-tag=COMMENT=甲 " + Quoted(both)).c_str()), 0);
+    for (const std::string& path : {onlyDescription, both}) {
+        TFormatFile file(path);
+        file.SetText(F::Comment2, "乙");
+        file.Save();
+    }
+    const TFormatFile first(onlyDescription), second(both);
+    EXPECT_EQ(first.Text(F::Comment2), "乙");
+    EXPECT_EQ(first.OtherKeys().count("DESCRIPTION"), 0u);
+    EXPECT_EQ(second.Text(F::Comment2), "乙");
+    EXPECT_EQ(second.OtherKeys().at("DESCRIPTION"), std::vector<std::string>{"备注"});
+}
+
 // Legacy bytes where UTF-8 belongs: TagLib's text of them is lossy, so the
 // record keeps the stored bytes for a repair.
 TEST(Formats, GbkInVorbisCommentsKeepsItsBytes) {
