@@ -4,7 +4,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
 //                  [--list-height H] [--hanzi] [--no-history]
-//                  [--only checks,scroll,focus,cover,batch,sort,filter]
+//                  [--only checks,reload,scroll,focus,cover,batch,sort,filter]
 //     QT_QPA_PLATFORM=offscreen bench-window --only addtree [--tree-files N] [--tree DIR]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -216,30 +217,50 @@ void MakeTree(const QString& root, int files) {
     }
 }
 
+// The longest the window leaves input waiting while it works, from its
+// start to Stop: the longest gap between two ticks of a 10 ms timer, or
+// between the start or the end and the tick next to it.
+class TStallWatch {
+public:
+    TStallWatch() {
+        Ticker_.setInterval(10);
+        QObject::connect(&Ticker_, &QTimer::timeout, [this] { Tick(); });
+        Clock_.start();
+        Ticker_.start();
+    }
+    double ElapsedMs() const { return double(Clock_.nsecsElapsed()) / 1e6; }
+    // The longest gap, in ms; no tick after.
+    double StopMs() {
+        Tick();
+        Ticker_.stop();
+        return double(Longest_) / 1e6;
+    }
+
+private:
+    void Tick() {
+        const qint64 now = Clock_.nsecsElapsed();
+        Longest_ = std::max(Longest_, now - Last_);
+        Last_ = now;
+    }
+    QElapsedTimer Clock_;
+    QTimer Ticker_;
+    qint64 Last_ = 0;
+    qint64 Longest_ = 0;
+};
+
 // The tree add from start to its end, with the event loop running as a
 // user's window would.
 int RunAddTree(TMainForm& form, const QString& root) {
-    QElapsedTimer clock;
-    QTimer ticker;
-    ticker.setInterval(10);
-    qint64 last = 0;
-    qint64 longest = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
     QEventLoop loop;
     QObject::connect(&form, &TMainForm::TreeAddFinished, &loop, &QEventLoop::quit);
-    clock.start();
-    ticker.start();
+    TStallWatch stalls;
     form.AddTree({root});
     if (form.TreeAddRunning()) loop.exec();
-    const double totalMs = double(clock.nsecsElapsed()) / 1e6;
-    ticker.stop();
+    const double totalMs = stalls.ElapsedMs();
+    const double longestMs = stalls.StopMs();
     const int rows = form.findChild<QTreeView*>(QStringLiteral("Mp3List"))->model()->rowCount();
     std::printf("%-26s %10.2f ms %10.3f ms/row  longest stall %.1f ms  rows %d\n", "add tree", totalMs,
-                totalMs / std::max(1, rows), double(longest) / 1e6, rows);
+                totalMs / std::max(1, rows), longestMs, rows);
     std::printf("memory: peak %.1f MiB\n", StatusMiB("VmHWM"));
     return 0;
 }
@@ -259,6 +280,16 @@ QString WriteTrack(const QDir& dir, const QString& name, int i, bool hanzi) {
         dir, name, 1, varnel::ui::test::TV1{title, artist, "Album", "2001", "Comment " + n, std::uint8_t(i % 80)});
 }
 
+// A folder that cannot be made (a full disk) stops the run: its empty path
+// would put the files and the history into the current folder.
+QString TemporaryPath(const QTemporaryDir& dir) {
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "bench-window: cannot make a temporary folder: %s\n", qPrintable(dir.errorString()));
+        std::exit(1);
+    }
+    return dir.path();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,8 +298,9 @@ int main(int argc, char** argv) {
     const int focusHits = std::max(2, Arg(argc, argv, "--focus-hits", 40));
     QApplication app(argc, argv);
     QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const QString settingsPath = TemporaryPath(settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsPath);
 
     // A box would stop the run: each is answered and counted.
     const varnel::ui::test::TBoxAnswerer boxes;
@@ -276,13 +308,13 @@ int main(int argc, char** argv) {
     // journals and the history stay with the settings.
     const varnel::ui::test::TDialogAnswerer plans("RenamePlanDialog");
     const varnel::ui::test::TDialogAnswerer batchPlans("BatchPlanDialog");
-    qputenv("XDG_STATE_HOME", QDir(settings.path()).filePath(QStringLiteral("state")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", QDir(settingsPath).filePath(QStringLiteral("state")).toLocal8Bit());
     if (Flag(argc, argv, "--no-history")) varnel::core::DisableHistory();
     if (const char* only = StringArg(argc, argv, "--only"); only != nullptr && std::strcmp(only, "addtree") == 0) {
         QTemporaryDir madeTree;
         QString root = QString::fromLocal8Bit(StringArg(argc, argv, "--tree"));
         if (root.isEmpty()) {
-            root = madeTree.path();
+            root = TemporaryPath(madeTree);
             MakeTree(root, std::max(1, Arg(argc, argv, "--tree-files", 100000)));
         }
         TMainForm form;
@@ -295,7 +327,7 @@ int main(int argc, char** argv) {
     QTemporaryDir made;
     QString folder = QString::fromLocal8Bit(StringArg(argc, argv, "--folder"));
     if (folder.isEmpty()) {
-        folder = made.path();
+        folder = TemporaryPath(made);
         const QDir dir(folder);
         const bool hanzi = Flag(argc, argv, "--hanzi");
         for (int i = 0; i < rows; ++i) {
@@ -357,6 +389,23 @@ int main(int argc, char** argv) {
                 }
             },
             kRounds, "op");
+    }
+
+    // 文件 → 刷新 over the whole list, with a 10 ms timer ticking as in a
+    // user's window: the time of the reload and the longest gap between two
+    // ticks (or the start or end of the reload), the longest input waited.
+    if (Wanted(argc, argv, "reload")) {
+        double stallMs = 0;
+        bench.Run(
+            "reload",
+            [&] {
+                TStallWatch stalls;
+                bench.Trigger("ReloadAction");
+                stallMs = stalls.StopMs();
+            },
+            rows, "row");
+        std::printf("%-26s %10.2f ms %10.2f ms\n", "reload, longest stall", stallMs, stallMs);
+        std::fflush(stdout);
     }
 
     // Scrolling: a page at a time from the top to the bottom, each page painted.
