@@ -156,19 +156,28 @@ void ReadRawComments(std::string_view body, std::map<TId3v2Field, std::string>& 
 // The VORBIS_COMMENT block of a FLAC stream, found by walking the metadata
 // block headers from `start` (behind an ID3v2 tag, where there is one).
 std::string FlacCommentBody(int fd, std::uint64_t start) {
+    // One read of the stream's first bytes serves the walk in a typical
+    // file; what lies behind them is read where it is.
+    constexpr std::size_t kWindow = 16 * 1024;
+    std::string window(kWindow, '\0');
+    const ssize_t got = ::pread(fd, window.data(), kWindow, static_cast<off_t>(start));
+    window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    auto bytesAt = [&](std::uint64_t at, std::size_t n) {
+        if (at - start + n <= window.size()) return window.substr(static_cast<std::size_t>(at - start), n);
+        std::string out(n, '\0');
+        const ssize_t r = ::pread(fd, out.data(), n, static_cast<off_t>(at));
+        out.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
+        return out;
+    };
     constexpr std::size_t kMaxBlocks = 1024;
     std::uint64_t at = start + 4;
     for (std::size_t i = 0; i < kMaxBlocks; ++i) {
-        unsigned char header[4];
-        if (::pread(fd, header, 4, static_cast<off_t>(at)) != 4) return {};
-        const std::uint32_t length = (std::uint32_t{header[1]} << 16) | (std::uint32_t{header[2]} << 8) | header[3];
-        if ((header[0] & 0x7F) == 4) {
-            std::string body(length, '\0');
-            const ssize_t n = ::pread(fd, body.data(), length, static_cast<off_t>(at + 4));
-            body.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-            return body;
-        }
-        if (header[0] & 0x80) return {};
+        const std::string header = bytesAt(at, 4);
+        if (header.size() != 4) return {};
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(header[k]); };
+        const std::uint32_t length = (std::uint32_t{byte(1)} << 16) | (std::uint32_t{byte(2)} << 8) | byte(3);
+        if ((byte(0) & 0x7F) == 4) return bytesAt(at + 4, length);
+        if (byte(0) & 0x80) return {};
         at += 4 + length;
     }
     return {};
