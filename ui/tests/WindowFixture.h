@@ -55,10 +55,17 @@ public:
     QAbstractItemModel* Model() const { return List()->model(); }
     QLineEdit* Filter() const { return Get<QLineEdit>("edtFilter"); }
 
+    QString Cell(int row, int column) const { return Model()->index(row, column).data().toString(); }
+
     // Focuses the list's row (the editors follow it) and lets the pages fill.
     void FocusRow(int row) const {
         List()->setCurrentIndex(Model()->index(row, 1));
         QApplication::processEvents();
+    }
+    // Checks a row the way the user does: a left click on the check strip.
+    void ClickCheckStrip(int row) const {
+        const QRect cell = List()->visualRect(Model()->index(row, 0));
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
     }
     // Brings the page named `page` to the front of the main tabs.
     void ShowPage(const char* page) const { Get<QTabWidget>("MainPages")->setCurrentWidget(Get<QWidget>(page)); }
