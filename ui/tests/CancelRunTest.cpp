@@ -3,6 +3,7 @@
 // byte, and the notice counts both and names the files left.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 using namespace varnel::ui;
 using varnel::tags::TMp3;
 using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::TWindow;
 using varnel::ui::test::WriteMp3;
 
 class CancelRunTest : public QObject {
@@ -36,8 +38,9 @@ private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void cancelStopsTheBatchAfterTheFileInHand() {
-        QTemporaryDir dir;
-        const QDir folder(dir.path());
+        TWindow window;
+        TMainForm& form = window.Form();
+        const QDir folder = window.Folder();
         QStringList paths;
         std::vector<std::string> before;
         // More files than the commit queue holds in flight, so that rows are
@@ -47,10 +50,7 @@ private slots:
             paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i, 2, 10, QLatin1Char('0')), 30);
             before.push_back(varnel::ui::test::ReadBytes(paths.back()));
         }
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(paths);
+        window.Add(paths);
         Child<QAction>(form, "CheckAllAction")->trigger();
         Child<QTabWidget>(form, "MainPages")->setCurrentIndex(2);
         Child<QCheckBox>(form, "chkTitle2")->setChecked(true);
@@ -133,18 +133,16 @@ private slots:
     void cancelStopsTheRenameAfterTheFileInHand() {
         QFETCH(bool, inRun);
         QFETCH(int, renamed);
-        QTemporaryDir dir;
-        const QDir folder(dir.path());
+        TWindow window;
+        TMainForm& form = window.Form();
+        const QDir folder = window.Folder();
         QStringList paths;
         for (int i = 0; i < 10; ++i) {
             const std::string n = std::to_string(i);
             paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i), 30,
                               varnel::ui::test::TV1{"Song " + n, "Singer", "", "", "", 0});
         }
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(paths);
+        window.Add(paths);
         Child<QAction>(form, "CheckAllAction")->trigger();
         Child<QComboBox>(form, "cbbFileNameMask")->setEditText(QStringLiteral("%2 x"));
         bool planShown = false;
