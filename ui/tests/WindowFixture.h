@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
+#include <QSize>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +24,9 @@ class TWindow {
 public:
     // The test stops when the window is never shown: nothing after it
     // would mean anything.
-    TWindow() {
+    // `size`, when given, is the window's size before it is shown.
+    explicit TWindow(QSize size = {}) {
+        if (size.isValid()) Form_.resize(size);
         Form_.show();
         if (!QTest::qWaitForWindowExposed(&Form_)) qFatal("the main window was never shown");
     }
