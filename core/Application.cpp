@@ -1,12 +1,16 @@
 #include "core/Application.h"
 
+#include <memory>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "core/HistoryRecording.h"
 #include "core/HistoryWords.h"
 #include "core/ListCommands.h"
 #include "core/M3uPlaylist.h"
 #include "core/Messages.h"
+#include "core/Mp3Preloader.h"
 #include "tags/CommitQueue.h"
 #include "tags/PosixRewriteIo.h"
 
@@ -221,10 +225,12 @@ THistoryRunResult TApplication::RunHistory(THistoryDirection direction, const st
     return result;
 }
 
-void TApplication::ShowRecordOfRow(std::size_t row, TReport& report) {
+void TApplication::ShowRecordOfRow(std::size_t row, TReport& report, const TMp3Cache::TLoader* loadOnMiss,
+                                   std::unique_ptr<tags::TMp3>* pushedOut) {
     const std::string path = List_.Path(row);
     try {
-        const tags::TMp3& record = Cache_.GetMp3(path);
+        const tags::TMp3& record =
+            loadOnMiss ? Cache_.GetMp3(path, *loadOnMiss, tags::TLoadMode::Whole, pushedOut) : Cache_.GetMp3(path);
         List_.SetID3v1Cells(row, record);
         List_.SetID3v2Cells(row, record, !record.HasID3v2());
         List_.SetGone(row, false);
@@ -243,12 +249,23 @@ TReport TApplication::Reload(const TProgressFn& progress) {
     }
     const TTrackList::TBusyScope busy(List_);
     Cache_.Clear();
-    const int total = static_cast<int>(List_.RowCount());
+    // No row comes, goes or moves while the list is busy: the paths taken
+    // now stay the rows' to the end.
+    std::vector<std::string> paths;
+    paths.reserve(List_.RowCount());
+    for (std::size_t row = 0; row < List_.RowCount(); ++row) paths.push_back(List_.Path(row));
+    TMp3Preloader preloader(std::move(paths));
+    const int total = static_cast<int>(preloader.Size());
     if (progress) progress(MakeProgress(0, total));
-    for (std::size_t row = 0; row < List_.RowCount(); ++row) {
+    for (std::size_t row = 0; row < preloader.Size(); ++row) {
         if (Stop_.Requested()) break;
-        ShowRecordOfRow(row, report);
-        if (progress) progress(MakeProgress(static_cast<int>(row) + 1, total));
+        TMp3Preloader::TLoaded ahead = preloader.Take(row);
+        const TMp3Cache::TLoader fresh = [&] { return ahead.Fresh(preloader.Path(row)); };
+        std::unique_ptr<tags::TMp3> pushedOut;
+        ShowRecordOfRow(row, report, &fresh, &pushedOut);
+        preloader.Discard(std::move(pushedOut));
+        ++report.Walked;
+        if (progress) progress(MakeProgress(report.Walked, total));
     }
     Stop_.Clear();
     return report;

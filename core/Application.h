@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,8 +78,12 @@ public:
     TReport RemoveFocused();
     // Reads every row's file again (the cache cleared first, so that no
     // record is trusted) and refreshes its cells in place; check marks, focus
-    // and order stay. A file that is gone is reported and its row marked
-    // (TTrackList::Gone). Refused (Info TMessage::Busy) while busy.
+    // and order stay. The files are read on worker threads ahead of the rows
+    // (core/Mp3Preloader.h); each row shows its file as it is when the row is
+    // reached, a file changed after it was read ahead being read again. A
+    // file that is gone is reported and its row marked (TTrackList::Gone).
+    // The report's Walked counts the rows reached. The stop request is asked
+    // before each row. Refused (Info TMessage::Busy) while busy.
     TReport Reload(const TProgressFn& progress = nullptr);
     // The stamp check of one row, for the row the user turns to and for the
     // focused row when the window comes back: true when another program
@@ -192,7 +197,10 @@ private:
     TReport KeepSorted(TReport report);
     // The row's cells from its record in the cache; a file that cannot be
     // read is reported and, when it no longer exists, its row marked gone.
-    void ShowRecordOfRow(std::size_t row, TReport& report);
+    // A miss takes its record from `loadOnMiss` when given, and hands the
+    // record it pushes out to `pushedOut` (TMp3Cache::GetMp3).
+    void ShowRecordOfRow(std::size_t row, TReport& report, const TMp3Cache::TLoader* loadOnMiss = nullptr,
+                         std::unique_ptr<tags::TMp3>* pushedOut = nullptr);
 
     TTrackList List_;
     TMp3Cache Cache_;

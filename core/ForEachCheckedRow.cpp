@@ -53,9 +53,8 @@ TMp3& TCheckedRowLoader::GetMp3(std::size_t row) {
             // now. A record of the tags alone is taken as it was loaded: it
             // is never written, and the rename's run compares the file with
             // the stamp the record took.
-            if (ahead.Record && (Mode_ == tags::TLoadMode::TagsOnly || !FileChangedOnDisk(*ahead.Record)))
-                return std::move(ahead.Record);
-            return std::make_unique<TMp3>(path, Mode_);
+            if (ahead.Record && Mode_ == tags::TLoadMode::TagsOnly) return std::move(ahead.Record);
+            return ahead.Fresh(path, Mode_);
         },
         Mode_, &pushedOut);
     Preloader_.Discard(std::move(pushedOut));

@@ -151,6 +151,7 @@ TMessageText MessageText(TMessage message) {
         case TMessage::OutcomeRenamed: return {"renamed %1 files", "已重命名 %1 个文件"};
         case TMessage::OutcomeAdded: return {"added %1 files", "已添加 %1 个文件"};
         case TMessage::OutcomeRestored: return {"gave %1 files back their names", "已恢复 %1 个文件的原名"};
+        case TMessage::OutcomeReloaded: return {"read %1 files again", "已重新读取 %1 个文件"};
         case TMessage::OutcomeExported: return {"exported %1 files to %2", "已将 %1 个文件导出到《%2》"};
         case TMessage::OutcomePictureExported: return {"exported the picture to %1", "已将图片导出到《%1》"};
         case TMessage::CannotOpenAddress:

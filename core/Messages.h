@@ -115,10 +115,11 @@ enum class TMessage : std::uint8_t {
     OutcomeRenamed,          // %1 files
     OutcomeAdded,            // %1 files
     OutcomeRestored,         // %1 files given back their names by the undo
+    OutcomeReloaded,         // %1 files read again from the disk
     OutcomeExported,         // %1 files, %2 the playlist's name
     OutcomePictureExported,  // %1 the image file's name
     CannotOpenAddress,       // followed by the address, to copy
-    OutcomeFailed,           // %1 files; follows one of the three above
+    OutcomeFailed,           // %1 files; follows one of the counts above
     FilterHint,
 };
 inline constexpr std::size_t kMessageCount = static_cast<std::size_t>(TMessage::FilterHint) + 1;

@@ -1,4 +1,5 @@
 #include "core/Mp3Preloader.h"
+#include "core/Mp3Cache.h"
 #include "core/ParallelFor.h"
 
 #include <algorithm>
@@ -35,6 +36,11 @@ TMp3Preloader::TLoaded Load(const std::string& path, tags::TLoadMode mode) {
 std::unique_ptr<TMp3> TMp3Preloader::TLoaded::Get() {
     if (Failure) std::rethrow_exception(Failure);
     return std::move(Record);
+}
+
+std::unique_ptr<TMp3> TMp3Preloader::TLoaded::Fresh(const std::string& path, tags::TLoadMode mode) {
+    if (Record && !FileChangedOnDisk(*Record)) return std::move(Record);
+    return std::make_unique<TMp3>(path, mode);
 }
 
 TMp3Preloader::TMp3Preloader(std::vector<std::string> paths, unsigned threads, std::size_t window, tags::TLoadMode mode)

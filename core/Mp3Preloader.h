@@ -38,6 +38,11 @@ public:
         std::exception_ptr Failure;
         // The record, or the load's failure rethrown.
         std::unique_ptr<tags::TMp3> Get();
+        // The record when its file still has the size and time it was loaded
+        // with: the record a load now would give. Otherwise (changed since,
+        // or the load failed) `path` loaded now in `mode`, which throws when
+        // it cannot be loaded.
+        std::unique_ptr<tags::TMp3> Fresh(const std::string& path, tags::TLoadMode mode = tags::TLoadMode::Whole);
     };
     // Waits for the result of path `index` and hands it over. Every index must
     // be taken, once, in increasing order, whether or not its record is used:

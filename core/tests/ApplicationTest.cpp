@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Application.h"
@@ -196,6 +199,69 @@ TEST_F(ApplicationTest, ReloadAndTheStampCheckFollowOtherWriters) {
     EXPECT_FALSE(list.Gone(2));
     EXPECT_TRUE(refreshed.Empty()) << refreshed.Text();
 }
+
+// What happens while the reload runs, once its first row is shown: the
+// workers have read every file ahead by then, yet each row shows its file as
+// it is when the row is reached, and a stop leaves the rows after as they were.
+enum class TMeanwhile { LastRewritten, LastRemoved, StopRequested };
+struct TReloadCase {
+    const char* Name;
+    TMeanwhile Meanwhile;
+    bool AllReached;
+    const char* LastTitle;
+    bool LastGone;
+};
+
+void PrintTo(const TReloadCase& c, std::ostream* os) { *os << c.Name; }
+
+class ReloadMeanwhileTest : public ApplicationTest, public ::testing::WithParamInterface<TReloadCase> {};
+
+TEST_P(ReloadMeanwhileTest, RowsShowTheirFilesAsTheyAreWhenReached) {
+    const TReloadCase& c = GetParam();
+    constexpr int kRows = 40;  // several workers' claims
+    AddFiles(kRows);
+    for (int i = 0; i < kRows; ++i) testing::WriteTagged(Paths[std::size_t(i)], "A", "new " + std::to_string(i));
+    const std::string last = Paths.back();
+
+    int calls = 0;
+    const TReport report = App.Reload([&](const TProgress& progress) {
+        ++calls;
+        if (progress.Done != 1) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the workers read on meanwhile
+        switch (c.Meanwhile) {
+            case TMeanwhile::LastRewritten: testing::WriteTagged(last, "A", "rewritten meanwhile"); break;
+            case TMeanwhile::LastRemoved: std::filesystem::remove(last); break;
+            case TMeanwhile::StopRequested: App.StopRequest().Request(); break;
+        }
+    });
+
+    const TTrackList& list = App.List();
+    const int reached = c.AllReached ? kRows : 1;
+    EXPECT_EQ(report.Walked, reached);
+    EXPECT_EQ(calls, reached + 1);
+    EXPECT_EQ(list.CellText(0, colTitle), "new 0");
+    EXPECT_EQ(list.CellText(1, colTitle), c.AllReached ? "new 1" : "T1");
+    EXPECT_EQ(list.CellText(kRows - 1, colTitle), c.LastTitle);
+    EXPECT_EQ(list.Gone(kRows - 1), c.LastGone);
+    if (c.LastGone) {
+        ASSERT_EQ(report.Items().size(), 1u) << report.Text();
+        EXPECT_EQ(report.Items()[0].Path, last);
+    } else {
+        EXPECT_TRUE(report.Empty()) << report.Text();
+    }
+    EXPECT_EQ(list.CheckedCount(), kRows);
+    EXPECT_FALSE(App.Busy());
+    // The stop was for that reload alone.
+    EXPECT_FALSE(App.StopRequest().Requested());
+    EXPECT_EQ(App.Reload().Walked, kRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reload, ReloadMeanwhileTest,
+                         ::testing::Values(TReloadCase{"FileRewritten", TMeanwhile::LastRewritten, true,
+                                                       "rewritten meanwhile", false},
+                                           TReloadCase{"FileRemoved", TMeanwhile::LastRemoved, true, "T39", true},
+                                           TReloadCase{"Stopped", TMeanwhile::StopRequested, false, "T39", false}),
+                         [](const auto& p) { return std::string(p.param.Name); });
 
 // The row the user turns to is read again when the cache pushed its record
 // out, and is called changed only when its file was.

@@ -4,7 +4,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen bench-window [--rows N] [--batch B] [--focus-hits F] [--folder DIR]
 //                  [--list-height H] [--hanzi] [--no-history]
-//                  [--only checks,scroll,focus,cover,batch,sort,filter]
+//                  [--only checks,reload,scroll,focus,cover,batch,sort,filter]
 //     QT_QPA_PLATFORM=offscreen bench-window --only addtree [--tree-files N] [--tree DIR]
 //
 // "batch" sets the title of both tags in every B-th row, then renames those
@@ -216,30 +216,50 @@ void MakeTree(const QString& root, int files) {
     }
 }
 
+// The longest the window leaves input waiting while it works, from its
+// start to Stop: the longest gap between two ticks of a 10 ms timer, or
+// between the start or the end and the tick next to it.
+class TStallWatch {
+public:
+    TStallWatch() {
+        Ticker_.setInterval(10);
+        QObject::connect(&Ticker_, &QTimer::timeout, [this] { Tick(); });
+        Clock_.start();
+        Ticker_.start();
+    }
+    double ElapsedMs() const { return double(Clock_.nsecsElapsed()) / 1e6; }
+    // The longest gap, in ms; no tick after.
+    double StopMs() {
+        Tick();
+        Ticker_.stop();
+        return double(Longest_) / 1e6;
+    }
+
+private:
+    void Tick() {
+        const qint64 now = Clock_.nsecsElapsed();
+        Longest_ = std::max(Longest_, now - Last_);
+        Last_ = now;
+    }
+    QElapsedTimer Clock_;
+    QTimer Ticker_;
+    qint64 Last_ = 0;
+    qint64 Longest_ = 0;
+};
+
 // The tree add from start to its end, with the event loop running as a
 // user's window would.
 int RunAddTree(TMainForm& form, const QString& root) {
-    QElapsedTimer clock;
-    QTimer ticker;
-    ticker.setInterval(10);
-    qint64 last = 0;
-    qint64 longest = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
     QEventLoop loop;
     QObject::connect(&form, &TMainForm::TreeAddFinished, &loop, &QEventLoop::quit);
-    clock.start();
-    ticker.start();
+    TStallWatch stalls;
     form.AddTree({root});
     if (form.TreeAddRunning()) loop.exec();
-    const double totalMs = double(clock.nsecsElapsed()) / 1e6;
-    ticker.stop();
+    const double totalMs = stalls.ElapsedMs();
+    const double longestMs = stalls.StopMs();
     const int rows = form.findChild<QTreeView*>(QStringLiteral("Mp3List"))->model()->rowCount();
     std::printf("%-26s %10.2f ms %10.3f ms/row  longest stall %.1f ms  rows %d\n", "add tree", totalMs,
-                totalMs / std::max(1, rows), double(longest) / 1e6, rows);
+                totalMs / std::max(1, rows), longestMs, rows);
     std::printf("memory: peak %.1f MiB\n", StatusMiB("VmHWM"));
     return 0;
 }
@@ -357,6 +377,23 @@ int main(int argc, char** argv) {
                 }
             },
             kRounds, "op");
+    }
+
+    // 文件 → 刷新 over the whole list, with a 10 ms timer ticking as in a
+    // user's window: the time of the reload and the longest gap between two
+    // ticks (or the start or end of the reload), the longest input waited.
+    if (Wanted(argc, argv, "reload")) {
+        double stallMs = 0;
+        bench.Run(
+            "reload",
+            [&] {
+                TStallWatch stalls;
+                bench.Trigger("ReloadAction");
+                stallMs = stalls.StopMs();
+            },
+            rows, "row");
+        std::printf("%-26s %10.2f ms %10.2f ms\n", "reload, longest stall", stallMs, stallMs);
+        std::fflush(stdout);
     }
 
     // Scrolling: a page at a time from the top to the bottom, each page painted.

@@ -29,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -61,6 +62,20 @@ const char* const kM3uFilter = QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "MP3 �
 const char* const kM3uExportFilters[] = {QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "MP3 列表文件 (*.m3u)"),
                                          QT_TRANSLATE_NOOP("varnel::ui::TMainForm", "MP3 列表文件，UTF-8 (*.m3u8)")};
 const char* const kM3uExportSuffixes[] = {"m3u", "m3u8"};
+
+// A row read again takes a few microseconds, far less than letting the
+// window's events through: the reload's progress reaches the panel at its
+// start, at its end and once per this many milliseconds between, which is
+// also the longest that input waits.
+constexpr qint64 kReloadEventsMs = 10;
+
+core::TProgressFn Paced(core::TProgressFn progress) {
+    return [progress = std::move(progress), since = QElapsedTimer()](const core::TProgress& step) mutable {
+        if (since.isValid() && step.Done < step.Total && since.elapsed() < kReloadEventsMs) return;
+        since.start();
+        progress(step);
+    };
+}
 
 }  // namespace
 
@@ -481,8 +496,8 @@ void TMainForm::ReloadActionExecute() {
     // The editors show the focused file afresh afterwards: edits not saved
     // are asked about first.
     if (!LeaveEdits()) return;
-    RunLong([this](const core::TProgressFn& progress) { return App_.Reload(progress); }, {},
-            core::TMessage::OutcomeSaved);
+    RunLong([this](const core::TProgressFn& progress) { return App_.Reload(Paced(progress)); }, {},
+            core::TMessage::OutcomeReloaded);
     FillTagEditors();
 }
 

@@ -29,7 +29,7 @@ public:
     void ShowCounts(int total, int checked, int hiddenChecked, std::optional<int> shown = std::nullopt);
     // The outcome of a command, until the next one.
     void ShowOutcome(const QString& text);
-    // `done` (OutcomeSaved, OutcomeRenamed, OutcomeAdded) with its count of
+    // `done` (OutcomeSaved, OutcomeReloaded ...) with its count of
     // files, followed by the count of files that failed when there are any.
     void ShowOutcome(core::TMessage done, int count, int failed);
     // The files a report names as failed.

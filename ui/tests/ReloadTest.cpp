@@ -6,9 +6,14 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -73,7 +78,69 @@ private slots:
         QCOMPARE(Child<QTreeView>(form, "Mp3List")->currentIndex().row(), 1);
         QCOMPARE(Child<QLineEdit>(form, "edtTitle")->text(), QStringLiteral("Old B"));
         QCOMPARE(Child<QAction>(form, "CheckAllAction")->isEnabled(), true);
+        // Read again, not saved: the status bar says so.
+        QCOMPARE(Child<QLabel>(form, "lblOutcome")->text(), QStringLiteral("已重新读取 2 个文件，1 个失败"));
         varnel::ui::test::SaveShot(form, QStringLiteral("reload-gone-row"));
+    }
+
+    // 取消 in the progress panel stops the reload before the next row: the
+    // rows reached show their files, the rows after keep what they showed,
+    // the status bar counts the rows read, and the editors show the focused
+    // file afresh.
+    void cancelStopsTheReloadBeforeTheNextRow() {
+        const QDir folder(Folder_.path());
+        QStringList paths;
+        constexpr int kRows = 6;
+        for (int i = 0; i < kRows; ++i)
+            paths << varnel::ui::test::WriteMp3(folder, QStringLiteral("c%1.mp3").arg(i), 20, TV1{"Old"});
+        TMainForm form;
+        form.show();
+        form.AddFiles(paths);
+        Focus(form, 0);
+        for (int i = 0; i < kRows; ++i)
+            varnel::ui::test::WriteMp3(folder, QStringLiteral("c%1.mp3").arg(i), 20, TV1{"New " + std::to_string(i)});
+
+        auto* panel = Child<QWidget>(form, "WaitingPanel");
+        auto* bar = Child<QProgressBar>(form, "pbWaiting");
+        bool slowed = false;
+        bool pressed = false;
+        QTimer presser;
+        presser.setInterval(0);
+        connect(&presser, &QTimer::timeout, this, [&] {
+            if (!panel->isVisible() || pressed) return;
+            if (bar->value() == 0) {
+                // A slow paint at the start: the next row lets events through.
+                if (!slowed) QThread::msleep(30);
+                slowed = true;
+                return;
+            }
+            Child<QPushButton>(form, "btnCancelRun")->click();
+            pressed = true;
+        });
+        varnel::ui::test::TBoxAnswerer boxes;
+        presser.start();
+        Child<QAction>(form, "ReloadAction")->trigger();
+        presser.stop();
+        QVERIFY(pressed);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(boxes.Seen().empty());
+
+        const QString outcome = Child<QLabel>(form, "lblOutcome")->text();
+        const QRegularExpressionMatch counted =
+            QRegularExpression(QStringLiteral("^已重新读取 (\\d+) 个文件$")).match(outcome);
+        QVERIFY2(counted.hasMatch(), qPrintable(outcome));
+        const int read = counted.captured(1).toInt();
+        QVERIFY2(read >= 1 && read < kRows, qPrintable(outcome));
+        for (int i = 0; i < kRows; ++i)
+            QCOMPARE(Cell(form, i, varnel::core::colTitle),
+                     i < read ? QStringLiteral("New %1").arg(i) : QStringLiteral("Old"));
+        QCOMPARE(Child<QLineEdit>(form, "edtTitle")->text(), QStringLiteral("New 0"));
+        QVERIFY(Child<QAction>(form, "CheckAllAction")->isEnabled());
+
+        // The next reload is not stopped by the old press.
+        Child<QAction>(form, "ReloadAction")->trigger();
+        QCOMPARE(Cell(form, kRows - 1, varnel::core::colTitle), QStringLiteral("New %1").arg(kRows - 1));
+        QCOMPARE(Child<QLabel>(form, "lblOutcome")->text(), QStringLiteral("已重新读取 %1 个文件").arg(kRows));
     }
 
     // The window coming back finds the focused file changed: the row and
