@@ -123,7 +123,7 @@ private slots:
         const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         ClickHeader(*list, 2);
         list->setCurrentIndex(list->model()->index(2, 1));  // 张学友
-        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "Mp3TagEditorPage"));
+        window.ShowPage("Mp3TagEditorPage");
         QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("张学友"));
 
         const QDir folder = window.Folder();
@@ -306,7 +306,7 @@ private slots:
         // One checked file is gone when the batch reaches it.
         Child<QAction>(form, "CheckAllAction")->trigger();
         QVERIFY(QFile::remove(songs[2]));
-        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "UltraTagEditorPage"));
+        window.ShowPage("UltraTagEditorPage");
         Child<QCheckBox>(form, "chkTitle")->setChecked(true);
         Child<QLineEdit>(form, "edtBTitle")->setText(QStringLiteral("新歌"));
         {
@@ -316,7 +316,7 @@ private slots:
         }
         QCOMPARE(Outcome(form), QStringLiteral("已保存 4 个文件，1 个失败"));
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 5 个"));
-        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "FileRenamerPage"));
+        window.ShowPage("FileRenamerPage");
         {
             const TBoxAnswerer boxes;
             Child<QPushButton>(form, "btnRename")->click();

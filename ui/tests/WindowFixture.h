@@ -22,9 +22,9 @@ namespace varnel::ui::test {
 
 class TWindow {
 public:
-    // The test stops when the window is never shown: nothing after it
-    // would mean anything.
-    // `size`, when given, is the window's size before it is shown.
+    // `size`, when given, is the window's size before it is shown. The test
+    // stops when the window is never shown: nothing after it would mean
+    // anything.
     explicit TWindow(QSize size = {}) {
         if (size.isValid()) Form_.resize(size);
         Form_.show();
