@@ -203,6 +203,10 @@ TMessageText ReasonText(tags::TReason reason) {
         case TReason::PngNoHeader: return {english, "PNG图片开头没有给出宽度和高度的头块"};
         case TReason::PngChunkChecksum: return {english, "PNG图片已损坏（%1 块的CRC校验不符）"};
         case TReason::PngChunksDamaged: return {english, "PNG图片已损坏（某个块的长度或名称无效）"};
+        case TReason::UnknownFormat: return {english, "文件内容不属于本程序能读取的音频格式"};
+        case TReason::FormatDamaged: return {english, "%1 文件已损坏或不完整（无法读取其标签或音频流头）"};
+        case TReason::CannotSaveTags: return {english, "无法将标签写入 %1 文件"};
+        case TReason::FieldNotHeld: return {english, "为 %1 文件无法容纳的字段给出了值"};
     }
     return {};
 }

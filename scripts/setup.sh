@@ -13,6 +13,8 @@ VARNEL_PACKAGES=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev
   zlib1g-dev
+  # the other formats' tags (FLAC, Ogg, Opus, MP4, APE, WavPack)
+  libtag1-dev
   # collation and Han-to-Latin transliteration (sorting and pinyin search),
   # Simplified/Traditional Chinese conversion
   libicu-dev libopencc-dev libopencc-data
@@ -27,7 +29,7 @@ VARNEL_PACKAGES=(
   # the English translation: lupdate, lrelease and their CMake functions
   qt6-tools-dev qt6-l10n-tools
   # tests: real files made and read by other programs, sanitizers, fuzzing
-  python3 python3-mutagen python3-taglib lame mpg123 ffmpeg eyed3 id3v2 kid3-cli
+  python3 python3-mutagen python3-taglib lame mpg123 ffmpeg flac eyed3 id3v2 kid3-cli
   clang libclang-rt-14-dev
   # the layout of the sources (scripts/format.sh)
   clang-format

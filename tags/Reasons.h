@@ -55,8 +55,12 @@ enum class TReason : std::uint8_t {
     PngNoHeader,
     PngChunkChecksum,  // %1: the chunk's name
     PngChunksDamaged,
+    UnknownFormat,
+    FormatDamaged,   // %1: the format's name
+    CannotSaveTags,  // %1: the format's name
+    FieldNotHeld,    // %1: the format's name
 };
-inline constexpr std::size_t kReasonCount = static_cast<std::size_t>(TReason::PngChunksDamaged) + 1;
+inline constexpr std::size_t kReasonCount = static_cast<std::size_t>(TReason::FieldNotHeld) + 1;
 
 // A phrase holds "%1" where the thrower puts a figure or a further reason.
 constexpr std::string_view ReasonPhrase(TReason reason) {
@@ -99,6 +103,11 @@ constexpr std::string_view ReasonPhrase(TReason reason) {
         case TReason::PngNoHeader: return "the PNG image does not start with a header chunk giving a width and height";
         case TReason::PngChunkChecksum: return "the PNG image is damaged (the CRC of its %1 chunk does not check)";
         case TReason::PngChunksDamaged: return "the PNG image is damaged (a chunk's length or name is not valid)";
+        case TReason::UnknownFormat: return "the content is not of an audio format this program reads";
+        case TReason::FormatDamaged:
+            return "the %1 file is damaged or cut short (its tags or stream headers cannot be read)";
+        case TReason::CannotSaveTags: return "the tags could not be written into the %1 file";
+        case TReason::FieldNotHeld: return "a value was given for a field that a %1 file cannot hold";
     }
     return {};
 }

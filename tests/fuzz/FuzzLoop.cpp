@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ const std::vector<std::string> kPlaylists = {
     "#EXTM3U\r#EXTINF:-1,\r/a.mp3\r#EXTINF:\r\r\r/b.mp3",
     "#EXTM3U\r\n/no/extinf.mp3\r\n#EXTINF:5,<a href=\"x\">t</a><\r\n/x.mp3\r\n",
 };
+
+// The audio files among the seed folders' files.
+const std::set<std::string> kSeedExtensions = {".mp3", ".flac", ".ogg", ".opus", ".m4a", ".wv", ".ape"};
 
 class TMutator {
 public:
@@ -147,12 +151,13 @@ int main(int argc, char** argv) {
     std::vector<TBytes> seeds;
     for (const auto& dir : paths) {
         for (const auto& e : fs::directory_iterator(dir)) {
-            if (e.is_regular_file() && e.path().extension() == ".mp3") seeds.push_back(Seed(e.path()));
+            if (e.is_regular_file() && kSeedExtensions.count(e.path().extension().string()) != 0)
+                seeds.push_back(Seed(e.path()));
         }
     }
     for (const auto& p : kPlaylists) seeds.emplace_back(p.begin(), p.end());
     if (seeds.size() == kPlaylists.size()) {
-        std::cerr << "no .mp3 seeds found in the folders given\n";
+        std::cerr << "no audio seeds found in the folders given\n";
         return 2;
     }
     std::cout << "seed " << seed << ", " << seeds.size() << " seed inputs, " << seconds << " s\n" << std::flush;

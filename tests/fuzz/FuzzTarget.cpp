@@ -17,6 +17,7 @@
 #include "tags/Id3v2Frame.h"
 #include "tags/Id3v2Picture.h"
 #include "tags/Mp3Classes.h"
+#include "tags/formats/FormatFile.h"
 #include "tests/support/TestFiles.h"
 
 namespace varnel::fuzz {
@@ -164,6 +165,32 @@ void WriteOperation(const TScratch& scratch, const std::uint8_t* data, std::size
     }
 }
 
+// A file of the other formats goes through TagLib: read, a value and a
+// picture saved, read back. A save that failed must leave the file as it was.
+void OtherFormat(const TScratch& scratch, const std::uint8_t* data, std::size_t size) {
+    using tags::formats::TFormatFile;
+    testing::WriteBytes(scratch.File(), std::string(AsBytes(data, size)));
+    try {
+        TFormatFile file(scratch.File());
+        for (const tags::TPicture& p : file.Pictures()) (void)tags::ImageSizeOf(p.Data);
+        file.SetText(tags::TId3v2Field::Title2, std::string(kTitle2));
+        tags::TPicture cover;
+        cover.Data = kCover;
+        file.SetPictures({cover});
+        file.Save();
+    } catch (const tags::EMp3Error&) {
+        if (testing::ReadBytes(scratch.File()) != AsBytes(data, size)) Fail("a failed save changed the file", "");
+        return;
+    }
+    try {
+        const TFormatFile again(scratch.File());
+        if (again.Text(tags::TId3v2Field::Title2) != kTitle2)
+            Fail("a saved title does not read back", again.Text(tags::TId3v2Field::Title2));
+    } catch (const tags::EMp3Error& e) {
+        Fail("a saved file cannot be read again", e.what());
+    }
+}
+
 }  // namespace
 
 void FuzzOne(const std::uint8_t* data, std::size_t size) {
@@ -173,6 +200,11 @@ void FuzzOne(const std::uint8_t* data, std::size_t size) {
         for (const auto& p : paths) {
             if (p.empty() || p.front() != '/') Fail("playlist path not absolute", p);
         }
+        return;
+    }
+    const auto format = tags::formats::DetectFormat(AsBytes(data, std::min(size, tags::formats::kDetectBytes)));
+    if (format != tags::formats::TAudioFormat::Mp3 && format != tags::formats::TAudioFormat::Unknown) {
+        OtherFormat(scratch, data, size);
         return;
     }
     testing::WriteBytes(scratch.File(), std::string(AsBytes(data, size)));

@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -279,6 +280,16 @@ QString WriteTrack(const QDir& dir, const QString& name, int i, bool hanzi) {
         dir, name, 1, varnel::ui::test::TV1{title, artist, "Album", "2001", "Comment " + n, std::uint8_t(i % 80)});
 }
 
+// A folder that cannot be made (a full disk) stops the run: its empty path
+// would put the files and the history into the current folder.
+QString TemporaryPath(const QTemporaryDir& dir) {
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "bench-window: cannot make a temporary folder: %s\n", qPrintable(dir.errorString()));
+        std::exit(1);
+    }
+    return dir.path();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -287,8 +298,9 @@ int main(int argc, char** argv) {
     const int focusHits = std::max(2, Arg(argc, argv, "--focus-hits", 40));
     QApplication app(argc, argv);
     QTemporaryDir settings;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const QString settingsPath = TemporaryPath(settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsPath);
 
     // A box would stop the run: each is answered and counted.
     const varnel::ui::test::TBoxAnswerer boxes;
@@ -296,13 +308,13 @@ int main(int argc, char** argv) {
     // journals and the history stay with the settings.
     const varnel::ui::test::TDialogAnswerer plans("RenamePlanDialog");
     const varnel::ui::test::TDialogAnswerer batchPlans("BatchPlanDialog");
-    qputenv("XDG_STATE_HOME", QDir(settings.path()).filePath(QStringLiteral("state")).toLocal8Bit());
+    qputenv("XDG_STATE_HOME", QDir(settingsPath).filePath(QStringLiteral("state")).toLocal8Bit());
     if (Flag(argc, argv, "--no-history")) varnel::core::DisableHistory();
     if (const char* only = StringArg(argc, argv, "--only"); only != nullptr && std::strcmp(only, "addtree") == 0) {
         QTemporaryDir madeTree;
         QString root = QString::fromLocal8Bit(StringArg(argc, argv, "--tree"));
         if (root.isEmpty()) {
-            root = madeTree.path();
+            root = TemporaryPath(madeTree);
             MakeTree(root, std::max(1, Arg(argc, argv, "--tree-files", 100000)));
         }
         TMainForm form;
@@ -315,7 +327,7 @@ int main(int argc, char** argv) {
     QTemporaryDir made;
     QString folder = QString::fromLocal8Bit(StringArg(argc, argv, "--folder"));
     if (folder.isEmpty()) {
-        folder = made.path();
+        folder = TemporaryPath(made);
         const QDir dir(folder);
         const bool hanzi = Flag(argc, argv, "--hanzi");
         for (int i = 0; i < rows; ++i) {
