@@ -2,6 +2,7 @@
 // as their ID3v2 track, with the total or per folder when asked.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 
 #include <QAction>
@@ -33,9 +34,8 @@ private slots:
         const QStringList paths = {WriteMp3(dir, QStringLiteral("a/2.mp3"), 10, TV1{}),
                                    WriteMp3(dir, QStringLiteral("b/1.mp3"), 10, TV1{}),
                                    WriteMp3(dir, QStringLiteral("a/1.mp3"), 10, TV1{})};
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         const TBoxAnswerer boxes;
         form.AddFiles(paths);
         Child<QAction>(form, "CheckAllAction")->trigger();

@@ -4,6 +4,7 @@
 // hides are named and can be left out; a batch with nothing ticked says so.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 #include "ui/pages/CoverBatchPage.h"
 
@@ -26,13 +27,12 @@ using varnel::ui::test::ReadBytes;
 using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TDialogAnswerer;
 using varnel::ui::test::TV1;
-using varnel::ui::test::WriteMp3;
+using varnel::ui::test::TWindow;
 
 class BatchPlanTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir Folder_;
-    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TWindow> Window_;
     QStringList Paths_;
 
     // The plan's table, row by row, its columns joined by "|".
@@ -46,40 +46,37 @@ class BatchPlanTest : public QObject {
         }
         return rows;
     }
-    QString TabText(int index) const { return Child<QTabWidget>(*Form_, "BatchPages")->tabText(index); }
+    QString TabText(int index) const { return Window_->Get<QTabWidget>("BatchPages")->tabText(index); }
 
 private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void init() {
-        const QDir folder(Folder_.path());
+        Window_ = std::make_unique<TWindow>();
         Paths_.clear();
         for (const char* name : {"apple", "banana", "cherry"})
-            Paths_ << WriteMp3(folder, QString::fromLatin1(name) + QStringLiteral(".mp3"), 20, TV1{name, "Artist"},
-                               {{"TIT2", name}, {"TALB", "Own album"}});
-        Form_ = std::make_unique<TMainForm>();
-        Form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
-        Form_->AddFiles(Paths_);
-        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(2);
-        Child<QAction>(*Form_, "CheckAllAction")->trigger();
+            Paths_ << Window_->Song(QString::fromLatin1(name) + QStringLiteral(".mp3"), 20, TV1{name, "Artist"},
+                                    {{"TIT2", name}, {"TALB", "Own album"}});
+        Window_->Add(Paths_);
+        Window_->Get<QTabWidget>("MainPages")->setCurrentIndex(2);
+        Window_->Get<QAction>("CheckAllAction")->trigger();
     }
-    void cleanup() { Form_.reset(); }
+    void cleanup() { Window_.reset(); }
 
     void aTickOnAnUnseenPageIsMarkedAndPlannedBeforeItIsWritten() {
         QImage image(16, 12, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
-        const QString png = QDir(Folder_.path()).filePath(QStringLiteral("cover.png"));
+        const QString png = Window_->PathOf(QStringLiteral("cover.png"));
         QVERIFY(image.save(png, "PNG"));
-        Child<TCoverBatchPage>(*Form_, "BCoverPage")->ChooseImage(png);
+        Window_->Get<TCoverBatchPage>("BCoverPage")->ChooseImage(png);
         QCOMPARE(TabText(5), QStringLiteral("封面(&A) ●"));
         QCOMPARE(TabText(0), QStringLiteral("常规信息(&G)"));
-        Child<QCheckBox>(*Form_, "chkAlbum2")->setChecked(true);
-        Child<QLineEdit>(*Form_, "edtBAlbum2")->setText(QStringLiteral("专辑甲"));
+        Window_->Get<QCheckBox>("chkAlbum2")->setChecked(true);
+        Window_->Get<QLineEdit>("edtBAlbum2")->setText(QStringLiteral("专辑甲"));
         QCOMPARE(TabText(0), QStringLiteral("常规信息(&G) ●"));
-        Child<QCheckBox>(*Form_, "chkTitle")->setChecked(true);
-        Child<QLineEdit>(*Form_, "edtBTitle")->setText(QStringLiteral("Hello 사랑😀"));
-        varnel::ui::test::SaveShot(*Child<QWidget>(*Form_, "UltraTagEditorPage"), QStringLiteral("batch-page-marks"));
+        Window_->Get<QCheckBox>("chkTitle")->setChecked(true);
+        Window_->Get<QLineEdit>("edtBTitle")->setText(QStringLiteral("Hello 사랑😀"));
+        varnel::ui::test::SaveShot(*Window_->Get<QWidget>("UltraTagEditorPage"), QStringLiteral("batch-page-marks"));
 
         const QStringList expected = {QStringLiteral("ID3v1|歌名|Hello ???"), QStringLiteral("ID3v2|专辑|专辑甲"),
                                       QStringLiteral("ID3v2|封面|写入封面：") + png};
@@ -93,7 +90,7 @@ private slots:
                 summary = Child<QLabel>(dialog, "lblBatchSummary")->text();
                 varnel::ui::test::SaveShot(dialog, QStringLiteral("batch-plan"));
             });
-            Child<QPushButton>(*Form_, "btnBatch")->click();
+            Window_->Get<QPushButton>("btnBatch")->click();
             QCOMPARE(cancel.Seen(), 1);
             QCOMPARE(seen, expected);
             QCOMPARE(summary, QStringLiteral("将写入 3 个文件。按“确定”写入以下内容："));
@@ -102,7 +99,7 @@ private slots:
 
         const TDialogAnswerer accept("BatchPlanDialog");
         const TBoxAnswerer boxes;  // the note on the ID3v1 values cut
-        Child<QPushButton>(*Form_, "btnBatch")->click();
+        Window_->Get<QPushButton>("btnBatch")->click();
         QCOMPARE(accept.Seen(), 1);
         for (const QString& path : Paths_) {
             const TMp3 written(path.toStdString());
@@ -113,9 +110,9 @@ private slots:
     }
 
     void theHiddenCheckedFilesAreNamedAndCanBeLeftOut() {
-        Child<QLineEdit>(*Form_, "edtFilter")->setText(QStringLiteral("cherry"));
-        Child<QCheckBox>(*Form_, "chkArtist2")->setChecked(true);
-        Child<QLineEdit>(*Form_, "edtBArtist2")->setText(QStringLiteral("歌手乙"));
+        Window_->Filter()->setText(QStringLiteral("cherry"));
+        Window_->Get<QCheckBox>("chkArtist2")->setChecked(true);
+        Window_->Get<QLineEdit>("edtBArtist2")->setText(QStringLiteral("歌手乙"));
         QStringList hidden;
         const TDialogAnswerer accept("BatchPlanDialog", true, [&](QDialog& dialog) {
             auto* files = Child<QListWidget>(dialog, "lstHiddenFiles");
@@ -123,18 +120,18 @@ private slots:
             Child<QCheckBox>(dialog, "chkShownOnly")->setChecked(true);
             varnel::ui::test::SaveShot(dialog, QStringLiteral("batch-plan-hidden"));
         });
-        Child<QPushButton>(*Form_, "btnBatch")->click();
+        Window_->Get<QPushButton>("btnBatch")->click();
         QCOMPARE(hidden, (QStringList{QStringLiteral("apple.mp3"), QStringLiteral("banana.mp3")}));
         QCOMPARE(QString::fromStdString(TMp3(Paths_[2].toStdString()).Artist2()), QStringLiteral("歌手乙"));
         for (const int i : {0, 1}) QVERIFY(TMp3(Paths_[i].toStdString()).Artist2().empty());
         // The hidden files keep their checks for the next command.
-        QCOMPARE(Form_->CheckedCount(), 3);
+        QCOMPARE(Window_->Form().CheckedCount(), 3);
     }
 
     void aBatchWithNothingTickedSaysSo() {
         const TDialogAnswerer plans("BatchPlanDialog");
         const TBoxAnswerer boxes;
-        Child<QPushButton>(*Form_, "btnBatch")->click();
+        Window_->Get<QPushButton>("btnBatch")->click();
         QTRY_COMPARE(boxes.Seen().size(), std::size_t{1});
         QCOMPARE(boxes.Seen()[0].Text, QStringLiteral("没有勾选要写入的字段"));
         QCOMPARE(plans.Seen(), 0);

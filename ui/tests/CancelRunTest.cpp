@@ -4,6 +4,7 @@
 // left.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@
 using namespace varnel::ui;
 using varnel::tags::TMp3;
 using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::TWindow;
 using varnel::ui::test::WriteMp3;
 
 class CancelRunTest : public QObject {
@@ -52,14 +54,12 @@ private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void cancelStopsTheBatchAfterTheFileInHand() {
-        QTemporaryDir dir;
-        const QDir folder(dir.path());
+        TWindow window;
+        TMainForm& form = window.Form();
+        const QDir folder = window.Folder();
         QStringList paths;
         const std::vector<std::string> before = WriteFiles(folder, paths);
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(paths);
+        window.Add(paths);
         Child<QAction>(form, "CheckAllAction")->trigger();
         Child<QTabWidget>(form, "MainPages")->setCurrentIndex(2);
         Child<QCheckBox>(form, "chkTitle2")->setChecked(true);
@@ -138,14 +138,12 @@ private slots:
     }
     void cancelStopsTheWritingCommandsAfterTheFileInHand() {
         QFETCH(bool, fromNames);
-        QTemporaryDir dir;
-        const QDir folder(dir.path());
+        TWindow window;
+        TMainForm& form = window.Form();
+        const QDir folder = window.Folder();
         QStringList paths;
         const std::vector<std::string> before = WriteFiles(folder, paths, {{"TPE1", "简体歌手"}});
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(paths);
+        window.Add(paths);
         Child<QAction>(form, "CheckAllAction")->trigger();
         const varnel::ui::test::TDialogAnswerer choices("ChineseConvertDialog");
         const varnel::ui::test::TDialogAnswerer previews("ChangePreviewDialog");
@@ -202,18 +200,16 @@ private slots:
     void cancelStopsTheRenameAfterTheFileInHand() {
         QFETCH(bool, inRun);
         QFETCH(int, renamed);
-        QTemporaryDir dir;
-        const QDir folder(dir.path());
+        TWindow window;
+        TMainForm& form = window.Form();
+        const QDir folder = window.Folder();
         QStringList paths;
         for (int i = 0; i < 10; ++i) {
             const std::string n = std::to_string(i);
             paths << WriteMp3(folder, QStringLiteral("f%1.mp3").arg(i), 30,
                               varnel::ui::test::TV1{"Song " + n, "Singer", "", "", "", 0});
         }
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(paths);
+        window.Add(paths);
         Child<QAction>(form, "CheckAllAction")->trigger();
         Child<QComboBox>(form, "cbbFileNameMask")->setEditText(QStringLiteral("%2 x"));
         bool planShown = false;

@@ -2,6 +2,7 @@
 // preview's rows, and that exactly the rows left ticked are written.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "core/Application.h"
 #include "ui/dialogs/ChangePreviewDialog.h"
 #include "ui/dialogs/ChineseConvertDialog.h"
@@ -21,6 +22,7 @@ using namespace varnel::ui;
 using varnel::tags::TMp3;
 using varnel::ui::test::Child;
 using varnel::ui::test::TV1;
+using varnel::ui::test::TWindow;
 using varnel::ui::test::WriteMp3;
 
 namespace {
@@ -55,48 +57,40 @@ class ChangePreviewTest : public QObject {
     const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder_;
-    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TWindow> Window_;
     QStringList Paths_;
 
-    QTreeView* List() { return Child<QTreeView>(*Form_, "Mp3List"); }
     void Focus(int row) {
-        List()->selectionModel()->setCurrentIndex(List()->model()->index(row, 1),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        Window_->List()->selectionModel()->setCurrentIndex(
+            Window_->Model()->index(row, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     // A left click on the check strip, as the user checks a row.
     void Check(int row) {
-        const QRect cell = List()->visualRect(List()->model()->index(row, 0));
-        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
+        const QRect cell = Window_->List()->visualRect(Window_->Model()->index(row, 0));
+        QTest::mouseClick(Window_->List()->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
     }
 
 private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void init() {
-        Folder_ = std::make_unique<QTemporaryDir>();
-        QDir folder(Folder_->path());
+        Window_ = std::make_unique<TWindow>();
+        QDir folder = Window_->Folder();
         Paths_.clear();
         for (int i = 0; i < 3; ++i)
             Paths_ << WriteMp3(folder, QStringLiteral("歌曲%1.mp3").arg(i), 12, TV1{"头发", "歌手", "", "", "", 0},
                                {{"TIT2", "头发与发展"}, {"TPE1", "鼠标乐队"}, {"TALB", "English album"}});
-        Form_ = std::make_unique<TMainForm>();
-        Form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
-        Form_->AddFiles(Paths_);
-        QCOMPARE(List()->model()->rowCount(), 3);
+        Window_->Add(Paths_);
+        QCOMPARE(Window_->Model()->rowCount(), 3);
     }
 
-    void cleanup() {
-        Form_.reset();
-        Folder_.reset();
-    }
+    void cleanup() { Window_.reset(); }
 
     void previewListsTheFocusedFilesChangesAndWritesOnlyTheTickedOnes() {
-        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(1);
+        Window_->Get<QTabWidget>("MainPages")->setCurrentIndex(1);
         Focus(1);
         QApplication::processEvents();
-        varnel::ui::test::SaveShot(*Form_, QStringLiteral("single-page-change-buttons"));
+        varnel::ui::test::SaveShot(Window_->Form(), QStringLiteral("single-page-change-buttons"));
         WhenOpen<TChineseConvertDialog>([](TChineseConvertDialog& choice) {
             varnel::ui::test::SaveShot(choice, QStringLiteral("chinese-convert-dialog"));
             choice.cbbChineseTarget->setCurrentIndex(2);  // Taiwan, with its words
@@ -117,14 +111,14 @@ private slots:
             });
             choice.accept();
         });
-        Child<QPushButton>(*Form_, "btnConvertChinese")->click();
+        Window_->Get<QPushButton>("btnConvertChinese")->click();
         const TMp3 after(Paths_[1].toStdString());
         QCOMPARE(QString::fromStdString(after.Title2()), QStringLiteral("頭髮與發展"));
         QCOMPARE(QString::fromStdString(after.Artist2()), QStringLiteral("鼠标乐队"));
         QCOMPARE(QString::fromStdString(after.Title()), QStringLiteral("頭髮"));
         QCOMPARE(QString::fromStdString(after.Album2()), QStringLiteral("English album"));
         // The single-file page shows what was written; the other files are as they were.
-        QCOMPARE(Child<QLineEdit>(*Form_, "edtTitle2")->text(), QStringLiteral("頭髮與發展"));
+        QCOMPARE(Window_->Get<QLineEdit>("edtTitle2")->text(), QStringLiteral("頭髮與發展"));
         QCOMPARE(QString::fromStdString(TMp3(Paths_[0].toStdString()).Title2()), QStringLiteral("头发与发展"));
     }
 
@@ -139,7 +133,7 @@ private slots:
             });
             choice.accept();
         });
-        Child<QAction>(*Form_, "ConvertChineseAction")->trigger();
+        Window_->Get<QAction>("ConvertChineseAction")->trigger();
         QCOMPARE(varnel::ui::test::ReadBytes(Paths_[0]), before);
     }
 
@@ -148,13 +142,13 @@ private slots:
         using namespace varnel::testing;
         QStringList paths;
         for (int i = 0; i < 3; ++i) {
-            const QString path = QDir(Folder_->path()).filePath(QStringLiteral("旧%1.mp3").arg(i));
+            const QString path = Window_->Folder().filePath(QStringLiteral("旧%1.mp3").arg(i));
             WriteBytes(path.toStdString(), Id3v2(3, Frame23("TIT2", Text(0, "\xD6\xDC\xBD\xDC\xC2\xD7")) +
                                                         Frame23("TPE1", Text(0, "Band"))) +
                                                Frames(kPlainFrame, 8));
             paths << path;
         }
-        Form_->AddFiles(paths);
+        Window_->Add(paths);
         return paths;
     }
     static bool TitleIsUnicode(const QString& path) {
@@ -188,7 +182,7 @@ private slots:
 
     void fixTextButtonRewritesTheFocusedFilesLegacyFrames() {
         const QStringList paths = WriteLegacyFiles();
-        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(1);
+        Window_->Get<QTabWidget>("MainPages")->setCurrentIndex(1);
         Focus(4);
         QApplication::processEvents();
         WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
@@ -201,7 +195,7 @@ private slots:
                                   QStringLiteral("GBK")}));
             preview.accept();
         });
-        Child<QPushButton>(*Form_, "btnFixText")->click();
+        Window_->Get<QPushButton>("btnFixText")->click();
         QVERIFY(TitleIsUnicode(paths[1]));
         QVERIFY(!TitleIsUnicode(paths[0]));
     }
@@ -211,13 +205,13 @@ private slots:
         Check(3);
         Check(5);
         const std::string untouched = varnel::ui::test::ReadBytes(paths[1]);
-        Child<QTabWidget>(*Form_, "MainPages")->setCurrentIndex(2);
-        Child<QCheckBox>(*Form_, "chkBFixText")->setChecked(true);
-        Child<QCheckBox>(*Form_, "chkAlbum2")->setChecked(true);
-        Child<QLineEdit>(*Form_, "edtBAlbum2")->setText(QStringLiteral("专辑"));
+        Window_->Get<QTabWidget>("MainPages")->setCurrentIndex(2);
+        Window_->Get<QCheckBox>("chkBFixText")->setChecked(true);
+        Window_->Get<QCheckBox>("chkAlbum2")->setChecked(true);
+        Window_->Get<QLineEdit>("edtBAlbum2")->setText(QStringLiteral("专辑"));
         QApplication::processEvents();
-        varnel::ui::test::SaveShot(*Form_, QStringLiteral("batch-page-fix-text-tick"));
-        Child<QPushButton>(*Form_, "btnBatch")->click();
+        varnel::ui::test::SaveShot(Window_->Form(), QStringLiteral("batch-page-fix-text-tick"));
+        Window_->Get<QPushButton>("btnBatch")->click();
         for (const int i : {0, 2}) {
             QVERIFY(TitleIsUnicode(paths[i]));
             const TMp3 after(paths[i].toStdString());
@@ -241,7 +235,7 @@ private slots:
             });
             choice.accept();
         });
-        Child<QAction>(*Form_, "ConvertChineseAction")->trigger();
+        Window_->Get<QAction>("ConvertChineseAction")->trigger();
         for (const int row : {0, 2}) {
             const TMp3 after(Paths_[row].toStdString());
             QCOMPARE(QString::fromStdString(after.Artist2()), QStringLiteral("鼠標樂隊"));
@@ -255,8 +249,8 @@ private slots:
     void theHiddenCheckedFilesAreMarkedAndCanBeLeftOut() {
         Check(0);
         Check(2);
-        Child<QLineEdit>(*Form_, "edtFilter")->setText(QStringLiteral("歌曲0"));
-        QCOMPARE(List()->model()->rowCount(), 1);
+        Window_->Filter()->setText(QStringLiteral("歌曲0"));
+        QCOMPARE(Window_->Model()->rowCount(), 1);
         WhenOpen<TChineseConvertDialog>([](TChineseConvertDialog& choice) {
             for (QCheckBox* tick : choice.FieldTicks) tick->setChecked(tick->objectName() == "chkConvertArtist");
             WhenOpen<TChangePreviewDialog>([](TChangePreviewDialog& preview) {
@@ -271,7 +265,7 @@ private slots:
             });
             choice.accept();
         });
-        Child<QAction>(*Form_, "ConvertChineseAction")->trigger();
+        Window_->Get<QAction>("ConvertChineseAction")->trigger();
         QCOMPARE(QString::fromStdString(TMp3(Paths_[0].toStdString()).Artist2()), QStringLiteral("鼠標樂隊"));
         QCOMPARE(QString::fromStdString(TMp3(Paths_[2].toStdString()).Artist2()), QStringLiteral("鼠标乐队"));
     }

@@ -8,6 +8,7 @@
 // Also: how the language is chosen at start-up and kept by the menu.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "core/FieldChange.h"
 #include "core/History.h"
 #include "core/TagTypes.h"
@@ -120,13 +121,12 @@ class EnglishWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder_;
-    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TWindow> Window_;
     QStringList Paths_;
 
     template <class T>
     T* Child(const char* name) {
-        return test::Child<T>(*Form_, name);
+        return Window_->Get<T>(name);
     }
 
 private slots:
@@ -136,26 +136,19 @@ private slots:
     }
 
     void init() {
-        Folder_ = std::make_unique<QTemporaryDir>();
-        const QDir folder(Folder_->path());
+        Window_ = std::make_unique<TWindow>(QSize(1000, 700));
+        const QDir folder = Window_->Folder();
         Paths_ = {WriteMp3(folder, QStringLiteral("one.mp3"), 10, TV1{"Song", "Singer", "Album", "2001", "", 3},
                            {{"TIT2", "Song"}, {"TPE1", "Singer"}}),
                   WriteMp3(folder, QStringLiteral("two.mp3"), 10)};
-        Form_ = std::make_unique<TMainForm>();
-        Form_->resize(1000, 700);
-        Form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
-        Form_->AddFiles(Paths_);
+        Window_->Add(Paths_);
         Child<QAction>("CheckAllAction")->trigger();
         // The single-file page shows the first file's MPEG facts.
         auto* list = Child<QAbstractItemView>("Mp3List");
         list->setCurrentIndex(list->model()->index(0, 1));
     }
 
-    void cleanup() {
-        Form_.reset();
-        Folder_.reset();
-    }
+    void cleanup() { Window_.reset(); }
 
     void mainWindowMenusPagesAndStatusBarSpeakEnglish() {
         auto* pages = Child<QTabWidget>("MainPages");
@@ -163,11 +156,11 @@ private slots:
         for (int page = 0; page < pages->count(); ++page) {
             pages->setCurrentIndex(page);
             QTest::qWait(20);
-            finder.Look(*Form_);
-            SaveShot(*Form_, QStringLiteral("english-main-%1").arg(page));
+            finder.Look(Window_->Form());
+            SaveShot(Window_->Form(), QStringLiteral("english-main-%1").arg(page));
         }
         QVERIFY2(finder.Found.isEmpty(), qPrintable(finder.Found.join(QLatin1Char('\n'))));
-        QVERIFY(!Form_->statusBar()->findChildren<QLabel*>().isEmpty());
+        QVERIFY(!Window_->Form().statusBar()->findChildren<QLabel*>().isEmpty());
     }
 
     // Each dialog as a command opens it, looked at while it is open; the boxes

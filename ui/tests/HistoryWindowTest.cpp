@@ -2,6 +2,7 @@
 // again, from the menu and from the dialog.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/dialogs/HistoryDialog.h"
 #include "ui/main/MainFrm.h"
 
@@ -27,15 +28,14 @@ class HistoryWindowTest : public QObject {
 private:
     // Every batch's plan is confirmed as shown.
     const test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
-    std::unique_ptr<QTemporaryDir> Folder_;
-    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TWindow> Window_;
     std::unique_ptr<TBoxAnswerer> Boxes_;
     QStringList Paths_;
     std::vector<std::string> Before_;
 
     template <class T>
     T* Child(const char* name) {
-        return test::Child<T>(*Form_, name);
+        return Window_->Get<T>(name);
     }
     std::vector<std::string> Files() const {
         std::vector<std::string> bytes;
@@ -57,29 +57,24 @@ private slots:
     void initTestCase() { IsolateSettings(); }
 
     void init() {
-        Folder_ = std::make_unique<QTemporaryDir>();
-        const QDir folder(Folder_->path());
-        Paths_.clear();
-        for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
-            Paths_ << WriteMp3(folder, QString::fromUtf8(name), 10, TV1{"歌", "王菲", "", "", "", 0},
-                               {{"TIT2", name}, {"TALB", "旧专辑"}});
-        Before_ = Files();
         // Each test starts from an empty history.
         varnel::core::THistoryStore store;
         store.Clear();
         store.SetLimit(varnel::core::kDefaultHistoryLimit);
-        Form_ = std::make_unique<TMainForm>();
-        Form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
+        Window_ = std::make_unique<TWindow>();
+        Paths_.clear();
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+            Paths_ << Window_->Song(QString::fromUtf8(name), 10, TV1{"歌", "王菲", "", "", "", 0},
+                                    {{"TIT2", name}, {"TALB", "旧专辑"}});
+        Before_ = Files();
         Boxes_ = std::make_unique<TBoxAnswerer>();
-        Form_->AddFiles(Paths_);
+        Window_->Add(Paths_);
         Child<QAction>("CheckAllAction")->trigger();
     }
 
     void cleanup() {
         Boxes_.reset();
-        Form_.reset();
-        Folder_.reset();
+        Window_.reset();
     }
 
     void undoAndRedoFromTheMenuPutBackEveryByte() {

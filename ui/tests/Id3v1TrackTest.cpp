@@ -3,6 +3,7 @@
 // it, and used by the renamer's %7 when the file has no ID3v2 track.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "core/ShownValue.h"
 #include "ui/main/MainFrm.h"
 
@@ -21,34 +22,30 @@ using varnel::ui::test::Child;
 using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TDialogAnswerer;
 using varnel::ui::test::TV1;
+using varnel::ui::test::TWindow;
 
 class Id3v1TrackTest : public QObject {
     Q_OBJECT
-
-    QTemporaryDir Folder_;
 
     static int TrackOnDisk(const QString& path) {
         return varnel::core::Id3v1TrackOf(varnel::tags::TMp3(path.toStdString()));
     }
     // A file with an ID3v1.1 tag alone.
-    QString V1Only(const QString& name, int track) {
+    static QString V1Only(const TWindow& window, const QString& name, int track) {
         TV1 v1{"Song", "Singer"};
         v1.Track = track;
-        return varnel::ui::test::WriteMp3(QDir(Folder_.path()), name, 20, v1);
+        return window.Song(name, 20, v1);
     }
 
 private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void theSingleFilePageShowsCopiesAndWritesIt() {
-        const QString path = V1Only(QStringLiteral("single.mp3"), 6);
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles({path});
-        auto* list = Child<QTreeView>(form, "Mp3List");
-        list->setCurrentIndex(list->model()->index(0, 1));
-        QApplication::processEvents();
+        TWindow window;
+        TMainForm& form = window.Form();
+        const QString path = V1Only(window, QStringLiteral("single.mp3"), 6);
+        window.Add({path});
+        window.FocusRow(0);
         auto* track = Child<QLineEdit>(form, "edtV1Track");
         QCOMPARE(track->text(), QStringLiteral("6"));
         varnel::ui::test::SaveShot(*Child<QWidget>(form, "Mp3TagEditorPage"), QStringLiteral("single-v1-track"));
@@ -76,9 +73,10 @@ private slots:
     }
 
     void theBatchSetsItAfterItsPlanShowsIt() {
-        const QStringList paths = {V1Only(QStringLiteral("b1.mp3"), 5), V1Only(QStringLiteral("b2.mp3"), -1)};
-        TMainForm form;
-        form.AddFiles(paths);
+        TWindow window;
+        TMainForm& form = window.Form();
+        const QStringList paths =
+            window.Add({V1Only(window, QStringLiteral("b1.mp3"), 5), V1Only(window, QStringLiteral("b2.mp3"), -1)});
         Child<QAction>(form, "CheckAllAction")->trigger();
         Child<QTabWidget>(form, "MainPages")->setCurrentIndex(2);
         Child<QCheckBox>(form, "chkV1Track")->setChecked(true);

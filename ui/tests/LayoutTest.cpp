@@ -2,6 +2,7 @@
 // can be saved as a picture (set VARNEL_SCREENSHOT_DIR) to be looked at.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/dialogs/AboutFrm.h"
 #include "ui/main/MainFrm.h"
 #include "util/gui/FormUtils.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 
 using namespace varnel::ui;
+using varnel::ui::test::TWindow;
 
 class LayoutTest : public QObject {
     Q_OBJECT
@@ -81,9 +83,8 @@ private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void everyPageFitsAtTheStartSize() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         // 1024 x 720 where the screen has room for it.
         const QSize desk = form.screen()->availableGeometry().size();
         QCOMPARE(form.size(), QSize(std::min(1024, desk.width()), std::min(720, desk.height())));
@@ -117,9 +118,8 @@ private slots:
                 varnel::ui::test::TV1{"歌名 " + std::to_string(i), "歌手", "专辑", "2024", "备注", 8},
                 {{"TIT2", "Title"}, {"TRCK", std::to_string(i + 1)}});
         }
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         form.AddFiles(paths);
         auto* list = form.findChild<QTreeView*>(QStringLiteral("Mp3List"));
         list->setCurrentIndex(list->model()->index(1, 1));
@@ -161,9 +161,8 @@ private slots:
         for (int i = 0; i < 40; ++i)
             paths << varnel::ui::test::WriteMp3(QDir(folder.path()), QStringLiteral("%1.mp3").arg(i), 20,
                                                 varnel::ui::test::TV1{"歌名", "歌手", "", "", "", 0});
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         form.AddFiles(paths);
         auto* list = form.findChild<QTreeView*>(QStringLiteral("Mp3List"));
         auto* splitter = form.findChild<QSplitter*>(QStringLiteral("MainSplitter"));

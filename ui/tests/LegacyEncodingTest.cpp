@@ -3,6 +3,7 @@
 // text takes in it, marking a text that will be cut or lose characters.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "core/LegacyText.h"
 #include "ui/main/MainFrm.h"
 #include "util/gui/Colours.h"
@@ -21,6 +22,7 @@ using varnel::ui::test::Child;
 using varnel::ui::test::SaveShot;
 using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TV1;
+using varnel::ui::test::TWindow;
 
 // The room count of the editor named `editor` is marked: bold, red, and
 // readable on the editor's base.
@@ -213,9 +215,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = varnel::ui::test::WriteMp3(QDir(folder.path()), QStringLiteral("a.mp3"), 20, TV1{"Song"});
         const std::string before = varnel::ui::test::ReadBytes(path);
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         form.AddFiles({path});
         Focus(form, 0);
         auto* title = Child<QLineEdit>(form, "edtTitle");

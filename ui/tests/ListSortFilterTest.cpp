@@ -5,6 +5,7 @@
 // splitter and sort order come back at the next start.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 #include "ui/main/MainStatusBar.h"
 
@@ -25,6 +26,7 @@ using namespace varnel::ui;
 using varnel::ui::test::Child;
 using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TV1;
+using varnel::ui::test::TWindow;
 using varnel::ui::test::WriteMp3;
 
 class ListSortFilterTest : public QObject {
@@ -35,11 +37,8 @@ class ListSortFilterTest : public QObject {
     const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
-    QTemporaryDir Folder_;
-
     // Five songs, in this order of adding.
-    QStringList MakeSongs() {
-        const QDir folder(Folder_.path());
+    static QStringList MakeSongs(const TWindow& window) {
         const char* const songs[][3] = {{"周杰伦", "晴天", "s10.mp3"},
                                         {"Beyond", "海阔天空", "s2.mp3"},
                                         {"张学友", "吻别", "s1.mp3"},
@@ -47,7 +46,7 @@ private:
                                         {"蔡依林", "日不落", "s20.mp3"}};
         QStringList paths;
         for (const auto& song : songs) {
-            paths << WriteMp3(folder, QString::fromLatin1(song[2]), 20, TV1{song[1], song[0], "", "", "", 0});
+            paths << window.Song(QString::fromLatin1(song[2]), 20, TV1{song[1], song[0], "", "", "", 0});
         }
         return paths;
     }
@@ -72,11 +71,10 @@ private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void aHeaderClickSortsTheListAndShowsTheIndicator() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(MakeSongs());
-        auto* list = Child<QTreeView>(form, "Mp3List");
+        TWindow window;
+        TMainForm& form = window.Form();
+        window.Add(MakeSongs(window));
+        auto* list = window.List();
         const QStringList added = {"周杰伦", "Beyond", "张学友", "阿杜", "蔡依林"};
         QCOMPARE(ColumnTexts(*list, 2), added);
         list->setCurrentIndex(list->model()->index(3, 1));  // 阿杜
@@ -100,7 +98,7 @@ private slots:
         QCOMPARE(names, QStringList({"s1.mp3", "s2.mp3", "s3.mp3", "s10.mp3", "s20.mp3"}));
 
         // The export walks the sorted order.
-        const QString playlist = QDir(Folder_.path()).filePath(QStringLiteral("sorted.m3u"));
+        const QString playlist = window.PathOf(QStringLiteral("sorted.m3u"));
         form.ExportList(playlist);
         QCOMPARE(Outcome(form), QStringLiteral("已将 5 个文件导出到《sorted.m3u》"));
         QFile file(playlist);
@@ -118,18 +116,17 @@ private slots:
     // Files added to a sorted list go to their places; the focused row and
     // the single-file page stay with their file, so that Update writes it.
     void filesAddedToASortedListGoToTheirPlaces() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(MakeSongs());
-        auto* list = Child<QTreeView>(form, "Mp3List");
+        TWindow window;
+        TMainForm& form = window.Form();
+        window.Add(MakeSongs(window));
+        auto* list = window.List();
         const QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         ClickHeader(*list, 2);
         list->setCurrentIndex(list->model()->index(2, 1));  // 张学友
-        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "Mp3TagEditorPage"));
+        window.ShowPage("Mp3TagEditorPage");
         QCOMPARE(Child<QLineEdit>(form, "edtArtist")->text(), QStringLiteral("张学友"));
 
-        const QDir folder(Folder_.path());
+        const QDir folder = window.Folder();
         QStringList more;
         for (const char* const artist : {"Zard", "陈奕迅", "白光"}) {
             more << WriteMp3(folder, QStringLiteral("more%1.mp3").arg(more.size()), 20,
@@ -149,7 +146,7 @@ private slots:
         QCOMPARE(ColumnTexts(*list, 1).count(QStringLiteral("吻别（新）")), 1);
 
         // With a filter on, the rows it shows come in at their places too.
-        Child<QLineEdit>(form, "edtFilter")->setText(QStringLiteral("新"));
+        window.Filter()->setText(QStringLiteral("新"));
         QCOMPARE(ColumnTexts(*list, 2), QStringList({"白光", "陈奕迅", "张学友", "Zard"}));
         QStringList filtered;
         for (const auto& [song, artist] : {std::pair{"新歌", "Yes"}, {"旧歌", "艾敬"}, {"新歌", "安琪"}}) {
@@ -158,7 +155,7 @@ private slots:
         }
         form.AddFiles(filtered);
         QCOMPARE(ColumnTexts(*list, 2), QStringList({"安琪", "白光", "陈奕迅", "张学友", "Yes", "Zard"}));
-        Child<QLineEdit>(form, "edtFilter")->clear();
+        window.Filter()->clear();
         QCOMPARE(list->model()->rowCount(), 11);
         QCOMPARE(list->model()->index(list->currentIndex().row(), 2).data().toString(), QStringLiteral("张学友"));
         ClickHeader(*list, 2);
@@ -166,12 +163,11 @@ private slots:
     }
 
     void theFilterFieldHidesRowsAndChecksActOnTheShownOnes() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(MakeSongs());
-        auto* list = Child<QTreeView>(form, "Mp3List");
-        auto* field = Child<QLineEdit>(form, "edtFilter");
+        TWindow window;
+        TMainForm& form = window.Form();
+        window.Add(MakeSongs(window));
+        auto* list = window.List();
+        auto* field = window.Filter();
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 0 个"));
 
         // Ctrl+F puts the cursor in the field wherever the focus is.
@@ -220,12 +216,11 @@ private slots:
     // shown ones, all of them, or nothing, as answered; without a filter it
     // asks nothing and writes every row.
     void theExportAsksAboutTheHiddenFiles() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(MakeSongs());
-        auto* field = Child<QLineEdit>(form, "edtFilter");
-        const QString playlist = QDir(Folder_.path()).filePath(QStringLiteral("hidden.m3u"));
+        TWindow window;
+        TMainForm& form = window.Form();
+        window.Add(MakeSongs(window));
+        auto* field = window.Filter();
+        const QString playlist = window.PathOf(QStringLiteral("hidden.m3u"));
         const auto written = [&playlist] {
             QFile file(playlist);
             if (!file.open(QIODevice::ReadOnly)) return QStringList();
@@ -270,12 +265,11 @@ private slots:
 
     // The editors never show a file the filter hides.
     void theEditorsFollowTheFocusToAShownRow() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(MakeSongs());
-        auto* list = Child<QTreeView>(form, "Mp3List");
-        auto* field = Child<QLineEdit>(form, "edtFilter");
+        TWindow window;
+        TMainForm& form = window.Form();
+        window.Add(MakeSongs(window));
+        auto* list = window.List();
+        auto* field = window.Filter();
         auto* artist = Child<QLineEdit>(form, "edtArtist");
         list->setCurrentIndex(list->model()->index(0, 1));
         QCOMPARE(artist->text(), QStringLiteral("周杰伦"));
@@ -303,18 +297,16 @@ private slots:
     }
 
     void theStatusBarTellsTheLastOutcome() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const QStringList songs = MakeSongs();
-        form.AddFiles(songs);
+        TWindow window;
+        TMainForm& form = window.Form();
+        const QStringList songs = window.Add(MakeSongs(window));
         QCOMPARE(Outcome(form), QStringLiteral("已添加 5 个文件"));
         QCOMPARE(Child<TMainStatusBar>(form, "StatusBar"), form.statusBar());
 
         // One checked file is gone when the batch reaches it.
         Child<QAction>(form, "CheckAllAction")->trigger();
         QVERIFY(QFile::remove(songs[2]));
-        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "UltraTagEditorPage"));
+        window.ShowPage("UltraTagEditorPage");
         Child<QCheckBox>(form, "chkTitle")->setChecked(true);
         Child<QLineEdit>(form, "edtBTitle")->setText(QStringLiteral("新歌"));
         {
@@ -324,7 +316,7 @@ private slots:
         }
         QCOMPARE(Outcome(form), QStringLiteral("已保存 4 个文件，1 个失败"));
         QCOMPARE(Counts(form), QStringLiteral("共 5 个文件，已勾选 5 个"));
-        Child<QTabWidget>(form, "MainPages")->setCurrentWidget(Child<QWidget>(form, "FileRenamerPage"));
+        window.ShowPage("FileRenamerPage");
         {
             const TBoxAnswerer boxes;
             Child<QPushButton>(form, "btnRename")->click();
@@ -337,30 +329,28 @@ private slots:
         QRect geometry;
         QList<int> sizes;
         {
-            TMainForm form;
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
-            form.AddFiles(MakeSongs());
+            TWindow window;
+            TMainForm& form = window.Form();
+            window.Add(MakeSongs(window));
             form.setGeometry(40, 50, 760, 700);
             auto* splitter = Child<QSplitter>(form, "MainSplitter");
             splitter->setSizes({300, splitter->height() - 300});
             QApplication::processEvents();
-            ClickHeader(*Child<QTreeView>(form, "Mp3List"), 1);
-            ClickHeader(*Child<QTreeView>(form, "Mp3List"), 1);
+            ClickHeader(*window.List(), 1);
+            ClickHeader(*window.List(), 1);
             geometry = form.geometry();
             sizes = splitter->sizes();
         }
         {
-            TMainForm second;
-            second.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&second));
+            TWindow secondWindow;
+            TMainForm& second = secondWindow.Form();
             QCOMPARE(second.geometry(), geometry);
             QCOMPARE(Child<QSplitter>(second, "MainSplitter")->sizes(), sizes);
-            auto* list = Child<QTreeView>(second, "Mp3List");
+            auto* list = secondWindow.List();
             QCOMPARE(list->header()->sortIndicatorSection(), 1);
             QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
             // Files added now go to their sorted place.
-            second.AddFiles(MakeSongs());
+            secondWindow.Add(MakeSongs(secondWindow));
             QCOMPARE(ColumnTexts(*list, 1).first(), QStringLiteral("吻别"));  // wen ... hai
             QCOMPARE(ColumnTexts(*list, 1).last(), QStringLiteral("海阔天空"));
         }
@@ -381,20 +371,19 @@ private slots:
     // maximised.
     void shots() {
         varnel::ui::test::StoredSettings().remove(QStringLiteral("Software/CorvaneSoft/Tools/Varnel/MainWindow"));
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.AddFiles(MakeSongs());
-        auto* list = Child<QTreeView>(form, "Mp3List");
+        TWindow window;
+        TMainForm& form = window.Form();
+        window.Add(MakeSongs(window));
+        auto* list = window.List();
         ClickHeader(*list, 2);
-        Child<QLineEdit>(form, "edtFilter")->setText(QStringLiteral("天"));
+        window.Filter()->setText(QStringLiteral("天"));
         list->setCurrentIndex(list->model()->index(0, 1));
         QApplication::processEvents();
         varnel::ui::test::SaveShot(form, QStringLiteral("list-filtered-sorted-start"));
         form.showMaximized();
         QTest::qWait(50);
         varnel::ui::test::SaveShot(form, QStringLiteral("list-filtered-sorted-maximised"));
-        Child<QLineEdit>(form, "edtFilter")->clear();
+        window.Filter()->clear();
         QApplication::processEvents();
         varnel::ui::test::SaveShot(form, QStringLiteral("list-sorted-maximised"));
         // A wide screen: the last column reaches the window's edge.

@@ -5,6 +5,7 @@
 // away and back.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/list/Mp3ListDelegate.h"
 #include "ui/list/Mp3ListModel.h"
 #include "ui/list/Mp3ListView.h"
@@ -28,6 +29,7 @@
 
 using namespace varnel::ui;
 using varnel::ui::test::TV1;
+using varnel::ui::test::TWindow;
 using varnel::ui::test::WriteMp3;
 
 // The area of a widget painted since the last Take().
@@ -71,13 +73,10 @@ private:
     }
 
     // A window of room for a few columns, shown, with `files` listed.
-    static std::unique_ptr<TMainForm> ShownWith(const QStringList& files) {
-        auto form = std::make_unique<TMainForm>();
-        form->resize(900, 600);
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get())) qFatal("the window was not shown");
-        form->AddFiles(files);
-        return form;
+    static std::unique_ptr<TWindow> ShownWith(const QStringList& files) {
+        auto window = std::make_unique<TWindow>(QSize(900, 600));
+        window->Add(files);
+        return window;
     }
 
     // The pixel of a cell that stands out most from its background (its
@@ -101,9 +100,8 @@ private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void rowsAlternateAndTheSelectionStaysVisible() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         form.AddFiles(MakeFiles(5));
         auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
         const QPalette& colours = list->palette();
@@ -168,7 +166,7 @@ private slots:
         };
         {
             const auto shown = ShownWith(files);
-            TMainForm& form = *shown;
+            TMainForm& form = shown->Form();
             auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
             list->setCurrentIndex(list->model()->index(3, 1));
             form.findChild<QLineEdit*>(QStringLiteral("edtTitle"))->setFocus();
@@ -216,9 +214,8 @@ private slots:
     }
 
     void aCutOffCellShowsItsWholeTextAsTooltip() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         form.AddFiles(MakeFiles(1));
         auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
         list->setColumnWidth(1, 100);  // too narrow for the title's 30 characters
@@ -253,7 +250,7 @@ private slots:
                      {{"TPE1", "A stand-in artist"}}),
         };
         const auto shown = ShownWith(files);
-        TMainForm& form = *shown;
+        TMainForm& form = shown->Form();
         auto* list = form.findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
         QAbstractItemModel* model = list->model();
         const auto cell = [model](int row, int column) { return model->index(row, column); };
@@ -433,7 +430,8 @@ private slots:
         QFETCH(int, x);
         QFETCH(int, row);
         QFETCH(bool, toggles);
-        const std::unique_ptr<TMainForm> form = ShownWith(MakeFiles(2));
+        const std::unique_ptr<TWindow> shown = ShownWith(MakeFiles(2));
+        TMainForm* form = &shown->Form();
         auto* list = form->findChild<TMp3ListView*>(QStringLiteral("Mp3List"));
         QAbstractItemModel& model = *list->model();
         const auto checks = [&] {
@@ -455,9 +453,8 @@ private slots:
     }
 
     void gripFoldsThePagesAwayAndBack() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         auto* splitter = form.findChild<TCollapseSplitter*>(QStringLiteral("MainSplitter"));
         auto* pages = form.findChild<QTabWidget*>(QStringLiteral("MainPages"));
         TCollapseSplitterHandle* grip = splitter->Grip();

@@ -3,6 +3,7 @@
 // that add or remove rows, and Update, are off while a run lasts.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "core/Mp3Cache.h"
 #include "ui/main/MainFrm.h"
 
@@ -22,6 +23,7 @@ using varnel::tags::TMp3;
 using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TDialogAnswerer;
 using varnel::ui::test::TV1;
+using varnel::ui::test::TWindow;
 using varnel::ui::test::WriteMp3;
 
 class LongCommandsTest : public QObject {
@@ -31,23 +33,12 @@ class LongCommandsTest : public QObject {
     const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder_;
-    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TWindow> Window_;
     QStringList Paths_;
 
     template <class T>
     T* Child(const char* name) {
-        T* child = Form_->findChild<T*>(QString::fromLatin1(name));
-        if (child == nullptr) qFatal("no control named %s", name);
-        return child;
-    }
-    QTreeView* List() { return Child<QTreeView>("Mp3List"); }
-    QString Cell(int row, int column) { return List()->model()->index(row, column).data().toString(); }
-
-    // Checks a row the way the user does: a left click on the check strip.
-    void ClickCheckStrip(int row) {
-        const QRect cell = List()->visualRect(List()->model()->index(row, 0));
-        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, QPoint(4, cell.center().y()));
+        return Window_->Get<T>(name);
     }
 
     // What the progress panel showed, each time the window painted during a run.
@@ -76,48 +67,42 @@ private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void init() {
-        Folder_ = std::make_unique<QTemporaryDir>();
-        QDir folder(Folder_->path());
+        Window_ = std::make_unique<TWindow>();
+        QDir folder = Window_->Folder();
         Paths_.clear();
         for (int i = 0; i < 5; ++i) {
             const std::string n = std::to_string(i);
             Paths_ << WriteMp3(folder, QStringLiteral("file%1.mp3").arg(i), 30,
                                TV1{"Title " + n, "Artist " + n, "Album", "2001", "", 0});
         }
-        Form_ = std::make_unique<TMainForm>();
-        Form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
-        Form_->AddFiles(Paths_);
-        QCOMPARE(List()->model()->rowCount(), 5);
+        Window_->Add(Paths_);
+        QCOMPARE(Window_->Model()->rowCount(), 5);
     }
 
-    void cleanup() {
-        Form_.reset();
-        Folder_.reset();
-    }
+    void cleanup() { Window_.reset(); }
 
     void checkStripTogglesOnlyWithTheLeftButton() {
-        ClickCheckStrip(1);
-        QCOMPARE(Form_->CheckedCount(), 1);
-        QCOMPARE(List()->currentIndex().row(), 1);
-        QCOMPARE(List()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-        const QRect cell = List()->visualRect(List()->model()->index(2, 0));
-        QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, QPoint(4, cell.center().y()));
-        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
-                          QPoint(List()->columnWidth(0) + 5, cell.center().y()));
-        QCOMPARE(Form_->CheckedCount(), 1);
-        QCOMPARE(List()->currentIndex().row(), 2);
-        ClickCheckStrip(1);
-        QCOMPARE(Form_->CheckedCount(), 0);
+        Window_->ClickCheckStrip(1);
+        QCOMPARE(Window_->Form().CheckedCount(), 1);
+        QCOMPARE(Window_->List()->currentIndex().row(), 1);
+        QCOMPARE(Window_->Model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        const QRect cell = Window_->List()->visualRect(Window_->Model()->index(2, 0));
+        QTest::mouseClick(Window_->List()->viewport(), Qt::RightButton, {}, QPoint(4, cell.center().y()));
+        QTest::mouseClick(Window_->List()->viewport(), Qt::LeftButton, {},
+                          QPoint(Window_->List()->columnWidth(0) + 5, cell.center().y()));
+        QCOMPARE(Window_->Form().CheckedCount(), 1);
+        QCOMPARE(Window_->List()->currentIndex().row(), 2);
+        Window_->ClickCheckStrip(1);
+        QCOMPARE(Window_->Form().CheckedCount(), 0);
         Child<QAction>("CheckInvertAction")->trigger();
-        QCOMPARE(Form_->CheckedCount(), 5);
+        QCOMPARE(Window_->Form().CheckedCount(), 5);
         Child<QAction>("CheckCancelAction")->trigger();
-        QCOMPARE(Form_->CheckedCount(), 0);
+        QCOMPARE(Window_->Form().CheckedCount(), 0);
     }
 
     void batchCountsAndTouchesOnlyCheckedFiles() {
-        for (const int row : {0, 2, 4}) ClickCheckStrip(row);
-        QCOMPARE(Form_->CheckedCount(), 3);
+        for (const int row : {0, 2, 4}) Window_->ClickCheckStrip(row);
+        QCOMPARE(Window_->Form().CheckedCount(), 3);
         std::vector<std::string> before;
         for (const QString& path : Paths_) before.push_back(varnel::ui::test::ReadBytes(path));
 
@@ -151,10 +136,10 @@ private slots:
                 QCOMPARE(QString::fromStdString(written.Artist()), QStringLiteral("歌手甲"));
                 QCOMPARE(written.Title(), "Title " + std::to_string(row));
                 QCOMPARE(written.Track2(), std::string("5"));
-                QCOMPARE(Cell(row, 2), QStringLiteral("歌手甲"));
+                QCOMPARE(Window_->Cell(row, 2), QStringLiteral("歌手甲"));
             } else {
                 QVERIFY(varnel::ui::test::ReadBytes(Paths_[row]) == before[static_cast<std::size_t>(row)]);
-                QCOMPARE(Cell(row, 2), QStringLiteral("Artist %1").arg(row));
+                QCOMPARE(Window_->Cell(row, 2), QStringLiteral("Artist %1").arg(row));
             }
         }
     }
@@ -163,13 +148,13 @@ private slots:
     // events: clicks on other rows, Reset and Update meanwhile look up the
     // records whose writes are pending, and every file still ends up written.
     void batchWithClicksMeanwhileWritesEveryFile() {
-        const QDir folder(Folder_->path());
+        const QDir folder(Window_->Folder().path());
         QStringList more;
         for (int i = 5; i < 20; ++i) more << WriteMp3(folder, QStringLiteral("file%1.mp3").arg(i), 30, TV1{});
-        Form_->AddFiles(more);
+        Window_->Add(more);
         const QStringList paths = Paths_ + more;
         Child<QAction>("CheckAllAction")->trigger();
-        QCOMPARE(Form_->CheckedCount(), 20);
+        QCOMPARE(Window_->Form().CheckedCount(), 20);
 
         Child<QTabWidget>("MainPages")->setCurrentIndex(2);
         Child<QCheckBox>("chkArtist")->setChecked(true);
@@ -186,7 +171,7 @@ private slots:
         connect(&clicker, &QTimer::timeout, this, [&] {
             if (!Child<QWidget>("WaitingPanel")->isVisible()) return;
             ++ticks;
-            List()->setCurrentIndex(List()->model()->index((ticks * 7) % 20, 1));
+            Window_->List()->setCurrentIndex(Window_->Model()->index((ticks * 7) % 20, 1));
             Child<QPushButton>("btnReset")->click();
             Child<QPushButton>("btnUpdate")->click();  // off: does nothing
         });
@@ -207,10 +192,10 @@ private slots:
             QCOMPARE(QString::fromStdString(written.Artist()), QStringLiteral("歌手乙"));
             QCOMPARE(QString::fromStdString(written.Title2()), title2);
             QCOMPARE(written.Title(), row < 5 ? "Title " + std::to_string(row) : std::string());
-            QCOMPARE(Cell(row, 2), QStringLiteral("歌手乙"));
+            QCOMPARE(Window_->Cell(row, 2), QStringLiteral("歌手乙"));
             // The record the window shows took the size the write gave the file.
-            List()->setCurrentIndex(List()->model()->index(row == 0 ? 1 : 0, 1));
-            List()->setCurrentIndex(List()->model()->index(row, 1));
+            Window_->List()->setCurrentIndex(Window_->Model()->index(row == 0 ? 1 : 0, 1));
+            Window_->List()->setCurrentIndex(Window_->Model()->index(row, 1));
             const QString info = Child<QPlainTextEdit>("memMp3Info")->toPlainText();
             QVERIFY2(info.startsWith(QStringLiteral("文件大小: %1 字节").arg(QFileInfo(paths[row]).size())),
                      qPrintable(info));
@@ -221,7 +206,7 @@ private slots:
     }
 
     void batchLeavesTheFocusedRowsInformationCurrent() {
-        List()->setCurrentIndex(List()->model()->index(1, 1));
+        Window_->List()->setCurrentIndex(Window_->Model()->index(1, 1));
         Child<QAction>("CheckAllAction")->trigger();
         Child<QTabWidget>("MainPages")->setCurrentIndex(2);
         Child<QCheckBox>("chkTitle2")->setChecked(true);
@@ -236,7 +221,7 @@ private slots:
     }
 
     void batchRemovesAWholeTag() {
-        ClickCheckStrip(3);
+        Window_->ClickCheckStrip(3);
         Child<QTabWidget>("MainPages")->setCurrentIndex(2);
         Child<QCheckBox>("chkTitle")->setChecked(true);
         Child<QCheckBox>("chkBID3v1")->setChecked(true);
@@ -246,7 +231,7 @@ private slots:
         const TMp3 written(Paths_[3].toStdString());
         QVERIFY(!written.HasID3v1());
         QVERIFY(!written.HasID3v2());  // no value of it changes: no empty tag is added
-        QCOMPARE(Cell(3, 1), QStringLiteral("Title 3"));
+        QCOMPARE(Window_->Cell(3, 1), QStringLiteral("Title 3"));
         Child<QCheckBox>("chkBID3v1")->setChecked(false);
         QVERIFY(Child<QWidget>("edtBTitle")->isEnabled());
     }
@@ -270,14 +255,14 @@ private slots:
     // the user's language, and the run goes on.
     void aCommandRefusedDuringARunIsToldInChinese() {
         Child<QAction>("CheckAllAction")->trigger();
-        const QString late = WriteMp3(QDir(Folder_->path()), QStringLiteral("late.mp3"), 30, TV1{});
+        const QString late = WriteMp3(Window_->Folder(), QStringLiteral("late.mp3"), 30, TV1{});
         bool tried = false;
         QTimer dropper;
         dropper.setInterval(0);
         connect(&dropper, &QTimer::timeout, this, [&] {
             if (tried || !Child<QWidget>("WaitingPanel")->isVisible()) return;
             tried = true;
-            Form_->AddFiles({late});
+            Window_->Add({late});
         });
         Child<QCheckBox>("chkTitle2")->setChecked(true);
         TBoxAnswerer answerer;
@@ -288,12 +273,12 @@ private slots:
         QCOMPARE(answerer.Seen().size(), 1u);
         QCOMPARE(answerer.Seen()[0].Text, QStringLiteral("正在批处理或重命名，请稍候再试"));
         QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Information);
-        QCOMPARE(List()->model()->rowCount(), 5);
+        QCOMPARE(Window_->Model()->rowCount(), 5);
     }
 
     void renameRenamesCheckedFilesAndTheirRows() {
-        ClickCheckStrip(1);
-        ClickCheckStrip(3);
+        Window_->ClickCheckStrip(1);
+        Window_->ClickCheckStrip(3);
         Child<QTabWidget>("MainPages")->setCurrentIndex(0);
         auto* mask = Child<QComboBox>("cbbFileNameMask");
         mask->setCurrentIndex(1);
@@ -313,15 +298,15 @@ private slots:
         QCOMPARE(watch.Texts[2], QStringLiteral("正在更新 2/2, 请稍候..."));
         QCOMPARE(watch.Texts.back(), QStringLiteral("正在更新 2/2, 请稍候..."));
 
-        const QDir folder(Folder_->path());
+        const QDir folder(Window_->Folder().path());
         for (const int row : {1, 3}) {
             const QString renamed = folder.filePath(QStringLiteral("Artist %1_ Title %1.mp3").arg(row));
-            QCOMPARE(Cell(row, 4), renamed);
+            QCOMPARE(Window_->Cell(row, 4), renamed);
             QVERIFY(QFileInfo::exists(renamed));
             QVERIFY(!QFileInfo::exists(Paths_[row]));
-            QCOMPARE(Cell(row, 1), QStringLiteral("Title %1").arg(row));
+            QCOMPARE(Window_->Cell(row, 1), QStringLiteral("Title %1").arg(row));
         }
-        QCOMPARE(Cell(0, 4), Paths_[0]);
+        QCOMPARE(Window_->Cell(0, 4), Paths_[0]);
         QVERIFY(QFileInfo::exists(Paths_[0]));
     }
 
@@ -338,8 +323,8 @@ private slots:
         connect(&closer, &QTimer::timeout, this, [&] {
             if (asked || !Child<QWidget>("WaitingPanel")->isVisible()) return;
             asked = true;
-            Form_->close();
-            stillOpen = Form_->isVisible();
+            Window_->Form().close();
+            stillOpen = Window_->Form().isVisible();
         });
         Child<QCheckBox>("chkTitle2")->setChecked(true);
         closer.start();
@@ -348,7 +333,7 @@ private slots:
         QVERIFY(asked);
         QVERIFY(stillOpen);
         QCOMPARE(answerer.Seen().size(), 1u);
-        QVERIFY(!Form_->isVisible());
+        QVERIFY(!Window_->Form().isVisible());
         // Every checked file was still written.
         for (const QString& path : Paths_) QCOMPARE(TMp3(path.toStdString()).Title2(), std::string("batch"));
     }
@@ -356,30 +341,30 @@ private slots:
     void aFileGoneFromDiskIsReportedWhenFocused() {
         QVERIFY(QFile::remove(Paths_[2]));
         TBoxAnswerer answerer;
-        List()->setCurrentIndex(List()->model()->index(2, 1));
+        Window_->List()->setCurrentIndex(Window_->Model()->index(2, 1));
         QApplication::processEvents();
         QCOMPARE(answerer.Seen().size(), 1u);
         QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Critical);
         QVERIFY(answerer.Seen()[0].Text.contains(Paths_[2]));
         // The window goes on: another row still fills the page.
-        List()->setCurrentIndex(List()->model()->index(1, 1));
+        Window_->List()->setCurrentIndex(Window_->Model()->index(1, 1));
         QApplication::processEvents();
         QCOMPARE(Child<QLineEdit>("edtTitle")->text(), QStringLiteral("Title 1"));
     }
 
     void playlistExportAndImportGiveTheSameRows() {
-        const QString playlist = QDir(Folder_->path()).filePath(QStringLiteral("list.m3u"));
-        Form_->ExportList(playlist);
+        const QString playlist = Window_->Folder().filePath(QStringLiteral("list.m3u"));
+        Window_->Form().ExportList(playlist);
         QVERIFY(QFileInfo::exists(playlist));
         Child<QAction>("ClearListAction")->trigger();
-        QCOMPARE(List()->model()->rowCount(), 0);
-        Form_->AddLists({playlist, playlist});
-        QCOMPARE(List()->model()->rowCount(), 5);
-        for (int row = 0; row < 5; ++row) QCOMPARE(Cell(row, 4), Paths_[row]);
+        QCOMPARE(Window_->Model()->rowCount(), 0);
+        Window_->Form().AddLists({playlist, playlist});
+        QCOMPARE(Window_->Model()->rowCount(), 5);
+        for (int row = 0; row < 5; ++row) QCOMPARE(Window_->Cell(row, 4), Paths_[row]);
     }
 
     void unreadableFilesAreReportedOnceAtTheEnd() {
-        const QDir folder(Folder_->path());
+        const QDir folder(Window_->Folder().path());
         const QString missing = folder.filePath(QStringLiteral("gone.mp3"));
         const QString junk = folder.filePath(QStringLiteral("junk.mp3"));
         {
@@ -389,9 +374,9 @@ private slots:
         }
         const QString fresh = WriteMp3(folder, QStringLiteral("fresh.mp3"), 30);
         TBoxAnswerer answerer;
-        Form_->AddFiles({missing, junk, fresh});
-        QCOMPARE(List()->model()->rowCount(), 6);
-        QCOMPARE(Cell(5, 4), fresh);
+        Window_->Add({missing, junk, fresh});
+        QCOMPARE(Window_->Model()->rowCount(), 6);
+        QCOMPARE(Window_->Cell(5, 4), fresh);
         QCOMPARE(answerer.Seen().size(), 1u);
         QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Critical);
         QCOMPARE(answerer.Seen()[0].Title, QStringLiteral("Varnel 3.2"));
@@ -404,9 +389,9 @@ private slots:
 
     void aLongReportShowsItsFirstLinesAndUnfoldsTheRest() {
         QStringList missing;
-        for (int i = 0; i < 20; ++i) missing << QDir(Folder_->path()).filePath(QStringLiteral("missing%1.mp3").arg(i));
+        for (int i = 0; i < 20; ++i) missing << Window_->Folder().filePath(QStringLiteral("missing%1.mp3").arg(i));
         TBoxAnswerer answerer;
-        Form_->AddFiles(missing);
+        Window_->Add(missing);
         QCOMPARE(answerer.Seen().size(), 1u);
         const auto& box = answerer.Seen()[0];
         QCOMPARE(box.Text.count(QLatin1Char('\n')), 12);

@@ -2,6 +2,7 @@
 // question before closing, and the help commands.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 
 using namespace varnel::ui;
 using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::TWindow;
 
 // Catches the addresses the help commands ask the desktop to open.
 class TUrlCatcher : public QObject {
@@ -87,9 +89,8 @@ private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void startsAsTheUserExpects() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         QCOMPARE(form.windowTitle(), QStringLiteral("Varnel 3.2"));
         // 1024 x 720 where the screen has room for it.
         const QSize desk = form.screen()->availableGeometry().size();
@@ -387,9 +388,8 @@ private slots:
     }
 
     void closingAsksWithNoAsDefault() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         {
             TBoxAnswerer answerer(QMessageBox::No);
             QVERIFY(!form.close());
@@ -415,9 +415,8 @@ private slots:
         TUrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "Open");
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         Child<QWidget>(form, "edtReplace")->setFocus();
         QTest::keyClick(&form, Qt::Key_F1);
         Child<QAction>(form, "SupportAction")->trigger();
@@ -429,9 +428,8 @@ private slots:
     }
 
     void aboutBoxClosesByEscAndEnter() {
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
             bool seen = false;
             QTimer::singleShot(50, [&] {

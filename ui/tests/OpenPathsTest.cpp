@@ -3,6 +3,7 @@
 // command line, the list's keys and its rows' menu.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/list/Mp3ListView.h"
 #include "ui/main/CommandLine.h"
 #include "ui/main/MainFrm.h"
@@ -31,6 +32,7 @@
 using namespace varnel::ui;
 using varnel::ui::test::Child;
 using varnel::ui::test::TBoxAnswerer;
+using varnel::ui::test::TWindow;
 using varnel::ui::test::WriteMp3;
 
 namespace {
@@ -123,9 +125,8 @@ private slots:
         fs::permissions((root.path() + "/locked").toStdString(), fs::perms::none);
         const bool unprivileged = ::geteuid() != 0;
 
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         TBoxAnswerer boxes;
         QSignalSpy finished(&form, &TMainForm::TreeAddFinished);
         form.AddTree({root.path()});
@@ -165,9 +166,8 @@ private slots:
         for (int folder = 0; folder < 40; ++folder)
             for (int file = 0; file < 25; ++file) files << QStringLiteral("f%1/%2.mp3").arg(folder).arg(file);
         MakeTree(root, files);
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         TBoxAnswerer boxes;
         QSignalSpy finished(&form, &TMainForm::TreeAddFinished);
         form.AddTree({root.path()});
@@ -201,9 +201,8 @@ private slots:
         playlist.write("#EXTM3U\nother/d.mp3\nother/c.mp3\n");
         playlist.close();
 
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         TBoxAnswerer boxes;
         auto& list = *Child<TMp3ListView>(form, "Mp3List");
         bool accepted = false;
@@ -247,9 +246,8 @@ private slots:
     void commandLineOpensFilesFoldersAndReportsMissingPaths() {
         const QDir root(Dir_->path());
         const QStringList files = MakeTree(root, {"one.mp3", "tree/a/two.mp3", "tree/three.mp3"});
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         TBoxAnswerer boxes;
         OpenCommandLine(form, {"varnel", files[0], root.filePath("tree"), root.filePath("missing.mp3")});
         QVERIFY(WaitForTreeAdd(form));
@@ -319,9 +317,8 @@ private slots:
     void rowsMenuActsOnTheRowUnderThePointer() {
         const QDir root(Dir_->path());
         const QStringList files = MakeTree(root, {"a.mp3", "sub/b.mp3", "c.mp3"});
-        TMainForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        TWindow window;
+        TMainForm& form = window.Form();
         TBoxAnswerer boxes;
         form.AddFiles(files);
         auto* list = Child<TMp3ListView>(form, "Mp3List");

@@ -2,6 +2,7 @@
 // from the 编辑 menu.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 
 #include <QAction>
@@ -31,18 +32,16 @@ class RenamePlanTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder_;
-    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TWindow> Window_;
     std::unique_ptr<TBoxAnswerer> Boxes_;
     QStringList Paths_;
 
     template <class T>
     T* Child(const char* name) {
-        return test::Child<T>(*Form_, name);
+        return Window_->Get<T>(name);
     }
-    QAbstractItemModel* Model() { return Child<QTreeView>("Mp3List")->model(); }
-    QString Cell(int row) { return Model()->index(row, 4).data().toString(); }
-    QString InFolder(const char* name) const { return QDir(Folder_->path()).filePath(QString::fromUtf8(name)); }
+    QString Cell(int row) { return Window_->Model()->index(row, 4).data().toString(); }
+    QString InFolder(const char* name) const { return Window_->Folder().filePath(QString::fromUtf8(name)); }
 
     // Opens the plan (by `open`; by default the rename with mask "%2" over
     // every row) and gives the dialog's table as old name, new name, status.
@@ -67,18 +66,15 @@ private slots:
     void initTestCase() { IsolateSettings(); }
 
     void init() {
-        Folder_ = std::make_unique<QTemporaryDir>();
-        const QDir folder(Folder_->path());
+        Window_ = std::make_unique<TWindow>();
+        const QDir folder = Window_->Folder();
         Paths_.clear();
         Paths_ << WriteMp3(folder, QStringLiteral("a.mp3"), 10, TV1{"春天海洋", "王菲", "", "", "", 0});
         Paths_ << WriteMp3(folder, QStringLiteral("b.mp3"), 10, TV1{"春天海洋", "王菲", "", "", "", 0});
         Paths_ << WriteMp3(folder, QStringLiteral("Same.mp3"), 10, TV1{"Same", "", "", "", "", 0});
         Paths_ << WriteMp3(folder, QStringLiteral("empty.mp3"), 10, TV1{});
-        Form_ = std::make_unique<TMainForm>();
-        Form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
         Boxes_ = std::make_unique<TBoxAnswerer>();
-        Form_->AddFiles(Paths_);
+        Window_->Add(Paths_);
         Child<QAction>("CheckAllAction")->trigger();
         Child<QTabWidget>("MainPages")->setCurrentIndex(0);
         Child<QComboBox>("cbbFileNameMask")->setEditText(QStringLiteral("%2"));
@@ -86,8 +82,7 @@ private slots:
 
     void cleanup() {
         Boxes_.reset();
-        Form_.reset();
-        Folder_.reset();
+        Window_.reset();
     }
 
     void thePlanListsEveryFileAndCancelRenamesNothing() {
@@ -125,7 +120,7 @@ private slots:
     // A file changed between the plan and 确定 keeps its name; the others go on.
     void aFileChangedAfterThePlanIsNotRenamed() {
         const TDialogAnswerer answer("RenamePlanDialog", true, [&](QDialog&) {
-            WriteMp3(QDir(Folder_->path()), QStringLiteral("a.mp3"), 11, TV1{"other", "", "", "", "", 0});
+            WriteMp3(Window_->Folder(), QStringLiteral("a.mp3"), 11, TV1{"other", "", "", "", "", 0});
         });
         Child<QPushButton>("btnRename")->click();
         QCOMPARE(answer.Seen(), 1);
@@ -138,8 +133,8 @@ private slots:
     // checked files the filter hides are marked and can be left out.
     void suspectNamesAndHiddenFilesAreLeftToTheUser() {
         const QString misread =
-            WriteMp3(QDir(Folder_->path()), QStringLiteral("m.mp3"), 10, std::nullopt, {{"TIT2", "ÖÜ½ÜÂ×"}});
-        Form_->AddFiles({misread});
+            WriteMp3(Window_->Folder(), QStringLiteral("m.mp3"), 10, std::nullopt, {{"TIT2", "ÖÜ½ÜÂ×"}});
+        Window_->Add({misread});
         Child<QAction>("CheckAllAction")->trigger();
         Child<QLineEdit>("edtFilter")->setText(QStringLiteral("m.mp3"));  // a.mp3, b.mp3 ... hidden
         QStringList statuses;
@@ -193,18 +188,18 @@ private slots:
         const std::string legacyPath = folder.path().toStdString() + "/\xD6\xDC\xBD\xDC\xC2\xD7.mp3";  // 周杰伦
         WriteMp3(folder, QStringLiteral("x.mp3"), 10, TV1{"Title", "", "", "", "", 0});
         QCOMPARE(::rename(gbkPath.c_str(), legacyPath.c_str()), 0);
-        Form_->AddDir(folder.path());
-        QCOMPARE(Model()->rowCount(), 5);
+        Window_->Form().AddDir(folder.path());
+        QCOMPARE(Window_->Model()->rowCount(), 5);
         const QString shown = folder.filePath(QStringLiteral("周杰伦.mp3"));
-        const QModelIndex cell = Model()->index(4, 4);
+        const QModelIndex cell = Window_->Model()->index(4, 4);
         QCOMPARE(cell.data().toString(), shown);
         QVERIFY(!cell.data(Qt::DecorationRole).value<QIcon>().isNull());
         QCOMPARE(
             cell.data(Qt::ToolTipRole).toString(),
             QStringLiteral("文件名不是 UTF-8 编码，按简体中文 GBK 读作“周杰伦.mp3”。用“修复乱码”可把它改名为 UTF-8"));
-        QVERIFY(Model()->index(0, 4).data(Qt::DecorationRole).isNull());
+        QVERIFY(Window_->Model()->index(0, 4).data(Qt::DecorationRole).isNull());
         Child<QTreeView>("Mp3List")->resizeColumnToContents(4);
-        SaveShot(*Form_, QStringLiteral("legacy-file-name-in-list"));
+        SaveShot(Window_->Form(), QStringLiteral("legacy-file-name-in-list"));
 
         Child<QAction>("CheckAllAction")->trigger();
         const QList<QStringList> rows = ShowPlan(true, QStringLiteral("fix-text-name-plan"),
@@ -213,15 +208,15 @@ private slots:
         QCOMPARE(rows, (QList<QStringList>{
                            {QStringLiteral("周杰伦.mp3"), QStringLiteral("周杰伦.mp3"), QStringLiteral("重命名")}}));
         QCOMPARE(Cell(4), shown);
-        QVERIFY(Model()->index(4, 4).data(Qt::DecorationRole).isNull());
+        QVERIFY(Window_->Model()->index(4, 4).data(Qt::DecorationRole).isNull());
         QVERIFY(QFileInfo::exists(shown));
         QVERIFY(Boxes_->Seen().empty());  // the tags had nothing to repair: no box about them
 
         Child<QAction>("UndoRenameAction")->trigger();
         QCOMPARE(::access(legacyPath.c_str(), F_OK), 0);
         QVERIFY(!QFileInfo::exists(shown));
-        QCOMPARE(Model()->index(4, 4).data().toString(), shown);
-        QVERIFY(!Model()->index(4, 4).data(Qt::DecorationRole).isNull());
+        QCOMPARE(Window_->Model()->index(4, 4).data().toString(), shown);
+        QVERIFY(!Window_->Model()->index(4, 4).data(Qt::DecorationRole).isNull());
         QCOMPARE(::unlink(legacyPath.c_str()), 0);  // a name that the temporary folder's removal cannot spell
     }
 };

@@ -3,6 +3,7 @@
 // the table's rules for its kinds and defaults.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "core/LegacyText.h"
 #include "ui/main/MainFrm.h"
 #include "util/gui/Settings.h"
@@ -21,6 +22,7 @@
 
 using namespace varnel::ui;
 using varnel::ui::test::Child;
+using varnel::ui::test::TWindow;
 using varnel::util::TSetting;
 
 namespace {
@@ -113,9 +115,8 @@ private slots:
         QCOMPARE(varnel::util::ReadTextList(TSetting::RecentTrees), QStringList{kAlbum});
 
         {
-            TMainForm form;
-            form.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            TWindow window;
+            TMainForm& form = window.Form();
             QCOMPARE(form.geometry(), QRect(40, 30, 780, 640));
             QCOMPARE(Child<QSplitter>(form, "MainSplitter")->sizes().value(1), 340);
             auto* list = Child<QTreeView>(form, "Mp3List");

@@ -2,6 +2,7 @@
 // checked file's name gives, and 写入 writes it as the batch does.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 
 #include <QAction>
@@ -24,14 +25,13 @@ class TagFromNamePageTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder_;
-    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TWindow> Window_;
     std::unique_ptr<TBoxAnswerer> Boxes_;
     QStringList Paths_;
 
     template <class T>
     T* Child(const char* name) {
-        return test::Child<T>(*Form_, name);
+        return Window_->Get<T>(name);
     }
     QString Preview(int row, int column) {
         const QTableWidgetItem* item = Child<QTableWidget>("tblNamePreview")->item(row, column);
@@ -42,25 +42,21 @@ private slots:
     void initTestCase() { IsolateSettings(); }
 
     void init() {
-        Folder_ = std::make_unique<QTemporaryDir>();
-        const QDir folder(Folder_->path());
+        Window_ = std::make_unique<TWindow>();
+        const QDir folder = Window_->Folder();
         Paths_.clear();
         Paths_ << WriteMp3(folder, QStringLiteral("002 王菲 - 春天海洋.mp3"), 10, TV1{});
         Paths_ << WriteMp3(folder, QStringLiteral("no match.mp3"), 10, TV1{});
         Paths_ << WriteMp3(folder, QStringLiteral("013 Singer - A long title of a song.mp3"), 10, TV1{});
-        Form_ = std::make_unique<TMainForm>();
-        Form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
         Boxes_ = std::make_unique<TBoxAnswerer>();
-        Form_->AddFiles(Paths_);
+        Window_->Add(Paths_);
         Child<QAction>("CheckAllAction")->trigger();
         Child<QTabWidget>("MainPages")->setCurrentIndex(0);
     }
 
     void cleanup() {
         Boxes_.reset();
-        Form_.reset();
-        Folder_.reset();
+        Window_.reset();
     }
 
     void theDirectionChoiceShowsThePreviewAndWriteTakesIt() {
@@ -81,7 +77,7 @@ private slots:
         QCOMPARE(Preview(0, 8), QStringLiteral("002"));
         QCOMPARE(Preview(1, 1), QStringLiteral("不匹配，不写入"));
         QCOMPARE(Preview(1, 2), QString());
-        SaveShot(*Form_, QStringLiteral("tag-from-name-preview"));
+        SaveShot(Window_->Form(), QStringLiteral("tag-from-name-preview"));
 
         // A row unchecked leaves the preview.
         Child<QAction>("CheckInvertAction")->trigger();

@@ -4,6 +4,7 @@
 // 取消 stays). An untouched page asks nothing.
 
 #include "UiTestSupport.h"
+#include "WindowFixture.h"
 #include "ui/main/MainFrm.h"
 #include "ui/pages/TagEditorPage.h"
 
@@ -22,6 +23,7 @@ using namespace varnel::ui;
 using varnel::tags::TMp3;
 using varnel::ui::test::TBoxAnswerer;
 using varnel::ui::test::TV1;
+using varnel::ui::test::TWindow;
 using varnel::ui::test::WriteMp3;
 
 namespace {
@@ -38,22 +40,18 @@ class UnsavedEditsTest : public QObject {
     const varnel::ui::test::TDialogAnswerer BatchPlans_{"BatchPlanDialog"};
 
 private:
-    std::unique_ptr<QTemporaryDir> Folder_;
-    std::unique_ptr<TMainForm> Form_;
+    std::unique_ptr<TWindow> Window_;
     QStringList Paths_;
     std::vector<std::string> Before_;
 
     template <class T>
     T* Child(const char* name) {
-        return varnel::ui::test::Child<T>(*Form_, name);
+        return Window_->Get<T>(name);
     }
-    QTreeView* List() { return Child<QTreeView>("Mp3List"); }
-    int FocusedRow() { return List()->currentIndex().row(); }
-    void Focus(int row) {
-        List()->setCurrentIndex(List()->model()->index(row, 1));
-        QApplication::processEvents();
+    int FocusedRow() { return Window_->List()->currentIndex().row(); }
+    bool RowMarked(int row) {
+        return !Window_->Model()->index(row, 1).data(Qt::DecorationRole).value<QIcon>().isNull();
     }
-    bool RowMarked(int row) { return !List()->model()->index(row, 1).data(Qt::DecorationRole).value<QIcon>().isNull(); }
     bool UpdateMarked() { return Child<QPushButton>("btnUpdate")->font().bold(); }
     // Types into the focused row's ID3v1 title as the user does.
     void TypeTitle(const QString& text) {
@@ -69,8 +67,8 @@ private slots:
     void initTestCase() { varnel::ui::test::IsolateSettings(); }
 
     void init() {
-        Folder_ = std::make_unique<QTemporaryDir>();
-        const QDir folder(Folder_->path());
+        Window_ = std::make_unique<TWindow>();
+        const QDir folder = Window_->Folder();
         Paths_.clear();
         Before_.clear();
         int i = 0;
@@ -80,31 +78,25 @@ private slots:
                                {{"TIT2", "Title2 " + n}});
             Before_.push_back(varnel::ui::test::ReadBytes(Paths_.back()));
         }
-        Form_ = std::make_unique<TMainForm>();
-        Form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form_.get()));
-        Form_->AddFiles(Paths_);
+        Window_->Add(Paths_);
         Child<QTabWidget>("MainPages")->setCurrentIndex(1);
-        Focus(0);
+        Window_->FocusRow(0);
         QCOMPARE(Child<QLineEdit>("edtTitle")->text(), QStringLiteral("Title 0"));
     }
 
-    void cleanup() {
-        Form_.reset();
-        Folder_.reset();
-    }
+    void cleanup() { Window_.reset(); }
 
     void anUntouchedPageAsksNothing() {
         TBoxAnswerer answerer(QMessageBox::Cancel);
         QVERIFY(!UpdateMarked());
-        Focus(1);
-        Focus(0);
-        Form_->AddFiles({Paths_[0]});
+        Window_->FocusRow(1);
+        Window_->FocusRow(0);
+        Window_->Add({Paths_[0]});
         Child<QPushButton>("btnRename")->click();  // nothing checked: the information box only
         Child<QAction>("ClearListAction")->trigger();
         QCOMPARE(answerer.Seen().size(), 1u);
         QCOMPARE(answerer.Seen()[0].Icon, QMessageBox::Information);
-        QCOMPARE(List()->model()->rowCount(), 0);
+        QCOMPARE(Window_->Model()->rowCount(), 0);
     }
 
     // Typed back to what it was, or a box ticked back, is no edit: Update
@@ -116,7 +108,7 @@ private slots:
         QCOMPARE(Child<QPushButton>("btnUpdate")->text(), caption + QStringLiteral(" *"));
         QVERIFY(RowMarked(0));
         QVERIFY(!RowMarked(1));
-        varnel::ui::test::SaveShot(*Form_, QStringLiteral("unsaved-edits-marked"));
+        varnel::ui::test::SaveShot(Window_->Form(), QStringLiteral("unsaved-edits-marked"));
         TypeTitle(QStringLiteral("Title 0"));
         QVERIFY(!UpdateMarked());
         QCOMPARE(Child<QPushButton>("btnUpdate")->text(), caption);
@@ -162,8 +154,8 @@ private slots:
         TBoxAnswerer answerer{QMessageBox::StandardButton(answer)};
         if (answer == QMessageBox::Save) answerer.ShootNext(QStringLiteral("unsaved-edits-prompt"));
         // A click on another row, as the user does it.
-        const QRect cell = List()->visualRect(List()->model()->index(1, 1));
-        QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = Window_->List()->visualRect(Window_->Model()->index(1, 1));
+        QTest::mouseClick(Window_->List()->viewport(), Qt::LeftButton, {}, cell.center());
         QApplication::processEvents();
         QApplication::processEvents();
         QCOMPARE(answerer.Seen().size(), 1u);
@@ -188,23 +180,23 @@ private slots:
         QTest::addColumn<std::function<bool(UnsavedEditsTest&)>>("ran");
         auto rows = [](int count) {
             return std::function<bool(UnsavedEditsTest&)>(
-                [count](UnsavedEditsTest& t) { return t.List()->model()->rowCount() == count; });
+                [count](UnsavedEditsTest& t) { return t.Window_->Model()->rowCount() == count; });
         };
         QTest::newRow("add files") << std::function<void(UnsavedEditsTest&)>([](UnsavedEditsTest& t) {
-            t.Form_->AddFiles({WriteMp3(QDir(t.Folder_->path()), QStringLiteral("added.mp3"), 30)});
+            t.Window_->Add({WriteMp3(t.Window_->Folder(), QStringLiteral("added.mp3"), 30)});
         }) << rows(4);
         QTest::newRow("add folder") << std::function<void(UnsavedEditsTest&)>([](UnsavedEditsTest& t) {
-            QDir(t.Folder_->path()).mkdir(QStringLiteral("more"));
-            WriteMp3(QDir(t.Folder_->path() + QStringLiteral("/more")), QStringLiteral("a.mp3"), 30);
-            t.Form_->AddDir(t.Folder_->path() + QStringLiteral("/more"));
+            t.Window_->Folder().mkdir(QStringLiteral("more"));
+            WriteMp3(QDir(t.Window_->Folder().path() + QStringLiteral("/more")), QStringLiteral("a.mp3"), 30);
+            t.Window_->Form().AddDir(t.Window_->Folder().path() + QStringLiteral("/more"));
         }) << rows(4);
         QTest::newRow("add list") << std::function<void(UnsavedEditsTest&)>([](UnsavedEditsTest& t) {
-            const QString list = QDir(t.Folder_->path()).filePath(QStringLiteral("l.m3u"));
+            const QString list = t.Window_->Folder().filePath(QStringLiteral("l.m3u"));
             QFile file(list);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(WriteMp3(QDir(t.Folder_->path()), QStringLiteral("listed.mp3"), 30).toUtf8() + "\n");
+            file.write(WriteMp3(t.Window_->Folder(), QStringLiteral("listed.mp3"), 30).toUtf8() + "\n");
             file.close();
-            t.Form_->AddLists({list});
+            t.Window_->Form().AddLists({list});
         }) << rows(4);
         QTest::newRow("clear") << std::function<void(UnsavedEditsTest&)>([](UnsavedEditsTest& t) {
             t.Child<QAction>("ClearListAction")->trigger();
@@ -245,7 +237,7 @@ private slots:
             QCOMPARE(answerer.Seen().size(), 1u);
         }
         QVERIFY(ran(*this));
-        const QString saved = QDir(Folder_->path()).filePath(QStringLiteral("Artist 0 - Typed.mp3"));
+        const QString saved = Window_->Folder().filePath(QStringLiteral("Artist 0 - Typed.mp3"));
         QCOMPARE(TMp3((QFile::exists(Paths_[0]) ? Paths_[0] : saved).toStdString()).Title(), std::string("Typed"));
         QVERIFY(!UpdateMarked());
     }
@@ -266,7 +258,7 @@ private slots:
         TypeTitle(QStringLiteral("Typed"));
         TBoxAnswerer answerer{static_cast<QMessageBox::StandardButton>(answer)};
         answerer.ShootNext(QStringLiteral("close-with-edits"));
-        Form_->close();
+        Window_->Form().close();
         // One question, about the edits; without edits the quit question.
         QCOMPARE(answerer.Seen().size(), 1u);
         QCOMPARE(answerer.Seen()[0].Text, kQuestion);
@@ -275,7 +267,7 @@ private slots:
         QStringList expected{QStringLiteral("保存(&S)"), QStringLiteral("放弃(&D)"), QStringLiteral("取消")};
         expected.sort();
         QCOMPARE(buttons, expected);
-        QCOMPARE(Form_->isVisible(), !closed);
+        QCOMPARE(Window_->Form().isVisible(), !closed);
         QCOMPARE(QString::fromStdString(StoredTitle(0)), stored);
     }
 
@@ -311,7 +303,7 @@ private slots:
         TypeTitle(QStringLiteral("Typed"));
         QVERIFY(QFile::remove(Paths_[0]));
         TBoxAnswerer answerer(QMessageBox::Save);
-        Focus(1);
+        Window_->FocusRow(1);
         QApplication::processEvents();
         QCOMPARE(answerer.Seen().size(), 2u);
         QCOMPARE(answerer.Seen()[1].Icon, QMessageBox::Critical);
