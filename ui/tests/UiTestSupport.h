@@ -69,12 +69,16 @@ T* Child(const QObject& form, const char* name) {
 }
 
 // Saves what `widget` shows as NAME.png in the folder named by
-// VARNEL_SHOT_DIR, so that a person can look at it; nothing without it.
+// VARNEL_SHOT_DIR, so that a person can look at it; nothing without it. A
+// run in another language (VARNEL_TEST_LANG) puts its name in front, so that
+// it keeps the pictures of the run in Chinese.
 inline void SaveShot(QWidget& widget, const QString& name) {
     const QString folder = qEnvironmentVariable("VARNEL_SHOT_DIR");
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);
-    widget.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    const QString language = qEnvironmentVariable("VARNEL_TEST_LANG");
+    const QString file = language.isEmpty() ? name : language + QLatin1Char('-') + name;
+    widget.grab().save(QDir(folder).filePath(file + QStringLiteral(".png")));
 }
 
 // What a message box showed.
