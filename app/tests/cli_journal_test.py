@@ -163,10 +163,14 @@ class JournalTest(unittest.TestCase):
         proc.kill()
         proc.wait()
         (journal,) = self.journals()
-        journaled = [line["old"] for line in self.journal_lines_before_room(journal)]
+        lines, cut = self.journal_lines_before_room(journal)
+        journaled = [line["old"] for line in lines]
         self.assertTrue(journaled)
-        code, out, _ = cli.run("rename", "--undo")
-        self.assertEqual((code, "damaged" in out), (0, False), out)
+        code, out, err = cli.run("rename", "--undo")
+        # A kill inside the write of a line that crosses a page leaves that
+        # line cut short: the undo names it as damaged and restores the rest.
+        damaged = "line %d of the rename journal is damaged" % (len(lines) + 2)
+        self.assertEqual((code, "damaged" in out, damaged in err), (1 if cut else 0, False, cut), out + err)
         self.assertEqual(len(out.splitlines()), len(journaled))
         for f in journaled:
             self.assertTrue(os.path.exists(f), f)
@@ -174,9 +178,16 @@ class JournalTest(unittest.TestCase):
         self.assertLessEqual(count - sum(os.path.exists(f) for f in files), 1)
 
     def journal_lines_before_room(self, journal):
+        """The journal's lines after its head, and whether the last one was cut short."""
         with open(journal, "rb") as f:
             data = f.read().rstrip(b"\0")
-        return [json.loads(line) for line in data.decode("utf-8", "surrogateescape").splitlines()[1:]]
+        texts = data.decode("utf-8", "surrogateescape").splitlines()[1:]
+        if texts and not data.endswith(b"\n"):
+            try:
+                json.loads(texts[-1])
+            except json.JSONDecodeError:
+                return [json.loads(text) for text in texts[:-1]], True
+        return [json.loads(text) for text in texts], False
 
 
 if __name__ == "__main__":
