@@ -1,5 +1,7 @@
 #include "tags/TextCodec.h"
 
+#include "util/Utf8Decode.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -8,7 +10,7 @@ namespace varnel::tags {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kReplacement = util::kUtf8Replacement;
 
 }  // namespace
 
@@ -17,45 +19,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out.append(bytes, static_cast<std::size_t>(WriteUtf8(bytes, cp) - bytes));
 }
 
-// Decodes one character at pos and moves pos past it. An ill-formed sequence
-// gives U+FFFD and pos moves past its longest valid-looking start, so that each
-// broken sequence costs one replacement character and the next good character
-// is kept.
-char32_t NextUtf8(std::string_view s, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(s[i]); };
-    const std::uint8_t b0 = byte(pos++);
-    if (b0 < 0x80) return b0;
-    int need = 0;
-    char32_t cp = 0;
-    std::uint8_t lo = 0x80;
-    std::uint8_t hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-        cp = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        cp = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
-        if (b0 == 0xED) hi = 0x9F;  // no surrogates
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        cp = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return kReplacement;
-    }
-    for (int i = 0; i < need; ++i) {
-        if (pos >= s.size()) return kReplacement;
-        const std::uint8_t b = byte(pos);
-        if (b < lo || b > hi) return kReplacement;
-        lo = 0x80;
-        hi = 0xBF;
-        cp = (cp << 6) | (b & 0x3F);
-        ++pos;
-    }
-    return cp;
-}
+char32_t NextUtf8(std::string_view s, std::size_t& pos) { return util::NextUtf8(s, pos); }
 
 namespace {
 

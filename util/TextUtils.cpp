@@ -1,5 +1,7 @@
 #include "util/TextUtils.h"
 
+#include "util/Utf8Decode.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -32,31 +34,12 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
 }
 
 std::size_t ValidUtf8Length(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(pos);
-    std::size_t length = 0;
-    unsigned code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (pos + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!IsContinuationByte(text[pos + i])) return 0;
-        code = (code << 6) | (byte(pos + i) & 0x3F);
-    }
-    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
+    if (static_cast<unsigned char>(text[pos]) < 0x80) return 0;
+    std::size_t end = pos;
+    // U+FFFD is also what a broken sequence gives: only its own three bytes
+    // are a character.
+    if (NextUtf8(text, end) == kUtf8Replacement && text.substr(pos, end - pos) != "\xEF\xBF\xBD") return 0;
+    return end - pos;
 }
 
 std::size_t ControlCharLength(std::string_view text, std::size_t pos) {
